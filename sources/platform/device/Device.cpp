@@ -1,0 +1,54 @@
+#include "platform/device/Device.h"
+
+#include <cstdlib>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+constexpr uint64_t kDefaultStartTime = 134120772000000000ull; // 2026-01-05 09:00:00 UTC
+
+std::mutex g_deviceLock;
+std::unique_ptr<Device> g_device;
+
+std::filesystem::path DefaultRoot()
+{
+    const char* root = std::getenv("TOLVAR_DEVICE_ROOT");
+    return root && *root ? std::filesystem::path(root) : std::filesystem::path("device");
+}
+
+} // namespace
+
+Device::Device(const DeviceOptions& options)
+    : root_(std::filesystem::absolute(options.root)),
+      clock_(std::make_unique<Clock>(options.clock, options.startTime ? options.startTime : kDefaultStartTime)),
+      modulePath_(options.modulePath)
+{
+    std::error_code error;
+    std::filesystem::create_directories(stateFolder(), error);
+    registry_ = CreateLocalRegistry(stateFolder() / "registry");
+}
+
+Device& Device::Start(const DeviceOptions& options)
+{
+    std::lock_guard guard(g_deviceLock);
+    g_device = std::make_unique<Device>(options);
+    return *g_device;
+}
+
+void Device::Stop()
+{
+    std::lock_guard guard(g_deviceLock);
+    g_device.reset();
+}
+
+Device& Device::Current()
+{
+    std::lock_guard guard(g_deviceLock);
+    if (!g_device)
+        g_device = std::make_unique<Device>(DeviceOptions{.root = DefaultRoot()});
+    return *g_device;
+}
+
+} // namespace platform

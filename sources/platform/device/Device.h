@@ -1,0 +1,52 @@
+// The simulated device this process runs on: its root folder (the device's
+// "\"), its clock and the device-wide services. Unit tests start a device of
+// their own inside the test process; a process that uses the platform without
+// starting one gets the device named by TOLVAR_DEVICE_ROOT (else "./device")
+// with the real clock.
+#pragma once
+
+#include "platform/device/Clock.h"
+#include "platform/device/RegistryService.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+struct DeviceOptions {
+    std::filesystem::path root;
+    ClockMode clock = ClockMode::Real;
+    // UTC start of a virtual clock, 100-ns units since 1601; 0 takes
+    // 2026-01-05 09:00:00, a Monday.
+    uint64_t startTime = 0;
+    std::u16string modulePath = u"\\Program Files\\Tolvar\\Tolvar.exe";
+};
+
+class Device {
+public:
+    static Device& Start(const DeviceOptions& options);
+    static void Stop();
+    static Device& Current();
+
+    const std::filesystem::path& root() const { return root_; }
+    // Where the device keeps its own state; hidden from the device's files.
+    std::filesystem::path stateFolder() const { return root_ / kStateFolderName; }
+    static constexpr const char* kStateFolderName = ".simdevice";
+
+    Clock& clock() { return *clock_; }
+    RegistryService& registry() { return *registry_; }
+
+    const std::u16string& modulePath() const { return modulePath_; }
+    void SetModulePath(std::u16string path) { modulePath_ = std::move(path); }
+
+    explicit Device(const DeviceOptions& options);
+
+private:
+    std::filesystem::path root_;
+    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<RegistryService> registry_;
+    std::u16string modulePath_;
+};
+
+} // namespace platform

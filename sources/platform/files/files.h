@@ -1,0 +1,108 @@
+// The device's file system: a folder on the host (the device root) stands for
+// the device's "\". Device paths use backslashes (forward slashes are taken
+// too), are absolute, and are matched ignoring case, as on the device; a name
+// that is created keeps the case it was given. Paths longer than MAX_PATH - 1
+// units fail with ERROR_FILENAME_EXCED_RANGE. Attributes: directory, read-only
+// (kept in the host file's write permission and enforced here, since the host
+// may run as root), normal and archive; hidden and system are not kept.
+// Enumeration skips "." and ".." and the device's own state folder, and lists
+// entries sorted by name ignoring case, so listings are stable.
+#pragma once
+
+#include "platform/base/types.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+
+inline constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x00000001;
+inline constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x00000002;
+inline constexpr DWORD FILE_ATTRIBUTE_SYSTEM = 0x00000004;
+inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x00000010;
+inline constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x00000020;
+inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
+inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
+
+inline constexpr DWORD GENERIC_READ = 0x80000000u;
+inline constexpr DWORD GENERIC_WRITE = 0x40000000u;
+inline constexpr DWORD FILE_SHARE_READ = 0x00000001;
+inline constexpr DWORD FILE_SHARE_WRITE = 0x00000002;
+inline constexpr DWORD CREATE_NEW = 1;
+inline constexpr DWORD CREATE_ALWAYS = 2;
+inline constexpr DWORD OPEN_EXISTING = 3;
+inline constexpr DWORD OPEN_ALWAYS = 4;
+inline constexpr DWORD TRUNCATE_EXISTING = 5;
+inline constexpr DWORD FILE_BEGIN = 0;
+inline constexpr DWORD FILE_CURRENT = 1;
+inline constexpr DWORD FILE_END = 2;
+inline constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
+inline constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFFu;
+
+inline constexpr DWORD COPY_FILE_FAIL_IF_EXISTS = 0x00000001;
+inline constexpr DWORD COPY_FILE_RESTARTABLE = 0x00000002;
+inline constexpr DWORD PROGRESS_CONTINUE = 0;
+inline constexpr DWORD PROGRESS_CANCEL = 1;
+inline constexpr DWORD PROGRESS_STOP = 2;
+inline constexpr DWORD PROGRESS_QUIET = 3;
+inline constexpr DWORD CALLBACK_CHUNK_FINISHED = 0;
+inline constexpr DWORD CALLBACK_STREAM_SWITCH = 1;
+
+struct LARGE_INTEGER {
+    LONGLONG QuadPart;
+};
+
+struct WIN32_FIND_DATAW {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD dwOID;
+    WCHAR cFileName[MAX_PATH];
+};
+using LPWIN32_FIND_DATAW = WIN32_FIND_DATAW*;
+
+using LPPROGRESS_ROUTINE = DWORD (*)(LARGE_INTEGER totalFileSize, LARGE_INTEGER totalBytesTransferred,
+                                     LARGE_INTEGER streamSize, LARGE_INTEGER streamBytesTransferred,
+                                     DWORD streamNumber, DWORD callbackReason, HANDLE sourceFile,
+                                     HANDLE destinationFile, LPVOID data);
+
+// The pattern's last component may hold * and ? wildcards.
+HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data);
+BOOL FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW data);
+BOOL FindClose(HANDLE find);
+
+DWORD GetFileAttributesW(LPCWSTR path);
+BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes);
+BOOL DeleteFileW(LPCWSTR path);
+BOOL MoveFileW(LPCWSTR existing, LPCWSTR target);
+BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists);
+BOOL CopyFileExW(LPCWSTR existing, LPCWSTR target, LPPROGRESS_ROUTINE progress, LPVOID data, BOOL* cancel,
+                 DWORD flags);
+BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES attributes);
+BOOL RemoveDirectoryW(LPCWSTR path);
+
+HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES attributes,
+                   DWORD creation, DWORD flags, HANDLE templateFile);
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPVOID overlapped);
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPVOID overlapped);
+DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
+DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method);
+BOOL SetEndOfFile(HANDLE file);
+BOOL FlushFileBuffers(HANDLE file);
+
+// The C runtime's file calls on device paths. The FILE* is the host's, so the
+// standard fread, fwrite, fseek, ftell, fflush and fclose apply. Opening a
+// read-only file for writing fails, as on the device.
+FILE* _wfopen(LPCWSTR path, LPCWSTR mode);
+int _wremove(LPCWSTR path);
+int _wrename(LPCWSTR oldPath, LPCWSTR newPath);
+
+namespace platform {
+
+// The host path that a device path stands for, resolving each existing
+// component ignoring case. Empty when the path is not a valid device path.
+std::filesystem::path HostPath(std::u16string_view devicePath);
+
+} // namespace platform

@@ -1,0 +1,43 @@
+// Threads. A thread handle is signalled when the thread has ended. Sleep and
+// waits run on the device clock, so a virtual clock wakes them only when a
+// test advances it. TerminateThread cannot stop code that never waits; it
+// marks the thread, and the thread's next (or current) Sleep or wait leaves by
+// throwing platform::ThreadTerminated, which the thread's entry catches.
+#pragma once
+
+#include "platform/base/types.h"
+
+inline constexpr DWORD CREATE_SUSPENDED = 0x00000004;
+inline constexpr DWORD STILL_ACTIVE = 259;
+
+inline constexpr int THREAD_PRIORITY_TIME_CRITICAL = 0;
+inline constexpr int THREAD_PRIORITY_HIGHEST = 1;
+inline constexpr int THREAD_PRIORITY_ABOVE_NORMAL = 2;
+inline constexpr int THREAD_PRIORITY_NORMAL = 3;
+inline constexpr int THREAD_PRIORITY_BELOW_NORMAL = 4;
+inline constexpr int THREAD_PRIORITY_LOWEST = 5;
+inline constexpr int THREAD_PRIORITY_ABOVE_IDLE = 6;
+inline constexpr int THREAD_PRIORITY_IDLE = 7;
+
+using LPTHREAD_START_ROUTINE = DWORD (*)(LPVOID parameter);
+
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, DWORD stackSize, LPTHREAD_START_ROUTINE start,
+                    LPVOID parameter, DWORD flags, LPDWORD threadId);
+DWORD ResumeThread(HANDLE thread);
+BOOL TerminateThread(HANDLE thread, DWORD exitCode);
+BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
+BOOL SetThreadPriority(HANDLE thread, int priority);
+int GetThreadPriority(HANDLE thread);
+DWORD GetCurrentThreadId();
+[[noreturn]] void ExitThread(DWORD exitCode);
+void Sleep(DWORD milliseconds);
+
+namespace platform {
+
+// Thrown out of Sleep and waits in a thread that TerminateThread ended. It is
+// deliberately not a std::exception.
+struct ThreadTerminated {
+    DWORD exitCode;
+};
+
+} // namespace platform
