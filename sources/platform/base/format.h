@@ -1,10 +1,14 @@
 // printf-style formatting over UTF-16 with the device runtime's semantics:
-// %s and %ls take a wide string, %S and %hs a narrow one, %c a wide character,
-// integers are 32-bit unless the length modifier says otherwise (h, hh, l is
-// still 32-bit, ll and I64 are 64-bit). Flags - + space # 0, widths and
-// precisions (also *), and the conversions d i u o x X c C s S f F e E g G p %.
-// Arguments are typed: a mismatch between a conversion and its argument yields
-// an empty field rather than undefined behaviour; %n is not supported.
+// %s and %ls take a wide string, %S and %hs a narrow (UTF-8) one, %c a wide
+// character and %C a narrow one; integers are 32-bit unless the length modifier
+// says otherwise (h, hh, l is still 32-bit, ll and I64 are 64-bit); %p prints
+// eight upper-case hex digits, sixteen for an address that needs them. Flags
+// - + space # 0 (0 pads strings too, as on the device), widths and precisions
+// (also *), and the conversions d i u o x X c C s S f F e E g G p %. Widths and
+// string precisions count UTF-16 units.
+// Arguments are typed: a missing argument, or one whose kind does not fit its
+// conversion, yields an empty field (blanks to the width) rather than undefined
+// behaviour. %n prints nothing; an unknown conversion prints its character.
 #pragma once
 
 #include "platform/base/types.h"
@@ -35,8 +39,7 @@ public:
         }
     }
     template <typename T>
-        requires std::is_enum_v<T>
-    FormatArg(T value) : FormatArg(static_cast<std::underlying_type_t<T>>(value))
+    requires std::is_enum_v<T> FormatArg(T value) : FormatArg(static_cast<std::underlying_type_t<T>>(value))
     {
     }
     FormatArg(double value) : kind_(Kind::Float), float_(value) {}
@@ -81,7 +84,8 @@ int CopyToBuffer(WCHAR* buffer, size_t count, std::u16string_view text);
 
 // The runtime's bounded formatter: -1 when the result did not fit (the buffer
 // then holds as much as fits, terminated).
-template <typename... Args> int _snwprintf(WCHAR* buffer, size_t count, const WCHAR* format, const Args&... args)
+template <typename... Args>
+int _snwprintf(WCHAR* buffer, size_t count, const WCHAR* format, const Args&... args)
 {
     return platform::CopyToBuffer(buffer, count, platform::Format(format, args...));
 }

@@ -3,6 +3,8 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -29,35 +31,44 @@ int DigitValue(WCHAR c)
     return 99;
 }
 
-// The runtime's strtol over UTF-16, clamped to the device's 32-bit long.
-long long ParseInteger(const WCHAR* s, WCHAR** end, int base, long long min, long long max, bool& negative)
+struct ParsedInteger {
+    // Saturates just past the 32-bit range, enough for the callers to clamp.
+    uint64_t magnitude = 0;
+    bool negative = false;
+};
+
+// The runtime's strtol scan over UTF-16: blanks, a sign, a 0x prefix where the
+// base allows one, then digits. An invalid base converts nothing.
+ParsedInteger ParseInteger(const WCHAR* s, WCHAR** end, int base)
 {
+    if (end)
+        *end = const_cast<WCHAR*>(s);
+    if (base < 0 || base == 1 || base > 36) {
+        errno = EINVAL;
+        return {};
+    }
+    ParsedInteger parsed;
     const WCHAR* p = s;
     while (iswspace(*p))
         ++p;
-    negative = false;
     if (*p == u'+' || *p == u'-')
-        negative = *p++ == u'-';
-    if ((base == 0 || base == 16) && p[0] == u'0' && (p[1] == u'x' || p[1] == u'X') && DigitValue(p[2]) < 16) {
+        parsed.negative = *p++ == u'-';
+    if ((base == 0 || base == 16) && p[0] == u'0' && (p[1] == u'x' || p[1] == u'X') &&
+        DigitValue(p[2]) < 16) {
         p += 2;
         base = 16;
     } else if (base == 0) {
         base = p[0] == u'0' ? 8 : 10;
     }
     const WCHAR* digits = p;
-    unsigned long long value = 0;
-    bool overflow = false;
-    for (; DigitValue(*p) < base; ++p) {
-        if (!overflow)
-            value = value * unsigned(base) + unsigned(DigitValue(*p));
-        overflow = overflow || value > UINT32_MAX;
-    }
+    for (; DigitValue(*p) < base; ++p)
+        parsed.magnitude =
+            std::min(parsed.magnitude * unsigned(base) + unsigned(DigitValue(*p)), uint64_t(UINT32_MAX) + 1);
+    if (p == digits)
+        return {};
     if (end)
-        *end = const_cast<WCHAR*>(p == digits ? s : p);
-    const unsigned long long limit = negative && min < 0 ? (unsigned long long)(-min) : (unsigned long long)max;
-    if (overflow || value > limit)
-        return negative ? min : max;
-    return negative ? -(long long)value : (long long)value;
+        *end = const_cast<WCHAR*>(p);
+    return parsed;
 }
 
 } // namespace
@@ -202,15 +213,26 @@ WCHAR* wcstok(WCHAR* s, const WCHAR* delimiters, WCHAR** context)
 
 long wcstol(const WCHAR* s, WCHAR** end, int base)
 {
-    bool negative = false;
-    return long(ParseInteger(s, end, base, INT32_MIN, INT32_MAX, negative));
+    const ParsedInteger parsed = ParseInteger(s, end, base);
+    const uint64_t limit = parsed.negative ? uint64_t(INT32_MAX) + 1 : uint64_t(INT32_MAX);
+    if (parsed.magnitude > limit) {
+        errno = ERANGE;
+        return parsed.negative ? INT32_MIN : INT32_MAX;
+    }
+    return parsed.negative ? long(-int64_t(parsed.magnitude)) : long(parsed.magnitude);
 }
 
+// Like the runtime, a negative number wraps and an overflow of either sign
+// gives the maximum.
 unsigned long wcstoul(const WCHAR* s, WCHAR** end, int base)
 {
-    bool negative = false;
-    const long long value = ParseInteger(s, end, base, 0, UINT32_MAX, negative);
-    return (unsigned long)(uint32_t)(negative ? -(uint32_t)(-value) : uint32_t(value));
+    const ParsedInteger parsed = ParseInteger(s, end, base);
+    if (parsed.magnitude > UINT32_MAX) {
+        errno = ERANGE;
+        return UINT32_MAX;
+    }
+    const uint32_t value = uint32_t(parsed.magnitude);
+    return parsed.negative ? 0u - value : value;
 }
 
 double wcstod(const WCHAR* s, WCHAR** end)

@@ -1,12 +1,14 @@
 // The device clock: one source of time for ticks, system time, timers, sleeps
 // and wait time-outs. Real in normal runs; virtual in tests, where it moves
 // only when Advance is called, and every sleeper or waiter whose deadline is
-// reached then wakes.
+// reached then wakes. The clock also holds the device's time zone.
 #pragma once
 
 #include "platform/base/types.h"
 #include "platform/kernel/time.h"
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -18,7 +20,11 @@ enum class ClockMode { Real, Virtual };
 
 class Clock {
 public:
-    // A virtual clock starts at startTime (UTC, 100-ns units since 1601).
+    static constexpr uint64_t kNoDeadline = UINT64_MAX;
+
+    // A virtual clock starts at startTime (UTC, 100-ns units since 1601) in
+    // UTC; a real one ignores startTime and starts with the host's current
+    // offset from UTC as its time zone's bias.
     Clock(ClockMode mode, uint64_t startTime);
 
     ClockMode mode() const { return mode_; }
@@ -30,26 +36,39 @@ public:
     // Moves the wall clock only; ticks are not affected.
     void SetSystemTime(uint64_t fileTime);
 
-    // Virtual clock only: moves ticks and wall clock forward together.
+    // Virtual clock only: moves ticks and wall clock forward together and wakes
+    // the waiters. A real clock ignores it.
     void Advance(uint64_t milliseconds);
 
     TIME_ZONE_INFORMATION TimeZone() const;
     void SetTimeZone(const TIME_ZONE_INFORMATION& zone);
 
-    // Blocks until ready() holds or the tick count reaches deadline (UINT64_MAX
-    // for none). ready() runs under lock(); callers that change what it reads
-    // do so under lock() and then call Notify(). Returns ready()'s last result.
+    // Blocks until ready() holds or the tick count reaches deadline
+    // (kNoDeadline for none). ready() runs under lock(); callers that change
+    // what it reads do so under lock() and then call Notify(). Returns
+    // ready()'s last result.
     bool WaitUntil(std::unique_lock<std::mutex>& held, uint64_t deadline, const std::function<bool()>& ready);
     std::mutex& lock() { return mutex_; }
     void Notify();
 
+    // For tests that drive a virtual clock from another thread: a waiter's
+    // deadline counts from the moment it starts to wait, so a test must know
+    // that its threads are blocked before it advances the clock past their
+    // deadlines. Blocks (in real time, without polling) until at least count
+    // threads are blocked in WaitUntil; false if that did not happen within
+    // limit, which means the test is broken.
+    bool AwaitWaiters(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10));
+
 private:
     ClockMode mode_;
     mutable std::mutex mutex_;
-    std::condition_variable_any changed_;
-    uint64_t virtualTicks_ = 0;
-    int64_t wallOffset_ = 0;
-    uint64_t startSteady_ = 0;
+    std::condition_variable changed_;
+    // Atomic so that Ticks and SystemTime may be read with or without lock().
+    std::atomic<uint64_t> virtualTicks_ = 0;
+    std::atomic<int64_t> wallOffset_ = 0;
+    std::chrono::steady_clock::time_point start_;
+    size_t waiters_ = 0;
+    mutable std::mutex zoneMutex_;
     TIME_ZONE_INFORMATION zone_{};
 };
 

@@ -22,12 +22,14 @@ std::filesystem::path DefaultRoot()
 
 Device::Device(const DeviceOptions& options)
     : root_(std::filesystem::absolute(options.root)),
-      clock_(std::make_unique<Clock>(options.clock, options.startTime ? options.startTime : kDefaultStartTime)),
+      clock_(
+          std::make_shared<Clock>(options.clock, options.startTime ? options.startTime : kDefaultStartTime)),
       modulePath_(options.modulePath)
 {
     std::error_code error;
     std::filesystem::create_directories(stateFolder(), error);
     registry_ = CreateLocalRegistry(stateFolder() / "registry");
+    events_ = CreateLocalEventService(clock_);
 }
 
 Device& Device::Start(const DeviceOptions& options)

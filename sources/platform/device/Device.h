@@ -6,11 +6,13 @@
 #pragma once
 
 #include "platform/device/Clock.h"
+#include "platform/device/EventService.h"
 #include "platform/device/RegistryService.h"
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -35,18 +37,28 @@ public:
     static constexpr const char* kStateFolderName = ".simdevice";
 
     Clock& clock() { return *clock_; }
+    // Kernel objects hold their clock, so that one outliving the device (a
+    // thread still ending when a test stops its device) stays safe.
+    std::shared_ptr<Clock> sharedClock() const { return clock_; }
     RegistryService& registry() { return *registry_; }
+    EventService& events() { return *events_; }
 
     const std::u16string& modulePath() const { return modulePath_; }
     void SetModulePath(std::u16string path) { modulePath_ = std::move(path); }
+
+    // Top-level folders of the root that stand for inserted storage cards.
+    const std::vector<std::u16string>& storageCards() const { return storageCards_; }
+    void SetStorageCards(std::vector<std::u16string> names) { storageCards_ = std::move(names); }
 
     explicit Device(const DeviceOptions& options);
 
 private:
     std::filesystem::path root_;
-    std::unique_ptr<Clock> clock_;
+    std::shared_ptr<Clock> clock_;
     std::unique_ptr<RegistryService> registry_;
+    std::unique_ptr<EventService> events_;
     std::u16string modulePath_;
+    std::vector<std::u16string> storageCards_;
 };
 
 } // namespace platform

@@ -1,12 +1,18 @@
-// The registry as a device-wide service. Keys are named by their full path:
-// the root's name ("HKEY_CURRENT_USER") and the subkey path, joined and
-// normalised by the caller (single backslashes, no leading or trailing one).
-// Results are the platform's error codes. The in-process form keeps the store
-// in a file of the device's state folder.
+// The registry as a device-wide service. A key is named by its full path, the
+// root's name first ("HKEY_CURRENT_USER\Software\Quillent"); empty names that
+// leading, repeated or trailing backslashes leave are skipped. A key that was
+// opened also carries the serial the service gave it, so that it fails with
+// ERROR_KEY_DELETED once deleted, even if a key of the same name has been made
+// since; serial 0 takes whatever key the path names. Results are the
+// platform's error codes and out-parameters are written only on success. No
+// call hands out anything that points into the store, so the service may as
+// well live in another process. The in-process form keeps the store in a file
+// of the device's state folder.
 #pragma once
 
 #include "platform/base/types.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,11 +21,17 @@
 
 namespace platform {
 
+struct RegistryKey {
+    std::u16string path;
+    uint64_t serial = 0;
+};
+
 struct RegistryValue {
     DWORD type = 0;
     std::vector<BYTE> data;
 };
 
+// Name lengths in characters without a terminator, value lengths in bytes.
 struct RegistryKeyInfo {
     DWORD subKeys = 0;
     DWORD maxSubKeyLength = 0;
@@ -32,16 +44,25 @@ class RegistryService {
 public:
     virtual ~RegistryService() = default;
 
-    virtual LONG CreateKey(std::u16string_view path, bool& created) = 0;
-    virtual LONG OpenKey(std::u16string_view path) = 0;
-    virtual LONG DeleteKey(std::u16string_view path) = 0;
-    virtual LONG QueryValue(std::u16string_view path, std::u16string_view name, RegistryValue& value) = 0;
-    virtual LONG SetValue(std::u16string_view path, std::u16string_view name, const RegistryValue& value) = 0;
-    virtual LONG DeleteValue(std::u16string_view path, std::u16string_view name) = 0;
-    virtual LONG EnumValue(std::u16string_view path, DWORD index, std::u16string& name,
+    // subKey is a path below base; an empty one names base itself. Creating
+    // makes the missing keys above the new one too.
+    virtual LONG CreateKey(const RegistryKey& base, std::u16string_view subKey, RegistryKey& key,
+                           bool& created) = 0;
+    virtual LONG OpenKey(const RegistryKey& base, std::u16string_view subKey, RegistryKey& key) = 0;
+    // Deletes the key with everything below it; a root cannot be deleted.
+    virtual LONG DeleteKey(const RegistryKey& base, std::u16string_view subKey) = 0;
+
+    // An empty value name is the key's default value.
+    virtual LONG QueryValue(const RegistryKey& key, std::u16string_view name, RegistryValue& value) = 0;
+    virtual LONG SetValue(const RegistryKey& key, std::u16string_view name, const RegistryValue& value) = 0;
+    virtual LONG DeleteValue(const RegistryKey& key, std::u16string_view name) = 0;
+
+    // Values and subkeys in the order they were made; ERROR_NO_MORE_ITEMS past
+    // the last.
+    virtual LONG EnumValue(const RegistryKey& key, DWORD index, std::u16string& name,
                            RegistryValue& value) = 0;
-    virtual LONG EnumKey(std::u16string_view path, DWORD index, std::u16string& name) = 0;
-    virtual LONG QueryInfo(std::u16string_view path, RegistryKeyInfo& info) = 0;
+    virtual LONG EnumKey(const RegistryKey& key, DWORD index, std::u16string& name) = 0;
+    virtual LONG QueryInfo(const RegistryKey& key, RegistryKeyInfo& info) = 0;
 };
 
 std::unique_ptr<RegistryService> CreateLocalRegistry(const std::filesystem::path& storeFile);

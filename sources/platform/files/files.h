@@ -1,12 +1,23 @@
 // The device's file system: a folder on the host (the device root) stands for
 // the device's "\". Device paths use backslashes (forward slashes are taken
-// too), are absolute, and are matched ignoring case, as on the device; a name
-// that is created keeps the case it was given. Paths longer than MAX_PATH - 1
-// units fail with ERROR_FILENAME_EXCED_RANGE. Attributes: directory, read-only
-// (kept in the host file's write permission and enforced here, since the host
-// may run as root), normal and archive; hidden and system are not kept.
-// Enumeration skips "." and ".." and the device's own state folder, and lists
-// entries sorted by name ignoring case, so listings are stable.
+// too), are absolute (a path without a leading backslash starts at the root as
+// well), and are matched ignoring case, as on the device; a name that is
+// created keeps the case it was given. "." and ".." are resolved by text and a
+// path climbing above the root fails with ERROR_INVALID_NAME. Paths of MAX_PATH
+// units or more fail with ERROR_FILENAME_EXCED_RANGE.
+// Attributes: folders report FILE_ATTRIBUTE_DIRECTORY; files report
+// FILE_ATTRIBUTE_ARCHIVE, plus FILE_ATTRIBUTE_READONLY, which is kept in the
+// host file's write permission and enforced here, since the host may run as
+// root. Normal, hidden and system are not kept, and folders are never
+// read-only.
+// Enumeration skips "." and ".." and the device's own state folder (which no
+// path reaches), and lists entries sorted by name ignoring case, so listings
+// are stable; a search lists what matched when it began.
+// A copy is written aside and renamed over its target when complete, so a
+// failed or cancelled copy leaves the old target as it was.
+// Not simulated: sharing modes (an open file may be deleted or renamed),
+// overlapped I/O, security attributes and template files. File times are the
+// host file's own, not the device clock's.
 #pragma once
 
 #include "platform/base/types.h"
@@ -68,7 +79,8 @@ using LPPROGRESS_ROUTINE = DWORD (*)(LARGE_INTEGER totalFileSize, LARGE_INTEGER 
                                      DWORD streamNumber, DWORD callbackReason, HANDLE sourceFile,
                                      HANDLE destinationFile, LPVOID data);
 
-// The pattern's last component may hold * and ? wildcards.
+// The pattern's last component may hold * and ? wildcards, matched ignoring
+// case; a trailing ".*" also matches nothing, so "*.*" lists every name.
 HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data);
 BOOL FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW data);
 BOOL FindClose(HANDLE find);

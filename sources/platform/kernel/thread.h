@@ -1,8 +1,15 @@
-// Threads. A thread handle is signalled when the thread has ended. Sleep and
-// waits run on the device clock, so a virtual clock wakes them only when a
-// test advances it. TerminateThread cannot stop code that never waits; it
-// marks the thread, and the thread's next (or current) Sleep or wait leaves by
-// throwing platform::ThreadTerminated, which the thread's entry catches.
+// Threads. A thread handle is signalled when the thread has ended; it may be
+// closed while the thread runs. Sleep and waits run on the device clock, so a
+// virtual clock wakes them only when a test advances it; Sleep(0) yields.
+// TerminateThread cannot stop code that never waits; it marks the thread, and
+// the thread's next (or current) Sleep or wait leaves by throwing
+// platform::ThreadTerminated, which the thread's entry catches. A thread never
+// started (CREATE_SUSPENDED) ends at once; a thread that terminates itself
+// leaves at once by the same throw. ExitThread throws the same way, so it may
+// only be called on threads made by CreateThread. Thread ids are 32-bit and
+// stable for a thread's life; threads the platform did not start get theirs on
+// first use. Priorities are recorded only; the host schedules every thread
+// alike.
 #pragma once
 
 #include "platform/base/types.h"
@@ -18,6 +25,7 @@ inline constexpr int THREAD_PRIORITY_BELOW_NORMAL = 4;
 inline constexpr int THREAD_PRIORITY_LOWEST = 5;
 inline constexpr int THREAD_PRIORITY_ABOVE_IDLE = 6;
 inline constexpr int THREAD_PRIORITY_IDLE = 7;
+inline constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
 
 using LPTHREAD_START_ROUTINE = DWORD (*)(LPVOID parameter);
 

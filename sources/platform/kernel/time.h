@@ -1,7 +1,15 @@
-// Time from the device clock: the millisecond tick count, UTC system time and
-// local time through the device's time zone. The time zone is a fixed bias
-// with an optional daylight period described as the platform does (month,
-// week-of-month, weekday, hour).
+// Time from the device clock: the millisecond tick count (the low 32 bits of
+// the clock's ticks), UTC system time and local time through the device's time
+// zone. The time zone is a fixed bias (UTC = local + bias, in minutes) with an
+// optional daylight period described as the platform does: StandardDate and
+// DaylightDate with wMonth != 0 give the switches in local time, as the wDay-th
+// (5: last) wDayOfWeek of the month at wHour every year when wYear is 0, else
+// as that one date. Without a daylight period the zone reads
+// TIME_ZONE_ID_UNKNOWN and only Bias applies. FileTimeToLocalFileTime and its
+// inverse apply the bias in force now, not the one of the time converted, as
+// the platform does. SYSTEMTIME fields out of range (wDayOfWeek is ignored)
+// and FILETIMEs from 0x8000000000000000 on fail with ERROR_INVALID_PARAMETER.
+// A virtual device starts in UTC, a real one with the host's current offset.
 #pragma once
 
 #include "platform/base/types.h"

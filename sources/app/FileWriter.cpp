@@ -1,0 +1,143 @@
+#include "app/FileWriter.h"
+
+#include "platform/files/files.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kInitialRoom = 32768;
+
+} // namespace
+
+FileWriter::FileWriter(FileBuffering buffering) : buffered_(buffering == FileBuffering::Buffered)
+{
+    if (buffered_)
+        buffer_.reserve(kInitialRoom);
+}
+
+FileWriter::~FileWriter()
+{
+    if (file_)
+        fclose(file_);
+}
+
+bool FileWriter::Open(std::u16string_view path)
+{
+    path_ = path;
+    failed_ = false;
+    position_ = 0;
+    buffer_.clear();
+    if (buffered_)
+        return true;
+    file_ = _wfopen(path_.c_str(), u"wb");
+    return file_ != nullptr;
+}
+
+bool FileWriter::Write(const void* src, size_t n)
+{
+    if (!buffered_) {
+        const bool written = file_ && fwrite(src, 1, n, file_) == n;
+        failed_ = failed_ || !written;
+        return written;
+    }
+    const size_t end = size_t(position_) + n;
+    if (end > UINT32_MAX)
+        return false;
+    if (end > buffer_.capacity())
+        buffer_.reserve(std::max(end, buffer_.capacity() * 2));
+    if (end > buffer_.size())
+        buffer_.resize(end);
+    if (n)
+        std::memcpy(buffer_.data() + position_, src, n);
+    position_ = DWORD(end);
+    return true;
+}
+
+bool FileWriter::WriteU32(DWORD value)
+{
+    const BYTE bytes[4] = {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
+    return Write(bytes, sizeof bytes);
+}
+
+bool FileWriter::WriteFileTime(const FILETIME& value)
+{
+    const bool low = WriteU32(value.dwLowDateTime);
+    return WriteU32(value.dwHighDateTime) && low;
+}
+
+bool FileWriter::WriteString(std::u16string_view text)
+{
+    const size_t count = std::min(text.size(), text.find(u'\0'));
+    if (count > UINT32_MAX / 2)
+        return false;
+    std::vector<BYTE> bytes(4 + count * 2);
+    bytes[0] = BYTE(count);
+    bytes[1] = BYTE(count >> 8);
+    bytes[2] = BYTE(count >> 16);
+    bytes[3] = BYTE(count >> 24);
+    for (size_t i = 0; i < count; ++i) {
+        bytes[4 + 2 * i] = BYTE(text[i]);
+        bytes[5 + 2 * i] = BYTE(text[i] >> 8);
+    }
+    return Write(bytes.data(), bytes.size());
+}
+
+bool FileWriter::Seek(DWORD position)
+{
+    if (!buffered_)
+        return file_ && fseek(file_, long(position), SEEK_SET) == 0;
+    if (position > buffer_.size())
+        return false;
+    position_ = position;
+    return true;
+}
+
+DWORD FileWriter::Position() const
+{
+    if (!buffered_)
+        return file_ ? DWORD(ftell(file_)) : 0;
+    return position_;
+}
+
+bool FileWriter::Close()
+{
+    if (path_.empty())
+        return false;
+    if (!buffered_) {
+        if (!file_)
+            return false;
+        const bool closed = fclose(file_) == 0;
+        file_ = nullptr;
+        return closed && !failed_;
+    }
+    if (buffer_.empty())
+        return true;
+    const bool committed = CommitBuffer();
+    buffer_.clear();
+    position_ = 0;
+    return committed;
+}
+
+bool FileWriter::CommitBuffer()
+{
+    const std::u16string temporary = path_ + u".new";
+    FILE* file = _wfopen(temporary.c_str(), u"wb");
+    if (!file)
+        return false;
+    const bool written = fwrite(buffer_.data(), 1, buffer_.size(), file) == buffer_.size();
+    const bool closed = fclose(file) == 0;
+    if (!written || !closed) {
+        DeleteFileW(temporary.c_str());
+        return false;
+    }
+    // The device has no atomic replace; the old file goes only once the new
+    // data is safely beside it, and a failed delete keeps the old file.
+    const DWORD attributes = GetFileAttributesW(path_.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !DeleteFileW(path_.c_str())) {
+        DeleteFileW(temporary.c_str());
+        return false;
+    }
+    return MoveFileW(temporary.c_str(), path_.c_str()) != FALSE;
+}

@@ -1,0 +1,51 @@
+// Writes the program's little-endian binary files (see FileReader for the
+// encoding). A buffered writer collects everything in memory and replaces the
+// file at Close in one piece: it writes a temporary file beside the target
+// and renames it over the target, so a failure at any point leaves the
+// previous file whole. An unbuffered writer writes straight into the file.
+#pragma once
+
+#include "app/FileReader.h"
+#include "platform/base/types.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class FileWriter {
+public:
+    explicit FileWriter(FileBuffering buffering);
+    // Closes an open file; data of a buffered writer that was not written by
+    // Close is dropped.
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+
+    // Buffered, opens nothing yet and returns true.
+    bool Open(std::u16string_view path);
+
+    bool Write(const void* src, size_t n);
+    bool WriteU32(DWORD value);
+    bool WriteFileTime(const FILETIME& value);
+    // The units before the first NUL, after their count.
+    bool WriteString(std::u16string_view text);
+
+    // Absolute position for the next write; writes there overwrite.
+    bool Seek(DWORD position);
+    DWORD Position() const;
+
+    // False when the data did not reach the file. A buffered writer without
+    // data creates no file and leaves an existing one alone.
+    bool Close();
+
+private:
+    bool CommitBuffer();
+
+    FILE* file_ = nullptr;
+    bool buffered_;
+    bool failed_ = false;
+    DWORD position_ = 0;
+    std::u16string path_;
+    std::vector<BYTE> buffer_;
+};

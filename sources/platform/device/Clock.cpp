@@ -1,0 +1,127 @@
+#include "platform/device/Clock.h"
+
+#include "platform/base/wstring.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace platform {
+
+namespace {
+
+constexpr uint64_t kUnixEpoch = 116444736000000000ull; // 1970-01-01 in 100-ns units since 1601
+constexpr uint64_t kUnitsPerMillisecond = 10000;
+
+uint64_t HostSystemTime()
+{
+    const auto sinceUnixEpoch = std::chrono::system_clock::now().time_since_epoch();
+    return kUnixEpoch +
+           uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceUnixEpoch).count() / 100);
+}
+
+TIME_ZONE_INFORMATION HostTimeZone()
+{
+    TIME_ZONE_INFORMATION zone{};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&now, &local))
+        return zone;
+    zone.Bias = LONG(-local.tm_gmtoff / 60);
+    if (local.tm_zone) {
+        const std::u16string name = ToUtf16(local.tm_zone);
+        std::copy_n(name.begin(), std::min(name.size(), std::size(zone.StandardName) - 1), zone.StandardName);
+    }
+    return zone;
+}
+
+} // namespace
+
+Clock::Clock(ClockMode mode, uint64_t startTime) : mode_(mode), start_(std::chrono::steady_clock::now())
+{
+    if (mode_ == ClockMode::Virtual) {
+        wallOffset_ = int64_t(startTime);
+    } else {
+        zone_ = HostTimeZone();
+    }
+}
+
+uint64_t Clock::Ticks() const
+{
+    if (mode_ == ClockMode::Virtual)
+        return virtualTicks_;
+    return uint64_t(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_)
+            .count());
+}
+
+uint64_t Clock::SystemTime() const
+{
+    const uint64_t base =
+        mode_ == ClockMode::Virtual ? virtualTicks_ * kUnitsPerMillisecond : HostSystemTime();
+    return base + uint64_t(wallOffset_.load());
+}
+
+void Clock::SetSystemTime(uint64_t fileTime)
+{
+    const uint64_t base =
+        mode_ == ClockMode::Virtual ? virtualTicks_ * kUnitsPerMillisecond : HostSystemTime();
+    wallOffset_ = int64_t(fileTime - base);
+}
+
+void Clock::Advance(uint64_t milliseconds)
+{
+    if (mode_ != ClockMode::Virtual)
+        return;
+    {
+        std::lock_guard held(mutex_);
+        virtualTicks_ += milliseconds;
+    }
+    changed_.notify_all();
+}
+
+TIME_ZONE_INFORMATION Clock::TimeZone() const
+{
+    std::lock_guard held(zoneMutex_);
+    return zone_;
+}
+
+void Clock::SetTimeZone(const TIME_ZONE_INFORMATION& zone)
+{
+    std::lock_guard held(zoneMutex_);
+    zone_ = zone;
+}
+
+bool Clock::WaitUntil(std::unique_lock<std::mutex>& held, uint64_t deadline,
+                      const std::function<bool()>& ready)
+{
+    bool counted = false;
+    bool done = ready();
+    while (!done && (deadline == kNoDeadline || Ticks() < deadline)) {
+        if (!counted) {
+            counted = true;
+            ++waiters_;
+            changed_.notify_all();
+        }
+        if (mode_ == ClockMode::Virtual || deadline == kNoDeadline)
+            changed_.wait(held);
+        else
+            changed_.wait_until(held, start_ + std::chrono::milliseconds(deadline));
+        done = ready();
+    }
+    if (counted)
+        --waiters_;
+    return done;
+}
+
+void Clock::Notify()
+{
+    changed_.notify_all();
+}
+
+bool Clock::AwaitWaiters(size_t count, std::chrono::milliseconds limit)
+{
+    std::unique_lock held(mutex_);
+    return changed_.wait_for(held, limit, [&] { return waiters_ >= count; });
+}
+
+} // namespace platform

@@ -1,0 +1,215 @@
+#include "platform/device/LocalRegistry.h"
+
+#include "platform/base/errors.h"
+#include "platform/base/wstring.h"
+#include "platform/registry/KeyPath.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+bool HoldsOnlyRoots(const RegistryNode& top)
+{
+    return std::ranges::all_of(top.children(), [](const auto& child) {
+        return std::ranges::any_of(
+            kRegistryRootNames, [&](std::u16string_view root) { return EqualsNoCase(child->name(), root); });
+    });
+}
+
+} // namespace
+
+std::unique_ptr<RegistryService> CreateLocalRegistry(const std::filesystem::path& storeFile)
+{
+    return std::make_unique<LocalRegistry>(storeFile);
+}
+
+void LocalRegistry::Location::Enter(RegistryNode& child)
+{
+    parent = node;
+    node = &child;
+    if (!path.empty())
+        path += u'\\';
+    path += child.name();
+    ++depth;
+}
+
+LocalRegistry::LocalRegistry(std::filesystem::path storeFile)
+    : file_(std::move(storeFile)), top_(file_.Load())
+{
+    if (!top_ || !HoldsOnlyRoots(*top_))
+        top_ = std::make_unique<RegistryNode>(u"");
+    for (const std::u16string_view root : kRegistryRootNames) {
+        if (!top_->FindChild(root))
+            top_->AddChild(std::make_unique<RegistryNode>(std::u16string(root)));
+    }
+}
+
+LONG LocalRegistry::Find(const RegistryKey& key, Location& at) const
+{
+    const auto names = SplitKeyPath(key.path);
+    if (names.empty())
+        return ERROR_INVALID_HANDLE;
+    at = {};
+    at.node = top_.get();
+    for (const std::u16string_view name : names) {
+        RegistryNode* child = at.node->FindChild(name);
+        if (!child && at.depth == 0)
+            return ERROR_INVALID_HANDLE;
+        if (!child)
+            return key.serial ? ERROR_KEY_DELETED : ERROR_FILE_NOT_FOUND;
+        at.Enter(*child);
+    }
+    if (key.serial && at.node->serial() != key.serial)
+        return ERROR_KEY_DELETED;
+    return ERROR_SUCCESS;
+}
+
+void LocalRegistry::Save() const
+{
+    file_.Save(*top_);
+}
+
+LONG LocalRegistry::CreateKey(const RegistryKey& base, std::u16string_view subKey, RegistryKey& key,
+                              bool& created)
+{
+    std::lock_guard guard(mutex_);
+    Location at;
+    if (const LONG status = Find(base, at))
+        return status;
+    const auto names = SplitKeyPath(subKey);
+    if (at.depth + names.size() > kMaxKeyPathNames)
+        return ERROR_INVALID_PARAMETER;
+    bool made = false;
+    for (const std::u16string_view name : names) {
+        RegistryNode* child = at.node->FindChild(name);
+        made = !child;
+        if (made)
+            child = &at.node->AddChild(std::make_unique<RegistryNode>(std::u16string(name)));
+        at.Enter(*child);
+    }
+    if (made)
+        Save();
+    key = {std::move(at.path), at.node->serial()};
+    created = made;
+    return ERROR_SUCCESS;
+}
+
+LONG LocalRegistry::OpenKey(const RegistryKey& base, std::u16string_view subKey, RegistryKey& key)
+{
+    std::lock_guard guard(mutex_);
+    Location at;
+    if (const LONG status = Find(base, at))
+        return status;
+    for (const std::u16string_view name : SplitKeyPath(subKey)) {
+        RegistryNode* child = at.node->FindChild(name);
+        if (!child)
+            return ERROR_FILE_NOT_FOUND;
+        at.Enter(*child);
+    }
+    key = {std::move(at.path), at.node->serial()};
+    return ERROR_SUCCESS;
+}
+
+LONG LocalRegistry::DeleteKey(const RegistryKey& base, std::u16string_view subKey)
+{
+    std::lock_guard guard(mutex_);
+    Location at;
+    if (const LONG status = Find(base, at))
+        return status;
+    for (const std::u16string_view name : SplitKeyPath(subKey)) {
+        RegistryNode* child = at.node->FindChild(name);
+        if (!child)
+            return ERROR_FILE_NOT_FOUND;
+        at.Enter(*child);
+    }
+    if (at.depth < 2)
+        return ERROR_ACCESS_DENIED;
+    at.parent->RemoveChild(*at.node);
+    Save();
+    return ERROR_SUCCESS;
+}
+
+LONG LocalRegistry::QueryValue(const RegistryKey& key, std::u16string_view name, RegistryValue& value)
+{
+    std::lock_guard guard(mutex_);
+    Location at;
+    if (const LONG status = Find(key, at))
+        return status;
+    const RegistryValue* found = at.node->FindValue(name);
+    if (!found)
+        return ERROR_FILE_NOT_FOUND;
+    value = *found;
+    return ERROR_SUCCESS;
+}
+
+LONG LocalRegistry::SetValue(const RegistryKey& key, std::u16string_view name, const RegistryValue& value)
+{
+    std::lock_guard guard(mutex_);
+    Location at;
+    if (const LONG status = Find(key, at))
+        return status;
+    at.node->SetValue(name, value);
+    Save();
+    return ERROR_SUCCESS;
+}
+
+LONG LocalRegistry::DeleteValue(const RegistryKey& key, std::u16string_view name)
+{
+    std::lock_guard guard(mutex_);
+    Location at;
+    if (const LONG status = Find(key, at))
+        return status;
+    if (!at.node->RemoveValue(name))
+        return ERROR_FILE_NOT_FOUND;
+    Save();
+    return ERROR_SUCCESS;
+}
+
+LONG LocalRegistry::EnumValue(const RegistryKey& key, DWORD index, std::u16string& name, RegistryValue& value)
+{
+    std::lock_guard guard(mutex_);
+    Location at;
+    if (const LONG status = Find(key, at))
+        return status;
+    const auto& values = at.node->values();
+    if (index >= values.size())
+        return ERROR_NO_MORE_ITEMS;
+    name = values[index].name;
+    value = values[index].value;
+    return ERROR_SUCCESS;
+}
+
+LONG LocalRegistry::EnumKey(const RegistryKey& key, DWORD index, std::u16string& name)
+{
+    std::lock_guard guard(mutex_);
+    Location at;
+    if (const LONG status = Find(key, at))
+        return status;
+    const auto& children = at.node->children();
+    if (index >= children.size())
+        return ERROR_NO_MORE_ITEMS;
+    name = children[index]->name();
+    return ERROR_SUCCESS;
+}
+
+LONG LocalRegistry::QueryInfo(const RegistryKey& key, RegistryKeyInfo& info)
+{
+    std::lock_guard guard(mutex_);
+    Location at;
+    if (const LONG status = Find(key, at))
+        return status;
+    RegistryKeyInfo result{.subKeys = DWORD(at.node->children().size()),
+                           .values = DWORD(at.node->values().size())};
+    for (const auto& child : at.node->children())
+        result.maxSubKeyLength = std::max(result.maxSubKeyLength, DWORD(child->name().size()));
+    for (const auto& [valueName, value] : at.node->values()) {
+        result.maxValueNameLength = std::max(result.maxValueNameLength, DWORD(valueName.size()));
+        result.maxValueLength = std::max(result.maxValueLength, DWORD(value.data.size()));
+    }
+    info = result;
+    return ERROR_SUCCESS;
+}
+
+} // namespace platform

@@ -1,0 +1,113 @@
+#include "platform/files/files.h"
+
+#include "platform/base/errors.h"
+#include "platform/files/DevicePath.h"
+#include "platform/files/hostfs.h"
+
+#include <cerrno>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+// The runtime's errno for a platform error, as its own mapping gives it.
+int ErrnoFromError(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_DIRECTORY:
+        return EACCES;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_DIR_NOT_EMPTY:
+        return ENOTEMPTY;
+    case ERROR_DISK_FULL:
+        return ENOSPC;
+    case ERROR_NOT_ENOUGH_MEMORY:
+        return ENOMEM;
+    default:
+        return EINVAL;
+    }
+}
+
+struct OpenMode {
+    std::string host;
+    bool writes = false;
+    bool mustExist = false;
+};
+
+// "r", "w" or "a", then any of "+", "t" and "b". Text and binary are the same
+// on the host; other flags, "ccs=" encodings among them, are refused.
+std::optional<OpenMode> ParseMode(std::u16string_view mode)
+{
+    if (mode.empty() || std::u16string_view(u"rwa").find(mode[0]) == std::u16string_view::npos)
+        return std::nullopt;
+    bool plus = false;
+    for (const WCHAR c : mode.substr(1)) {
+        if (c == u'+')
+            plus = true;
+        else if (c != u't' && c != u'b')
+            return std::nullopt;
+    }
+    OpenMode parsed;
+    parsed.host = std::string(1, char(mode[0])) + (plus ? "+" : "") + "e";
+    parsed.writes = mode[0] != u'r' || plus;
+    parsed.mustExist = mode[0] == u'r';
+    return parsed;
+}
+
+FILE* Fail(DWORD error)
+{
+    SetLastError(error);
+    errno = ErrnoFromError(error);
+    return nullptr;
+}
+
+FILE* OpenStream(LPCWSTR path, LPCWSTR mode)
+{
+    const auto parsed = path && mode ? ParseMode(mode) : std::nullopt;
+    if (!parsed)
+        return Fail(ERROR_INVALID_PARAMETER);
+    const DevicePath entry(path);
+    DWORD error = entry.exists() || parsed->mustExist ? entry.CheckExists() : entry.CheckCreatable();
+    if (error == NO_ERROR && (entry.isDirectory() || (parsed->writes && IsReadOnlyFile(entry.host()))))
+        error = ERROR_ACCESS_DENIED;
+    if (error != NO_ERROR)
+        return Fail(error);
+    FILE* stream = std::fopen(entry.host().c_str(), parsed->host.c_str());
+    return stream ? stream : Fail(ErrorFromErrno(errno));
+}
+
+} // namespace
+
+} // namespace platform
+
+FILE* _wfopen(LPCWSTR path, LPCWSTR mode)
+{
+    return platform::OpenStream(path, mode);
+}
+
+int _wremove(LPCWSTR path)
+{
+    if (DeleteFileW(path))
+        return 0;
+    errno = platform::ErrnoFromError(GetLastError());
+    return -1;
+}
+
+int _wrename(LPCWSTR oldPath, LPCWSTR newPath)
+{
+    if (MoveFileW(oldPath, newPath))
+        return 0;
+    // The runtime reports an existing new name as a denied access.
+    const DWORD error = GetLastError();
+    errno = error == ERROR_ALREADY_EXISTS ? EACCES : platform::ErrnoFromError(error);
+    return -1;
+}

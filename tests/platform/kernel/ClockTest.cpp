@@ -1,0 +1,59 @@
+#include "platform/device/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+
+namespace {
+
+constexpr uint64_t kUnitsPerSecond = 10000000;
+constexpr uint64_t kUnixEpoch = 116444736000000000ull;
+
+uint64_t HostNow()
+{
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return kUnixEpoch +
+           uint64_t(std::chrono::duration_cast<std::chrono::seconds>(since).count()) * kUnitsPerSecond;
+}
+
+uint64_t Distance(uint64_t a, uint64_t b)
+{
+    return a > b ? a - b : b - a;
+}
+
+} // namespace
+
+TEST(RealClock, RunsOnTheHostClocks)
+{
+    platform::Clock clock(platform::ClockMode::Real, 0);
+    EXPECT_LT(Distance(clock.SystemTime(), HostNow()), 5 * kUnitsPerSecond);
+    EXPECT_LT(clock.Ticks(), 5000u);
+
+    const uint64_t ticks = clock.Ticks();
+    const uint64_t past = HostNow() - 86400 * kUnitsPerSecond;
+    clock.SetSystemTime(past);
+    EXPECT_LT(Distance(clock.SystemTime(), past), 5 * kUnitsPerSecond);
+    EXPECT_GE(clock.Ticks(), ticks) << "setting the time moved the ticks back";
+
+    clock.Advance(3600 * 1000);
+    EXPECT_LT(clock.Ticks(), ticks + 5000) << "a real clock was advanced";
+}
+
+TEST(RealClock, StartsWithTheHostsOffsetFromUtc)
+{
+    platform::Clock clock(platform::ClockMode::Real, 0);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ASSERT_NE(localtime_r(&now, &local), nullptr);
+    EXPECT_EQ(clock.TimeZone().Bias, LONG(-local.tm_gmtoff / 60));
+    EXPECT_EQ(clock.TimeZone().DaylightDate.wMonth, 0);
+}
+
+TEST(RealClock, WaitEndsAtOnceWhenReadyOrPastItsDeadline)
+{
+    platform::Clock clock(platform::ClockMode::Real, 0);
+    std::unique_lock held(clock.lock());
+    EXPECT_TRUE(clock.WaitUntil(held, platform::Clock::kNoDeadline, [] { return true; }));
+    EXPECT_FALSE(clock.WaitUntil(held, clock.Ticks(), [] { return false; }));
+}
