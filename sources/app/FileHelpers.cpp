@@ -75,7 +75,9 @@ std::u16string GetStorageCardFolder()
     if (find == INVALID_HANDLE_VALUE)
         return {};
     FindClose(find);
-    return u"\\" + std::u16string(data.cFileName);
+    std::u16string folder = u"\\";
+    folder += data.cFileName;
+    return folder;
 }
 
 std::u16string FormatFileSizeText(std::u16string_view path)
