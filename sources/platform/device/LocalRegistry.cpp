@@ -66,6 +66,17 @@ LONG LocalRegistry::Find(const RegistryKey& key, Location& at) const
     return ERROR_SUCCESS;
 }
 
+LONG LocalRegistry::Descend(Location& at, std::u16string_view subKey)
+{
+    for (const std::u16string_view name : SplitKeyPath(subKey)) {
+        RegistryNode* child = at.node->FindChild(name);
+        if (!child)
+            return ERROR_FILE_NOT_FOUND;
+        at.Enter(*child);
+    }
+    return ERROR_SUCCESS;
+}
+
 void LocalRegistry::Save() const
 {
     file_.Save(*top_);
@@ -102,12 +113,8 @@ LONG LocalRegistry::OpenKey(const RegistryKey& base, std::u16string_view subKey,
     Location at;
     if (const LONG status = Find(base, at))
         return status;
-    for (const std::u16string_view name : SplitKeyPath(subKey)) {
-        RegistryNode* child = at.node->FindChild(name);
-        if (!child)
-            return ERROR_FILE_NOT_FOUND;
-        at.Enter(*child);
-    }
+    if (const LONG status = Descend(at, subKey))
+        return status;
     key = {std::move(at.path), at.node->serial()};
     return ERROR_SUCCESS;
 }
@@ -118,12 +125,8 @@ LONG LocalRegistry::DeleteKey(const RegistryKey& base, std::u16string_view subKe
     Location at;
     if (const LONG status = Find(base, at))
         return status;
-    for (const std::u16string_view name : SplitKeyPath(subKey)) {
-        RegistryNode* child = at.node->FindChild(name);
-        if (!child)
-            return ERROR_FILE_NOT_FOUND;
-        at.Enter(*child);
-    }
+    if (const LONG status = Descend(at, subKey))
+        return status;
     if (at.depth < 2)
         return ERROR_ACCESS_DENIED;
     at.parent->RemoveChild(*at.node);

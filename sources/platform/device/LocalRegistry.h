@@ -43,6 +43,8 @@ private:
     // The key that key names, checked against its serial; ERROR_INVALID_HANDLE
     // when the path does not start with a root.
     LONG Find(const RegistryKey& key, Location& at) const;
+    // Walks from at down an existing subkey path.
+    static LONG Descend(Location& at, std::u16string_view subKey);
     void Save() const;
 
     RegistryFile file_;

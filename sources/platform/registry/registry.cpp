@@ -42,6 +42,21 @@ template <typename Body> LONG Run(Body&& body)
     }
 }
 
+// size is in bytes. Data that does not fit is not written, but the type and
+// the needed size are.
+LONG CopyValueOut(const platform::RegistryValue& value, LPDWORD type, LPBYTE data, LPDWORD size)
+{
+    const DWORD needed = DWORD(value.data.size());
+    const bool fits = !data || *size >= needed;
+    if (data && fits)
+        std::ranges::copy(value.data, data);
+    if (type)
+        *type = value.type;
+    if (size)
+        *size = needed;
+    return fits ? ERROR_SUCCESS : ERROR_MORE_DATA;
+}
+
 // size is in characters: the room with the terminator going in, the length
 // without it coming out. A name that does not fit leaves both alone.
 bool CopyName(std::u16string_view name, LPWSTR buffer, LPDWORD size)
@@ -131,15 +146,7 @@ LONG RegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LP
         RegistryValue value;
         if (const LONG status = Registry().QueryValue(*opened, Text(name), value))
             return status;
-        const DWORD needed = DWORD(value.data.size());
-        const bool fits = !data || *size >= needed;
-        if (data && fits)
-            std::ranges::copy(value.data, data);
-        if (type)
-            *type = value.type;
-        if (size)
-            *size = needed;
-        return fits ? ERROR_SUCCESS : ERROR_MORE_DATA;
+        return CopyValueOut(value, type, data, size);
     });
 }
 
@@ -196,15 +203,7 @@ LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDWORD
             return status;
         if (!CopyName(valueName, name, nameSize))
             return ERROR_MORE_DATA;
-        const DWORD needed = DWORD(value.data.size());
-        const bool fits = !data || *dataSize >= needed;
-        if (data && fits)
-            std::ranges::copy(value.data, data);
-        if (type)
-            *type = value.type;
-        if (dataSize)
-            *dataSize = needed;
-        return fits ? ERROR_SUCCESS : ERROR_MORE_DATA;
+        return CopyValueOut(value, type, data, dataSize);
     });
 }
 
