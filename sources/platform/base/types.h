@@ -42,6 +42,12 @@ using HINSTANCE = HANDLE;
 using HMODULE = HANDLE;
 using HKEY = HANDLE;
 using HWND = HANDLE;
+using HDC = HANDLE;
+using HFONT = HANDLE;
+using HGDIOBJ = HANDLE;
+using HLOCAL = HANDLE;
+using LANGID = WORD;
+using LCID = DWORD;
 using PHKEY = HKEY*;
 using LPHANDLE = HANDLE*;
 

@@ -6,8 +6,10 @@
 #pragma once
 
 #include "platform/device/Clock.h"
+#include "platform/device/DeviceSettings.h"
 #include "platform/device/EventService.h"
 #include "platform/device/RegistryService.h"
+#include "platform/windows/DeviceClipboard.h"
 
 #include <filesystem>
 #include <memory>
@@ -42,6 +44,8 @@ public:
     std::shared_ptr<Clock> sharedClock() const { return clock_; }
     RegistryService& registry() { return *registry_; }
     EventService& events() { return *events_; }
+    DeviceSettings& settings() { return settings_; }
+    DeviceClipboard& clipboard() { return clipboard_; }
 
     const std::u16string& modulePath() const { return modulePath_; }
     void SetModulePath(std::u16string path) { modulePath_ = std::move(path); }
@@ -57,6 +61,8 @@ private:
     std::shared_ptr<Clock> clock_;
     std::unique_ptr<RegistryService> registry_;
     std::unique_ptr<EventService> events_;
+    DeviceSettings settings_;
+    DeviceClipboard clipboard_;
     std::u16string modulePath_;
     std::vector<std::u16string> storageCards_;
 };

@@ -6,8 +6,10 @@ namespace platform {
 
 HandleTable& HandleTable::Instance()
 {
-    static HandleTable table;
-    return table;
+    // Never destroyed: objects of static lifetime may close their handles
+    // while the process exits.
+    static HandleTable* const table = new HandleTable;
+    return *table;
 }
 
 HANDLE HandleTable::NewValue()

@@ -1,0 +1,295 @@
+#include "app/SettingsStore.h"
+
+#include "app/AppFolders.h"
+#include "app/FileHelpers.h"
+#include "app/FormatString.h"
+#include "app/LanguageTable.h"
+#include "app/Log.h"
+#include "app/RegistryHelpers.h"
+#include "app/SystemUtils.h"
+#include "platform/base/wstring.h"
+#include "platform/locale/locale.h"
+#include "platform/registry/registry.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr char16_t kFontsKey[] = u"Fonts";
+constexpr char16_t kExplorerKey[] = u"FileExplorer";
+
+bool SameRecord(const LOGFONTW& a, const LOGFONTW& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Subkeys of the options key opened during one save, each once.
+class SubkeyCache {
+public:
+    explicit SubkeyCache(HKEY options) : options_(options) {}
+    ~SubkeyCache()
+    {
+        for (auto& [name, key] : keys_)
+            CloseRegKey(key);
+    }
+
+    HKEY Get(const std::u16string& name)
+    {
+        if (name.empty())
+            return options_;
+        if (const auto it = keys_.find(name); it != keys_.end())
+            return it->second;
+        HKEY key = 0;
+        if (!OpenRegKey(options_, name, key, true))
+            return 0;
+        keys_.emplace(name, key);
+        return key;
+    }
+
+private:
+    HKEY options_;
+    std::map<std::u16string, HKEY> keys_;
+};
+
+bool WriteValue(SubkeyCache& subkeys, const SettingsValue& value)
+{
+    const HKEY key = subkeys.Get(value.subkey);
+    return key && RegSetValueExW(key, value.name.c_str(), 0, value.type, value.data.data(),
+                                 DWORD(value.data.size())) == ERROR_SUCCESS;
+}
+
+} // namespace
+
+SettingsStore::SettingsStore(size_t fontSlots, size_t flagCount)
+    : fontHandles_(fontSlots, HFONT(0)), flags_(flagCount, 0)
+{
+}
+
+SettingsStore::~SettingsStore()
+{
+    for (HFONT font : fontHandles_) {
+        if (font)
+            DeleteObject(font);
+    }
+}
+
+bool SettingsStore::Load(std::u16string_view keyPath, std::u16string_view subkey)
+{
+    changed_ = false;
+    keyPath_ = keyPath;
+    subkey_ = subkey;
+    version_ = kSettingsVersion;
+    keyHoldsSettings_ = false;
+    explorerFolders_.assign(3, {});
+    explorerFolders_[0] = GetAppFolder(kMediaFolder);
+    explorerFolders_[1] = GetAppFolder(kMediaFolder);
+    explorerFolders_[2] = GetAppFolder(kExportFolder);
+    ResetDefaults();
+
+    HKEY application = 0;
+    if (OpenRegKey(HKEY_CURRENT_USER, keyPath_, application, true)) {
+        HKEY options = 0;
+        if (OpenRegKey(application, subkey_, options, false)) {
+            ReadStoredValues(options);
+            CloseRegKey(options);
+        }
+        CloseRegKey(application);
+    }
+
+    if (languageFile_.empty() || !SelectLanguage(languageFile_))
+        SelectSystemLanguage();
+
+    SettingsWriter loaded;
+    CollectValues(loaded);
+    RememberSaved(loaded);
+    return true;
+}
+
+void SettingsStore::ReadStoredValues(HKEY options)
+{
+    DWORD version = DWORD(-1);
+    if (ReadRegBinary(options, u"Version", &version, sizeof version) && version == kSettingsVersion) {
+        keyHoldsSettings_ = true;
+        if (!flags_.empty())
+            ReadRegBinary(options, u"Flags", flags_.data(), DWORD(flags_.size()));
+        HKEY fonts = 0;
+        if (OpenRegKey(options, kFontsKey, fonts, true)) {
+            for (auto& [id, font] : fonts_)
+                ReadRegBinary(fonts, FormatString(u"Font.%02d", id), &font, sizeof font);
+            CloseRegKey(fonts);
+        }
+        HKEY explorer = 0;
+        if (OpenRegKey(options, kExplorerKey, explorer, true)) {
+            for (size_t index = 0; index < explorerFolders_.size(); ++index)
+                ReadRegString(explorer, FormatString(u"Expl.%02d", index), explorerFolders_[index]);
+            CloseRegKey(explorer);
+        }
+        LoadOptions(options);
+    }
+    ReadRegString(options, u"Language", languageFile_);
+}
+
+void SettingsStore::CollectValues(SettingsWriter& writer)
+{
+    writer.WriteBinaryNumber({}, u"Version", version_);
+    if (!flags_.empty())
+        writer.WriteBinary({}, u"Flags", flags_.data(), DWORD(flags_.size()));
+    for (const auto& [id, font] : fonts_)
+        writer.WriteBinary(kFontsKey, FormatString(u"Font.%02d", id), &font, sizeof font);
+    for (size_t index = 0; index < explorerFolders_.size(); ++index)
+        writer.WriteString(kExplorerKey, FormatString(u"Expl.%02d", index), explorerFolders_[index]);
+    SaveOptions(writer);
+    writer.WriteString({}, u"Language", languageFile_);
+}
+
+void SettingsStore::RememberSaved(const SettingsWriter& writer)
+{
+    saved_.clear();
+    for (const SettingsValue& value : writer.values())
+        saved_.insert_or_assign({value.subkey, value.name}, value);
+}
+
+bool SettingsStore::WasSaved(const SettingsValue& value) const
+{
+    const auto it = saved_.find({value.subkey, value.name});
+    return it != saved_.end() && it->second == value;
+}
+
+// The flags share one value, but each is a setting of its own: only the flags
+// this copy changed replace what the registry holds now.
+SettingsValue SettingsStore::MergedFlags(HKEY options, const SettingsValue& ours) const
+{
+    SettingsValue merged = ours;
+    std::vector<BYTE> stored = ours.data;
+    const auto saved = saved_.find({ours.subkey, ours.name});
+    if (saved == saved_.end() || saved->second.data.size() != stored.size() ||
+        !ReadRegBinary(options, ours.name, stored.data(), DWORD(stored.size())))
+        return merged;
+    for (size_t i = 0; i < stored.size(); ++i) {
+        if (ours.data[i] == saved->second.data[i])
+            merged.data[i] = stored[i];
+    }
+    return merged;
+}
+
+void SettingsStore::Save()
+{
+    SettingsWriter writer;
+    CollectValues(writer);
+
+    HKEY application = 0;
+    HKEY options = 0;
+    if (OpenRegKey(HKEY_CURRENT_USER, keyPath_, application, true)) {
+        if (OpenRegKey(application, subkey_, options, true)) {
+            SubkeyCache subkeys(options);
+            bool versionWritten = true;
+            for (const SettingsValue& value : writer.values()) {
+                const bool language = value.subkey.empty() && value.name == u"Language";
+                if (!versionWritten && !language)
+                    continue;
+                if (keyHoldsSettings_ && WasSaved(value))
+                    continue;
+                const bool flags = value.subkey.empty() && value.name == u"Flags";
+                const bool written =
+                    WriteValue(subkeys, flags && keyHoldsSettings_ ? MergedFlags(options, value) : value);
+                if (value.subkey.empty() && value.name == u"Version")
+                    versionWritten = written;
+            }
+            keyHoldsSettings_ = keyHoldsSettings_ || versionWritten;
+            RememberSaved(writer);
+            CloseRegKey(options);
+        }
+        CloseRegKey(application);
+    }
+    changed_ = false;
+    RegFlushKey(HKEY_CURRENT_USER);
+}
+
+bool SettingsStore::GetFlag(size_t id) const
+{
+    return id < flags_.size() && flags_[id] != 0;
+}
+
+bool SettingsStore::SetFlag(size_t id, bool value)
+{
+    if (id >= flags_.size() || (flags_[id] != 0) == value)
+        return false;
+    flags_[id] = value ? 1 : 0;
+    changed_ = true;
+    return true;
+}
+
+void SettingsStore::SetFont(size_t id, const LOGFONTW& font)
+{
+    const auto it = fonts_.find(id);
+    const LOGFONTW stored = it == fonts_.end() ? LOGFONTW{} : it->second;
+    if (SameRecord(stored, font))
+        return;
+    if (id < fontHandles_.size() && fontHandles_[id]) {
+        DeleteObject(fontHandles_[id]);
+        fontHandles_[id] = 0;
+    }
+    fonts_[id] = font;
+    changed_ = true;
+}
+
+HFONT SettingsStore::GetFont(size_t id)
+{
+    if (id >= fontHandles_.size())
+        return 0;
+    if (!fontHandles_[id]) {
+        const LOGFONTW& font = fonts_.try_emplace(id, LOGFONTW{}).first->second;
+        fontHandles_[id] = CreateFontIndirectW(&font);
+    }
+    return fontHandles_[id];
+}
+
+bool SettingsStore::SelectLanguage(std::u16string_view fileName)
+{
+    const std::u16string path = FormatString(u"%s\\%s", GetAppFolder(kLanguageFolder), fileName);
+    if (!FileExists(path) || !LoadLanguageFile(path))
+        return false;
+    languageFile_ = path.substr(path.rfind(u'\\') + 1);
+    changed_ = true;
+    return true;
+}
+
+void SettingsStore::SelectSystemLanguage()
+{
+    if (!SelectLanguage(FormatString(u"%d.lng", GetSystemDefaultUILanguage())))
+        SelectLanguage(u"1033.lng");
+}
+
+void SettingsStore::ListLanguages(std::map<std::u16string, std::u16string>& languages,
+                                  std::u16string& current)
+{
+    languages.clear();
+    current.clear();
+    languageFiles_.clear();
+    std::vector<FolderEntry> entries;
+    ListFolder(GetAppFolder(kLanguageFolder), entries, u"*.lng");
+    for (const FolderEntry& entry : entries) {
+        if (entry.folder)
+            continue;
+        languageFiles_.push_back(entry.name);
+        const LANGID id = LANGID(wcstol(entry.name.c_str(), nullptr, 10));
+        if (id == 0)
+            continue;
+        const std::u16string name = GetLanguageName(id);
+        if (entry.name == languageFile_)
+            current = name;
+        languages.emplace(name, entry.name);
+    }
+}
+
+void SettingsStore::SetExplorerFolder(size_t index, std::u16string_view path)
+{
+    GetExplorerFolder(index) = path;
+}
+
+std::u16string& SettingsStore::GetExplorerFolder(size_t index)
+{
+    if (index >= explorerFolders_.size())
+        explorerFolders_.resize(index + 1);
+    return explorerFolders_[index];
+}

@@ -1,0 +1,30 @@
+#include "app/TextHelpers.h"
+
+#include "platform/base/wstring.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+int32_t RoundToInt(float x)
+{
+    if (std::isnan(x))
+        return 0;
+    // In double, so that the float just below one half does not round up when
+    // the half is added.
+    const double rounded = x > 0 ? double(x) + 0.5 : double(x) - 0.5;
+    return int32_t(std::clamp(std::trunc(rounded), double(std::numeric_limits<int32_t>::min()),
+                              double(std::numeric_limits<int32_t>::max())));
+}
+
+void StringToLower(std::u16string& text)
+{
+    for (char16_t& unit : text)
+        unit = towlower(unit);
+}
+
+std::u16string LowerCaseCopy(std::u16string text)
+{
+    StringToLower(text);
+    return text;
+}

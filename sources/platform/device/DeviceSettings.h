@@ -1,0 +1,46 @@
+// The simulated hardware and system settings of a device that tests and the
+// device tools set and the platform functions read: the screen, the locale
+// and user-interface language, and what the display driver was last told.
+#pragma once
+
+#include "platform/base/types.h"
+
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+struct ScreenSize {
+    int width = 480;
+    int height = 800;
+};
+
+class DeviceSettings {
+public:
+    ScreenSize screen() const;
+    void SetScreen(ScreenSize size);
+    // Swaps width and height, as turning the device does.
+    void Rotate();
+
+    LCID userLocale() const;
+    void SetUserLocale(LCID locale);
+    LANGID uiLanguage() const;
+    void SetUiLanguage(LANGID language);
+    // The locales the system has data for; empty means every locale ICU knows.
+    std::vector<LCID> installedLocales() const;
+    void SetInstalledLocales(std::vector<LCID> locales);
+
+    // The display power state last sent with the driver escape, 0 before any.
+    DWORD displayPowerState() const;
+    void SetDisplayPowerState(DWORD state);
+
+private:
+    mutable std::mutex mutex_;
+    ScreenSize screen_;
+    LCID userLocale_ = 1033;
+    LANGID uiLanguage_ = 1033;
+    std::vector<LCID> installedLocales_;
+    DWORD displayPowerState_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,22 @@
+#include "platform/toolhelp/SnapshotObject.h"
+
+namespace platform {
+
+std::optional<DeviceProcess> SnapshotObject::First()
+{
+    std::lock_guard guard(mutex_);
+    next_ = 0;
+    if (processes_.empty())
+        return std::nullopt;
+    return processes_[next_++];
+}
+
+std::optional<DeviceProcess> SnapshotObject::Next()
+{
+    std::lock_guard guard(mutex_);
+    if (next_ >= processes_.size())
+        return std::nullopt;
+    return processes_[next_++];
+}
+
+} // namespace platform

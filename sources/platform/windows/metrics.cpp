@@ -1,0 +1,16 @@
+#include "platform/windows/metrics.h"
+
+#include "platform/device/Device.h"
+
+int GetSystemMetrics(int index)
+{
+    const platform::ScreenSize screen = platform::Device::Current().settings().screen();
+    switch (index) {
+    case SM_CXSCREEN:
+        return screen.width;
+    case SM_CYSCREEN:
+        return screen.height;
+    default:
+        return 0;
+    }
+}
