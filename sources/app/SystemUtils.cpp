@@ -174,7 +174,7 @@ bool SystemUtils::IsProcessRunning(std::u16string_view programFileName)
     if (snapshot == INVALID_HANDLE_VALUE)
         return false;
     PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
+    entry.dwSize = kProcessEntry32Size;
     bool running = false;
     for (BOOL more = Process32FirstW(snapshot, &entry); more && !running;
          more = Process32NextW(snapshot, &entry))

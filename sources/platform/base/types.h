@@ -32,6 +32,7 @@ using UINT_PTR = uintptr_t;
 using LONG_PTR = intptr_t;
 using ULONG_PTR = uintptr_t;
 using DWORD_PTR = uintptr_t;
+using PDWORD_PTR = DWORD_PTR*;
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
@@ -46,6 +47,12 @@ using HDC = HANDLE;
 using HFONT = HANDLE;
 using HGDIOBJ = HANDLE;
 using HLOCAL = HANDLE;
+using HMENU = HANDLE;
+using HICON = HANDLE;
+using HCURSOR = HANDLE;
+using HBRUSH = HANDLE;
+using ATOM = WORD;
+using SHORT = int16_t;
 using LANGID = WORD;
 using LCID = DWORD;
 using PHKEY = HKEY*;
@@ -56,6 +63,24 @@ inline constexpr BOOL FALSE = 0;
 inline constexpr HANDLE INVALID_HANDLE_VALUE = 0xFFFFFFFFu;
 inline constexpr DWORD MAX_PATH = 260;
 inline constexpr DWORD INFINITE = 0xFFFFFFFFu;
+
+struct POINT {
+    LONG x;
+    LONG y;
+};
+
+struct SIZE {
+    LONG cx;
+    LONG cy;
+};
+
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+using LPRECT = RECT*;
 
 struct FILETIME {
     DWORD dwLowDateTime;

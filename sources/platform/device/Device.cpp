@@ -1,5 +1,8 @@
 #include "platform/device/Device.h"
 
+#include "platform/windows/ProcessWindows.h"
+#include "platform/windows/WindowManager.h"
+
 #include <cstdlib>
 #include <mutex>
 
@@ -30,6 +33,8 @@ Device::Device(const DeviceOptions& options)
     std::filesystem::create_directories(stateFolder(), error);
     registry_ = CreateLocalRegistry(stateFolder() / "registry");
     events_ = CreateLocalEventService(clock_);
+    windows_ = std::make_shared<WindowManager>();
+    processWindows_ = std::make_shared<ProcessWindows>(windows_, clock_);
 }
 
 Device& Device::Start(const DeviceOptions& options)

@@ -9,7 +9,12 @@
 #include "platform/device/DeviceSettings.h"
 #include "platform/device/EventService.h"
 #include "platform/device/RegistryService.h"
+#include "platform/kernel/MsgQueueNames.h"
+#include "platform/power/PowerManager.h"
 #include "platform/windows/DeviceClipboard.h"
+#include "platform/windows/HotKeyTable.h"
+#include "platform/windows/KeyboardState.h"
+#include "platform/windows/MessageBoxLog.h"
 
 #include <filesystem>
 #include <memory>
@@ -17,6 +22,9 @@
 #include <vector>
 
 namespace platform {
+
+class WindowManager;
+class ProcessWindows;
 
 struct DeviceOptions {
     std::filesystem::path root;
@@ -46,6 +54,17 @@ public:
     EventService& events() { return *events_; }
     DeviceSettings& settings() { return settings_; }
     DeviceClipboard& clipboard() { return clipboard_; }
+    // The device's window table.
+    WindowManager& windows() { return *windows_; }
+    // This process's side of the window system (classes, window procedures,
+    // thread queues), kept with the device so that a new device starts
+    // without any.
+    ProcessWindows& processWindows() { return *processWindows_; }
+    MsgQueueNames& msgQueues() { return msgQueues_; }
+    PowerManager& power() { return power_; }
+    HotKeyTable& hotKeys() { return hotKeys_; }
+    KeyboardState& keyboard() { return keyboard_; }
+    MessageBoxLog& messageBoxes() { return messageBoxes_; }
 
     const std::u16string& modulePath() const { return modulePath_; }
     void SetModulePath(std::u16string path) { modulePath_ = std::move(path); }
@@ -63,6 +82,13 @@ private:
     std::unique_ptr<EventService> events_;
     DeviceSettings settings_;
     DeviceClipboard clipboard_;
+    std::shared_ptr<WindowManager> windows_;
+    std::shared_ptr<ProcessWindows> processWindows_;
+    MsgQueueNames msgQueues_;
+    PowerManager power_;
+    HotKeyTable hotKeys_;
+    KeyboardState keyboard_;
+    MessageBoxLog messageBoxes_;
     std::u16string modulePath_;
     std::vector<std::u16string> storageCards_;
 };

@@ -1,4 +1,5 @@
 #include "platform/gdi/gdi.h"
+#include "platform/windows/window.h"
 
 #include "platform/base/errors.h"
 #include "platform/device/Device.h"
@@ -16,7 +17,7 @@ constexpr int kBaseShortSide = 240;
 
 HDC GetDC(HWND window)
 {
-    if (window != 0) {
+    if (window != 0 && !IsWindow(window)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }

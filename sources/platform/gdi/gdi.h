@@ -1,6 +1,6 @@
-// GDI as far as it is simulated yet: the screen's device context (GetDC of
-// NULL; windows are not simulated yet, so any other window fails with
-// ERROR_INVALID_WINDOW_HANDLE), its capabilities read from the device's screen
+// GDI as far as it is simulated yet: device contexts of the screen (GetDC of
+// NULL) and of windows (a handle that is not a window fails with
+// ERROR_INVALID_WINDOW_HANDLE), their capabilities read from the device's screen
 // at each call, so they follow a rotation, logical fonts kept as the LOGFONTW
 // they were made from (nothing draws text yet), and the display driver's
 // escapes. Handles come from the process's handle table; a bad handle fails

@@ -1,4 +1,5 @@
 #include "platform/windows/clipboard.h"
+#include "platform/windows/window.h"
 
 #include "platform/base/errors.h"
 #include "platform/device/Device.h"
@@ -24,7 +25,7 @@ BOOL Report(DWORD error)
 
 BOOL OpenClipboard(HWND owner)
 {
-    if (owner != 0)
+    if (owner != 0 && !IsWindow(owner))
         return Report(ERROR_INVALID_WINDOW_HANDLE);
     return Report(Clipboard().Open(GetCurrentThreadId()));
 }

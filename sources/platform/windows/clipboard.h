@@ -7,8 +7,9 @@
 // it with LocalFree when it is emptied or the format is set again, so the
 // handle GetClipboardData gives is valid only until then. A format without
 // data gives NULL from GetClipboardData and leaves the last error alone.
-// Windows are not simulated yet: OpenClipboard takes NULL only (any other
-// handle fails with ERROR_INVALID_WINDOW_HANDLE). Delayed rendering
+// OpenClipboard takes NULL or a window (any other handle fails with
+// ERROR_INVALID_WINDOW_HANDLE); the owner window gets no clipboard messages.
+// Delayed rendering
 // (SetClipboardData with NULL) is not simulated (ERROR_NOT_SUPPORTED), and the
 // clipboard is shared by the threads of this process, not between processes.
 #pragma once

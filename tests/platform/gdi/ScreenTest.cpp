@@ -3,6 +3,7 @@
 #include "platform/base/errors.h"
 #include "platform/gdi/gdi.h"
 #include "platform/windows/metrics.h"
+#include "platform/windows/window.h"
 
 namespace {
 
@@ -82,11 +83,24 @@ TEST_F(ScreenTest, CapabilityNotSimulatedIsZero)
     EXPECT_EQ(GetLastError(), 0xdeadbeefu);
 }
 
-TEST_F(ScreenTest, WindowContextsAreNotSimulatedYet)
+TEST_F(ScreenTest, WindowContextNeedsAWindow)
 {
     SetLastError(0xdeadbeef);
     EXPECT_EQ(GetDC(0x104), 0u);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpszClassName = u"Plain";
+    ASSERT_NE(RegisterClassW(&windowClass), 0);
+    const HWND window = CreateWindowExW(0, u"Plain", u"", 0, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    ASSERT_NE(window, 0u);
+    const HDC dc = GetDC(window);
+    ASSERT_NE(dc, 0u);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 192);
+    EXPECT_EQ(ReleaseDC(0, dc), 0) << "released by the window it was taken for";
+    EXPECT_EQ(ReleaseDC(window, dc), 1);
+    DestroyWindow(window);
 }
 
 TEST_F(ScreenTest, ReleasedContextNoLongerWorks)

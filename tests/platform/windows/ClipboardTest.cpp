@@ -5,6 +5,7 @@
 #include "platform/kernel/memory.h"
 #include "platform/kernel/sync.h"
 #include "platform/windows/clipboard.h"
+#include "platform/windows/window.h"
 
 #include <cstring>
 #include <functional>
@@ -200,13 +201,22 @@ TEST_F(ClipboardTest, OnlyLocalBlocksAreTakenOver)
     CloseHandle(event);
 }
 
-TEST_F(ClipboardTest, WindowOwnersAreNotSimulatedYet)
+TEST_F(ClipboardTest, OwnerMustBeAWindow)
 {
     SetLastError(0xdeadbeef);
     EXPECT_FALSE(OpenClipboard(0x104));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
     EXPECT_TRUE(OpenClipboard(0)) << "the failed open left it held";
     EXPECT_TRUE(CloseClipboard());
+
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpszClassName = u"Owner";
+    ASSERT_NE(RegisterClassW(&windowClass), 0);
+    const HWND window = CreateWindowExW(0, u"Owner", u"", 0, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    EXPECT_TRUE(OpenClipboard(window));
+    EXPECT_TRUE(CloseClipboard());
+    DestroyWindow(window);
 }
 
 TEST_F(ClipboardTest, StoppingTheDeviceFreesTheClipboardData)

@@ -1,0 +1,46 @@
+// The control interface that drives the device from outside the program:
+// tests use it, and so will the devicectl tool. It stands for the device's
+// hardware and its user: the stylus and the keys, the power manager's
+// transitions, and the user who answers message boxes. The windows on the
+// device and the messages they got are read through the window manager's own
+// interface, not from here.
+#pragma once
+
+#include "platform/base/types.h"
+#include "platform/windows/MessageBoxLog.h"
+
+#include <string>
+#include <vector>
+
+namespace platform::control {
+
+enum class StylusAction { Down, Move, Up };
+
+// Posts the stylus as the left mouse button: WM_LBUTTONDOWN (wParam
+// MK_LBUTTON), WM_MOUSEMOVE (MK_LBUTTON while down) or WM_LBUTTONUP, to the
+// capture window if there is one, else to the window under the point, with
+// lParam the point in that window's client coordinates. VK_LBUTTON's key
+// state follows the stylus. Gives the window posted to; 0 when there was
+// none.
+HWND InjectStylus(StylusAction action, POINT screenPoint);
+
+enum class KeyAction { Down, Up };
+
+// A key of the device pressed or released, as keybd_event delivers it.
+void InjectKey(BYTE virtualKey, KeyAction action);
+
+// The power manager's transition to a new system power state (POWER_STATE_*
+// flags and the state's name), into every queue that asked for transitions.
+// Gives how many queues took it.
+size_t PushPowerTransition(DWORD stateFlags, std::u16string stateName);
+
+// Every message box shown since the device started, oldest first.
+std::vector<MessageBoxRecord> ShownMessageBoxes();
+// The answer for the next message box that has no answer queued before it;
+// false for a value that is no button's answer (IDOK to IDNO).
+bool QueueMessageBoxAnswer(int answer);
+
+// The last state EnableHardwareKeyboard set; true until it is called.
+bool HardwareKeyboardEnabled();
+
+} // namespace platform::control

@@ -1,0 +1,91 @@
+#include "platform/windows/HotKeyTable.h"
+
+#include "platform/base/errors.h"
+#include "platform/windows/keyboard.h"
+#include "platform/windows/window.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+constexpr UINT kModifierMask = MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN;
+
+// The modifiers that tell combinations apart: a modifier key held is part of
+// its own press, not a modifier of it.
+UINT Combination(UINT modifiers, UINT virtualKey)
+{
+    return modifiers & kModifierMask & ~HotKeyTable::ModifierOf(virtualKey);
+}
+
+bool SameCombination(const HotKey& a, UINT modifiers, UINT virtualKey)
+{
+    return a.virtualKey == virtualKey &&
+           Combination(a.modifiers, a.virtualKey) == Combination(modifiers, virtualKey);
+}
+
+} // namespace
+
+DWORD HotKeyTable::Register(const HotKey& hotKey)
+{
+    std::lock_guard held(mutex_);
+    DropOrphans();
+    const auto same = [&](const HotKey& other) {
+        return other.window == hotKey.window && other.id == hotKey.id;
+    };
+    const bool taken = std::ranges::any_of(hotKeys_, [&](const HotKey& other) {
+        return !same(other) && SameCombination(other, hotKey.modifiers, hotKey.virtualKey);
+    });
+    if (taken)
+        return ERROR_HOTKEY_ALREADY_REGISTERED;
+    const auto it = std::ranges::find_if(hotKeys_, same);
+    if (it != hotKeys_.end())
+        *it = hotKey;
+    else
+        hotKeys_.push_back(hotKey);
+    return NO_ERROR;
+}
+
+DWORD HotKeyTable::Unregister(HWND window, int id)
+{
+    std::lock_guard held(mutex_);
+    const auto removed = std::erase_if(
+        hotKeys_, [&](const HotKey& other) { return other.window == window && other.id == id; });
+    return removed ? NO_ERROR : ERROR_HOTKEY_NOT_REGISTERED;
+}
+
+std::optional<HotKey> HotKeyTable::Find(UINT modifiers, UINT virtualKey)
+{
+    std::lock_guard held(mutex_);
+    DropOrphans();
+    const auto it = std::ranges::find_if(
+        hotKeys_, [&](const HotKey& other) { return SameCombination(other, modifiers, virtualKey); });
+    if (it == hotKeys_.end())
+        return std::nullopt;
+    return *it;
+}
+
+UINT HotKeyTable::ModifierOf(UINT virtualKey)
+{
+    switch (virtualKey) {
+    case VK_MENU:
+        return MOD_ALT;
+    case VK_CONTROL:
+        return MOD_CONTROL;
+    case VK_SHIFT:
+        return MOD_SHIFT;
+    case VK_LWIN:
+    case VK_RWIN:
+        return MOD_WIN;
+    default:
+        return 0;
+    }
+}
+
+void HotKeyTable::DropOrphans()
+{
+    std::erase_if(hotKeys_, [](const HotKey& hotKey) { return !IsWindow(hotKey.window); });
+}
+
+} // namespace platform

@@ -1,0 +1,74 @@
+// This process's side of the window system: its window classes, the
+// procedure and user data of each of its windows, one message queue per
+// thread (made on first use), and the spies recording what reaches the
+// procedures. The window table itself is the device's; this side keeps a
+// reference to it. When a thread that had a queue ends, its queue closes
+// (senders waiting for it get 0) and its windows leave the table without
+// messages, as a thread's windows go with it on the platform.
+#pragma once
+
+#include "platform/windows/ThreadQueue.h"
+#include "platform/windows/WindowClassTable.h"
+#include "platform/windows/WindowManager.h"
+#include "platform/windows/WindowSpy.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+class ProcessWindows : public std::enable_shared_from_this<ProcessWindows> {
+public:
+    ProcessWindows(std::shared_ptr<WindowManager> table, std::shared_ptr<Clock> clock);
+    ProcessWindows(const ProcessWindows&) = delete;
+    ProcessWindows& operator=(const ProcessWindows&) = delete;
+
+    WindowManager& table() { return *table_; }
+    WindowClassTable& classes() { return classes_; }
+
+    void AddWindow(HWND window, WNDPROC procedure);
+    // A window that has left the table: its procedure goes, and so does what
+    // its thread's queue holds for it.
+    void Forget(const WindowRecord& window);
+    // Nothing when the window has no procedure in this process.
+    std::optional<WNDPROC> Procedure(HWND window) const;
+    // Each gives the previous value, nothing for a window not of this process.
+    std::optional<WNDPROC> SetProcedure(HWND window, WNDPROC procedure);
+    std::optional<LONG_PTR> UserData(HWND window) const;
+    std::optional<LONG_PTR> SetUserData(HWND window, LONG_PTR value);
+
+    // The calling thread's queue, made on first use.
+    ThreadQueue& CurrentQueue();
+    // Null when the thread never had a queue.
+    std::shared_ptr<ThreadQueue> QueueOf(DWORD threadId) const;
+    // Thread timers' ids: non-zero and never repeated in the process.
+    UINT_PTR NewTimerId() { return nextTimerId_++; }
+
+    void Watch(std::shared_ptr<SpyLog> log);
+    void Record(const SpiedMessage& message);
+
+    // Called once a thread that had a queue has ended.
+    void ThreadEnded(DWORD threadId);
+
+private:
+    struct LocalWindow {
+        WNDPROC procedure = nullptr;
+        LONG_PTR userData = 0;
+    };
+
+    const std::shared_ptr<WindowManager> table_;
+    const std::shared_ptr<Clock> clock_;
+    WindowClassTable classes_;
+    mutable std::mutex mutex_;
+    std::unordered_map<HWND, LocalWindow> windows_;
+    std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> queues_;
+    std::atomic<UINT_PTR> nextTimerId_ = 1;
+    std::mutex spiesMutex_;
+    std::vector<std::weak_ptr<SpyLog>> spies_;
+};
+
+} // namespace platform

@@ -1,0 +1,248 @@
+#include "platform/windows/ThreadQueue.h"
+
+#include "platform/kernel/ThreadObject.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// A terminated thread leaves its message waits as it leaves every other wait.
+void ThrowIfTerminated()
+{
+    if (const ThreadObject* self = ThreadObject::Current())
+        self->ThrowIfTerminated();
+}
+
+bool TerminationRequested()
+{
+    const ThreadObject* self = ThreadObject::Current();
+    return self && self->TerminationRequested();
+}
+
+} // namespace
+
+ThreadQueue::ThreadQueue(DWORD threadId, std::shared_ptr<Clock> clock)
+    : threadId_(threadId), clock_(std::move(clock))
+{
+}
+
+bool ThreadQueue::Post(const MSG& message)
+{
+    {
+        std::lock_guard held(clock_->lock());
+        if (closed_)
+            return false;
+        posted_.push_back(message);
+    }
+    clock_->Notify();
+    return true;
+}
+
+bool ThreadQueue::PostFirst(const MSG& message)
+{
+    {
+        std::lock_guard held(clock_->lock());
+        if (closed_)
+            return false;
+        posted_.push_front(message);
+    }
+    clock_->Notify();
+    return true;
+}
+
+bool ThreadQueue::Deliver(std::shared_ptr<SentMessage> sent)
+{
+    {
+        std::lock_guard held(clock_->lock());
+        if (closed_)
+            return false;
+        sent_.push_back(std::move(sent));
+    }
+    clock_->Notify();
+    return true;
+}
+
+void ThreadQueue::PaintChanged()
+{
+    {
+        std::lock_guard held(clock_->lock());
+        ++paintGeneration_;
+    }
+    clock_->Notify();
+}
+
+void ThreadQueue::Forget(HWND window)
+{
+    std::deque<std::shared_ptr<SentMessage>> orphans;
+    {
+        std::lock_guard held(clock_->lock());
+        std::erase_if(posted_, [&](const MSG& message) { return message.hwnd == window; });
+        timers_.KillAll(window);
+        const auto orphaned =
+            std::ranges::stable_partition(sent_, [&](const auto& sent) { return sent->window != window; });
+        orphans.assign(orphaned.begin(), orphaned.end());
+        sent_.erase(orphaned.begin(), orphaned.end());
+        AnswerAll(orphans);
+    }
+    clock_->Notify();
+}
+
+void ThreadQueue::Close()
+{
+    {
+        std::lock_guard held(clock_->lock());
+        closed_ = true;
+        posted_.clear();
+        AnswerAll(sent_);
+        sent_.clear();
+    }
+    clock_->Notify();
+}
+
+void ThreadQueue::Withdraw(const std::shared_ptr<SentMessage>& sent)
+{
+    std::lock_guard held(clock_->lock());
+    std::erase(sent_, sent);
+}
+
+void ThreadQueue::PostQuit(int exitCode)
+{
+    {
+        std::lock_guard held(clock_->lock());
+        quit_ = true;
+        exitCode_ = exitCode;
+    }
+    clock_->Notify();
+}
+
+void ThreadQueue::SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure)
+{
+    std::lock_guard held(clock_->lock());
+    timers_.Set(window, id, elapse, procedure, clock_->Ticks());
+}
+
+bool ThreadQueue::KillTimer(HWND window, UINT_PTR id)
+{
+    std::lock_guard held(clock_->lock());
+    return timers_.Kill(window, id);
+}
+
+bool ThreadQueue::HasTimer(HWND window, UINT_PTR id) const
+{
+    std::lock_guard held(clock_->lock());
+    return timers_.Has(window, id);
+}
+
+std::shared_ptr<SentMessage> ThreadQueue::TakeSent()
+{
+    std::lock_guard held(clock_->lock());
+    if (sent_.empty())
+        return nullptr;
+    auto sent = std::move(sent_.front());
+    sent_.pop_front();
+    return sent;
+}
+
+bool ThreadQueue::TakePosted(const MessageFilter& filter, QueueTake take, MSG& message)
+{
+    std::lock_guard held(clock_->lock());
+    const auto it =
+        std::ranges::find_if(posted_, [&](const MSG& m) { return filter.Takes(m.hwnd, m.message); });
+    if (it != posted_.end()) {
+        message = *it;
+        if (take == QueueTake::Remove)
+            posted_.erase(it);
+        return true;
+    }
+    if (!QuitTaken(filter))
+        return false;
+    message = MSG{.hwnd = 0,
+                  .message = WM_QUIT,
+                  .wParam = WPARAM(exitCode_),
+                  .lParam = 0,
+                  .time = DWORD(clock_->Ticks()),
+                  .pt = {}};
+    if (take == QueueTake::Remove)
+        quit_ = false;
+    return true;
+}
+
+bool ThreadQueue::TakeTimer(const MessageFilter& filter, QueueTake take, MSG& message)
+{
+    std::lock_guard held(clock_->lock());
+    const uint64_t now = clock_->Ticks();
+    const auto timer =
+        timers_.TakeDue(filter, now, take == QueueTake::Remove ? TimerTake::Remove : TimerTake::Peek);
+    if (!timer)
+        return false;
+    message = MSG{.hwnd = timer->window,
+                  .message = WM_TIMER,
+                  .wParam = timer->id,
+                  .lParam = LPARAM(timer->procedure),
+                  .time = DWORD(now),
+                  .pt = {}};
+    return true;
+}
+
+uint64_t ThreadQueue::paintGeneration() const
+{
+    std::lock_guard held(clock_->lock());
+    return paintGeneration_;
+}
+
+void ThreadQueue::Wait(const MessageFilter& filter, uint64_t paintGeneration)
+{
+    std::unique_lock held(clock_->lock());
+    ThrowIfTerminated();
+    clock_->WaitUntil(held, timers_.NextDue(filter), [&] {
+        return !sent_.empty() || HasPosted(filter) || QuitTaken(filter) ||
+               paintGeneration_ != paintGeneration || TerminationRequested();
+    });
+    ThrowIfTerminated();
+}
+
+void ThreadQueue::Answer(SentMessage& sent, LRESULT result)
+{
+    {
+        std::lock_guard held(clock_->lock());
+        sent.result = result;
+        sent.answered = true;
+    }
+    clock_->Notify();
+}
+
+ThreadQueue::Reply ThreadQueue::AwaitReply(const SentMessage& sent, uint64_t deadline, bool takeIncoming,
+                                           std::shared_ptr<SentMessage>& incoming)
+{
+    std::unique_lock held(clock_->lock());
+    ThrowIfTerminated();
+    clock_->WaitUntil(held, deadline, [&] {
+        return sent.answered || (takeIncoming && !sent_.empty()) || TerminationRequested();
+    });
+    ThrowIfTerminated();
+    if (sent.answered)
+        return Reply::Answered;
+    if (takeIncoming && !sent_.empty()) {
+        incoming = std::move(sent_.front());
+        sent_.pop_front();
+        return Reply::Incoming;
+    }
+    return Reply::TimedOut;
+}
+
+bool ThreadQueue::HasPosted(const MessageFilter& filter) const
+{
+    return std::ranges::any_of(posted_, [&](const MSG& m) { return filter.Takes(m.hwnd, m.message); });
+}
+
+void ThreadQueue::AnswerAll(std::deque<std::shared_ptr<SentMessage>>& sent)
+{
+    for (const auto& message : sent) {
+        message->result = 0;
+        message->answered = true;
+    }
+}
+
+} // namespace platform

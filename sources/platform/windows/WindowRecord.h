@@ -1,0 +1,38 @@
+// One window as the device's window table holds it. There are no non-client
+// areas, so a window's client area is its whole rectangle: a child's rectangle
+// is relative to its parent's top-left corner, a top-level window's is in
+// screen coordinates. Visible and enabled are the WS_VISIBLE and WS_DISABLED
+// bits of the style.
+#pragma once
+
+#include "platform/base/types.h"
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct WindowRecord {
+    HWND handle = 0;
+    std::u16string className;
+    std::u16string title;
+    RECT rect{};
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    // GWL_ID: a child's identifier (the menu argument of CreateWindowExW).
+    UINT_PTR id = 0;
+    // The desktop window for a top-level window.
+    HWND parent = 0;
+    // Top-level windows only.
+    HWND owner = 0;
+    DWORD threadId = 0;
+    DWORD processId = 0;
+    // The top of the z-order first.
+    std::vector<HWND> children;
+    // The bounding rectangle of the update region, in client coordinates.
+    RECT update{};
+    bool erase = false;
+    bool destroying = false;
+};
+
+} // namespace platform

@@ -1,0 +1,458 @@
+#include "platform/windows/message.h"
+
+#include "platform/base/errors.h"
+#include "platform/device/Device.h"
+#include "platform/kernel/thread.h"
+#include "platform/kernel/time.h"
+#include "platform/windows/window.h"
+#include "platform/windows/windowing.h"
+
+#include <cstring>
+#include <optional>
+
+namespace platform::windowing {
+
+WindowManager& Table()
+{
+    return Device::Current().windows();
+}
+
+ProcessWindows& Local()
+{
+    return Device::Current().processWindows();
+}
+
+LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Delivery delivery)
+{
+    ProcessWindows& local = Local();
+    const auto procedure = local.Procedure(window);
+    if (!procedure)
+        return local.table().Exists(window) ? DefWindowProcW(window, message, wParam, lParam) : 0;
+    local.Record(SpiedMessage{
+        .window = window, .message = message, .wParam = wParam, .lParam = lParam, .delivery = delivery});
+    return *procedure ? (*procedure)(window, message, wParam, lParam)
+                      : DefWindowProcW(window, message, wParam, lParam);
+}
+
+} // namespace platform::windowing
+
+namespace {
+
+using namespace platform;
+using namespace platform::windowing;
+
+// How many messages from other threads the calling thread is handling.
+thread_local int t_sentDepth = 0;
+thread_local MSG t_lastMessage{};
+
+class SentScope {
+public:
+    SentScope() { ++t_sentDepth; }
+    ~SentScope() { --t_sentDepth; }
+    SentScope(const SentScope&) = delete;
+    SentScope& operator=(const SentScope&) = delete;
+};
+
+// Answers the message even when its procedure leaves by unwinding, so that
+// its sender is never left waiting.
+class Answer {
+public:
+    Answer(ThreadQueue& queue, SentMessage& sent) : queue_(queue), sent_(sent) {}
+    ~Answer() { queue_.Answer(sent_, result); }
+    Answer(const Answer&) = delete;
+    Answer& operator=(const Answer&) = delete;
+
+    LRESULT result = 0;
+
+private:
+    ThreadQueue& queue_;
+    SentMessage& sent_;
+};
+
+void RunSent(ThreadQueue& queue, const std::shared_ptr<SentMessage>& sent)
+{
+    Answer answer(queue, *sent);
+    if (!Table().Exists(sent->window))
+        return;
+    const SentScope scope;
+    const LPARAM lParam =
+        sent->message == WM_COPYDATA && sent->lParam ? LPARAM(&sent->copyData) : sent->lParam;
+    answer.result = CallProcedure(sent->window, sent->message, sent->wParam, lParam, Delivery::Sent);
+}
+
+// Copies the data of a WM_COPYDATA into the receiver's own structure and
+// bytes.
+void CopyData(LPARAM lParam, COPYDATASTRUCT& copy, std::vector<std::byte>& bytes)
+{
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    const auto* from = static_cast<const std::byte*>(data->lpData);
+    bytes.assign(from, from ? from + data->cbData : from);
+    copy = COPYDATASTRUCT{.dwData = data->dwData,
+                          .cbData = DWORD(bytes.size()),
+                          .lpData = bytes.empty() ? nullptr : bytes.data()};
+}
+
+LRESULT SendHere(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_COPYDATA || !lParam)
+        return CallProcedure(window, message, wParam, lParam, Delivery::Sent);
+    COPYDATASTRUCT copy{};
+    std::vector<std::byte> bytes;
+    CopyData(lParam, copy, bytes);
+    return CallProcedure(window, message, wParam, LPARAM(&copy), Delivery::Sent);
+}
+
+std::shared_ptr<SentMessage> NewSent(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto sent = std::make_shared<SentMessage>();
+    sent->window = window;
+    sent->message = message;
+    sent->wParam = wParam;
+    sent->lParam = lParam;
+    if (message == WM_COPYDATA && lParam)
+        CopyData(lParam, sent->copyData, sent->copyBytes);
+    return sent;
+}
+
+enum class SendOutcome { Answered, NoWindow, TimedOut };
+
+enum class SendBlocking { AnswerSends, Block };
+
+SendOutcome Transmit(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeout,
+                     SendBlocking blocking, LRESULT& result)
+{
+    ProcessWindows& local = Local();
+    const auto record = local.table().Get(window);
+    if (!record)
+        return SendOutcome::NoWindow;
+    result = 0;
+    if (record->threadId == GetCurrentThreadId()) {
+        result = SendHere(window, message, wParam, lParam);
+        return SendOutcome::Answered;
+    }
+    // The receiver may send back while this thread waits: it needs a queue
+    // before the message leaves.
+    ThreadQueue& mine = local.CurrentQueue();
+    const auto target = local.QueueOf(record->threadId);
+    const auto sent = NewSent(window, message, wParam, lParam);
+    if (!target || !target->Deliver(sent))
+        return SendOutcome::Answered;
+
+    Clock& clock = Device::Current().clock();
+    const uint64_t deadline = timeout == INFINITE ? Clock::kNoDeadline : clock.Ticks() + timeout;
+    try {
+        for (;;) {
+            std::shared_ptr<SentMessage> incoming;
+            switch (mine.AwaitReply(*sent, deadline, blocking == SendBlocking::AnswerSends, incoming)) {
+            case ThreadQueue::Reply::Answered:
+                result = sent->result;
+                return SendOutcome::Answered;
+            case ThreadQueue::Reply::Incoming:
+                RunSent(mine, incoming);
+                break;
+            case ThreadQueue::Reply::TimedOut:
+                target->Withdraw(sent);
+                return SendOutcome::TimedOut;
+            }
+        }
+    } catch (...) {
+        target->Withdraw(sent);
+        throw;
+    }
+}
+
+bool Notify(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ProcessWindows& local = Local();
+    const auto record = local.table().Get(window);
+    if (!record)
+        return false;
+    if (record->threadId == GetCurrentThreadId()) {
+        CallProcedure(window, message, wParam, lParam, Delivery::Sent);
+        return true;
+    }
+    const auto target = local.QueueOf(record->threadId);
+    auto sent = NewSent(window, message, wParam, lParam);
+    sent->notify = true;
+    return !target || target->Deliver(std::move(sent));
+}
+
+// A window of no thread here (the desktop) takes posts and drops them.
+bool PostTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ProcessWindows& local = Local();
+    const auto record = local.table().Get(window);
+    if (!record)
+        return false;
+    const auto queue = local.QueueOf(record->threadId);
+    const MSG posted{.hwnd = window,
+                     .message = message,
+                     .wParam = wParam,
+                     .lParam = lParam,
+                     .time = GetTickCount(),
+                     .pt = {}};
+    return !queue || queue->Post(posted);
+}
+
+std::vector<HWND> TopLevelWindows()
+{
+    WindowManager& table = Table();
+    return table.Children(table.desktop());
+}
+
+// Sent messages are answered first, whatever the filter; then come posted
+// messages (with WM_QUIT once none is left), WM_PAINT, and WM_TIMER last.
+bool Retrieve(MSG& message, const MessageFilter& filter, QueueTake take, bool wait)
+{
+    ProcessWindows& local = Local();
+    ThreadQueue& queue = local.CurrentQueue();
+    for (;;) {
+        if (const auto sent = queue.TakeSent()) {
+            RunSent(queue, sent);
+            continue;
+        }
+        if (queue.TakePosted(filter, take, message))
+            break;
+        const uint64_t paintGeneration = queue.paintGeneration();
+        if (filter.Takes(WM_PAINT)) {
+            if (const HWND window = local.table().FindPaintWindow(queue.threadId(), filter.window)) {
+                message = MSG{.hwnd = window,
+                              .message = WM_PAINT,
+                              .wParam = 0,
+                              .lParam = 0,
+                              .time = GetTickCount(),
+                              .pt = {}};
+                break;
+            }
+        }
+        if (queue.TakeTimer(filter, take, message))
+            break;
+        if (!wait)
+            return false;
+        queue.Wait(filter, paintGeneration);
+    }
+    t_lastMessage = message;
+    return true;
+}
+
+// Keys with a character of their own. Letters come out in lower case: the
+// shift state is not consulted.
+std::optional<WCHAR> CharacterOf(WPARAM key)
+{
+    constexpr WPARAM kBack = 0x08, kReturn = 0x0D, kEscape = 0x1B, kSpace = 0x20;
+    if ((key >= '0' && key <= '9') || key == kBack || key == kReturn || key == kEscape || key == kSpace)
+        return WCHAR(key);
+    if (key >= 'A' && key <= 'Z')
+        return WCHAR(key - 'A' + 'a');
+    return std::nullopt;
+}
+
+} // namespace
+
+namespace platform::windowing {
+
+LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    Transmit(window, message, wParam, lParam, INFINITE, SendBlocking::AnswerSends, result);
+    return result;
+}
+
+} // namespace platform::windowing
+
+BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COPYDATA) {
+        SetLastError(ERROR_MESSAGE_SYNC_ONLY);
+        return FALSE;
+    }
+    if (window == 0)
+        return PostThreadMessageW(GetCurrentThreadId(), message, wParam, lParam);
+    if (window == HWND_BROADCAST) {
+        for (HWND top : TopLevelWindows())
+            PostTo(top, message, wParam, lParam);
+        return TRUE;
+    }
+    if (!PostTo(window, message, wParam, lParam)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COPYDATA) {
+        SetLastError(ERROR_MESSAGE_SYNC_ONLY);
+        return FALSE;
+    }
+    const auto queue = Local().QueueOf(threadId);
+    const MSG posted{
+        .hwnd = 0, .message = message, .wParam = wParam, .lParam = lParam, .time = GetTickCount(), .pt = {}};
+    if (!queue || !queue->Post(posted)) {
+        SetLastError(ERROR_INVALID_THREAD_ID);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (window == HWND_BROADCAST) {
+        for (HWND top : TopLevelWindows())
+            Transmit(top, message, wParam, lParam, INFINITE, SendBlocking::AnswerSends, result);
+        return 1;
+    }
+    if (Transmit(window, message, wParam, lParam, INFINITE, SendBlocking::AnswerSends, result) ==
+        SendOutcome::NoWindow) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    return result;
+}
+
+LRESULT SendMessageTimeoutW(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeout,
+                            PDWORD_PTR result)
+{
+    const SendBlocking blocking = (flags & SMTO_BLOCK) ? SendBlocking::Block : SendBlocking::AnswerSends;
+    LRESULT answer = 0;
+    if (window == HWND_BROADCAST) {
+        for (HWND top : TopLevelWindows())
+            Transmit(top, message, wParam, lParam, timeout, blocking, answer);
+        if (result)
+            *result = 1;
+        return 1;
+    }
+    switch (Transmit(window, message, wParam, lParam, timeout, blocking, answer)) {
+    case SendOutcome::NoWindow:
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    case SendOutcome::TimedOut:
+        SetLastError(ERROR_TIMEOUT);
+        return 0;
+    case SendOutcome::Answered:
+        break;
+    }
+    if (result)
+        *result = DWORD_PTR(answer);
+    return 1;
+}
+
+BOOL SendNotifyMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COPYDATA) {
+        SetLastError(ERROR_MESSAGE_SYNC_ONLY);
+        return FALSE;
+    }
+    if (window == HWND_BROADCAST) {
+        for (HWND top : TopLevelWindows())
+            Notify(top, message, wParam, lParam);
+        return TRUE;
+    }
+    if (!Notify(window, message, wParam, lParam)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL InSendMessage()
+{
+    return t_sentDepth > 0 ? TRUE : FALSE;
+}
+
+BOOL GetMessageW(LPMSG message, HWND window, UINT first, UINT last)
+{
+    if (!message) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    if (window && !Table().Exists(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return -1;
+    }
+    Retrieve(*message, MessageFilter{.window = window, .first = first, .last = last}, QueueTake::Remove,
+             true);
+    return message->message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL PeekMessageW(LPMSG message, HWND window, UINT first, UINT last, UINT remove)
+{
+    if (!message) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (window && !Table().Exists(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    const QueueTake take = (remove & PM_REMOVE) ? QueueTake::Remove : QueueTake::Peek;
+    return Retrieve(*message, MessageFilter{.window = window, .first = first, .last = last}, take, false)
+               ? TRUE
+               : FALSE;
+}
+
+BOOL TranslateMessage(const MSG* message)
+{
+    if (!message)
+        return FALSE;
+    switch (message->message) {
+    case WM_KEYDOWN:
+        break;
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+    const auto character = CharacterOf(message->wParam);
+    if (!character)
+        return TRUE;
+    ProcessWindows& local = Local();
+    const auto record = local.table().Get(message->hwnd);
+    const auto queue = local.QueueOf(record ? record->threadId : GetCurrentThreadId());
+    if (queue) {
+        queue->PostFirst(MSG{.hwnd = message->hwnd,
+                             .message = WM_CHAR,
+                             .wParam = *character,
+                             .lParam = message->lParam,
+                             .time = GetTickCount(),
+                             .pt = message->pt});
+    }
+    return TRUE;
+}
+
+LRESULT DispatchMessageW(const MSG* message)
+{
+    if (!message)
+        return 0;
+    if (message->hwnd && !Table().Exists(message->hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    if (message->message == WM_TIMER && message->lParam) {
+        reinterpret_cast<TIMERPROC>(message->lParam)(message->hwnd, WM_TIMER, message->wParam,
+                                                     GetTickCount());
+        return 0;
+    }
+    if (!message->hwnd)
+        return 0;
+    return CallProcedure(message->hwnd, message->message, message->wParam, message->lParam, Delivery::Posted);
+}
+
+void PostQuitMessage(int exitCode)
+{
+    Local().CurrentQueue().PostQuit(exitCode);
+}
+
+DWORD GetMessagePos()
+{
+    return DWORD(MAKELPARAM(WORD(t_lastMessage.pt.x), WORD(t_lastMessage.pt.y)));
+}
+
+LONG GetMessageTime()
+{
+    return LONG(t_lastMessage.time);
+}

@@ -1,0 +1,224 @@
+#include "platform/base/errors.h"
+#include "platform/device/Device.h"
+#include "platform/windows/message.h"
+#include "platform/windows/window.h"
+#include "platform/windows/windowing.h"
+
+#include <algorithm>
+
+using namespace platform::windowing;
+
+namespace {
+
+constexpr UINT kNoChange = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER;
+constexpr UINT kChanges = SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED;
+
+bool IsSpecialPlace(HWND insertAfter)
+{
+    return insertAfter == HWND_TOP || insertAfter == HWND_BOTTOM || insertAfter == HWND_TOPMOST ||
+           insertAfter == HWND_NOTOPMOST;
+}
+
+RECT ScreenBounds()
+{
+    const platform::ScreenSize screen = platform::Device::Current().settings().screen();
+    return RECT{0, 0, screen.width, screen.height};
+}
+
+} // namespace
+
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags)
+{
+    platform::WindowManager& table = Table();
+    const auto record = table.Get(window);
+    if (!record) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (window == table.desktop()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (insertAfter == window)
+        flags |= SWP_NOZORDER;
+    if (!(flags & SWP_NOZORDER) && !IsSpecialPlace(insertAfter)) {
+        const auto sibling = table.Get(insertAfter);
+        if (!sibling || sibling->parent != record->parent) {
+            SetLastError(sibling ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+    }
+
+    const RECT& old = record->rect;
+    const LONG left = (flags & SWP_NOMOVE) ? old.left : x;
+    const LONG top = (flags & SWP_NOMOVE) ? old.top : y;
+    const LONG cx = (flags & SWP_NOSIZE) ? old.right - old.left : std::max(width, 0);
+    const LONG cy = (flags & SWP_NOSIZE) ? old.bottom - old.top : std::max(height, 0);
+    if (left == old.left && top == old.top)
+        flags |= SWP_NOMOVE;
+    if (cx == old.right - old.left && cy == old.bottom - old.top)
+        flags |= SWP_NOSIZE;
+    flags &= (record->style & WS_VISIBLE) ? ~SWP_SHOWWINDOW : ~SWP_HIDEWINDOW;
+
+    table.SetRect(window, RECT{left, top, left + cx, top + cy});
+    if (!(flags & SWP_NOZORDER)) {
+        const auto siblingsBefore = table.Children(record->parent);
+        table.PlaceInZOrder(window, insertAfter);
+        const auto after = table.Get(window);
+        if (table.Children(record->parent) == siblingsBefore && after && after->exStyle == record->exStyle)
+            flags |= SWP_NOZORDER;
+    }
+    if (flags & SWP_SHOWWINDOW)
+        table.ChangeStyle(window, WS_VISIBLE, 0);
+    if (flags & SWP_HIDEWINDOW)
+        table.ChangeStyle(window, 0, WS_VISIBLE);
+    if (!(flags & SWP_NOREDRAW) && (flags & SWP_SHOWWINDOW || !(flags & SWP_NOSIZE)))
+        PaintChanged(table.Invalidate(window, nullptr, true, (flags & SWP_SHOWWINDOW) != 0));
+
+    if (!(flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW)) && !(record->style & WS_CHILD)) {
+        Activate(window);
+        if (!table.Exists(window))
+            return TRUE;
+    }
+    if ((flags & kNoChange) == kNoChange && !(flags & kChanges))
+        return TRUE;
+    WINDOWPOS position{.hwnd = window,
+                       .hwndInsertAfter = insertAfter,
+                       .x = int(left),
+                       .y = int(top),
+                       .cx = int(cx),
+                       .cy = int(cy),
+                       .flags = flags};
+    Send(window, WM_WINDOWPOSCHANGED, 0, LPARAM(&position));
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
+{
+    return SetWindowPos(window, 0, x, y, width, height,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+BOOL ShowWindow(HWND window, int command)
+{
+    platform::WindowManager& table = Table();
+    const auto record = table.Get(window);
+    if (!record || window == table.desktop()) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    const bool wasVisible = (record->style & WS_VISIBLE) != 0;
+    const bool child = (record->style & WS_CHILD) != 0;
+    const UINT placement = SWP_NOSIZE | SWP_NOMOVE;
+    UINT flags = 0;
+    bool show = true;
+    switch (command) {
+    case SW_HIDE:
+    case SW_MINIMIZE:
+        if (!wasVisible)
+            return FALSE;
+        show = false;
+        flags = SWP_HIDEWINDOW | placement | SWP_NOZORDER | SWP_NOACTIVATE;
+        break;
+    case SW_SHOW:
+        if (wasVisible)
+            return TRUE;
+        flags = SWP_SHOWWINDOW | placement | (child ? SWP_NOACTIVATE | SWP_NOZORDER : 0);
+        break;
+    case SW_SHOWNA:
+        flags = SWP_SHOWWINDOW | placement | SWP_NOACTIVATE | (child ? SWP_NOZORDER : 0);
+        break;
+    case SW_SHOWNOACTIVATE:
+        flags = SWP_SHOWWINDOW | placement | SWP_NOACTIVATE | SWP_NOZORDER;
+        break;
+    case SW_SHOWNORMAL:
+    case SW_SHOWMAXIMIZED:
+    case SW_RESTORE:
+        flags = SWP_SHOWWINDOW | placement | (child ? SWP_NOACTIVATE | SWP_NOZORDER : 0);
+        break;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+
+    if (show != wasVisible) {
+        Send(window, WM_SHOWWINDOW, show, 0);
+        if (!table.Exists(window))
+            return wasVisible;
+    }
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, flags);
+    if (!show && table.Exists(window)) {
+        if (table.active() == window)
+            ActivateOther(window);
+        const HWND focus = table.focus();
+        if (focus == window || table.IsDescendant(window, focus))
+            SetFocus(child ? record->parent : 0);
+    }
+    return wasVisible ? TRUE : FALSE;
+}
+
+BOOL GetWindowRect(HWND window, LPRECT rect)
+{
+    platform::WindowManager& table = Table();
+    const auto screenRect = window == table.desktop() ? ScreenBounds() : table.ScreenRect(window);
+    if (!screenRect) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (!rect) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *rect = *screenRect;
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND window, LPRECT rect)
+{
+    RECT bounds{};
+    if (!GetWindowRect(window, &bounds))
+        return FALSE;
+    if (!rect) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *rect = RECT{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND window, POINT* point)
+{
+    const auto origin = Table().ClientOrigin(window);
+    if (!origin) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (!point) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    point->x += origin->x;
+    point->y += origin->y;
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND window, POINT* point)
+{
+    const auto origin = Table().ClientOrigin(window);
+    if (!origin) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (!point) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    point->x -= origin->x;
+    point->y -= origin->y;
+    return TRUE;
+}
+
+HWND WindowFromPoint(POINT point)
+{
+    return Table().FromPoint(point);
+}

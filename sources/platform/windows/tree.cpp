@@ -1,0 +1,95 @@
+#include "platform/base/errors.h"
+#include "platform/windows/WindowList.h"
+#include "platform/windows/window.h"
+#include "platform/windows/windowing.h"
+
+#include <optional>
+#include <string>
+
+using namespace platform::windowing;
+
+HWND FindWindowW(LPCWSTR className, LPCWSTR title)
+{
+    std::optional<std::u16string> name;
+    if (className) {
+        name = Local().classes().Name(className);
+        if (!name && reinterpret_cast<uintptr_t>(className) < 0x10000)
+            return 0;
+        if (!name)
+            name = className;
+    }
+    const std::optional<std::u16string> text = title ? std::optional<std::u16string>(title) : std::nullopt;
+    return Table().FindTopLevel(name ? &*name : nullptr, text ? &*text : nullptr);
+}
+
+BOOL EnumWindows(WNDENUMPROC callback, LPARAM data)
+{
+    if (!callback) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    platform::WindowManager& table = Table();
+    for (HWND top : table.Children(table.desktop())) {
+        if (table.Exists(top) && !callback(top, data))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL IsWindow(HWND window)
+{
+    return Table().Exists(window) ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND window)
+{
+    return Table().IsVisible(window) ? TRUE : FALSE;
+}
+
+BOOL IsChild(HWND parent, HWND window)
+{
+    platform::WindowManager& table = Table();
+    return parent != table.desktop() && table.IsDescendant(parent, window) ? TRUE : FALSE;
+}
+
+HWND GetWindow(HWND window, UINT relation)
+{
+    platform::WindowManager& table = Table();
+    if (!table.Exists(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    const auto relative = table.Relative(window, relation);
+    if (!relative) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return *relative;
+}
+
+HWND GetParent(HWND window)
+{
+    platform::WindowManager& table = Table();
+    const auto record = table.Get(window);
+    if (!record) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    if (window == table.desktop())
+        return 0;
+    return record->parent == table.desktop() ? record->owner : record->parent;
+}
+
+HWND GetDesktopWindow()
+{
+    return Table().desktop();
+}
+
+namespace platform {
+
+std::vector<WindowInfo> ListWindows()
+{
+    return Table().List();
+}
+
+} // namespace platform

@@ -1,0 +1,34 @@
+// What the window and message functions share: the way to the window table and
+// this process's window state, and the steps several of them take (calling a
+// procedure, sending, activating, waking threads that have painting to do).
+#pragma once
+
+#include "platform/windows/ProcessWindows.h"
+#include "platform/windows/WindowManager.h"
+#include "platform/windows/WindowSpy.h"
+
+#include <vector>
+
+namespace platform::windowing {
+
+WindowManager& Table();
+ProcessWindows& Local();
+
+// Runs the window's procedure on the calling thread and shows the message to
+// the spies. A window without a procedure here gets DefWindowProcW; one that
+// is gone, nothing (0).
+LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Delivery delivery);
+// SendMessageW to one window; 0 for a window that does not exist.
+LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Makes the top-level window (or none, with 0) the active one: the old one
+// gets WM_ACTIVATE(WA_INACTIVE), a focus outside the new one WM_KILLFOCUS, the
+// new one WM_ACTIVATE(WA_ACTIVE), whose default handling takes the focus.
+void Activate(HWND window);
+// The window stops being active because it is hidden or destroyed.
+void ActivateOther(HWND leaving);
+
+// Wakes the threads that may have a window to paint now.
+void PaintChanged(const std::vector<DWORD>& threads);
+
+} // namespace platform::windowing

@@ -1,0 +1,164 @@
+#include "WindowTest.h"
+
+#include "platform/gdi/gdi.h"
+
+#include <cstring>
+
+namespace {
+
+using platform::Delivery;
+
+class PaintTest : public WindowTest {
+protected:
+    static bool PaintWaiting(HWND window)
+    {
+        MSG message{};
+        return PeekMessageW(&message, window, WM_PAINT, WM_PAINT, PM_NOREMOVE) != FALSE;
+    }
+    static RECT UpdateRect(HWND window)
+    {
+        RECT rect{-1, -1, -1, -1};
+        GetUpdateRect(window, &rect, FALSE);
+        return rect;
+    }
+};
+
+bool operator==(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+} // namespace
+
+TEST_F(PaintTest, OnlyAShownWindowWithSomethingInvalidGetsWmPaint)
+{
+    const HWND window = NewWindow(0, 0, {0, 0, 100, 100});
+    EXPECT_FALSE(PaintWaiting(window));
+    ASSERT_TRUE(InvalidateRect(window, nullptr, TRUE));
+    EXPECT_FALSE(PaintWaiting(window)) << "hidden";
+
+    ShowWindow(window, SW_SHOWNA);
+    EXPECT_TRUE(PaintWaiting(window));
+    EXPECT_TRUE(ValidateRect(window, nullptr));
+    EXPECT_FALSE(PaintWaiting(window));
+    EXPECT_TRUE(UpdateRect(window) == RECT{});
+
+    const HWND child = NewWindow(WS_CHILD | WS_VISIBLE, window, {0, 0, 10, 10});
+    EXPECT_TRUE(PaintWaiting(child)) << "shown with its parent on screen";
+}
+
+TEST_F(PaintTest, TheUpdateRegionIsABoundingRectangleInTheClientArea)
+{
+    const HWND window = NewWindow(WS_VISIBLE, 0, {50, 50, 150, 150});
+    ValidateRect(window, nullptr);
+    const RECT a{10, 10, 20, 20};
+    const RECT b{30, 5, 40, 15};
+    const RECT outside{90, 90, 200, 200};
+    InvalidateRect(window, &a, FALSE);
+    InvalidateRect(window, &b, FALSE);
+    EXPECT_TRUE(UpdateRect(window) == (RECT{10, 5, 40, 20}));
+    InvalidateRect(window, &outside, FALSE);
+    EXPECT_TRUE(UpdateRect(window) == (RECT{10, 5, 100, 100})) << "clipped to the client area";
+
+    const struct {
+        const char* name;
+        RECT validated;
+        RECT left;
+    } cases[] = {
+        {.name = "a strip across the top", .validated = {0, 0, 100, 10}, .left = {10, 10, 100, 100}},
+        {.name = "a hole stays invalid", .validated = {20, 20, 30, 30}, .left = {10, 10, 100, 100}},
+        {.name = "a strip on the right", .validated = {50, 0, 100, 100}, .left = {10, 10, 50, 100}},
+        {.name = "all of it", .validated = {0, 0, 60, 100}, .left = {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ValidateRect(window, &c.validated);
+        EXPECT_TRUE(UpdateRect(window) == c.left);
+    }
+}
+
+TEST_F(PaintTest, BeginPaintGivesTheWindowsContextAndValidates)
+{
+    const HWND window = NewWindow(WS_VISIBLE, 0, {0, 0, 100, 100});
+    ValidateRect(window, nullptr);
+    const RECT area{5, 5, 15, 25};
+    InvalidateRect(window, &area, TRUE);
+    ForgetMessages();
+
+    PAINTSTRUCT paint;
+    std::memset(&paint, 0xFF, sizeof(paint));
+    const HDC dc = BeginPaint(window, &paint);
+    ASSERT_NE(dc, 0u);
+    EXPECT_EQ(paint.hdc, dc);
+    EXPECT_TRUE(paint.rcPaint == area);
+    EXPECT_FALSE(paint.fErase) << "the default procedure erased the background";
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 480);
+    EXPECT_FALSE(PaintWaiting(window));
+    EXPECT_TRUE(EndPaint(window, &paint));
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 0) << "released";
+    const ExpectedMessage expected[] = {
+        {.window = window, .message = WM_ERASEBKGND, .wParam = WPARAM(dc)},
+    };
+    ExpectMessages(expected);
+}
+
+TEST_F(PaintTest, TheDefaultProcedureValidatesWhatItIsAskedToPaint)
+{
+    const HWND window = NewWindow(WS_VISIBLE);
+    ForgetMessages();
+    MSG message{};
+    ASSERT_TRUE(PeekMessageW(&message, 0, 0, 0, PM_REMOVE));
+    ASSERT_EQ(message.message, WM_PAINT);
+    DispatchMessageW(&message);
+    EXPECT_FALSE(PaintWaiting(window));
+    const ExpectedMessage expected[] = {
+        {.window = window, .message = WM_PAINT, .delivery = Delivery::Posted},
+        {.window = window, .message = WM_ERASEBKGND},
+    };
+    ExpectMessages(expected);
+}
+
+TEST_F(PaintTest, UpdateWindowPaintsAtOnceWhenSomethingIsInvalid)
+{
+    SetHook([](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_PAINT)
+            return std::nullopt;
+        ValidateRect(window, nullptr);
+        return 0;
+    });
+    const HWND window = NewWindow(WS_VISIBLE);
+    const HWND child = NewWindow(WS_CHILD | WS_VISIBLE, window);
+    ForgetMessages();
+    EXPECT_TRUE(UpdateWindow(window));
+    EXPECT_TRUE(UpdateWindow(window));
+    const ExpectedMessage expected[] = {
+        {.window = window, .message = WM_PAINT, .delivery = Delivery::Sent},
+        {.window = child, .message = WM_PAINT, .delivery = Delivery::Sent},
+    };
+    ExpectMessages(expected);
+    EXPECT_FALSE(PaintWaiting(0));
+}
+
+TEST_F(PaintTest, ResizingInvalidatesButMovingDoesNot)
+{
+    const HWND window = NewWindow(WS_VISIBLE, 0, {0, 0, 50, 50});
+    ValidateRect(window, nullptr);
+    MoveWindow(window, 10, 10, 50, 50, TRUE);
+    EXPECT_FALSE(PaintWaiting(window));
+    MoveWindow(window, 10, 10, 60, 40, FALSE);
+    EXPECT_FALSE(PaintWaiting(window)) << "asked not to redraw";
+    MoveWindow(window, 10, 10, 70, 30, TRUE);
+    EXPECT_TRUE(UpdateRect(window) == (RECT{0, 0, 70, 30}));
+}
+
+TEST_F(PaintTest, InvalidatingTheWholeScreenReachesEveryWindow)
+{
+    const HWND first = NewWindow(WS_VISIBLE);
+    const HWND second = NewWindow(WS_VISIBLE);
+    ValidateRect(first, nullptr);
+    ValidateRect(second, nullptr);
+    EXPECT_TRUE(InvalidateRect(0, nullptr, FALSE));
+    EXPECT_TRUE(PaintWaiting(first));
+    EXPECT_TRUE(PaintWaiting(second));
+}
