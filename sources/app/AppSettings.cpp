@@ -120,11 +120,14 @@ int ScreenPixelsPerInch()
     return pixels;
 }
 
+// A damaged count must not make a list of billions of entries.
+constexpr DWORD kMaxListEntries = 1000;
+
 DWORD ReadCount(HKEY key, const char16_t* name)
 {
     DWORD count = 0;
     ReadRegBinary(key, name, &count, sizeof count);
-    return count;
+    return std::min(count, kMaxListEntries);
 }
 
 void ReadNumber(HKEY key, const char16_t* name, DWORD& value)

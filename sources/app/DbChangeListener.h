@@ -9,27 +9,10 @@
 #pragma once
 
 #include "platform/base/types.h"
+#include "platform/objectstore/dbnotify.h"
 
 #include <cstdint>
 #include <deque>
-
-// The object store's identifier of a record.
-using CEOID = DWORD;
-
-// The object store's report of a change, as the lParam of WM_DBNOTIFICATION
-// points to it. The platform has no object store yet, so only the fields the
-// listeners read are declared here: dwParam is the value given with the
-// notification request, which tells the databases apart.
-struct CENOTIFICATION {
-    DWORD cbSize;
-    DWORD dwParam;
-    DWORD dwType;
-    CEOID oid;
-};
-
-inline constexpr DWORD DB_CEOID_CREATED = 0x0401;
-inline constexpr DWORD DB_CEOID_RECORD_DELETED = 0x0403;
-inline constexpr DWORD DB_CEOID_CHANGED = 0x0406;
 
 enum class DbChangeKind : uint32_t { CreatedOrChanged = 0, Deleted = 2 };
 

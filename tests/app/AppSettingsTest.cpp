@@ -569,3 +569,23 @@ TEST_F(AppSettingsTest, FileAsFormatsAndFontLabelsComeFromTheLanguageTable)
     EXPECT_EQ(settings.GetFontLabel(40), u"Titles");
     EXPECT_EQ(settings.GetFontLabel(42), u"");
 }
+
+TEST_F(AppSettingsTest, DamagedListCountsAreCapped)
+{
+    StoreVersion(9);
+    for (const char16_t* subkey : {u"Filters", u"SMSTemplates", u"T9Search"})
+        Store(subkey, [](HKEY key) {
+            const DWORD huge = 0xFFFFFFFF;
+            WriteRegBinary(key, u"Count", &huge, sizeof huge);
+        });
+    Store(u"Today", [](HKEY key) {
+        const DWORD huge = 0x7FFFFFFF;
+        WriteRegBinary(key, u"CountElements", &huge, sizeof huge);
+    });
+    AppSettings settings;
+    settings.Load(kKey, u"Options");
+    EXPECT_EQ(settings.GetNumberMasks().size(), 1000u);
+    EXPECT_EQ(settings.GetT9SearchFields().size(), 1000u);
+    EXPECT_EQ(settings.GetTodayElements().size(), 1000u);
+    EXPECT_EQ(settings.GetSmsTemplates().size(), 1000u);
+}

@@ -35,9 +35,9 @@ public:
         if (notification.dwParam != database_)
             return;
         Write("sees " + std::to_string(notification.oid));
-        if (notification.dwType == DB_CEOID_CREATED || notification.dwType == DB_CEOID_CHANGED)
+        if (notification.uType == DB_CEOID_CREATED || notification.uType == DB_CEOID_CHANGED)
             QueueChange(DbChangeKind::CreatedOrChanged, notification.oid);
-        else if (notification.dwType == DB_CEOID_RECORD_DELETED)
+        else if (notification.uType == DB_CEOID_RECORD_DELETED)
             QueueChange(DbChangeKind::Deleted, notification.oid);
     }
     void Dispatch(const DbChange& change) override
@@ -60,7 +60,7 @@ private:
 
 CENOTIFICATION Notification(DWORD database, DWORD type, CEOID oid)
 {
-    return {.cbSize = sizeof(CENOTIFICATION), .dwParam = database, .dwType = type, .oid = oid};
+    return {.dwSize = sizeof(CENOTIFICATION), .dwParam = database, .uType = type, .oid = oid};
 }
 
 // Listeners of one array lie in the order of their addresses, which is the

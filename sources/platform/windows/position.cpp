@@ -186,7 +186,10 @@ BOOL GetClientRect(HWND window, LPRECT rect)
     return TRUE;
 }
 
-BOOL ClientToScreen(HWND window, POINT* point)
+namespace {
+
+// Moves a point by the window's client origin, times direction.
+BOOL OffsetByClientOrigin(HWND window, POINT* point, LONG direction)
 {
     const auto origin = Table().ClientOrigin(window);
     if (!origin) {
@@ -197,25 +200,21 @@ BOOL ClientToScreen(HWND window, POINT* point)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    point->x += origin->x;
-    point->y += origin->y;
+    point->x += direction * origin->x;
+    point->y += direction * origin->y;
     return TRUE;
+}
+
+} // namespace
+
+BOOL ClientToScreen(HWND window, POINT* point)
+{
+    return OffsetByClientOrigin(window, point, 1);
 }
 
 BOOL ScreenToClient(HWND window, POINT* point)
 {
-    const auto origin = Table().ClientOrigin(window);
-    if (!origin) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    if (!point) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    point->x -= origin->x;
-    point->y -= origin->y;
-    return TRUE;
+    return OffsetByClientOrigin(window, point, -1);
 }
 
 HWND WindowFromPoint(POINT point)
