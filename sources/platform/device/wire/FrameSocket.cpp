@@ -1,0 +1,175 @@
+#include "platform/device/wire/FrameSocket.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace platform::wire {
+
+namespace {
+
+std::optional<sockaddr_un> SocketAddress(const std::filesystem::path& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string text = path.string();
+    if (text.size() >= sizeof address.sun_path)
+        return std::nullopt;
+    std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
+    return address;
+}
+
+} // namespace
+
+FrameSocket::~FrameSocket()
+{
+    Close();
+}
+
+FrameSocket::FrameSocket(FrameSocket&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+
+FrameSocket& FrameSocket::operator=(FrameSocket&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        descriptor_ = std::exchange(other.descriptor_, -1);
+    }
+    return *this;
+}
+
+std::optional<FrameSocket> FrameSocket::Connect(const std::filesystem::path& path)
+{
+    const auto address = SocketAddress(path);
+    if (!address)
+        return std::nullopt;
+    FrameSocket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket.valid() ||
+        ::connect(socket.descriptor_, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
+        return std::nullopt;
+    return socket;
+}
+
+std::optional<std::pair<FrameSocket, FrameSocket>> FrameSocket::Pair()
+{
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return std::nullopt;
+    return std::pair{FrameSocket(ends[0]), FrameSocket(ends[1])};
+}
+
+void FrameSocket::Close()
+{
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+    descriptor_ = -1;
+}
+
+bool FrameSocket::WriteAll(const uint8_t* bytes, size_t count)
+{
+    while (count > 0) {
+        // MSG_NOSIGNAL: a peer that went away must fail the send, not end the
+        // process with SIGPIPE.
+        const ssize_t written = ::send(descriptor_, bytes, count, MSG_NOSIGNAL);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        count -= size_t(written);
+    }
+    return true;
+}
+
+bool FrameSocket::ReadAll(uint8_t* bytes, size_t count)
+{
+    while (count > 0) {
+        const ssize_t read = ::recv(descriptor_, bytes, count, 0);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            return false;
+        bytes += read;
+        count -= size_t(read);
+    }
+    return true;
+}
+
+bool FrameSocket::Send(std::span<const uint8_t> payload)
+{
+    if (!valid() || payload.size() > kMaxFrameSize)
+        return false;
+    const uint32_t size = uint32_t(payload.size());
+    const uint8_t header[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};
+    if (WriteAll(header, sizeof header) && WriteAll(payload.data(), payload.size()))
+        return true;
+    Close();
+    return false;
+}
+
+std::optional<std::vector<uint8_t>> FrameSocket::Receive(uint32_t maxSize)
+{
+    uint8_t header[4];
+    if (!valid() || !ReadAll(header, sizeof header)) {
+        Close();
+        return std::nullopt;
+    }
+    const uint32_t size = uint32_t(header[0]) | uint32_t(header[1]) << 8 | uint32_t(header[2]) << 16 |
+                          uint32_t(header[3]) << 24;
+    if (size > maxSize) {
+        Close();
+        return std::nullopt;
+    }
+    std::vector<uint8_t> payload(size);
+    if (!ReadAll(payload.data(), payload.size())) {
+        Close();
+        return std::nullopt;
+    }
+    return payload;
+}
+
+std::optional<FrameListener> FrameListener::Listen(const std::filesystem::path& path)
+{
+    const auto address = SocketAddress(path);
+    if (!address)
+        return std::nullopt;
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0)
+        return std::nullopt;
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
+        ::listen(descriptor, SOMAXCONN) != 0) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    return FrameListener(descriptor, path);
+}
+
+FrameListener::FrameListener(FrameListener&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::move(other.path_))
+{
+}
+
+FrameListener::~FrameListener()
+{
+    if (descriptor_ < 0)
+        return;
+    ::close(descriptor_);
+    std::error_code error;
+    std::filesystem::remove(path_, error);
+}
+
+std::optional<FrameSocket> FrameListener::Accept()
+{
+    for (;;) {
+        const int descriptor = ::accept4(descriptor_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (descriptor >= 0)
+            return FrameSocket(descriptor);
+        if (errno != EINTR)
+            return std::nullopt;
+    }
+}
+
+} // namespace platform::wire

@@ -1,0 +1,71 @@
+// One connection between a process and the device service over a Unix
+// stream socket in the device root. Each frame is a u32 length (little
+// endian) and that many bytes. A frame longer than the receiver allows, or a
+// peer that goes away in the middle of one, fails the receive and leaves the
+// connection unusable; nothing is allocated for a length that was refused.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace platform::wire {
+
+inline constexpr uint32_t kMaxFrameSize = 16 * 1024 * 1024;
+
+class FrameSocket {
+public:
+    FrameSocket() = default;
+    explicit FrameSocket(int descriptor) : descriptor_(descriptor) {}
+    ~FrameSocket();
+    FrameSocket(FrameSocket&& other) noexcept;
+    FrameSocket& operator=(FrameSocket&& other) noexcept;
+    FrameSocket(const FrameSocket&) = delete;
+    FrameSocket& operator=(const FrameSocket&) = delete;
+
+    static std::optional<FrameSocket> Connect(const std::filesystem::path& path);
+    // Two connected ends, for tests and for a process talking to itself.
+    static std::optional<std::pair<FrameSocket, FrameSocket>> Pair();
+
+    bool valid() const { return descriptor_ >= 0; }
+    int descriptor() const { return descriptor_; }
+
+    bool Send(std::span<const uint8_t> payload);
+    std::optional<std::vector<uint8_t>> Receive(uint32_t maxSize = kMaxFrameSize);
+    void Close();
+
+private:
+    bool WriteAll(const uint8_t* bytes, size_t count);
+    bool ReadAll(uint8_t* bytes, size_t count);
+
+    int descriptor_ = -1;
+};
+
+// Listens for connections on a socket file; removes the file again when it
+// goes.
+class FrameListener {
+public:
+    static std::optional<FrameListener> Listen(const std::filesystem::path& path);
+    ~FrameListener();
+    FrameListener(FrameListener&& other) noexcept;
+    FrameListener& operator=(FrameListener&&) = delete;
+    FrameListener(const FrameListener&) = delete;
+    FrameListener& operator=(const FrameListener&) = delete;
+
+    std::optional<FrameSocket> Accept();
+    int descriptor() const { return descriptor_; }
+
+private:
+    FrameListener(int descriptor, std::filesystem::path path)
+        : descriptor_(descriptor), path_(std::move(path))
+    {
+    }
+
+    int descriptor_ = -1;
+    std::filesystem::path path_;
+};
+
+} // namespace platform::wire

@@ -1,0 +1,37 @@
+// Reads a payload written by WireWriter. Every read checks what is left
+// first: a short or damaged payload makes the read fail and the reader stay
+// failed, and no length is trusted before the bytes behind it are there.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform::wire {
+
+class WireReader {
+public:
+    explicit WireReader(std::span<const uint8_t> data) : data_(data) {}
+
+    bool U8(uint8_t& value);
+    bool U32(uint32_t& value);
+    bool U64(uint64_t& value);
+    bool I64(int64_t& value);
+    bool Bytes(std::vector<uint8_t>& bytes);
+    bool Text(std::u16string& text);
+
+    // True while every read so far succeeded.
+    bool ok() const { return ok_; }
+    // True when every read succeeded and nothing is left over.
+    bool AtEnd() const { return ok_ && position_ == data_.size(); }
+
+private:
+    bool Take(size_t count, const uint8_t*& bytes);
+
+    std::span<const uint8_t> data_;
+    size_t position_ = 0;
+    bool ok_ = true;
+};
+
+} // namespace platform::wire

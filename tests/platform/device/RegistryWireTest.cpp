@@ -1,0 +1,137 @@
+#include "platform/device/wire/RegistryWire.h"
+#include "platform/base/errors.h"
+#include "platform/device/wire/WireWriter.h"
+#include "platform/registry/registry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+using namespace platform;
+using namespace platform::wire;
+
+namespace {
+
+// A registry served over one connection by a thread of its own, as the
+// device service serves each process.
+class RegistryWireTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/tolvar-registry-wire-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        folder_ = folder;
+        store_ = CreateLocalRegistry(folder_ / "registry");
+        auto ends = FrameSocket::Pair();
+        ASSERT_TRUE(ends);
+        server_ = std::thread([this, end = std::move(ends->second)]() mutable {
+            while (auto request = end.Receive())
+                end.Send(AnswerRegistryRequest(*store_, *request));
+        });
+        remote_ = std::make_unique<RemoteRegistry>(std::move(ends->first));
+    }
+
+    void TearDown() override
+    {
+        remote_.reset();
+        server_.join();
+        store_.reset();
+        std::filesystem::remove_all(folder_);
+    }
+
+    const RegistryKey user_{u"HKEY_CURRENT_USER", 0};
+    std::filesystem::path folder_;
+    std::unique_ptr<RegistryService> store_;
+    std::unique_ptr<RemoteRegistry> remote_;
+    std::thread server_;
+};
+
+} // namespace
+
+TEST_F(RegistryWireTest, CallsReachTheServedStoreAndAnswerAsItDoes)
+{
+    RegistryKey key;
+    bool created = false;
+    ASSERT_EQ(remote_->CreateKey(user_, u"Software\\Quillent\\Tolvar 3", key, created), ERROR_SUCCESS);
+    EXPECT_TRUE(created);
+    EXPECT_EQ(key.path, u"HKEY_CURRENT_USER\\Software\\Quillent\\Tolvar 3");
+    EXPECT_NE(key.serial, 0u);
+
+    const RegistryValue theme{REG_SZ, {'N', 0, 0, 0}};
+    ASSERT_EQ(remote_->SetValue(key, u"Theme", theme), ERROR_SUCCESS);
+    RegistryValue read;
+    ASSERT_EQ(store_->QueryValue(key, u"theme", read), ERROR_SUCCESS) << "written into the served store";
+    EXPECT_EQ(read.data, theme.data);
+
+    RegistryValue remoteRead;
+    ASSERT_EQ(remote_->QueryValue(key, u"THEME", remoteRead), ERROR_SUCCESS);
+    EXPECT_EQ(remoteRead.type, REG_SZ);
+    EXPECT_EQ(remoteRead.data, theme.data);
+
+    std::u16string name;
+    RegistryValue enumerated;
+    EXPECT_EQ(remote_->EnumValue(key, 0, name, enumerated), ERROR_SUCCESS);
+    EXPECT_EQ(name, u"Theme");
+    EXPECT_EQ(remote_->EnumValue(key, 1, name, enumerated), LONG(ERROR_NO_MORE_ITEMS));
+
+    RegistryKeyInfo info;
+    ASSERT_EQ(remote_->QueryInfo(key, info), ERROR_SUCCESS);
+    EXPECT_EQ(info.values, 1u);
+    EXPECT_EQ(info.maxValueLength, 4u);
+
+    RegistryKey parent;
+    ASSERT_EQ(remote_->OpenKey(user_, u"Software\\Quillent", parent), ERROR_SUCCESS);
+    EXPECT_EQ(remote_->EnumKey(parent, 0, name), ERROR_SUCCESS);
+    EXPECT_EQ(name, u"Tolvar 3");
+
+    EXPECT_EQ(remote_->DeleteValue(key, u"Theme"), ERROR_SUCCESS);
+    EXPECT_EQ(remote_->QueryValue(key, u"Theme", remoteRead), LONG(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(remote_->DeleteKey(user_, u"Software\\Quillent"), ERROR_SUCCESS);
+    EXPECT_EQ(remote_->SetValue(key, u"Theme", theme), LONG(ERROR_KEY_DELETED))
+        << "a key deleted meanwhile fails as it does in the store";
+}
+
+TEST_F(RegistryWireTest, FailedCallsLeaveTheirResultsAlone)
+{
+    RegistryKey key{u"sentinel", 7};
+    EXPECT_EQ(remote_->OpenKey(user_, u"Missing", key), LONG(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(key.path, u"sentinel");
+    EXPECT_EQ(key.serial, 7u);
+}
+
+TEST(RegistryWire, UnreadableRequestsAreRefused)
+{
+    char folder[] = "/tmp/tolvar-registry-wire-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    {
+        auto store = CreateLocalRegistry(std::filesystem::path(folder) / "registry");
+        const std::vector<std::vector<uint8_t>> requests = {
+            {},
+            {0xEE},
+            {uint8_t(RegistryCall::OpenKey)},
+            {uint8_t(RegistryCall::OpenKey), 0xFF, 0xFF, 0xFF, 0xFF},
+        };
+        for (const auto& request : requests)
+            EXPECT_EQ(AnswerRegistryRequest(*store, request),
+                      (std::vector<uint8_t>{uint8_t(ERROR_INVALID_PARAMETER), 0, 0, 0}));
+
+        WireWriter extra;
+        extra.U8(uint8_t(RegistryCall::QueryInfo)).Text(u"HKEY_CURRENT_USER").U64(0).U8(1);
+        EXPECT_EQ(AnswerRegistryRequest(*store, extra.data()),
+                  (std::vector<uint8_t>{uint8_t(ERROR_INVALID_PARAMETER), 0, 0, 0}))
+            << "bytes left over make the request unreadable";
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(RegistryWire, LostConnectionAnswersServerUnavailable)
+{
+    auto ends = FrameSocket::Pair();
+    ASSERT_TRUE(ends);
+    ends->second.Close();
+    RemoteRegistry remote(std::move(ends->first));
+    RegistryKey key;
+    EXPECT_EQ(remote.OpenKey({u"HKEY_CURRENT_USER", 0}, u"Software", key), LONG(RPC_S_SERVER_UNAVAILABLE));
+    EXPECT_EQ(remote.DeleteValue({u"HKEY_CURRENT_USER", 0}, u"x"), LONG(RPC_S_SERVER_UNAVAILABLE));
+}
