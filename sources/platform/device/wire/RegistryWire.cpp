@@ -32,10 +32,11 @@ bool ReadValue(WireReader& reader, RegistryValue& value)
     return true;
 }
 
-WireWriter Request(RegistryCall call)
+WireWriter Request(RegistryCall call, const RegistryKey& key)
 {
     WireWriter writer;
     writer.U8(uint8_t(call));
+    WriteKey(writer, key);
     return writer;
 }
 
@@ -155,8 +156,7 @@ LONG RemoteRegistry::Call(const std::vector<uint8_t>& request, std::vector<uint8
 LONG RemoteRegistry::CreateKey(const RegistryKey& base, std::u16string_view subKey, RegistryKey& key,
                                bool& created)
 {
-    WireWriter request = Request(RegistryCall::CreateKey);
-    WriteKey(request, base);
+    WireWriter request = Request(RegistryCall::CreateKey, base);
     request.Text(subKey);
     std::vector<uint8_t> results;
     if (const LONG status = Call(request.data(), results))
@@ -173,8 +173,7 @@ LONG RemoteRegistry::CreateKey(const RegistryKey& base, std::u16string_view subK
 
 LONG RemoteRegistry::OpenKey(const RegistryKey& base, std::u16string_view subKey, RegistryKey& key)
 {
-    WireWriter request = Request(RegistryCall::OpenKey);
-    WriteKey(request, base);
+    WireWriter request = Request(RegistryCall::OpenKey, base);
     request.Text(subKey);
     std::vector<uint8_t> results;
     if (const LONG status = Call(request.data(), results))
@@ -189,8 +188,7 @@ LONG RemoteRegistry::OpenKey(const RegistryKey& base, std::u16string_view subKey
 
 LONG RemoteRegistry::DeleteKey(const RegistryKey& base, std::u16string_view subKey)
 {
-    WireWriter request = Request(RegistryCall::DeleteKey);
-    WriteKey(request, base);
+    WireWriter request = Request(RegistryCall::DeleteKey, base);
     request.Text(subKey);
     std::vector<uint8_t> results;
     return Call(request.data(), results);
@@ -198,8 +196,7 @@ LONG RemoteRegistry::DeleteKey(const RegistryKey& base, std::u16string_view subK
 
 LONG RemoteRegistry::QueryValue(const RegistryKey& key, std::u16string_view name, RegistryValue& value)
 {
-    WireWriter request = Request(RegistryCall::QueryValue);
-    WriteKey(request, key);
+    WireWriter request = Request(RegistryCall::QueryValue, key);
     request.Text(name);
     std::vector<uint8_t> results;
     if (const LONG status = Call(request.data(), results))
@@ -214,8 +211,7 @@ LONG RemoteRegistry::QueryValue(const RegistryKey& key, std::u16string_view name
 
 LONG RemoteRegistry::SetValue(const RegistryKey& key, std::u16string_view name, const RegistryValue& value)
 {
-    WireWriter request = Request(RegistryCall::SetValue);
-    WriteKey(request, key);
+    WireWriter request = Request(RegistryCall::SetValue, key);
     request.Text(name);
     WriteValue(request, value);
     std::vector<uint8_t> results;
@@ -224,8 +220,7 @@ LONG RemoteRegistry::SetValue(const RegistryKey& key, std::u16string_view name, 
 
 LONG RemoteRegistry::DeleteValue(const RegistryKey& key, std::u16string_view name)
 {
-    WireWriter request = Request(RegistryCall::DeleteValue);
-    WriteKey(request, key);
+    WireWriter request = Request(RegistryCall::DeleteValue, key);
     request.Text(name);
     std::vector<uint8_t> results;
     return Call(request.data(), results);
@@ -234,8 +229,7 @@ LONG RemoteRegistry::DeleteValue(const RegistryKey& key, std::u16string_view nam
 LONG RemoteRegistry::EnumValue(const RegistryKey& key, DWORD index, std::u16string& name,
                                RegistryValue& value)
 {
-    WireWriter request = Request(RegistryCall::EnumValue);
-    WriteKey(request, key);
+    WireWriter request = Request(RegistryCall::EnumValue, key);
     request.U32(index);
     std::vector<uint8_t> results;
     if (const LONG status = Call(request.data(), results))
@@ -252,8 +246,7 @@ LONG RemoteRegistry::EnumValue(const RegistryKey& key, DWORD index, std::u16stri
 
 LONG RemoteRegistry::EnumKey(const RegistryKey& key, DWORD index, std::u16string& name)
 {
-    WireWriter request = Request(RegistryCall::EnumKey);
-    WriteKey(request, key);
+    WireWriter request = Request(RegistryCall::EnumKey, key);
     request.U32(index);
     std::vector<uint8_t> results;
     if (const LONG status = Call(request.data(), results))
@@ -268,8 +261,7 @@ LONG RemoteRegistry::EnumKey(const RegistryKey& key, DWORD index, std::u16string
 
 LONG RemoteRegistry::QueryInfo(const RegistryKey& key, RegistryKeyInfo& info)
 {
-    WireWriter request = Request(RegistryCall::QueryInfo);
-    WriteKey(request, key);
+    WireWriter request = Request(RegistryCall::QueryInfo, key);
     std::vector<uint8_t> results;
     if (const LONG status = Call(request.data(), results))
         return status;
