@@ -1,5 +1,7 @@
 #include "platform/device/Device.h"
 
+#include "platform/device/DeviceServer.h"
+#include "platform/device/wire/RegistryWire.h"
 #include "platform/windows/ProcessWindows.h"
 #include "platform/windows/WindowManager.h"
 
@@ -31,7 +33,13 @@ Device::Device(const DeviceOptions& options)
 {
     std::error_code error;
     std::filesystem::create_directories(stateFolder(), error);
-    registry_ = CreateLocalRegistry(stateFolder() / "registry");
+    std::optional<wire::FrameSocket> service;
+    if (options.connection == DeviceConnection::ServiceIfRunning)
+        service = wire::FrameSocket::Connect(DeviceServer::SocketPath(root_));
+    if (service)
+        registry_ = std::make_unique<wire::RemoteRegistry>(std::move(*service));
+    else
+        registry_ = CreateLocalRegistry(stateFolder() / "registry");
     events_ = CreateLocalEventService(clock_);
     windows_ = std::make_shared<WindowManager>();
     processWindows_ = std::make_shared<ProcessWindows>(windows_, clock_);
@@ -54,7 +62,8 @@ Device& Device::Current()
 {
     std::lock_guard guard(g_deviceLock);
     if (!g_device)
-        g_device = std::make_unique<Device>(DeviceOptions{.root = DefaultRoot()});
+        g_device = std::make_unique<Device>(
+            DeviceOptions{.root = DefaultRoot(), .connection = DeviceConnection::ServiceIfRunning});
     return *g_device;
 }
 

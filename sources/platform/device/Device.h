@@ -2,7 +2,9 @@
 // "\"), its clock and the device-wide services. Unit tests start a device of
 // their own inside the test process; a process that uses the platform without
 // starting one gets the device named by TOLVAR_DEVICE_ROOT (else "./device")
-// with the real clock.
+// with the real clock, and its registry from the device service (simdevice)
+// when one runs for that root. The other services are still served inside
+// each process.
 #pragma once
 
 #include "platform/device/Clock.h"
@@ -26,6 +28,10 @@ namespace platform {
 class WindowManager;
 class ProcessWindows;
 
+// Where the device-wide services are served: inside this process, or by the
+// device service process when one runs for the root.
+enum class DeviceConnection { InProcess, ServiceIfRunning };
+
 struct DeviceOptions {
     std::filesystem::path root;
     ClockMode clock = ClockMode::Real;
@@ -33,6 +39,7 @@ struct DeviceOptions {
     // 2026-01-05 09:00:00, a Monday.
     uint64_t startTime = 0;
     std::u16string modulePath = u"\\Program Files\\Tolvar\\Tolvar.exe";
+    DeviceConnection connection = DeviceConnection::InProcess;
 };
 
 class Device {

@@ -1,5 +1,6 @@
 #include "platform/device/wire/RegistryWire.h"
 #include "platform/base/errors.h"
+#include "platform/device/wire/DeviceServiceId.h"
 #include "platform/device/wire/WireWriter.h"
 #include "platform/registry/registry.h"
 
@@ -26,8 +27,10 @@ protected:
         auto ends = FrameSocket::Pair();
         ASSERT_TRUE(ends);
         server_ = std::thread([this, end = std::move(ends->second)]() mutable {
-            while (auto request = end.Receive())
-                end.Send(AnswerRegistryRequest(*store_, *request));
+            while (auto request = end.Receive()) {
+                EXPECT_EQ(request->front(), uint8_t(DeviceServiceId::Registry));
+                end.Send(AnswerRegistryRequest(*store_, std::span(*request).subspan(1)));
+            }
         });
         remote_ = std::make_unique<RemoteRegistry>(std::move(ends->first));
     }

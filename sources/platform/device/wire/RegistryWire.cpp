@@ -1,6 +1,7 @@
 #include "platform/device/wire/RegistryWire.h"
 
 #include "platform/base/errors.h"
+#include "platform/device/wire/DeviceServiceId.h"
 #include "platform/device/wire/WireReader.h"
 #include "platform/device/wire/WireWriter.h"
 
@@ -35,7 +36,7 @@ bool ReadValue(WireReader& reader, RegistryValue& value)
 WireWriter Request(RegistryCall call, const RegistryKey& key)
 {
     WireWriter writer;
-    writer.U8(uint8_t(call));
+    writer.U8(uint8_t(DeviceServiceId::Registry)).U8(uint8_t(call));
     WriteKey(writer, key);
     return writer;
 }

@@ -25,8 +25,9 @@ enum class RegistryCall : uint8_t {
     QueryInfo,
 };
 
-// The device service's side: answers one request from the service it serves.
-// A request that cannot be read gets ERROR_INVALID_PARAMETER, never more.
+// The device service's side: answers one registry request (what follows the
+// service's byte) from the registry it serves. A request that cannot be read
+// gets ERROR_INVALID_PARAMETER, never more.
 std::vector<uint8_t> AnswerRegistryRequest(RegistryService& registry, std::span<const uint8_t> request);
 
 // A process's side: the registry of a device reached over a connection. A

@@ -1,0 +1,63 @@
+#include "platform/device/DeviceServer.h"
+
+#include "platform/base/errors.h"
+#include "platform/device/Device.h"
+#include "platform/device/wire/DeviceServiceId.h"
+#include "platform/device/wire/RegistryWire.h"
+#include "platform/device/wire/WireWriter.h"
+
+#include <thread>
+
+namespace platform {
+
+DeviceServer::DeviceServer(const std::filesystem::path& root) : root_(std::filesystem::absolute(root))
+{
+    std::error_code error;
+    std::filesystem::create_directories(root_ / Device::kStateFolderName, error);
+    registry_ = CreateLocalRegistry(root_ / Device::kStateFolderName / "registry");
+}
+
+DeviceServer::~DeviceServer() = default;
+
+std::filesystem::path DeviceServer::SocketPath(const std::filesystem::path& root)
+{
+    return root / Device::kStateFolderName / "device.sock";
+}
+
+bool DeviceServer::Listen()
+{
+    auto listened = wire::FrameListener::Listen(SocketPath(root_));
+    if (!listened)
+        return false;
+    listener_.emplace(std::move(*listened));
+    return true;
+}
+
+void DeviceServer::Run()
+{
+    while (listener_) {
+        auto connection = listener_->Accept();
+        if (!connection)
+            return;
+        std::thread([this, socket = std::move(*connection)]() mutable { Serve(std::move(socket)); }).detach();
+    }
+}
+
+void DeviceServer::Serve(wire::FrameSocket connection)
+{
+    while (auto request = connection.Receive()) {
+        if (!connection.Send(Answer(*request)))
+            return;
+    }
+}
+
+std::vector<uint8_t> DeviceServer::Answer(std::span<const uint8_t> request)
+{
+    if (!request.empty() && request[0] == uint8_t(wire::DeviceServiceId::Registry))
+        return wire::AnswerRegistryRequest(*registry_, request.subspan(1));
+    wire::WireWriter writer;
+    writer.U32(ERROR_INVALID_PARAMETER);
+    return writer.Take();
+}
+
+} // namespace platform
