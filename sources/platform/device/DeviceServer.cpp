@@ -46,16 +46,26 @@ void DeviceServer::Run()
 void DeviceServer::Serve(wire::FrameSocket connection)
 {
     while (auto request = connection.Receive()) {
-        if (!connection.Send(Answer(*request)))
+        const bool sent = connection.Send(Answer(*request));
+        // The stop request's answer goes out before the service ends.
+        if (stopping_ && listener_)
+            listener_->Shutdown();
+        if (!sent)
             return;
     }
 }
 
 std::vector<uint8_t> DeviceServer::Answer(std::span<const uint8_t> request)
 {
+    wire::WireWriter writer;
     if (!request.empty() && request[0] == uint8_t(wire::DeviceServiceId::Registry))
         return wire::AnswerRegistryRequest(*registry_, request.subspan(1));
-    wire::WireWriter writer;
+    if (request.size() == 2 && request[0] == uint8_t(wire::DeviceServiceId::Control) &&
+        request[1] == uint8_t(wire::DeviceControlCall::Stop)) {
+        stopping_ = true;
+        writer.U32(ERROR_SUCCESS);
+        return writer.Take();
+    }
     writer.U32(ERROR_INVALID_PARAMETER);
     return writer.Take();
 }

@@ -3,7 +3,8 @@
 // in the device's state folder. Each connection is served by a thread of its
 // own; a connection that sends something unreadable gets an error answer or
 // is dropped, and never brings the service down. So far it serves the
-// registry.
+// registry and the request to stop. Connections are served on detached
+// threads that use the server, so the server lives until the process ends.
 #pragma once
 
 #include "platform/device/RegistryService.h"
@@ -24,7 +25,8 @@ public:
     static std::filesystem::path SocketPath(const std::filesystem::path& root);
 
     bool Listen();
-    // Accepts and serves connections until the listening socket fails.
+    // Accepts and serves connections until a stop request or a failure of the
+    // listening socket.
     void Run();
 
     // Answers one request frame: its first byte names the service.
@@ -36,6 +38,7 @@ private:
     std::filesystem::path root_;
     std::unique_ptr<RegistryService> registry_;
     std::optional<wire::FrameListener> listener_;
+    std::atomic<bool> stopping_ = false;
 };
 
 } // namespace platform

@@ -89,19 +89,26 @@ protected:
             waitpid(service_.pid, nullptr, 0);
             close(service_.output);
         }
+        service_ = {};
         std::filesystem::remove_all(root_);
     }
 
-    // Runs the probe as another process of the device; its exit code and output.
+    // Runs a program as another process of the device; its exit code and
+    // output.
+    std::pair<int, std::string> Run(std::vector<std::string> command)
+    {
+        const Spawned program = Spawn(command, {"TOLVAR_DEVICE_ROOT=" + root_.string()});
+        const std::string output = ReadAll(program.output);
+        int status = 0;
+        waitpid(program.pid, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    }
+
     std::pair<int, std::string> Probe(const std::vector<std::string>& arguments)
     {
         std::vector<std::string> command = {TOLVAR_REGISTRY_PROBE};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        const Spawned probe = Spawn(command, {"TOLVAR_DEVICE_ROOT=" + root_.string()});
-        const std::string output = ReadAll(probe.output);
-        int status = 0;
-        waitpid(probe.pid, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+        return Run(command);
     }
 
     void StartThisProcess()
@@ -165,4 +172,29 @@ TEST_F(DeviceServiceTest, MalformedRequestsNeverBringTheServiceDown)
     }
     EXPECT_EQ(Probe({"set", "Software\\Probe", "Alive", "yes"}).first, 0);
     EXPECT_EQ(Probe({"get", "Software\\Probe", "Alive"}), (std::pair<int, std::string>{0, "yes"}));
+}
+
+TEST_F(DeviceServiceTest, DevicectlSetsAndDumpsTheRegistryAndStopsTheDevice)
+{
+    const std::string root = root_.string();
+    EXPECT_EQ(Run({TOLVAR_DEVICECTL, "--root", root, "reg", "set", "HKEY_LOCAL_MACHINE\\Ident", "OrigName",
+                   "sz", "Phone"})
+                  .first,
+              0);
+    EXPECT_EQ(Run({TOLVAR_DEVICECTL, "--root", root, "reg", "set", "HKEY_LOCAL_MACHINE\\Ident", "Count",
+                   "dword", "0x10"})
+                  .first,
+              0);
+    EXPECT_EQ(Run({TOLVAR_DEVICECTL, "--root", root, "reg", "dump", "HKEY_LOCAL_MACHINE\\Ident"}),
+              (std::pair<int, std::string>{
+                  0, "[HKEY_LOCAL_MACHINE\\Ident]\n\"OrigName\"=sz:Phone\n\"Count\"=dword:16\n"}));
+    EXPECT_EQ(Run({TOLVAR_DEVICECTL, "--root", root, "reg", "dump", "HKEY_LOCAL_MACHINE\\Missing"}).first, 1);
+
+    EXPECT_EQ(Run({TOLVAR_DEVICECTL, "--root", root, "stop"}).first, 0);
+    int status = -1;
+    ASSERT_EQ(waitpid(service_.pid, &status, 0), service_.pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    service_.pid = -1;
+    close(service_.output);
+    EXPECT_EQ(Run({TOLVAR_DEVICECTL, "--root", root, "stop"}).first, 1) << "no device service runs any more";
 }

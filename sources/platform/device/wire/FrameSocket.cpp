@@ -161,6 +161,12 @@ FrameListener::~FrameListener()
     std::filesystem::remove(path_, error);
 }
 
+void FrameListener::Shutdown()
+{
+    if (descriptor_ >= 0)
+        ::shutdown(descriptor_, SHUT_RDWR);
+}
+
 std::optional<FrameSocket> FrameListener::Accept()
 {
     for (;;) {

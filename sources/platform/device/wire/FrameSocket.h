@@ -56,6 +56,8 @@ public:
     FrameListener& operator=(const FrameListener&) = delete;
 
     std::optional<FrameSocket> Accept();
+    // Makes a pending and every later Accept fail, from any thread.
+    void Shutdown();
     int descriptor() const { return descriptor_; }
 
 private:
