@@ -38,19 +38,9 @@ protected:
     {
         DeviceTest::SetUp();
         ASSERT_TRUE(InitAppFolders(0, u""));
-        WriteLanguage(u"\\Program Files\\Tolvar\\lang\\1033.lng",
-                      u"||660|Call you later||\n||661|In a meeting||\n||662|Driving||\n||663|Yes||\n");
+        WriteUtf16File(u"\\Program Files\\Tolvar\\lang\\1033.lng",
+                       u"||660|Call you later||\n||661|In a meeting||\n||662|Driving||\n||663|Yes||\n");
         UpdateScreenMetrics();
-    }
-
-    void WriteLanguage(const char16_t* path, std::u16string_view text)
-    {
-        std::string bytes;
-        for (char16_t unit : text) {
-            bytes.push_back(char(unit & 0xFF));
-            bytes.push_back(char(unit >> 8));
-        }
-        WriteHostFile(path, bytes);
     }
 
     // The values of a key in the order the registry keeps them, which is the
@@ -216,7 +206,7 @@ TEST_F(AppSettingsTest, FirstSaveStoresTheDefaults)
 
 TEST_F(AppSettingsTest, OtherVersionLoadsDefaultsButKeepsTheLanguage)
 {
-    WriteLanguage(u"\\Program Files\\Tolvar\\lang\\1031.lng", u"||660|Ruf dich an||\n");
+    WriteUtf16File(u"\\Program Files\\Tolvar\\lang\\1031.lng", u"||660|Ruf dich an||\n");
     StoreVersion(8);
     Store({}, [](HKEY key) {
         WriteRegString(key, u"Theme", u"Blue");
@@ -558,7 +548,7 @@ TEST_F(AppSettingsTest, TwoCopiesSavingInTurnKeepEachOthersChanges)
 
 TEST_F(AppSettingsTest, FileAsFormatsAndFontLabelsComeFromTheLanguageTable)
 {
-    WriteLanguage(u"\\Program Files\\Tolvar\\lang\\1033.lng", u"||826|Last, First||\n||530|Titles||\n");
+    WriteUtf16File(u"\\Program Files\\Tolvar\\lang\\1033.lng", u"||826|Last, First||\n||530|Titles||\n");
     AppSettings settings;
     settings.Load(kKey, u"Options");
     std::vector<DWORD> formats = {99};

@@ -50,11 +50,8 @@ TEST_F(FileHelpersTest, ForcedDeleteAndCopyGoThroughReadOnlyFiles)
 
 TEST_F(FileHelpersTest, SizeTextPicksItsUnitAbove1000)
 {
-    {
-        std::u16string records = u"\xFEFF||161|B||\n||162|KB||\n||163|MB||\n||164|GB||\n||165|Size:||\n";
-        std::string bytes(reinterpret_cast<const char*>(records.data()), records.size() * 2);
-        WriteHostFile(u"\\lang\\1033.lng", bytes);
-    }
+    WriteUtf16File(u"\\lang\\1033.lng",
+                   u"\xFEFF||161|B||\n||162|KB||\n||163|MB||\n||164|GB||\n||165|Size:||\n");
     ASSERT_TRUE(LoadLanguageFile(u"\\lang\\1033.lng"));
 
     struct Case {

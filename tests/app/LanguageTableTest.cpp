@@ -5,33 +5,18 @@
 
 #include <filesystem>
 
-namespace {
-
-class LanguageTableTest : public DeviceTest {
-protected:
-    void WriteLanguageFile(const char16_t* path, std::u16string_view text)
-    {
-        std::string bytes;
-        for (char16_t unit : text) {
-            bytes.push_back(char(unit & 0xFF));
-            bytes.push_back(char(unit >> 8));
-        }
-        WriteHostFile(path, bytes);
-    }
-};
-
-} // namespace
+using LanguageTableTest = DeviceTest;
 
 TEST_F(LanguageTableTest, GrammarOfRecords)
 {
-    WriteLanguageFile(u"\\lang\\1033.lng", u"\xFEFF; comment outside any record\r\n"
-                                           u"||5|first\\nsecond||\r\n"
-                                           u"||7|ends with a bar|||\r\n"
-                                           u"||  9|leading blanks in the id||\r\n"
-                                           u"||abc|no number||\r\n"
-                                           u"||12|kept||\r\n"
-                                           u"||12|dropped||\r\n"
-                                           u"||no bar at all||\r\n");
+    WriteUtf16File(u"\\lang\\1033.lng", u"\xFEFF; comment outside any record\r\n"
+                                        u"||5|first\\nsecond||\r\n"
+                                        u"||7|ends with a bar|||\r\n"
+                                        u"||  9|leading blanks in the id||\r\n"
+                                        u"||abc|no number||\r\n"
+                                        u"||12|kept||\r\n"
+                                        u"||12|dropped||\r\n"
+                                        u"||no bar at all||\r\n");
     ASSERT_TRUE(LoadLanguageFile(u"\\lang\\1033.lng"));
 
     EXPECT_EQ(GetLanguageString(5), u"first\nsecond");
@@ -48,8 +33,8 @@ TEST_F(LanguageTableTest, GrammarOfRecords)
 
 TEST_F(LanguageTableTest, GapsAreFilledFromEnglish)
 {
-    WriteLanguageFile(u"\\lang\\1033.lng", u"||150|No name||\n||300|Settings||\n");
-    WriteLanguageFile(u"\\lang\\1031.lng", u"||150|Kein Name||\n");
+    WriteUtf16File(u"\\lang\\1033.lng", u"||150|No name||\n||300|Settings||\n");
+    WriteUtf16File(u"\\lang\\1031.lng", u"||150|Kein Name||\n");
     ASSERT_TRUE(LoadLanguageFile(u"\\lang\\1031.lng"));
     EXPECT_EQ(GetLanguageString(150), u"Kein Name");
     EXPECT_EQ(GetLanguageString(300), u"Settings");
@@ -57,8 +42,8 @@ TEST_F(LanguageTableTest, GapsAreFilledFromEnglish)
 
 TEST_F(LanguageTableTest, EachLoadRebuildsTheWholeTable)
 {
-    WriteLanguageFile(u"\\lang\\1033.lng", u"||1|one||\n");
-    WriteLanguageFile(u"\\lang\\1036.lng", u"||2|deux||\n");
+    WriteUtf16File(u"\\lang\\1033.lng", u"||1|one||\n");
+    WriteUtf16File(u"\\lang\\1036.lng", u"||2|deux||\n");
     ASSERT_TRUE(LoadLanguageFile(u"\\lang\\1036.lng"));
     EXPECT_EQ(GetLanguageString(1), u"one");
     std::filesystem::remove(Host(u"\\lang\\1033.lng"));
@@ -69,8 +54,8 @@ TEST_F(LanguageTableTest, EachLoadRebuildsTheWholeTable)
 
 TEST_F(LanguageTableTest, UnclosedLastRecordKeepsWhatWasReadAndReportsFailure)
 {
-    WriteLanguageFile(u"\\lang\\1033.lng", u"||1|one||\n||2|two||\n||3|three||\n");
-    WriteLanguageFile(u"\\lang\\1031.lng", u"||1|eins||\n||2|zw");
+    WriteUtf16File(u"\\lang\\1033.lng", u"||1|one||\n||2|two||\n||3|three||\n");
+    WriteUtf16File(u"\\lang\\1031.lng", u"||1|eins||\n||2|zw");
     EXPECT_FALSE(LoadLanguageFile(u"\\lang\\1031.lng"));
     EXPECT_EQ(GetLanguageString(1), u"eins");
     EXPECT_EQ(GetLanguageString(2), u"two");
@@ -83,8 +68,7 @@ TEST_F(LanguageTableTest, UnclosedLastRecordKeepsWhatWasReadAndReportsFailure)
 
 TEST_F(LanguageTableTest, IdsOutsideTheTableRangeAreSkipped)
 {
-    WriteLanguageFile(u"\\lang\\1033.lng",
-                      u"||2000000000|huge||\n||-4|negative||\n||65535|last||\n||3|ok||\n");
+    WriteUtf16File(u"\\lang\\1033.lng", u"||2000000000|huge||\n||-4|negative||\n||65535|last||\n||3|ok||\n");
     ASSERT_TRUE(LoadLanguageFile(u"\\lang\\1033.lng"));
     EXPECT_EQ(GetLanguageString(65535), u"last");
     EXPECT_EQ(GetLanguageString(3), u"ok");
@@ -96,8 +80,8 @@ TEST_F(LanguageTableTest, MissingOrEmptyFilesFail)
     EXPECT_FALSE(LoadLanguageFile(u"\\lang\\1033.lng"));
     EXPECT_EQ(GetLanguageString(0), u"");
 
-    WriteLanguageFile(u"\\lang\\1033.lng", u"||1|one||\n");
-    WriteLanguageFile(u"\\lang\\1040.lng", u"no records here");
+    WriteUtf16File(u"\\lang\\1033.lng", u"||1|one||\n");
+    WriteUtf16File(u"\\lang\\1040.lng", u"no records here");
     EXPECT_FALSE(LoadLanguageFile(u"\\lang\\1040.lng"));
     EXPECT_EQ(GetLanguageString(1), u"one") << "the caller's fall-back still finds English texts";
 

@@ -28,12 +28,7 @@ protected:
 
     void WriteLanguage(std::u16string_view file, std::u16string_view text)
     {
-        std::string bytes;
-        for (char16_t unit : text) {
-            bytes.push_back(char(unit & 0xFF));
-            bytes.push_back(char(unit >> 8));
-        }
-        WriteHostFile(u"\\Program Files\\Tolvar\\lang\\" + std::u16string(file), bytes);
+        WriteUtf16File(u"\\Program Files\\Tolvar\\lang\\" + std::u16string(file), text);
     }
 
     void StoreLanguage(std::u16string_view file)

@@ -46,3 +46,13 @@ std::string DeviceTest::ReadHostFile(std::u16string_view devicePath) const
     out << in.rdbuf();
     return out.str();
 }
+
+void DeviceTest::WriteUtf16File(std::u16string_view devicePath, std::u16string_view text) const
+{
+    std::string bytes;
+    for (char16_t unit : text) {
+        bytes.push_back(char(unit & 0xFF));
+        bytes.push_back(char(unit >> 8));
+    }
+    WriteHostFile(devicePath, bytes);
+}

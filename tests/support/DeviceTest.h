@@ -22,6 +22,8 @@ protected:
     std::filesystem::path Host(std::u16string_view devicePath) const;
     void WriteHostFile(std::u16string_view devicePath, std::string_view bytes) const;
     std::string ReadHostFile(std::u16string_view devicePath) const;
+    // Writes text as UTF-16 little endian, as the language files are.
+    void WriteUtf16File(std::u16string_view devicePath, std::u16string_view text) const;
 
     std::filesystem::path root_;
 };

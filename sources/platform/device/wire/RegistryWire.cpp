@@ -138,20 +138,23 @@ std::vector<uint8_t> AnswerRegistryRequest(RegistryService& registry, std::span<
     return Status(ERROR_INVALID_PARAMETER);
 }
 
-LONG RemoteRegistry::Call(const std::vector<uint8_t>& request, std::vector<uint8_t>& results)
+LONG RemoteRegistry::Call(const WireWriter& request, const std::function<bool(WireReader&)>& readResults)
 {
     std::lock_guard guard(mutex_);
-    if (!connection_.Send(request))
+    if (!connection_.Send(request.data()))
         return RPC_S_SERVER_UNAVAILABLE;
-    auto answer = connection_.Receive();
-    uint32_t status = 0;
+    const auto answer = connection_.Receive();
     if (!answer)
         return RPC_S_SERVER_UNAVAILABLE;
     WireReader reader(*answer);
+    uint32_t status = 0;
     if (!reader.U32(status))
         return RPC_S_SERVER_UNAVAILABLE;
-    results.assign(answer->begin() + 4, answer->end());
-    return LONG(status);
+    if (status != ERROR_SUCCESS)
+        return LONG(status);
+    if (readResults && !readResults(reader))
+        return RPC_S_SERVER_UNAVAILABLE;
+    return reader.AtEnd() ? ERROR_SUCCESS : RPC_S_SERVER_UNAVAILABLE;
 }
 
 LONG RemoteRegistry::CreateKey(const RegistryKey& base, std::u16string_view subKey, RegistryKey& key,
@@ -159,55 +162,44 @@ LONG RemoteRegistry::CreateKey(const RegistryKey& base, std::u16string_view subK
 {
     WireWriter request = Request(RegistryCall::CreateKey, base);
     request.Text(subKey);
-    std::vector<uint8_t> results;
-    if (const LONG status = Call(request.data(), results))
-        return status;
-    WireReader reader(results);
     RegistryKey made;
     uint8_t wasCreated = 0;
-    if (!ReadKey(reader, made) || !reader.U8(wasCreated) || !reader.AtEnd())
-        return RPC_S_SERVER_UNAVAILABLE;
-    key = std::move(made);
-    created = wasCreated != 0;
-    return ERROR_SUCCESS;
+    const LONG status =
+        Call(request, [&](WireReader& reader) { return ReadKey(reader, made) && reader.U8(wasCreated); });
+    if (status == ERROR_SUCCESS) {
+        key = std::move(made);
+        created = wasCreated != 0;
+    }
+    return status;
 }
 
 LONG RemoteRegistry::OpenKey(const RegistryKey& base, std::u16string_view subKey, RegistryKey& key)
 {
     WireWriter request = Request(RegistryCall::OpenKey, base);
     request.Text(subKey);
-    std::vector<uint8_t> results;
-    if (const LONG status = Call(request.data(), results))
-        return status;
-    WireReader reader(results);
     RegistryKey opened;
-    if (!ReadKey(reader, opened) || !reader.AtEnd())
-        return RPC_S_SERVER_UNAVAILABLE;
-    key = std::move(opened);
-    return ERROR_SUCCESS;
+    const LONG status = Call(request, [&](WireReader& reader) { return ReadKey(reader, opened); });
+    if (status == ERROR_SUCCESS)
+        key = std::move(opened);
+    return status;
 }
 
 LONG RemoteRegistry::DeleteKey(const RegistryKey& base, std::u16string_view subKey)
 {
     WireWriter request = Request(RegistryCall::DeleteKey, base);
     request.Text(subKey);
-    std::vector<uint8_t> results;
-    return Call(request.data(), results);
+    return Call(request, {});
 }
 
 LONG RemoteRegistry::QueryValue(const RegistryKey& key, std::u16string_view name, RegistryValue& value)
 {
     WireWriter request = Request(RegistryCall::QueryValue, key);
     request.Text(name);
-    std::vector<uint8_t> results;
-    if (const LONG status = Call(request.data(), results))
-        return status;
-    WireReader reader(results);
     RegistryValue read;
-    if (!ReadValue(reader, read) || !reader.AtEnd())
-        return RPC_S_SERVER_UNAVAILABLE;
-    value = std::move(read);
-    return ERROR_SUCCESS;
+    const LONG status = Call(request, [&](WireReader& reader) { return ReadValue(reader, read); });
+    if (status == ERROR_SUCCESS)
+        value = std::move(read);
+    return status;
 }
 
 LONG RemoteRegistry::SetValue(const RegistryKey& key, std::u16string_view name, const RegistryValue& value)
@@ -215,16 +207,14 @@ LONG RemoteRegistry::SetValue(const RegistryKey& key, std::u16string_view name, 
     WireWriter request = Request(RegistryCall::SetValue, key);
     request.Text(name);
     WriteValue(request, value);
-    std::vector<uint8_t> results;
-    return Call(request.data(), results);
+    return Call(request, {});
 }
 
 LONG RemoteRegistry::DeleteValue(const RegistryKey& key, std::u16string_view name)
 {
     WireWriter request = Request(RegistryCall::DeleteValue, key);
     request.Text(name);
-    std::vector<uint8_t> results;
-    return Call(request.data(), results);
+    return Call(request, {});
 }
 
 LONG RemoteRegistry::EnumValue(const RegistryKey& key, DWORD index, std::u16string& name,
@@ -232,47 +222,38 @@ LONG RemoteRegistry::EnumValue(const RegistryKey& key, DWORD index, std::u16stri
 {
     WireWriter request = Request(RegistryCall::EnumValue, key);
     request.U32(index);
-    std::vector<uint8_t> results;
-    if (const LONG status = Call(request.data(), results))
-        return status;
-    WireReader reader(results);
     std::u16string readName;
     RegistryValue read;
-    if (!reader.Text(readName) || !ReadValue(reader, read) || !reader.AtEnd())
-        return RPC_S_SERVER_UNAVAILABLE;
-    name = std::move(readName);
-    value = std::move(read);
-    return ERROR_SUCCESS;
+    const LONG status =
+        Call(request, [&](WireReader& reader) { return reader.Text(readName) && ReadValue(reader, read); });
+    if (status == ERROR_SUCCESS) {
+        name = std::move(readName);
+        value = std::move(read);
+    }
+    return status;
 }
 
 LONG RemoteRegistry::EnumKey(const RegistryKey& key, DWORD index, std::u16string& name)
 {
     WireWriter request = Request(RegistryCall::EnumKey, key);
     request.U32(index);
-    std::vector<uint8_t> results;
-    if (const LONG status = Call(request.data(), results))
-        return status;
-    WireReader reader(results);
     std::u16string readName;
-    if (!reader.Text(readName) || !reader.AtEnd())
-        return RPC_S_SERVER_UNAVAILABLE;
-    name = std::move(readName);
-    return ERROR_SUCCESS;
+    const LONG status = Call(request, [&](WireReader& reader) { return reader.Text(readName); });
+    if (status == ERROR_SUCCESS)
+        name = std::move(readName);
+    return status;
 }
 
 LONG RemoteRegistry::QueryInfo(const RegistryKey& key, RegistryKeyInfo& info)
 {
-    WireWriter request = Request(RegistryCall::QueryInfo, key);
-    std::vector<uint8_t> results;
-    if (const LONG status = Call(request.data(), results))
-        return status;
-    WireReader reader(results);
     RegistryKeyInfo read;
-    if (!reader.U32(read.subKeys) || !reader.U32(read.maxSubKeyLength) || !reader.U32(read.values) ||
-        !reader.U32(read.maxValueNameLength) || !reader.U32(read.maxValueLength) || !reader.AtEnd())
-        return RPC_S_SERVER_UNAVAILABLE;
-    info = read;
-    return ERROR_SUCCESS;
+    const LONG status = Call(Request(RegistryCall::QueryInfo, key), [&](WireReader& reader) {
+        return reader.U32(read.subKeys) && reader.U32(read.maxSubKeyLength) && reader.U32(read.values) &&
+               reader.U32(read.maxValueNameLength) && reader.U32(read.maxValueLength);
+    });
+    if (status == ERROR_SUCCESS)
+        info = read;
+    return status;
 }
 
 } // namespace platform::wire

@@ -5,8 +5,11 @@
 
 #include "platform/device/RegistryService.h"
 #include "platform/device/wire/FrameSocket.h"
+#include "platform/device/wire/WireReader.h"
+#include "platform/device/wire/WireWriter.h"
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <span>
 #include <vector>
@@ -48,9 +51,10 @@ public:
     LONG QueryInfo(const RegistryKey& key, RegistryKeyInfo& info) override;
 
 private:
-    // Sends the request and gives the answer's results after its status, or
-    // the failure status.
-    LONG Call(const std::vector<uint8_t>& request, std::vector<uint8_t>& results);
+    // Sends the request and, when the answer's status is success, reads its
+    // results; results that are not all there, or more than expected, fail the
+    // call as an unreachable service would.
+    LONG Call(const WireWriter& request, const std::function<bool(WireReader&)>& readResults);
 
     std::mutex mutex_;
     FrameSocket connection_;
