@@ -51,6 +51,11 @@ using HMENU = HANDLE;
 using HICON = HANDLE;
 using HCURSOR = HANDLE;
 using HBRUSH = HANDLE;
+using HBITMAP = HANDLE;
+using HPEN = HANDLE;
+using HRGN = HANDLE;
+// 0x00BBGGRR.
+using COLORREF = DWORD;
 using ATOM = WORD;
 using SHORT = int16_t;
 using LANGID = WORD;

@@ -45,6 +45,39 @@ Clock::Clock(ClockMode mode, uint64_t startTime) : mode_(mode), start_(std::chro
     }
 }
 
+Clock::Clock(const ClockState& state, std::shared_ptr<ClockDriver> driver)
+    : mode_(state.mode), driver_(std::move(driver)), virtualTicks_(state.ticks),
+      wallOffset_(state.wallOffset),
+      start_(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(state.start))), zone_(state.zone)
+{
+}
+
+ClockState Clock::State() const
+{
+    ClockState state{
+        .mode = mode_,
+        .start = std::chrono::duration_cast<std::chrono::nanoseconds>(start_.time_since_epoch()).count(),
+        .ticks = virtualTicks_,
+        .wallOffset = wallOffset_};
+    state.zone = TimeZone();
+    return state;
+}
+
+void Clock::Follow(const ClockState& state)
+{
+    {
+        std::lock_guard held(mutex_);
+        if (mode_ == ClockMode::Virtual && state.ticks > virtualTicks_)
+            virtualTicks_ = state.ticks;
+        wallOffset_ = state.wallOffset;
+    }
+    {
+        std::lock_guard held(zoneMutex_);
+        zone_ = state.zone;
+    }
+    changed_.notify_all();
+}
+
 uint64_t Clock::Ticks() const
 {
     if (mode_ == ClockMode::Virtual)
@@ -63,6 +96,8 @@ uint64_t Clock::SystemTime() const
 
 void Clock::SetSystemTime(uint64_t fileTime)
 {
+    if (driver_)
+        return driver_->SetSystemTime(fileTime);
     const uint64_t base =
         mode_ == ClockMode::Virtual ? virtualTicks_ * kUnitsPerMillisecond : HostSystemTime();
     wallOffset_ = int64_t(fileTime - base);
@@ -72,6 +107,8 @@ void Clock::Advance(uint64_t milliseconds)
 {
     if (mode_ != ClockMode::Virtual)
         return;
+    if (driver_)
+        return driver_->Advance(milliseconds);
     {
         std::lock_guard held(mutex_);
         virtualTicks_ += milliseconds;
@@ -87,6 +124,8 @@ TIME_ZONE_INFORMATION Clock::TimeZone() const
 
 void Clock::SetTimeZone(const TIME_ZONE_INFORMATION& zone)
 {
+    if (driver_)
+        return driver_->SetTimeZone(zone);
     std::lock_guard held(zoneMutex_);
     zone_ = zone;
 }

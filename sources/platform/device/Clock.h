@@ -12,11 +12,35 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 namespace platform {
 
 enum class ClockMode { Real, Virtual };
+
+// What every process of a device needs to run its clock in step with the
+// device's: the same start (the host's monotonic clock is shared by all its
+// processes), the same virtual ticks and the same wall-clock offset.
+struct ClockState {
+    ClockMode mode = ClockMode::Real;
+    // The start on the host's steady clock, in nanoseconds since its epoch.
+    int64_t start = 0;
+    uint64_t ticks = 0;
+    int64_t wallOffset = 0;
+    TIME_ZONE_INFORMATION zone{};
+};
+
+// Where a clock that follows another process's sends its changes. The
+// change comes back through Follow, to every process of the device, before
+// the call returns.
+class ClockDriver {
+public:
+    virtual ~ClockDriver() = default;
+    virtual void Advance(uint64_t milliseconds) = 0;
+    virtual void SetSystemTime(uint64_t fileTime) = 0;
+    virtual void SetTimeZone(const TIME_ZONE_INFORMATION& zone) = 0;
+};
 
 class Clock {
 public:
@@ -26,6 +50,13 @@ public:
     // UTC; a real one ignores startTime and starts with the host's current
     // offset from UTC as its time zone's bias.
     Clock(ClockMode mode, uint64_t startTime);
+    // A clock that follows the device's, whose changes go to driver.
+    Clock(const ClockState& state, std::shared_ptr<ClockDriver> driver);
+
+    ClockState State() const;
+    // Takes the device clock's state: virtual ticks only move forward, and
+    // waiters whose deadline has come wake.
+    void Follow(const ClockState& state);
 
     ClockMode mode() const { return mode_; }
 
@@ -61,6 +92,7 @@ public:
 
 private:
     ClockMode mode_;
+    const std::shared_ptr<ClockDriver> driver_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     // Atomic so that Ticks and SystemTime may be read with or without lock().

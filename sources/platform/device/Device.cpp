@@ -1,18 +1,25 @@
 #include "platform/device/Device.h"
 
+#include "platform/device/DeviceProcesses.h"
 #include "platform/device/DeviceServer.h"
+#include "platform/device/ProcessEnvironment.h"
+#include "platform/device/ProgramPath.h"
+#include "platform/device/wire/ClockWire.h"
+#include "platform/device/wire/MessageLink.h"
+#include "platform/device/wire/NotificationWire.h"
 #include "platform/device/wire/RegistryWire.h"
+#include "platform/device/wire/RemoteObjectTable.h"
+#include "platform/notify/NotificationTable.h"
 #include "platform/windows/ProcessWindows.h"
 #include "platform/windows/WindowManager.h"
 
 #include <cstdlib>
 #include <mutex>
+#include <unistd.h>
 
 namespace platform {
 
 namespace {
-
-constexpr uint64_t kDefaultStartTime = 134120772000000000ull; // 2026-01-05 09:00:00 UTC
 
 std::mutex g_deviceLock;
 std::unique_ptr<Device> g_device;
@@ -23,26 +30,106 @@ std::filesystem::path DefaultRoot()
     return root && *root ? std::filesystem::path(root) : std::filesystem::path("device");
 }
 
+// The device of a process that did not start one: the program the device
+// started it as, when it did.
+DeviceOptions DefaultOptions()
+{
+    DeviceOptions options{.root = DefaultRoot(), .connection = DeviceConnection::ServiceIfRunning};
+    if (const auto started = ProcessEnvironment::Read()) {
+        options.modulePath = started->modulePath;
+        options.commandLine = started->commandLine;
+        options.startedAs = started->processId;
+    }
+    return options;
+}
+
+// The notifications of a device served in-process start programs as its
+// processes do. With a virtual clock they go off when the table is called, so
+// that no thread of their own waits on a test's clock.
+std::shared_ptr<NotificationService> LocalNotifications(const std::filesystem::path& file,
+                                                        const std::shared_ptr<Clock>& clock,
+                                                        std::shared_ptr<DeviceProcesses> processes)
+{
+    auto table = std::make_shared<NotificationTable>(
+        file, clock, [processes](const std::u16string& program, const std::u16string& commandLine) {
+            ProcessRecord started;
+            processes->service().Start(0, ProgramPath(program), commandLine, started);
+        });
+    if (clock->mode() == ClockMode::Real)
+        table->WatchClock();
+    return table;
+}
+
 } // namespace
 
 Device::Device(const DeviceOptions& options)
-    : root_(std::filesystem::absolute(options.root)),
-      clock_(
-          std::make_shared<Clock>(options.clock, options.startTime ? options.startTime : kDefaultStartTime)),
-      modulePath_(options.modulePath)
+    : root_(std::filesystem::absolute(options.root)), processId_(DWORD(getpid())),
+      modulePath_(options.modulePath), commandLine_(options.commandLine), startedAs_(options.startedAs)
 {
     std::error_code error;
     std::filesystem::create_directories(stateFolder(), error);
-    std::optional<wire::FrameSocket> service;
     if (options.connection == DeviceConnection::ServiceIfRunning)
-        service = wire::FrameSocket::Connect(DeviceServer::SocketPath(root_));
-    if (service)
-        registry_ = std::make_unique<wire::RemoteRegistry>(std::move(*service));
-    else
-        registry_ = CreateLocalRegistry(stateFolder() / "registry");
+        Link();
+    if (link_) {
+        auto linked = wire::LinkWindows(link_, clock_);
+        windows_ = std::move(linked.table);
+        processWindows_ = std::move(linked.local);
+        processes_ = DeviceProcesses::Linked(link_, remoteObjects_, clock_);
+        notifications_ = std::make_shared<wire::RemoteNotifications>(link_);
+        link_->Start();
+        return;
+    }
+    clock_ =
+        std::make_shared<Clock>(options.clock, options.startTime ? options.startTime : kDefaultStartTime);
+    registry_ = CreateLocalRegistry(stateFolder() / "registry");
     events_ = CreateLocalEventService(clock_);
     windows_ = std::make_shared<WindowManager>();
-    processWindows_ = std::make_shared<ProcessWindows>(windows_, clock_);
+    processWindows_ = std::make_shared<ProcessWindows>(windows_, clock_, processId_, nullptr);
+    const ProcessIntro self{
+        .hostProcessId = uint32_t(getpid()), .modulePath = modulePath_, .commandLine = commandLine_};
+    processes_ = DeviceProcesses::Local(root_, clock_, processId_, self);
+    notifications_ = LocalNotifications(stateFolder() / "notifications", clock_, processes_);
+}
+
+Device::~Device()
+{
+    // The link's thread delivers pushes into the services; it ends first.
+    if (link_)
+        link_->Stop();
+}
+
+void Device::Link()
+{
+    const ProcessIntro intro{.hostProcessId = uint32_t(getpid()),
+                             .modulePath = modulePath_,
+                             .commandLine = commandLine_,
+                             .startedAs = startedAs_};
+    std::vector<uint8_t> welcome;
+    link_ = DeviceLink::Connect(root_, intro, welcome);
+    if (!link_)
+        return;
+    wire::WireReader reader(welcome);
+    ClockState state;
+    if (!wire::ReadClockState(reader, state)) {
+        link_.reset();
+        return;
+    }
+    processId_ = link_->processId();
+    clock_ = std::make_shared<Clock>(state, std::make_shared<wire::RemoteClock>(link_));
+    link_->SetPushHandler(wire::DeviceServiceId::Clock, [this](wire::WireReader& push) {
+        wire::RemoteClock::FollowPush(*clock_, push,
+                                      [this](std::span<const uint8_t> ack) { link_->Note(ack); });
+    });
+    auto registry = std::make_unique<wire::RemoteRegistry>(link_);
+    link_->SetPushHandler(wire::DeviceServiceId::Registry, registry->PushHandler());
+    registry_ = std::move(registry);
+    remoteObjects_ = std::make_shared<wire::RemoteObjectTable>(link_, clock_);
+    link_->SetPushHandler(wire::DeviceServiceId::Objects,
+                          [objects = std::weak_ptr(remoteObjects_)](wire::WireReader& push) {
+                              if (const auto table = objects.lock())
+                                  table->TakePush(push);
+                          });
+    events_ = remoteObjects_;
 }
 
 Device& Device::Start(const DeviceOptions& options)
@@ -62,8 +149,7 @@ Device& Device::Current()
 {
     std::lock_guard guard(g_deviceLock);
     if (!g_device)
-        g_device = std::make_unique<Device>(
-            DeviceOptions{.root = DefaultRoot(), .connection = DeviceConnection::ServiceIfRunning});
+        g_device = std::make_unique<Device>(DefaultOptions());
     return *g_device;
 }
 

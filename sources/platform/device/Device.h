@@ -1,13 +1,15 @@
 // The simulated device this process runs on: its root folder (the device's
 // "\"), its clock and the device-wide services. Unit tests start a device of
 // their own inside the test process; a process that uses the platform without
-// starting one gets the device named by TOLVAR_DEVICE_ROOT (else "./device")
-// with the real clock, and its registry from the device service (simdevice)
-// when one runs for that root. The other services are still served inside
-// each process.
+// starting one gets the device named by TOLVAR_DEVICE_ROOT (else "./device").
+// When the device service (simdevice) runs for the root, the process links
+// to it and takes the device's clock and shared services from it; otherwise
+// they are served inside the process, with the real clock.
 #pragma once
 
 #include "platform/device/Clock.h"
+#include "platform/device/DeviceLink.h"
+#include "platform/device/DeviceScreen.h"
 #include "platform/device/DeviceSettings.h"
 #include "platform/device/EventService.h"
 #include "platform/device/RegistryService.h"
@@ -25,8 +27,13 @@
 
 namespace platform {
 
-class WindowManager;
+class WindowTable;
 class ProcessWindows;
+class DeviceProcesses;
+class NotificationService;
+namespace wire {
+class RemoteObjectTable;
+}
 
 // Where the device-wide services are served: inside this process, or by the
 // device service process when one runs for the root.
@@ -39,6 +46,11 @@ struct DeviceOptions {
     // 2026-01-05 09:00:00, a Monday.
     uint64_t startTime = 0;
     std::u16string modulePath = u"\\Program Files\\Tolvar\\Tolvar.exe";
+    // As WinMain gets it, and the id the device started the process as (0
+    // when it started on its own); both come from the environment of a
+    // program the device started.
+    std::u16string commandLine;
+    DWORD startedAs = 0;
     DeviceConnection connection = DeviceConnection::InProcess;
 };
 
@@ -52,6 +64,15 @@ public:
     // Where the device keeps its own state; hidden from the device's files.
     std::filesystem::path stateFolder() const { return root_ / kStateFolderName; }
     static constexpr const char* kStateFolderName = ".simdevice";
+    // 2026-01-05 09:00:00 UTC, a Monday: where virtual clocks start unless
+    // told otherwise.
+    static constexpr uint64_t kDefaultStartTime = 134120772000000000ull;
+
+    // The link to the device service; null when the device is served inside
+    // this process.
+    const std::shared_ptr<DeviceLink>& link() const { return link_; }
+    // The id the device knows this process by.
+    DWORD processId() const { return processId_; }
 
     Clock& clock() { return *clock_; }
     // Kernel objects hold their clock, so that one outliving the device (a
@@ -59,10 +80,17 @@ public:
     std::shared_ptr<Clock> sharedClock() const { return clock_; }
     RegistryService& registry() { return *registry_; }
     EventService& events() { return *events_; }
+    // The device service's shared kernel objects; null when the device is
+    // served inside this process.
+    const std::shared_ptr<wire::RemoteObjectTable>& remoteObjects() const { return remoteObjects_; }
     DeviceSettings& settings() { return settings_; }
+    DeviceScreen& screen() { return *screen_; }
+    // Device contexts and surfaces hold the screen, so that one outliving the
+    // device stays safe.
+    std::shared_ptr<DeviceScreen> sharedScreen() const { return screen_; }
     DeviceClipboard& clipboard() { return clipboard_; }
     // The device's window table.
-    WindowManager& windows() { return *windows_; }
+    WindowTable& windows() { return *windows_; }
     // This process's side of the window system (classes, window procedures,
     // thread queues), kept with the device so that a new device starts
     // without any.
@@ -74,6 +102,10 @@ public:
     MessageBoxLog& messageBoxes() { return messageBoxes_; }
 
     const std::u16string& modulePath() const { return modulePath_; }
+    const std::u16string& commandLine() const { return commandLine_; }
+    // The device's processes as this process reaches them.
+    DeviceProcesses& processes() { return *processes_; }
+    NotificationService& notifications() { return *notifications_; }
     void SetModulePath(std::u16string path) { modulePath_ = std::move(path); }
 
     // Top-level folders of the root that stand for inserted storage cards.
@@ -81,15 +113,24 @@ public:
     void SetStorageCards(std::vector<std::u16string> names) { storageCards_ = std::move(names); }
 
     explicit Device(const DeviceOptions& options);
+    ~Device();
 
 private:
+    // Links to the device service when one runs for the root.
+    void Link();
+
     std::filesystem::path root_;
+    std::shared_ptr<DeviceLink> link_;
+    DWORD processId_ = 0;
     std::shared_ptr<Clock> clock_;
     std::unique_ptr<RegistryService> registry_;
-    std::unique_ptr<EventService> events_;
+    std::shared_ptr<EventService> events_;
+    std::shared_ptr<wire::RemoteObjectTable> remoteObjects_;
     DeviceSettings settings_;
+    std::shared_ptr<DeviceScreen> screen_ =
+        std::make_shared<DeviceScreen>(stateFolder() / DeviceScreen::kFileName);
     DeviceClipboard clipboard_;
-    std::shared_ptr<WindowManager> windows_;
+    std::shared_ptr<WindowTable> windows_;
     std::shared_ptr<ProcessWindows> processWindows_;
     MsgQueueNames msgQueues_;
     PowerManager power_;
@@ -97,6 +138,10 @@ private:
     KeyboardState keyboard_;
     MessageBoxLog messageBoxes_;
     std::u16string modulePath_;
+    std::u16string commandLine_;
+    DWORD startedAs_ = 0;
+    std::shared_ptr<DeviceProcesses> processes_;
+    std::shared_ptr<NotificationService> notifications_;
     std::vector<std::u16string> storageCards_;
 };
 

@@ -1,20 +1,61 @@
 #include "platform/device/DeviceServer.h"
 
 #include "platform/base/errors.h"
+#include "platform/device/ClockServer.h"
 #include "platform/device/Device.h"
-#include "platform/device/wire/DeviceServiceId.h"
-#include "platform/device/wire/RegistryWire.h"
+#include "platform/device/NotificationServer.h"
+#include "platform/device/ObjectServer.h"
+#include "platform/device/ProcessServer.h"
+#include "platform/device/RegistryServer.h"
+#include "platform/device/ServedProcess.h"
+#include "platform/device/WindowServer.h"
 #include "platform/device/wire/WireWriter.h"
 
+#include <fcntl.h>
 #include <thread>
+#include <unistd.h>
 
 namespace platform {
 
-DeviceServer::DeviceServer(const std::filesystem::path& root) : root_(std::filesystem::absolute(root))
+namespace {
+
+// Device process ids: bit 0 clear like every handle of the device, and far
+// apart so that an id is never taken for another.
+constexpr DWORD kFirstProcessId = 0x00010000;
+constexpr DWORD kProcessIdStep = 0x00010000;
+
+std::vector<uint8_t> Status(DWORD status)
+{
+    wire::WireWriter writer;
+    writer.U32(status);
+    return writer.Take();
+}
+
+} // namespace
+
+DeviceServer::DeviceServer(const std::filesystem::path& root, const DeviceServerOptions& options)
+    : root_(std::filesystem::absolute(root))
 {
     std::error_code error;
     std::filesystem::create_directories(root_ / Device::kStateFolderName, error);
+    clock_ = std::make_shared<Clock>(options.clock,
+                                     options.startTime ? options.startTime : Device::kDefaultStartTime);
     registry_ = CreateLocalRegistry(root_ / Device::kStateFolderName / "registry");
+    AddService(
+        wire::DeviceServiceId::Registry,
+        std::make_unique<RegistryServer>(*registry_, [this](DWORD processId, std::vector<uint8_t> push) {
+            return Push(processId, std::move(push));
+        }));
+    AddService(wire::DeviceServiceId::Clock, std::make_unique<ClockServer>(*this));
+    AddService(wire::DeviceServiceId::Objects, std::make_unique<ObjectServer>(*this));
+    // Process handles are objects of the object service.
+    AddService(wire::DeviceServiceId::Processes, std::make_unique<ProcessServer>(*this));
+    AddService(wire::DeviceServiceId::Notifications, std::make_unique<NotificationServer>(*this));
+    AddService(wire::DeviceServiceId::Windows,
+               std::make_unique<WindowServer>(clock_, [this](DWORD processId, std::vector<uint8_t> push) {
+                   return Push(processId, std::move(push));
+               }));
+    nextProcessId_ = kFirstProcessId;
 }
 
 DeviceServer::~DeviceServer() = default;
@@ -22,6 +63,17 @@ DeviceServer::~DeviceServer() = default;
 std::filesystem::path DeviceServer::SocketPath(const std::filesystem::path& root)
 {
     return root / Device::kStateFolderName / "device.sock";
+}
+
+void DeviceServer::AddService(wire::DeviceServiceId id, std::unique_ptr<ServerService> service)
+{
+    if (size_t(id) < services_.size())
+        services_[size_t(id)] = std::move(service);
+}
+
+ServerService* DeviceServer::Service(wire::DeviceServiceId id) const
+{
+    return size_t(id) < services_.size() ? services_[size_t(id)].get() : nullptr;
 }
 
 bool DeviceServer::Listen()
@@ -43,31 +95,181 @@ void DeviceServer::Run()
     }
 }
 
+bool DeviceServer::Push(DWORD processId, std::vector<uint8_t> push)
+{
+    std::shared_ptr<ServedProcess> process;
+    {
+        std::lock_guard guard(processesMutex_);
+        const auto found = processes_.find(processId);
+        if (found == processes_.end())
+            return false;
+        process = found->second.process;
+    }
+    return process->Push(std::move(push));
+}
+
+std::vector<DWORD> DeviceServer::LinkedProcesses() const
+{
+    std::lock_guard guard(processesMutex_);
+    std::vector<DWORD> ids;
+    for (const auto& [id, linked] : processes_)
+        ids.push_back(id);
+    return ids;
+}
+
+DWORD DeviceServer::ReserveProcessId()
+{
+    std::lock_guard guard(processesMutex_);
+    const DWORD id = nextProcessId_;
+    nextProcessId_ += kProcessIdStep;
+    reserved_.insert(id);
+    return id;
+}
+
+void DeviceServer::ReleaseProcessId(DWORD processId)
+{
+    std::lock_guard guard(processesMutex_);
+    reserved_.erase(processId);
+}
+
 void DeviceServer::Serve(wire::FrameSocket connection)
 {
+    DWORD caller = 0;
     while (auto request = connection.Receive()) {
-        const bool sent = connection.Send(Answer(*request));
+        std::vector<uint8_t> answer;
+        wire::WireReader reader(*request);
+        uint8_t service = 0;
+        uint8_t call = 0;
+        if (caller == 0 && reader.U8(service) && service == uint8_t(wire::DeviceServiceId::Session) &&
+            reader.U8(call)) {
+            if (call == uint8_t(wire::SessionCall::Hello)) {
+                answer = Hello(reader, caller);
+            } else if (call == uint8_t(wire::SessionCall::Attach)) {
+                uint32_t processId = 0;
+                uint8_t role = 0;
+                if (!reader.U32(processId) || !reader.U8(role) || !reader.AtEnd() || !Joined(processId))
+                    return;
+                caller = processId;
+                if (role == uint8_t(wire::ConnectionRole::Pushes))
+                    return ServePushes(caller, std::move(connection));
+                answer = Status(ERROR_SUCCESS);
+            } else {
+                answer = Status(ERROR_INVALID_PARAMETER);
+            }
+        } else {
+            answer = Answer(caller, *request);
+        }
+        const bool sent = connection.Send(answer);
         // The stop request's answer goes out before the service ends.
         if (stopping_ && listener_)
             listener_->Shutdown();
         if (!sent)
-            return;
+            break;
     }
+    if (caller != 0)
+        Left(caller);
 }
 
-std::vector<uint8_t> DeviceServer::Answer(std::span<const uint8_t> request)
+std::vector<uint8_t> DeviceServer::Hello(wire::WireReader& request, DWORD& caller)
 {
-    wire::WireWriter writer;
-    if (!request.empty() && request[0] == uint8_t(wire::DeviceServiceId::Registry))
-        return wire::AnswerRegistryRequest(*registry_, request.subspan(1));
-    if (request.size() == 2 && request[0] == uint8_t(wire::DeviceServiceId::Control) &&
-        request[1] == uint8_t(wire::DeviceControlCall::Stop)) {
-        stopping_ = true;
-        writer.U32(ERROR_SUCCESS);
-        return writer.Take();
+    ProcessIntro intro;
+    uint32_t startedAs = 0;
+    if (!request.U32(intro.hostProcessId) || !request.Text(intro.modulePath) ||
+        !request.Text(intro.commandLine) || !request.U32(startedAs) || !request.AtEnd())
+        return Status(ERROR_INVALID_PARAMETER);
+    intro.startedAs = startedAs;
+    DWORD id = 0;
+    {
+        std::lock_guard guard(processesMutex_);
+        if (startedAs != 0 && reserved_.erase(startedAs)) {
+            id = startedAs;
+        } else {
+            id = nextProcessId_;
+            nextProcessId_ += kProcessIdStep;
+        }
+        processes_[id] = Linked{std::make_shared<ServedProcess>(id, intro), 1};
     }
-    writer.U32(ERROR_INVALID_PARAMETER);
+    for (const auto& service : services_) {
+        if (service)
+            service->ProcessJoined(id, intro);
+    }
+    caller = id;
+    wire::WireWriter writer;
+    writer.U32(ERROR_SUCCESS).U32(id);
+    static_cast<ClockServer*>(Service(wire::DeviceServiceId::Clock))->WriteState(writer);
     return writer.Take();
+}
+
+void DeviceServer::ServePushes(DWORD caller, wire::FrameSocket connection)
+{
+    std::shared_ptr<ServedProcess> process;
+    {
+        std::lock_guard guard(processesMutex_);
+        if (const auto found = processes_.find(caller); found != processes_.end())
+            process = found->second.process;
+    }
+    if (process && process->AttachPushes(::fcntl(connection.descriptor(), F_DUPFD_CLOEXEC, 0))) {
+        while (auto note = connection.Receive())
+            Note(caller, *note);
+    }
+    Left(caller);
+}
+
+void DeviceServer::Note(DWORD caller, std::span<const uint8_t> note)
+{
+    wire::WireReader reader(note);
+    uint8_t service = 0;
+    if (!reader.U8(service))
+        return;
+    if (ServerService* target = Service(wire::DeviceServiceId(service)))
+        target->Note(caller, reader);
+}
+
+std::vector<uint8_t> DeviceServer::Answer(DWORD caller, std::span<const uint8_t> request)
+{
+    wire::WireReader reader(request);
+    uint8_t service = 0;
+    if (!reader.U8(service))
+        return Status(ERROR_INVALID_PARAMETER);
+    if (service == uint8_t(wire::DeviceServiceId::Control)) {
+        uint8_t call = 0;
+        if (reader.U8(call) && call == uint8_t(wire::DeviceControlCall::Stop) && reader.AtEnd()) {
+            stopping_ = true;
+            return Status(ERROR_SUCCESS);
+        }
+        return Status(ERROR_INVALID_PARAMETER);
+    }
+    if (ServerService* target = Service(wire::DeviceServiceId(service)))
+        return target->Answer(caller, reader);
+    return Status(ERROR_INVALID_PARAMETER);
+}
+
+bool DeviceServer::Joined(DWORD processId)
+{
+    std::lock_guard guard(processesMutex_);
+    const auto found = processes_.find(processId);
+    if (found == processes_.end())
+        return false;
+    ++found->second.connections;
+    return true;
+}
+
+void DeviceServer::Left(DWORD processId)
+{
+    std::shared_ptr<ServedProcess> process;
+    {
+        std::lock_guard guard(processesMutex_);
+        const auto found = processes_.find(processId);
+        if (found == processes_.end() || --found->second.connections > 0)
+            return;
+        process = std::move(found->second.process);
+        processes_.erase(found);
+    }
+    process->Leave();
+    for (const auto& service : services_) {
+        if (service)
+            service->ProcessLeft(processId);
+    }
 }
 
 } // namespace platform

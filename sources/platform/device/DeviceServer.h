@@ -2,43 +2,100 @@
 // processes of the device share and answers their requests on a Unix socket
 // in the device's state folder. Each connection is served by a thread of its
 // own; a connection that sends something unreadable gets an error answer or
-// is dropped, and never brings the service down. So far it serves the
-// registry and the request to stop. Connections are served on detached
-// threads that use the server, so the server lives until the process ends.
+// is dropped, and never brings the service down. A process links up with a
+// Hello and gets a device process id; pushes to it are queued and written by
+// a thread of its own, so a process that stops reading never holds up the
+// service. It leaves the device when its last connection closes. Connections
+// are served on detached threads that use the server, so the server lives
+// until the process ends.
 #pragma once
 
+#include "platform/device/Clock.h"
 #include "platform/device/RegistryService.h"
+#include "platform/device/ServerService.h"
+#include "platform/device/wire/DeviceServiceId.h"
 #include "platform/device/wire/FrameSocket.h"
 
+#include <array>
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <span>
+#include <vector>
 
 namespace platform {
 
+class ServedProcess;
+
+struct DeviceServerOptions {
+    ClockMode clock = ClockMode::Real;
+    // UTC start of a virtual clock, 100-ns units since 1601; 0 takes the
+    // device's default.
+    uint64_t startTime = 0;
+};
+
 class DeviceServer {
 public:
-    explicit DeviceServer(const std::filesystem::path& root);
+    explicit DeviceServer(const std::filesystem::path& root, const DeviceServerOptions& options = {});
     ~DeviceServer();
 
     static std::filesystem::path SocketPath(const std::filesystem::path& root);
+
+    const std::filesystem::path& root() const { return root_; }
+    Clock& clock() { return *clock_; }
+    std::shared_ptr<Clock> sharedClock() const { return clock_; }
+    RegistryService& registry() { return *registry_; }
+
+    // Before Listen.
+    void AddService(wire::DeviceServiceId id, std::unique_ptr<ServerService> service);
+    ServerService* Service(wire::DeviceServiceId id) const;
 
     bool Listen();
     // Accepts and serves connections until a stop request or a failure of the
     // listening socket.
     void Run();
 
-    // Answers one request frame: its first byte names the service.
-    std::vector<uint8_t> Answer(std::span<const uint8_t> request);
+    // Queues a push; false when the process is not linked (any more).
+    bool Push(DWORD processId, std::vector<uint8_t> push);
+    // The processes linked now.
+    std::vector<DWORD> LinkedProcesses() const;
+    // An id for a process the device is about to start; its Hello claims it.
+    DWORD ReserveProcessId();
+    // The process it was reserved for has ended, or never said hello.
+    void ReleaseProcessId(DWORD processId);
+
+    // Answers one request frame of caller: its first byte names the service.
+    std::vector<uint8_t> Answer(DWORD caller, std::span<const uint8_t> request);
 
 private:
     void Serve(wire::FrameSocket connection);
+    std::vector<uint8_t> Hello(wire::WireReader& request, DWORD& caller);
+    void ServePushes(DWORD caller, wire::FrameSocket connection);
+    void Note(DWORD caller, std::span<const uint8_t> note);
+    // Counts the connections of a process; the last one to close makes it
+    // leave.
+    bool Joined(DWORD processId);
+    void Left(DWORD processId);
 
     std::filesystem::path root_;
+    std::shared_ptr<Clock> clock_;
     std::unique_ptr<RegistryService> registry_;
+    std::array<std::unique_ptr<ServerService>, size_t(wire::kLastDeviceService) + 1> services_;
     std::optional<wire::FrameListener> listener_;
     std::atomic<bool> stopping_ = false;
+
+    mutable std::mutex processesMutex_;
+    struct Linked {
+        std::shared_ptr<ServedProcess> process;
+        size_t connections = 0;
+    };
+    std::map<DWORD, Linked> processes_;
+    DWORD nextProcessId_ = 0;
+    std::set<DWORD> reserved_;
 };
 
 } // namespace platform

@@ -70,4 +70,16 @@ void DeviceSettings::SetDisplayPowerState(DWORD state)
     displayPowerState_ = state;
 }
 
+std::vector<std::u16string> DeviceSettings::imageEncoderOrder() const
+{
+    std::lock_guard guard(mutex_);
+    return imageEncoderOrder_;
+}
+
+void DeviceSettings::SetImageEncoderOrder(std::vector<std::u16string> mimeTypes)
+{
+    std::lock_guard guard(mutex_);
+    imageEncoderOrder_ = std::move(mimeTypes);
+}
+
 } // namespace platform

@@ -1,11 +1,13 @@
 // The simulated hardware and system settings of a device that tests and the
 // device tools set and the platform functions read: the screen, the locale
-// and user-interface language, and what the display driver was last told.
+// and user-interface language, what the display driver was last told, and
+// the order the imaging encoders are listed in.
 #pragma once
 
 #include "platform/base/types.h"
 
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -34,6 +36,12 @@ public:
     DWORD displayPowerState() const;
     void SetDisplayPowerState(DWORD state);
 
+    // The media types of the imaging encoders in the order the imaging
+    // factory lists them; encoders left out follow in the factory's own
+    // order. The default is the device's own order, BMP before JPEG.
+    std::vector<std::u16string> imageEncoderOrder() const;
+    void SetImageEncoderOrder(std::vector<std::u16string> mimeTypes);
+
 private:
     mutable std::mutex mutex_;
     ScreenSize screen_;
@@ -41,6 +49,7 @@ private:
     LANGID uiLanguage_ = 1033;
     std::vector<LCID> installedLocales_;
     DWORD displayPowerState_ = 0;
+    std::vector<std::u16string> imageEncoderOrder_ = {u"image/bmp", u"image/jpeg"};
 };
 
 } // namespace platform

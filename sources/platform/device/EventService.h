@@ -2,8 +2,9 @@
 // uses a name reaches the same event. Names are case-sensitive, as kernel
 // object names are. The service keeps no event alive by itself: an event lives
 // while a handle to it is open, so a name whose last handle was closed is
-// created afresh. Results are the platform's error codes. The in-process form
-// serves the one process it runs in.
+// created afresh. What Create and Open return goes into one handle of the
+// caller. Results are the platform's error codes. The in-process form serves the one process it runs
+// in; a linked process reaches the device service's (RemoteObjectTable).
 #pragma once
 
 #include "platform/base/types.h"

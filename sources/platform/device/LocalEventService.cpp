@@ -1,6 +1,6 @@
 #include "platform/base/errors.h"
 #include "platform/device/EventService.h"
-#include "platform/kernel/EventObject.h"
+#include "platform/kernel/LocalEvent.h"
 
 #include <map>
 #include <mutex>
@@ -23,7 +23,7 @@ public:
         event = slot.lock();
         created = !event;
         if (created) {
-            event = std::make_shared<EventObject>(clock_, reset, initialState);
+            event = std::make_shared<LocalEvent>(clock_, reset, initialState);
             slot = event;
         }
         return NO_ERROR;

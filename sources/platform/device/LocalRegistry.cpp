@@ -5,17 +5,32 @@
 #include "platform/registry/KeyPath.h"
 
 #include <algorithm>
+#include <atomic>
+#include <ranges>
 
 namespace platform {
 
 namespace {
 
+bool IsRootName(std::u16string_view name)
+{
+    return std::ranges::any_of(kRegistryRootNames,
+                               [&](std::u16string_view root) { return EqualsNoCase(name, root); });
+}
+
 bool HoldsOnlyRoots(const RegistryNode& top)
 {
-    return std::ranges::all_of(top.children(), [](const auto& child) {
-        return std::ranges::any_of(
-            kRegistryRootNames, [&](std::u16string_view root) { return EqualsNoCase(child->name(), root); });
-    });
+    return std::ranges::all_of(top.children(), [](const auto& child) { return IsRootName(child->name()); });
+}
+
+// True when names starts with the names of path.
+bool StartsWithPath(const std::vector<std::u16string>& names, std::u16string_view path)
+{
+    const auto pathNames = SplitKeyPath(path);
+    return names.size() >= pathNames.size() &&
+           std::ranges::equal(
+               pathNames, names | std::views::take(pathNames.size()),
+               [](std::u16string_view a, std::u16string_view b) { return EqualsNoCase(a, b); });
 }
 
 } // namespace
@@ -23,6 +38,12 @@ bool HoldsOnlyRoots(const RegistryNode& top)
 std::unique_ptr<RegistryService> CreateLocalRegistry(const std::filesystem::path& storeFile)
 {
     return std::make_unique<LocalRegistry>(storeFile);
+}
+
+uint64_t NewRegistryWatchId()
+{
+    static std::atomic<uint64_t> next = 1;
+    return next++;
 }
 
 void LocalRegistry::Location::Enter(RegistryNode& child)
@@ -82,6 +103,44 @@ void LocalRegistry::Save() const
     file_.Save(*top_);
 }
 
+std::vector<LocalRegistry::Change>
+LocalRegistry::ValueChanged(const Location& at, std::u16string_view name,
+                            const std::optional<RegistryValue>& value) const
+{
+    std::vector<Change> changes;
+    for (const WatchEntry& watch : watches_) {
+        if (watch.keyNames.size() == at.depth && EqualsNoCase(watch.valueName, name) &&
+            StartsWithPath(watch.keyNames, at.path))
+            changes.push_back({watch.callback, value});
+    }
+    return changes;
+}
+
+std::vector<LocalRegistry::Change> LocalRegistry::SubtreeDeleted(const Location& at) const
+{
+    std::vector<Change> changes;
+    for (const WatchEntry& watch : watches_) {
+        if (!StartsWithPath(watch.keyNames, at.path))
+            continue;
+        const RegistryNode* node = at.node;
+        for (size_t i = at.depth; node && i < watch.keyNames.size(); ++i)
+            node = node->FindChild(watch.keyNames[i]);
+        if (node && node->FindValue(watch.valueName))
+            changes.push_back({watch.callback, std::nullopt});
+    }
+    return changes;
+}
+
+void LocalRegistry::Tell(std::unique_lock<std::mutex> treeLock, std::vector<Change> changes)
+{
+    if (changes.empty())
+        return;
+    std::lock_guard telling(tellMutex_);
+    treeLock.unlock();
+    for (const Change& change : changes)
+        (*change.callback)(change.value);
+}
+
 LONG LocalRegistry::CreateKey(const RegistryKey& base, std::u16string_view subKey, RegistryKey& key,
                               bool& created)
 {
@@ -121,7 +180,7 @@ LONG LocalRegistry::OpenKey(const RegistryKey& base, std::u16string_view subKey,
 
 LONG LocalRegistry::DeleteKey(const RegistryKey& base, std::u16string_view subKey)
 {
-    std::lock_guard guard(mutex_);
+    std::unique_lock lock(mutex_);
     Location at;
     if (const LONG status = Find(base, at))
         return status;
@@ -129,8 +188,10 @@ LONG LocalRegistry::DeleteKey(const RegistryKey& base, std::u16string_view subKe
         return status;
     if (at.depth < 2)
         return ERROR_ACCESS_DENIED;
+    auto changes = SubtreeDeleted(at);
     at.parent->RemoveChild(*at.node);
     Save();
+    Tell(std::move(lock), std::move(changes));
     return ERROR_SUCCESS;
 }
 
@@ -149,24 +210,29 @@ LONG LocalRegistry::QueryValue(const RegistryKey& key, std::u16string_view name,
 
 LONG LocalRegistry::SetValue(const RegistryKey& key, std::u16string_view name, const RegistryValue& value)
 {
-    std::lock_guard guard(mutex_);
+    std::unique_lock lock(mutex_);
     Location at;
     if (const LONG status = Find(key, at))
         return status;
+    const RegistryValue* old = at.node->FindValue(name);
+    const bool changed = !old || *old != value;
     at.node->SetValue(name, value);
     Save();
+    if (changed)
+        Tell(std::move(lock), ValueChanged(at, name, value));
     return ERROR_SUCCESS;
 }
 
 LONG LocalRegistry::DeleteValue(const RegistryKey& key, std::u16string_view name)
 {
-    std::lock_guard guard(mutex_);
+    std::unique_lock lock(mutex_);
     Location at;
     if (const LONG status = Find(key, at))
         return status;
     if (!at.node->RemoveValue(name))
         return ERROR_FILE_NOT_FOUND;
     Save();
+    Tell(std::move(lock), ValueChanged(at, name, std::nullopt));
     return ERROR_SUCCESS;
 }
 
@@ -213,6 +279,36 @@ LONG LocalRegistry::QueryInfo(const RegistryKey& key, RegistryKeyInfo& info)
     }
     info = result;
     return ERROR_SUCCESS;
+}
+
+LONG LocalRegistry::Watch(std::u16string_view keyPath, std::u16string_view valueName,
+                          RegistryWatchCallback callback, uint64_t& watch)
+{
+    const auto names = SplitKeyPath(keyPath);
+    if (names.empty() || !IsRootName(names.front()))
+        return ERROR_INVALID_HANDLE;
+    if (names.size() > kMaxKeyPathNames || !callback)
+        return ERROR_INVALID_PARAMETER;
+    WatchEntry entry{.id = NewRegistryWatchId(),
+                     .keyNames = std::vector<std::u16string>(names.begin(), names.end()),
+                     .valueName = std::u16string(valueName),
+                     .callback = std::make_shared<const RegistryWatchCallback>(std::move(callback))};
+    const uint64_t id = entry.id;
+    std::lock_guard guard(mutex_);
+    watches_.push_back(std::move(entry));
+    watch = id;
+    return ERROR_SUCCESS;
+}
+
+void LocalRegistry::Unwatch(uint64_t watch)
+{
+    {
+        std::lock_guard guard(mutex_);
+        std::erase_if(watches_, [&](const WatchEntry& entry) { return entry.id == watch; });
+    }
+    // A change whose watches were gathered before the erase is told under
+    // this lock; once it is free, the callback has run for the last time.
+    std::lock_guard told(tellMutex_);
 }
 
 } // namespace platform

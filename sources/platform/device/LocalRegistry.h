@@ -3,14 +3,18 @@
 // The store is loaded once, when the device starts; a missing or damaged file
 // gives an empty registry. A file that cannot be written leaves the registry
 // working from memory, as the device's RAM registry would, and the next change
-// tries again.
+// tries again. Watches are looked for under the tree's lock as each change is
+// made, and told once it is released.
 #pragma once
 
 #include "platform/device/RegistryService.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/registry/RegistryNode.h"
 
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -28,6 +32,9 @@ public:
     LONG EnumValue(const RegistryKey& key, DWORD index, std::u16string& name, RegistryValue& value) override;
     LONG EnumKey(const RegistryKey& key, DWORD index, std::u16string& name) override;
     LONG QueryInfo(const RegistryKey& key, RegistryKeyInfo& info) override;
+    LONG Watch(std::u16string_view keyPath, std::u16string_view valueName, RegistryWatchCallback callback,
+               uint64_t& watch) override;
+    void Unwatch(uint64_t watch) override;
 
 private:
     // Where a walk down the tree has got to.
@@ -40,6 +47,19 @@ private:
         void Enter(RegistryNode& child);
     };
 
+    struct WatchEntry {
+        uint64_t id = 0;
+        std::vector<std::u16string> keyNames;
+        std::u16string valueName;
+        std::shared_ptr<const RegistryWatchCallback> callback;
+    };
+
+    // A watch's callback with what it is to be told.
+    struct Change {
+        std::shared_ptr<const RegistryWatchCallback> callback;
+        std::optional<RegistryValue> value;
+    };
+
     // The key that key names, checked against its serial; ERROR_INVALID_HANDLE
     // when the path does not start with a root.
     LONG Find(const RegistryKey& key, Location& at) const;
@@ -47,9 +67,22 @@ private:
     static LONG Descend(Location& at, std::u16string_view subKey);
     void Save() const;
 
+    // The watches of the value name of the key at, to be told value.
+    std::vector<Change> ValueChanged(const Location& at, std::u16string_view name,
+                                     const std::optional<RegistryValue>& value) const;
+    // The watches of values in the subtree of the key at, which is about to
+    // go, that have a value to lose.
+    std::vector<Change> SubtreeDeleted(const Location& at) const;
+    // Takes the telling lock before the tree's lock goes, so that changes are
+    // told in the order they were made.
+    void Tell(std::unique_lock<std::mutex> treeLock, std::vector<Change> changes);
+
     RegistryFile file_;
     mutable std::mutex mutex_;
     std::unique_ptr<RegistryNode> top_;
+    std::vector<WatchEntry> watches_;
+    // Held while callbacks run.
+    std::mutex tellMutex_;
 };
 
 } // namespace platform

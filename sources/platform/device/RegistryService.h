@@ -14,7 +14,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +31,12 @@ struct RegistryKey {
 struct RegistryValue {
     DWORD type = 0;
     std::vector<BYTE> data;
+
+    friend bool operator==(const RegistryValue&, const RegistryValue&) = default;
 };
+
+// The watched value after a change; nothing once it is gone.
+using RegistryWatchCallback = std::function<void(const std::optional<RegistryValue>& value)>;
 
 // Name lengths in characters without a terminator, value lengths in bytes.
 struct RegistryKeyInfo {
@@ -63,8 +70,20 @@ public:
                            RegistryValue& value) = 0;
     virtual LONG EnumKey(const RegistryKey& key, DWORD index, std::u16string& name) = 0;
     virtual LONG QueryInfo(const RegistryKey& key, RegistryKeyInfo& info) = 0;
+
+    // keyPath is a full path, its root first; ERROR_INVALID_HANDLE when it
+    // does not start with a root. watch receives an id for Unwatch.
+    virtual LONG Watch(std::u16string_view keyPath, std::u16string_view valueName,
+                       RegistryWatchCallback callback, uint64_t& watch) = 0;
+    // Once it returns, the watch's callback is neither running nor called
+    // again. An id that watches nothing is ignored.
+    virtual void Unwatch(uint64_t watch) = 0;
 };
 
 std::unique_ptr<RegistryService> CreateLocalRegistry(const std::filesystem::path& storeFile);
+
+// Watch ids are unique in the process whichever registry gives them, so an id
+// kept past its device never ends a watch of the next one.
+uint64_t NewRegistryWatchId();
 
 } // namespace platform

@@ -38,7 +38,9 @@ std::u16string FindEntry(const std::filesystem::path& folder, const std::u16stri
 
 } // namespace
 
-DevicePath::DevicePath(std::u16string_view path)
+DevicePath::DevicePath(std::u16string_view path) : DevicePath(path, Device::Current().root()) {}
+
+DevicePath::DevicePath(std::u16string_view path, const std::filesystem::path& root)
 {
     if (path.size() >= MAX_PATH) {
         error_ = ERROR_FILENAME_EXCED_RANGE;
@@ -76,12 +78,12 @@ DevicePath::DevicePath(std::u16string_view path)
         }
         given.emplace_back(part);
     }
-    Resolve(given);
+    Resolve(given, root);
 }
 
-void DevicePath::Resolve(const std::vector<std::u16string>& given)
+void DevicePath::Resolve(const std::vector<std::u16string>& given, const std::filesystem::path& root)
 {
-    host_ = Device::Current().root();
+    host_ = root;
     bool found = true;
     bool folder = true;
     for (size_t i = 0; i < given.size(); ++i) {

@@ -20,6 +20,9 @@ namespace platform {
 class DevicePath {
 public:
     explicit DevicePath(std::u16string_view path);
+    // Against the root of a device this process does not run on (the device
+    // service's).
+    DevicePath(std::u16string_view path, const std::filesystem::path& root);
 
     // NO_ERROR, or why the text is not a usable device path.
     DWORD error() const { return error_; }
@@ -47,7 +50,7 @@ public:
     bool IsInside(const DevicePath& other) const;
 
 private:
-    void Resolve(const std::vector<std::u16string>& given);
+    void Resolve(const std::vector<std::u16string>& given, const std::filesystem::path& root);
 
     DWORD error_ = NO_ERROR;
     std::filesystem::path host_;

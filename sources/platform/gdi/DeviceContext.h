@@ -1,20 +1,87 @@
-// A device context: where drawing goes. Only the screen's is simulated yet;
-// the window it belongs to is kept so that window contexts can follow.
+// A device context: where drawing goes, and the drawing state that goes with
+// it. The drawing code reaches the pixels through Target and calls Drawn when
+// it has finished, so that drawing on the screen shows.
 #pragma once
 
+#include "platform/gdi/PixelStore.h"
+#include "platform/gdi/PixelTarget.h"
 #include "platform/kernel/HandleTable.h"
+
+#include <memory>
+#include <mutex>
 
 namespace platform {
 
+class BrushObject;
+class GdiObject;
+
 class DeviceContext : public KernelObject {
 public:
-    explicit DeviceContext(HWND window) : window_(window) {}
+    enum class Kind { Window, Memory, Surface };
 
-    // 0 for the whole screen.
+    // The screen's (window 0) or a window's, as GetDC and BeginPaint give.
+    explicit DeviceContext(HWND window);
+    // Draws into the bitmap selected into it.
+    static std::shared_ptr<DeviceContext> Memory();
+    // Draws into a DirectDraw surface's pixels.
+    static std::shared_ptr<DeviceContext> OfSurface(std::shared_ptr<PixelStore> pixels);
+    ~DeviceContext() override;
+
+    Kind kind() const { return kind_; }
+    // 0 for the whole screen and for contexts that are not a window's.
     HWND window() const { return window_; }
 
+    // The pixels to draw into now; false when the context has none (a memory
+    // context without a bitmap, a window that is gone). The pixels stay valid
+    // until the next Target on this context or its release.
+    bool Target(PixelTarget& target) const;
+    // The same, valid while hold is held.
+    bool Target(PixelTarget& target, std::shared_ptr<const void>& hold) const;
+    // Drawing into the pixels has finished: on the screen, counts a frame.
+    // Releasing a context whose pixels were handed out does it too.
+    void Drawn() const;
+
+    HFONT font() const;
+    COLORREF textColor() const;
+    COLORREF backgroundColor() const;
+    // OPAQUE or TRANSPARENT.
+    int backgroundMode() const;
+    std::shared_ptr<BrushObject> brush() const;
+
+    // Selects a font, brush or bitmap and gives the handle of the one of its
+    // kind selected before; 0 with the last error set when it cannot be.
+    HGDIOBJ Select(HGDIOBJ object);
+    // Each gives the previous value.
+    COLORREF SetTextColor(COLORREF colour);
+    COLORREF SetBackgroundColor(COLORREF colour);
+    // OPAQUE or TRANSPARENT only.
+    int SetBackgroundMode(int mode);
+    POINT SetBrushOrigin(POINT origin);
+
 private:
+    struct Selected {
+        HGDIOBJ handle = 0;
+        std::shared_ptr<GdiObject> object;
+    };
+
+    DeviceContext(Kind kind, HWND window, std::shared_ptr<PixelStore> pixels);
+    bool View(PixelTarget& target, std::shared_ptr<const void>& hold) const;
+
+    const Kind kind_;
     const HWND window_;
+    // The screen or the surface; a memory context's come from its bitmap.
+    const std::shared_ptr<PixelStore> pixels_;
+    mutable std::mutex mutex_;
+    Selected font_;
+    Selected brush_;
+    Selected bitmap_;
+    mutable std::shared_ptr<const void> held_;
+    // Pixels were handed out and Drawn has not come since.
+    mutable bool drawing_ = false;
+    COLORREF textColor_ = 0x000000;
+    COLORREF backgroundColor_ = 0xFFFFFF;
+    int backgroundMode_ = 2;
+    POINT brushOrigin_{0, 0};
 };
 
 } // namespace platform

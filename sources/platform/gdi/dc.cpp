@@ -28,11 +28,33 @@ int ReleaseDC(HWND window, HDC dc)
 {
     auto& table = platform::HandleTable::Instance();
     const auto context = table.Get<platform::DeviceContext>(dc);
-    if (!context || context->window() != window || !table.Remove(dc)) {
+    if (!context || context->kind() != platform::DeviceContext::Kind::Window || context->window() != window ||
+        !table.Remove(dc)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
     return 1;
+}
+
+HDC CreateCompatibleDC(HDC dc)
+{
+    auto& table = platform::HandleTable::Instance();
+    if (dc != 0 && !table.Get<platform::DeviceContext>(dc)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    return table.Add(platform::DeviceContext::Memory());
+}
+
+BOOL DeleteDC(HDC dc)
+{
+    auto& table = platform::HandleTable::Instance();
+    const auto context = table.Get<platform::DeviceContext>(dc);
+    if (!context || context->kind() != platform::DeviceContext::Kind::Memory || !table.Remove(dc)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 int GetDeviceCaps(HDC dc, int index)

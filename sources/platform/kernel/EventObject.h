@@ -1,11 +1,12 @@
 // An event: manual reset (stays signalled until reset) or auto reset (a wait
 // that takes it resets it), with a pointer-sized data word that whoever holds
-// a handle may set and read.
+// a handle may set and read. An unnamed event lives in its process
+// (LocalEvent); a named one, when the device service runs, lives there and
+// the process holds a proxy (RemoteEvent), whose calls may fail because the
+// service is out of reach. Results are the platform's error codes.
 #pragma once
 
 #include "platform/kernel/Waitable.h"
-
-#include <atomic>
 
 namespace platform {
 
@@ -13,25 +14,16 @@ enum class EventReset { Manual, Auto };
 
 class EventObject : public Waitable {
 public:
-    EventObject(std::shared_ptr<Clock> clock, EventReset reset, bool initialState);
+    using Waitable::Waitable;
 
-    void Set();
-    void Reset();
+    virtual DWORD Set() = 0;
+    virtual DWORD Reset() = 0;
     // Releases the threads waiting now (one for an auto-reset event) and
     // leaves the event reset.
-    void Pulse();
+    virtual DWORD Pulse() = 0;
 
-    DWORD_PTR data() const { return data_; }
-    void SetData(DWORD_PTR data) { data_ = data; }
-
-protected:
-    bool IsSignalled() const override { return signalled_; }
-    void Acquire() override;
-
-private:
-    const EventReset reset_;
-    bool signalled_;
-    std::atomic<DWORD_PTR> data_ = 0;
+    virtual DWORD GetData(DWORD_PTR& data) = 0;
+    virtual DWORD SetData(DWORD_PTR data) = 0;
 };
 
 } // namespace platform

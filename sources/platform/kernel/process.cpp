@@ -3,7 +3,9 @@
 #include "platform/base/errors.h"
 #include "platform/base/wstring.h"
 #include "platform/device/Device.h"
+#include "platform/device/DeviceProcesses.h"
 #include "platform/kernel/HandleTable.h"
+#include "platform/kernel/ProcessHandles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -66,12 +68,22 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName)
 
 DWORD GetCurrentProcessId()
 {
-    // The host's id is unique among the processes sharing a device.
-    return DWORD(getpid());
+    return platform::Device::Current().processId();
+}
+
+HANDLE GetCurrentProcess()
+{
+    return platform::kCurrentProcessHandle;
+}
+
+LPWSTR GetCommandLineW()
+{
+    return const_cast<LPWSTR>(platform::Device::Current().commandLine().c_str());
 }
 
 void ExitProcess(UINT exitCode)
 {
+    platform::Device::Current().processes().Exiting(exitCode);
     std::fflush(nullptr);
     std::_Exit(int(exitCode));
 }

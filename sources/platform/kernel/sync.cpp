@@ -2,8 +2,9 @@
 
 #include "platform/base/errors.h"
 #include "platform/device/Device.h"
-#include "platform/kernel/EventObject.h"
+#include "platform/kernel/LocalEvent.h"
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -25,6 +26,14 @@ HANDLE AddEvent(std::shared_ptr<EventObject> event, DWORD lastError)
     const HANDLE handle = HandleTable::Instance().Add(std::move(event));
     SetLastError(lastError);
     return handle;
+}
+
+BOOL Succeeded(DWORD status)
+{
+    if (status == NO_ERROR)
+        return TRUE;
+    SetLastError(status);
+    return FALSE;
 }
 
 std::atomic_ref<LONG> Interlocked(LONG volatile* value)
@@ -62,8 +71,9 @@ HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, 
     const auto reset = manualReset ? platform::EventReset::Manual : platform::EventReset::Auto;
     platform::Device& device = platform::Device::Current();
     if (!name || !*name)
-        return AddEvent(std::make_shared<EventObject>(device.sharedClock(), reset, initialState != FALSE),
-                        NO_ERROR);
+        return AddEvent(
+            std::make_shared<platform::LocalEvent>(device.sharedClock(), reset, initialState != FALSE),
+            NO_ERROR);
 
     std::shared_ptr<EventObject> event;
     bool created = false;
@@ -93,35 +103,36 @@ BOOL EventModify(HANDLE handle, DWORD function)
     const auto event = LookupEvent(handle);
     if (!event)
         return FALSE;
+    DWORD status = ERROR_INVALID_PARAMETER;
     switch (function) {
     case EVENT_SET:
-        event->Set();
-        return TRUE;
+        status = event->Set();
+        break;
     case EVENT_RESET:
-        event->Reset();
-        return TRUE;
+        status = event->Reset();
+        break;
     case EVENT_PULSE:
-        event->Pulse();
-        return TRUE;
+        status = event->Pulse();
+        break;
     default:
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
+        break;
     }
+    return Succeeded(status);
 }
 
 BOOL SetEventData(HANDLE handle, DWORD_PTR data)
 {
     const auto event = LookupEvent(handle);
-    if (!event)
-        return FALSE;
-    event->SetData(data);
-    return TRUE;
+    return event ? Succeeded(event->SetData(data)) : FALSE;
 }
 
 DWORD_PTR GetEventData(HANDLE handle)
 {
     const auto event = LookupEvent(handle);
-    return event ? event->data() : 0;
+    DWORD_PTR data = 0;
+    if (event && !Succeeded(event->GetData(data)))
+        return 0;
+    return data;
 }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
@@ -144,6 +155,10 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
             return WAIT_FAILED;
         }
         objects.push_back(std::move(object));
+    }
+    if (waitAll && std::ranges::any_of(objects, [](const auto& object) { return object->IsRemote(); })) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
     }
     const auto mode = waitAll ? platform::WaitMode::All : platform::WaitMode::Any;
     const DWORD result = platform::Waitable::Wait(objects.front()->clock(), objects, mode, milliseconds);

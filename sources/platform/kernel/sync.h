@@ -2,10 +2,14 @@
 // unnamed, with a pointer-sized data word), waits on one or several objects
 // with time-outs on the device clock, and interlocked operations. A named
 // event opened again is the same object; it lives while a handle to it is open.
-// Names are case-sensitive and device-wide; an empty name makes an unnamed
-// event. Events and threads can be waited for. A wait for any object takes the
-// lowest-numbered one signalled and consumes only that one; a wait for all
-// takes them all at once or none. A time-out of 0 polls, INFINITE never ends.
+// Names are case-sensitive and device-wide: when the device service runs, a
+// named event lives there and every process of the device that uses the name
+// shares it, and a process that ends closes its handles. An empty name makes
+// an unnamed event, which stays in its process. Events and threads can be
+// waited for. A wait for any object takes the lowest-numbered one signalled and
+// consumes only that one; a wait for all takes them all at once or none, and
+// cannot include a shared named event (ERROR_INVALID_PARAMETER), as the
+// platform has no wait for all. A time-out of 0 polls, INFINITE never ends.
 // Waits are interruptible: a thread ended with TerminateThread leaves any wait
 // by unwinding (see thread.h); entering a critical section is not.
 #pragma once

@@ -17,7 +17,8 @@
 // the code they return. The store is kept in the device's state folder and
 // written through on every change; RegFlushKey is accepted for that reason.
 // Security and classes are ignored (classes read as empty) and write times
-// read as zero; change notifications come with the device service.
+// read as zero. RegNotifyChangeKeyValue is not simulated; values are watched
+// through the shell's notifications (regext.h).
 #pragma once
 
 #include "platform/base/errors.h"

@@ -2,7 +2,7 @@
 
 namespace platform {
 
-std::optional<DeviceProcess> SnapshotObject::First()
+std::optional<ProcessRecord> SnapshotObject::First()
 {
     std::lock_guard guard(mutex_);
     next_ = 0;
@@ -11,7 +11,7 @@ std::optional<DeviceProcess> SnapshotObject::First()
     return processes_[next_++];
 }
 
-std::optional<DeviceProcess> SnapshotObject::Next()
+std::optional<ProcessRecord> SnapshotObject::Next()
 {
     std::lock_guard guard(mutex_);
     if (next_ >= processes_.size())

@@ -2,7 +2,7 @@
 // Process32NextW has walked them.
 #pragma once
 
-#include "platform/device/ProcessTable.h"
+#include "platform/device/ProcessService.h"
 #include "platform/kernel/HandleTable.h"
 
 #include <mutex>
@@ -12,15 +12,15 @@ namespace platform {
 
 class SnapshotObject : public KernelObject {
 public:
-    explicit SnapshotObject(std::vector<DeviceProcess> processes) : processes_(std::move(processes)) {}
+    explicit SnapshotObject(std::vector<ProcessRecord> processes) : processes_(std::move(processes)) {}
 
     // Empty once every process was returned.
-    std::optional<DeviceProcess> First();
-    std::optional<DeviceProcess> Next();
+    std::optional<ProcessRecord> First();
+    std::optional<ProcessRecord> Next();
 
 private:
     std::mutex mutex_;
-    const std::vector<DeviceProcess> processes_;
+    const std::vector<ProcessRecord> processes_;
     size_t next_ = 0;
 };
 

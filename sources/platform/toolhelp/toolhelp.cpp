@@ -2,32 +2,57 @@
 
 #include "platform/base/errors.h"
 #include "platform/base/format.h"
+#include "platform/device/Device.h"
+#include "platform/device/DeviceProcesses.h"
+#include "platform/kernel/process.h"
 #include "platform/kernel/thread.h"
 #include "platform/toolhelp/SnapshotObject.h"
 
+#include <algorithm>
+
 namespace {
 
-using platform::DeviceProcess;
 using platform::HandleTable;
+using platform::ProcessRecord;
 using platform::SnapshotObject;
 
 static_assert(sizeof(PROCESSENTRY32W) == kProcessEntry32Size);
 
-void Fill(PROCESSENTRY32W& entry, const DeviceProcess& process)
+std::u16string_view FileName(std::u16string_view path)
+{
+    const size_t slash = path.find_last_of(u"\\/");
+    return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The processes running now. The caller knows its own program best (a test
+// may rename it).
+std::vector<ProcessRecord> RunningProcesses()
+{
+    auto& device = platform::Device::Current();
+    std::vector<ProcessRecord> processes = device.processes().service().List();
+    std::erase_if(processes, [](const ProcessRecord& process) { return !process.running; });
+    for (auto& process : processes) {
+        if (process.id == device.processId())
+            process.modulePath = device.modulePath();
+    }
+    return processes;
+}
+
+void Fill(PROCESSENTRY32W& entry, const ProcessRecord& process)
 {
     entry = PROCESSENTRY32W{.dwSize = kProcessEntry32Size,
                             .cntUsage = 1,
                             .th32ProcessID = process.id,
                             .th32DefaultHeapID = 0,
                             .th32ModuleID = 0,
-                            .cntThreads = process.threads,
+                            .cntThreads = 1,
                             .th32ParentProcessID = process.parentId,
                             .pcPriClassBase = THREAD_PRIORITY_NORMAL,
                             .dwFlags = 0,
                             .szExeFile = {},
                             .th32MemoryBase = 0,
                             .th32AccessKey = 0};
-    platform::CopyToBuffer(entry.szExeFile, MAX_PATH, process.exeName);
+    platform::CopyToBuffer(entry.szExeFile, MAX_PATH, FileName(process.modulePath));
 }
 
 enum class Step { First, Next };
@@ -56,9 +81,9 @@ BOOL Walk(HANDLE snapshot, LPPROCESSENTRY32W entry, Step step)
 
 HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD)
 {
-    std::vector<DeviceProcess> processes;
+    std::vector<ProcessRecord> processes;
     if (flags & TH32CS_SNAPPROCESS)
-        processes = platform::ListDeviceProcesses();
+        processes = RunningProcesses();
     return HandleTable::Instance().Add(std::make_shared<SnapshotObject>(std::move(processes)));
 }
 

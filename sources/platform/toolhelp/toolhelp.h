@@ -1,8 +1,9 @@
 // Snapshots of the device's processes. A snapshot lists the processes running
-// when it was taken, whatever the process id asked for; without
-// TH32CS_SNAPPROCESS it lists none, as threads, modules and heaps are not
-// simulated. Each entry names the program by its file name (szExeFile,
-// terminated) with its id and parent; the thread count is 1 until threads are
+// on the device when it was taken, in the order they started, whatever the
+// process id asked for; without TH32CS_SNAPPROCESS it lists none, as threads,
+// modules and heaps are not simulated. Each entry names the program by its
+// file name (szExeFile, terminated) with its id and parent (0 for a process
+// nothing on the device started); the thread count is 1 as threads are not
 // counted, and heap, module, memory base and access key are 0.
 // Process32FirstW and Process32NextW take an entry whose dwSize is
 // kProcessEntry32Size (else ERROR_INVALID_PARAMETER) and fail with

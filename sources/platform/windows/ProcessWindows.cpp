@@ -40,9 +40,15 @@ thread_local ThreadEndWatch t_threadEnd;
 
 } // namespace
 
-ProcessWindows::ProcessWindows(std::shared_ptr<WindowManager> table, std::shared_ptr<Clock> clock)
-    : table_(std::move(table)), clock_(std::move(clock))
+ProcessWindows::ProcessWindows(std::shared_ptr<WindowTable> table, std::shared_ptr<Clock> clock,
+                               DWORD processId, std::shared_ptr<MessageRoute> route)
+    : table_(std::move(table)), clock_(std::move(clock)), processId_(processId), route_(std::move(route))
 {
+}
+
+bool ProcessWindows::IsCurrentThread(const WindowRecord& window) const
+{
+    return window.processId == processId_ && window.threadId == GetCurrentThreadId();
 }
 
 void ProcessWindows::AddWindow(HWND window, WNDPROC procedure)
@@ -53,6 +59,10 @@ void ProcessWindows::AddWindow(HWND window, WNDPROC procedure)
 
 void ProcessWindows::Forget(const WindowRecord& window)
 {
+    // A child another process made under one of this process's windows goes
+    // with it, but what that process keeps for it is its own.
+    if (window.processId != processId_)
+        return;
     std::shared_ptr<ThreadQueue> queue;
     {
         std::lock_guard held(mutex_);
@@ -139,7 +149,7 @@ void ProcessWindows::ThreadEnded(DWORD threadId)
 {
     if (const auto queue = QueueOf(threadId))
         queue->Close();
-    for (const WindowRecord& window : table_->RemoveThreadWindows(threadId))
+    for (const WindowRecord& window : table_->RemoveThreadWindows({processId_, threadId}))
         Forget(window);
 }
 

@@ -1,16 +1,18 @@
 // This process's side of the window system: its window classes, the
 // procedure and user data of each of its windows, one message queue per
 // thread (made on first use), and the spies recording what reaches the
-// procedures. The window table itself is the device's; this side keeps a
-// reference to it. When a thread that had a queue ends, its queue closes
-// (senders waiting for it get 0) and its windows leave the table without
-// messages, as a thread's windows go with it on the platform.
+// procedures. The window table itself is the device's, and so is the route to
+// the other processes' windows; this side keeps a reference to both. When a
+// thread that had a queue ends, its queue closes (senders waiting for it get
+// 0) and its windows leave the table without messages, as a thread's windows
+// go with it on the platform.
 #pragma once
 
+#include "platform/windows/MessageRoute.h"
 #include "platform/windows/ThreadQueue.h"
 #include "platform/windows/WindowClassTable.h"
-#include "platform/windows/WindowManager.h"
 #include "platform/windows/WindowSpy.h"
+#include "platform/windows/WindowTable.h"
 
 #include <atomic>
 #include <memory>
@@ -23,11 +25,19 @@ namespace platform {
 
 class ProcessWindows : public std::enable_shared_from_this<ProcessWindows> {
 public:
-    ProcessWindows(std::shared_ptr<WindowManager> table, std::shared_ptr<Clock> clock);
+    // route is null when the device has no other processes.
+    ProcessWindows(std::shared_ptr<WindowTable> table, std::shared_ptr<Clock> clock, DWORD processId,
+                   std::shared_ptr<MessageRoute> route);
     ProcessWindows(const ProcessWindows&) = delete;
     ProcessWindows& operator=(const ProcessWindows&) = delete;
 
-    WindowManager& table() { return *table_; }
+    WindowTable& table() { return *table_; }
+    // The device's id of this process, which its windows' records carry.
+    DWORD processId() const { return processId_; }
+    MessageRoute* route() const { return route_.get(); }
+    // Whether the window's procedure runs in this process, on the calling
+    // thread.
+    bool IsCurrentThread(const WindowRecord& window) const;
     WindowClassTable& classes() { return classes_; }
 
     void AddWindow(HWND window, WNDPROC procedure);
@@ -60,8 +70,10 @@ private:
         LONG_PTR userData = 0;
     };
 
-    const std::shared_ptr<WindowManager> table_;
+    const std::shared_ptr<WindowTable> table_;
     const std::shared_ptr<Clock> clock_;
+    const DWORD processId_;
+    const std::shared_ptr<MessageRoute> route_;
     WindowClassTable classes_;
     mutable std::mutex mutex_;
     std::unordered_map<HWND, LocalWindow> windows_;

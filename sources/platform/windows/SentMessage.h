@@ -1,12 +1,13 @@
-// A message sent to a window of another thread. Sender and receiver share it,
-// so either may be gone first: a sender that gave up waiting leaves the record
-// to the receiver, whose late answer lands here and is dropped with it.
+// A message sent to a window of another thread, of this process or another
+// one. Sender and receiver share it, so either may be gone first: a sender
+// that gave up waiting leaves the record to the receiver, whose late answer
+// lands here and is dropped with it.
 #pragma once
 
+#include "platform/windows/MessageCargo.h"
 #include "platform/windows/message.h"
 
-#include <cstddef>
-#include <vector>
+#include <functional>
 
 namespace platform {
 
@@ -17,9 +18,11 @@ struct SentMessage {
     LPARAM lParam = 0;
     // SendNotifyMessageW: nobody waits for the answer.
     bool notify = false;
-    // WM_COPYDATA: the receiver's own copy of the structure and its bytes.
-    COPYDATASTRUCT copyData{};
-    std::vector<std::byte> copyBytes;
+    // The receiver's own copy of what lParam points to.
+    MessageCargo cargo;
+    // A message from another process: takes the answer back to it. Called
+    // once, when the message is answered, outside the queue's lock.
+    std::function<void(LRESULT)> reply;
 
     // Under the device clock's lock.
     bool answered = false;

@@ -84,21 +84,20 @@ void ThreadQueue::Forget(HWND window)
             std::ranges::stable_partition(sent_, [&](const auto& sent) { return sent->window != window; });
         orphans.assign(orphaned.begin(), orphaned.end());
         sent_.erase(orphaned.begin(), orphaned.end());
-        AnswerAll(orphans);
     }
-    clock_->Notify();
+    AnswerAll(orphans);
 }
 
 void ThreadQueue::Close()
 {
+    std::deque<std::shared_ptr<SentMessage>> waiting;
     {
         std::lock_guard held(clock_->lock());
         closed_ = true;
         posted_.clear();
-        AnswerAll(sent_);
-        sent_.clear();
+        waiting.swap(sent_);
     }
-    clock_->Notify();
+    AnswerAll(waiting);
 }
 
 void ThreadQueue::Withdraw(const std::shared_ptr<SentMessage>& sent)
@@ -205,12 +204,18 @@ void ThreadQueue::Wait(const MessageFilter& filter, uint64_t paintGeneration)
 
 void ThreadQueue::Answer(SentMessage& sent, LRESULT result)
 {
+    std::function<void(LRESULT)> reply;
     {
         std::lock_guard held(clock_->lock());
+        if (sent.answered)
+            return;
         sent.result = result;
         sent.answered = true;
+        reply = std::move(sent.reply);
     }
     clock_->Notify();
+    if (reply)
+        reply(result);
 }
 
 ThreadQueue::Reply ThreadQueue::AwaitReply(const SentMessage& sent, uint64_t deadline, bool takeIncoming,
@@ -237,12 +242,10 @@ bool ThreadQueue::HasPosted(const MessageFilter& filter) const
     return std::ranges::any_of(posted_, [&](const MSG& m) { return filter.Takes(m.hwnd, m.message); });
 }
 
-void ThreadQueue::AnswerAll(std::deque<std::shared_ptr<SentMessage>>& sent)
+void ThreadQueue::AnswerAll(const std::deque<std::shared_ptr<SentMessage>>& sent)
 {
-    for (const auto& message : sent) {
-        message->result = 0;
-        message->answered = true;
-    }
+    for (const auto& message : sent)
+        Answer(*message, 0);
 }
 
 } // namespace platform

@@ -60,7 +60,9 @@ public:
     // timer falling due. Throws ThreadTerminated on a terminated thread.
     void Wait(const MessageFilter& filter, uint64_t paintGeneration);
 
-    // Sets the answer of a message taken with TakeSent and wakes its sender.
+    // Sets the answer of a message taken with TakeSent (or of one this
+    // thread sent to another process) and wakes its sender; the first answer
+    // counts.
     void Answer(SentMessage& sent, LRESULT result);
 
     enum class Reply { Answered, Incoming, TimedOut };
@@ -75,7 +77,8 @@ private:
     // Under the clock's lock.
     bool HasPosted(const MessageFilter& filter) const;
     bool QuitTaken(const MessageFilter& filter) const { return quit_ && filter.Takes(WM_QUIT); }
-    void AnswerAll(std::deque<std::shared_ptr<SentMessage>>& sent);
+    // Outside the clock's lock: answers may travel to another process.
+    void AnswerAll(const std::deque<std::shared_ptr<SentMessage>>& sent);
 
     const DWORD threadId_;
     const std::shared_ptr<Clock> clock_;

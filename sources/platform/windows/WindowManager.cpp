@@ -118,12 +118,12 @@ std::vector<WindowRecord> WindowManager::RemoveTree(HWND window)
     return removed;
 }
 
-std::vector<WindowRecord> WindowManager::RemoveThreadWindows(DWORD threadId)
+template <typename Picks> std::vector<WindowRecord> WindowManager::RemoveWhere(Picks picks)
 {
     std::lock_guard held(mutex_);
     std::vector<HWND> windows;
     for (const auto& [handle, record] : windows_) {
-        if (handle != desktop_ && record.threadId == threadId)
+        if (handle != desktop_ && picks(record))
             windows.push_back(handle);
     }
     std::vector<WindowRecord> removed;
@@ -132,6 +132,18 @@ std::vector<WindowRecord> WindowManager::RemoveThreadWindows(DWORD threadId)
             RemoveLocked(window, removed);
     }
     return removed;
+}
+
+std::vector<WindowRecord> WindowManager::RemoveThreadWindows(const WindowThread& thread)
+{
+    return RemoveWhere([&](const WindowRecord& record) {
+        return record.processId == thread.processId && record.threadId == thread.threadId;
+    });
+}
+
+std::vector<WindowRecord> WindowManager::RemoveProcessWindows(DWORD processId)
+{
+    return RemoveWhere([&](const WindowRecord& record) { return record.processId == processId; });
 }
 
 std::optional<WindowRecord> WindowManager::Get(HWND window) const
@@ -475,10 +487,11 @@ HWND WindowManager::SetCapture(HWND window)
     return std::exchange(capture_, window);
 }
 
-std::vector<DWORD> WindowManager::Invalidate(HWND window, const RECT* rect, bool erase, bool withChildren)
+std::vector<WindowThread> WindowManager::Invalidate(HWND window, const RECT* rect, bool erase,
+                                                    bool withChildren)
 {
     std::lock_guard held(mutex_);
-    std::vector<DWORD> threads;
+    std::vector<WindowThread> threads;
     if (window == 0) {
         for (auto& [handle, record] : windows_) {
             if (handle != desktop_)
@@ -546,12 +559,12 @@ bool WindowManager::ClearErase(HWND window)
     return true;
 }
 
-HWND WindowManager::FindPaintWindow(DWORD threadId, HWND filter) const
+HWND WindowManager::FindPaintWindow(const WindowThread& thread, HWND filter) const
 {
     std::lock_guard held(mutex_);
     for (const auto& [handle, record] : windows_) {
-        if (record.threadId == threadId && (filter == 0 || handle == filter) && !IsEmpty(record.update) &&
-            IsVisibleLocked(handle))
+        if (record.processId == thread.processId && record.threadId == thread.threadId &&
+            (filter == 0 || handle == filter) && !IsEmpty(record.update) && IsVisibleLocked(handle))
             return handle;
     }
     return 0;
@@ -630,14 +643,14 @@ void WindowManager::RemoveLocked(HWND window, std::vector<WindowRecord>& removed
 }
 
 void WindowManager::InvalidateLocked(WindowRecord& record, const RECT* rect, bool erase, bool withChildren,
-                                     std::vector<DWORD>& threads)
+                                     std::vector<WindowThread>& threads)
 {
     const RECT client = ClientArea(record);
     const RECT area = rect ? Intersection(*rect, client) : client;
     if (!IsEmpty(area)) {
         record.update = Union(record.update, area);
         record.erase = record.erase || erase;
-        threads.push_back(record.threadId);
+        threads.push_back({record.processId, record.threadId});
     }
     if (!withChildren)
         return;

@@ -29,7 +29,7 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE)
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return FALSE;
     }
-    if (local.table().HasWindowsOfClass(*name, GetCurrentProcessId())) {
+    if (local.table().HasWindowsOfClass(*name, local.processId())) {
         SetLastError(ERROR_CLASS_HAS_WINDOWS);
         return FALSE;
     }

@@ -7,7 +7,7 @@ namespace platform::windowing {
 
 void Activate(HWND window)
 {
-    WindowManager& table = Table();
+    WindowTable& table = Table();
     const HWND previous = table.active();
     if (previous == window)
         return;
@@ -41,7 +41,7 @@ HWND GetForegroundWindow()
 
 BOOL SetForegroundWindow(HWND window)
 {
-    platform::WindowManager& table = Table();
+    platform::WindowTable& table = Table();
     const bool withOwned = (window & 1) != 0;
     const HWND top = table.TopLevelOf(window & ~HWND(1));
     if (!top) {
@@ -65,7 +65,7 @@ HWND GetActiveWindow()
 
 HWND SetActiveWindow(HWND window)
 {
-    platform::WindowManager& table = Table();
+    platform::WindowTable& table = Table();
     const auto record = table.Get(window);
     if (window && !record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -85,7 +85,7 @@ HWND GetFocus()
 
 HWND SetFocus(HWND window)
 {
-    platform::WindowManager& table = Table();
+    platform::WindowTable& table = Table();
     if (window) {
         const HWND top = table.TopLevelOf(window);
         if (!top) {
@@ -116,7 +116,7 @@ HWND GetCapture()
 
 HWND SetCapture(HWND window)
 {
-    platform::WindowManager& table = Table();
+    platform::WindowTable& table = Table();
     if (window && !table.Exists(window)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -145,7 +145,7 @@ BOOL IsWindowEnabled(HWND window)
 
 BOOL EnableWindow(HWND window, BOOL enable)
 {
-    platform::WindowManager& table = Table();
+    platform::WindowTable& table = Table();
     const auto record = table.Get(window);
     if (!record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);

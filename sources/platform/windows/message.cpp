@@ -12,7 +12,7 @@
 
 namespace platform::windowing {
 
-WindowManager& Table()
+WindowTable& Table()
 {
     return Device::Current().windows();
 }
@@ -75,31 +75,16 @@ void RunSent(ThreadQueue& queue, const std::shared_ptr<SentMessage>& sent)
     if (!Table().Exists(sent->window))
         return;
     const SentScope scope;
-    const LPARAM lParam =
-        sent->message == WM_COPYDATA && sent->lParam ? LPARAM(&sent->copyData) : sent->lParam;
-    answer.result = CallProcedure(sent->window, sent->message, sent->wParam, lParam, Delivery::Sent);
-}
-
-// Copies the data of a WM_COPYDATA into the receiver's own structure and
-// bytes.
-void CopyData(LPARAM lParam, COPYDATASTRUCT& copy, std::vector<std::byte>& bytes)
-{
-    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-    const auto* from = static_cast<const std::byte*>(data->lpData);
-    bytes.assign(from, from ? from + data->cbData : from);
-    copy = COPYDATASTRUCT{.dwData = data->dwData,
-                          .cbData = DWORD(bytes.size()),
-                          .lpData = bytes.empty() ? nullptr : bytes.data()};
+    answer.result = CallProcedure(sent->window, sent->message, sent->wParam,
+                                  sent->cargo.Pointer(sent->lParam), Delivery::Sent);
 }
 
 LRESULT SendHere(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message != WM_COPYDATA || !lParam)
+    if (message != WM_COPYDATA)
         return CallProcedure(window, message, wParam, lParam, Delivery::Sent);
-    COPYDATASTRUCT copy{};
-    std::vector<std::byte> bytes;
-    CopyData(lParam, copy, bytes);
-    return CallProcedure(window, message, wParam, LPARAM(&copy), Delivery::Sent);
+    MessageCargo copy = MessageCargo::Capture(message, lParam);
+    return CallProcedure(window, message, wParam, copy.Pointer(lParam), Delivery::Sent);
 }
 
 std::shared_ptr<SentMessage> NewSent(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -109,10 +94,45 @@ std::shared_ptr<SentMessage> NewSent(HWND window, UINT message, WPARAM wParam, L
     sent->message = message;
     sent->wParam = wParam;
     sent->lParam = lParam;
-    if (message == WM_COPYDATA && lParam)
-        CopyData(lParam, sent->copyData, sent->copyBytes);
+    sent->cargo = MessageCargo::Capture(message, lParam);
     return sent;
 }
+
+// Where a message sent to a window of another thread waits for its turn: the
+// queue of a thread of this process, or the route to the window's process.
+// A window of no thread (the desktop) has neither.
+class Recipient {
+public:
+    Recipient(ProcessWindows& local, const WindowRecord& window)
+    {
+        if (window.threadId == 0)
+            return;
+        if (window.processId == local.processId())
+            queue_ = local.QueueOf(window.threadId);
+        else
+            route_ = local.route();
+    }
+
+    // False when nobody will answer: the message is answered with 0 at once.
+    bool Deliver(const std::shared_ptr<SentMessage>& sent, const std::shared_ptr<ThreadQueue>& replyTo)
+    {
+        if (queue_)
+            return queue_->Deliver(sent);
+        return route_ && route_->Send(sent, replyTo);
+    }
+
+    void Withdraw(const std::shared_ptr<SentMessage>& sent)
+    {
+        if (queue_)
+            queue_->Withdraw(sent);
+        else if (route_)
+            route_->Abandon(sent);
+    }
+
+private:
+    std::shared_ptr<ThreadQueue> queue_;
+    MessageRoute* route_ = nullptr;
+};
 
 enum class SendOutcome { Answered, NoWindow, TimedOut };
 
@@ -126,16 +146,16 @@ SendOutcome Transmit(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DW
     if (!record)
         return SendOutcome::NoWindow;
     result = 0;
-    if (record->threadId == GetCurrentThreadId()) {
+    if (local.IsCurrentThread(*record)) {
         result = SendHere(window, message, wParam, lParam);
         return SendOutcome::Answered;
     }
     // The receiver may send back while this thread waits: it needs a queue
     // before the message leaves.
     ThreadQueue& mine = local.CurrentQueue();
-    const auto target = local.QueueOf(record->threadId);
+    Recipient target(local, *record);
     const auto sent = NewSent(window, message, wParam, lParam);
-    if (!target || !target->Deliver(sent))
+    if (!target.Deliver(sent, local.QueueOf(mine.threadId())))
         return SendOutcome::Answered;
 
     Clock& clock = Device::Current().clock();
@@ -151,12 +171,12 @@ SendOutcome Transmit(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DW
                 RunSent(mine, incoming);
                 break;
             case ThreadQueue::Reply::TimedOut:
-                target->Withdraw(sent);
+                target.Withdraw(sent);
                 return SendOutcome::TimedOut;
             }
         }
     } catch (...) {
-        target->Withdraw(sent);
+        target.Withdraw(sent);
         throw;
     }
 }
@@ -167,36 +187,40 @@ bool Notify(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     const auto record = local.table().Get(window);
     if (!record)
         return false;
-    if (record->threadId == GetCurrentThreadId()) {
+    if (local.IsCurrentThread(*record)) {
         CallProcedure(window, message, wParam, lParam, Delivery::Sent);
         return true;
     }
-    const auto target = local.QueueOf(record->threadId);
     auto sent = NewSent(window, message, wParam, lParam);
     sent->notify = true;
-    return !target || target->Deliver(std::move(sent));
+    Recipient(local, *record).Deliver(sent, nullptr);
+    return true;
 }
 
-// A window of no thread here (the desktop) takes posts and drops them.
+// A window of no thread (the desktop) takes posts and drops them.
 bool PostTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ProcessWindows& local = Local();
     const auto record = local.table().Get(window);
     if (!record)
         return false;
-    const auto queue = local.QueueOf(record->threadId);
     const MSG posted{.hwnd = window,
                      .message = message,
                      .wParam = wParam,
                      .lParam = lParam,
                      .time = GetTickCount(),
                      .pt = {}};
+    if (record->threadId == 0)
+        return true;
+    if (record->processId != local.processId())
+        return !local.route() || local.route()->Post(posted);
+    const auto queue = local.QueueOf(record->threadId);
     return !queue || queue->Post(posted);
 }
 
 std::vector<HWND> TopLevelWindows()
 {
-    WindowManager& table = Table();
+    WindowTable& table = Table();
     return table.Children(table.desktop());
 }
 
@@ -215,7 +239,8 @@ bool Retrieve(MSG& message, const MessageFilter& filter, QueueTake take, bool wa
             break;
         const uint64_t paintGeneration = queue.paintGeneration();
         if (filter.Takes(WM_PAINT)) {
-            if (const HWND window = local.table().FindPaintWindow(queue.threadId(), filter.window)) {
+            if (const HWND window =
+                    local.table().FindPaintWindow({local.processId(), queue.threadId()}, filter.window)) {
                 message = MSG{.hwnd = window,
                               .message = WM_PAINT,
                               .wParam = 0,
@@ -412,14 +437,17 @@ BOOL TranslateMessage(const MSG* message)
         return TRUE;
     ProcessWindows& local = Local();
     const auto record = local.table().Get(message->hwnd);
-    const auto queue = local.QueueOf(record ? record->threadId : GetCurrentThreadId());
-    if (queue) {
-        queue->PostFirst(MSG{.hwnd = message->hwnd,
-                             .message = WM_CHAR,
-                             .wParam = *character,
-                             .lParam = message->lParam,
-                             .time = GetTickCount(),
-                             .pt = message->pt});
+    const MSG typed{.hwnd = message->hwnd,
+                    .message = WM_CHAR,
+                    .wParam = *character,
+                    .lParam = message->lParam,
+                    .time = GetTickCount(),
+                    .pt = message->pt};
+    if (record && record->processId != local.processId()) {
+        if (local.route())
+            local.route()->Post(typed);
+    } else if (const auto queue = local.QueueOf(record ? record->threadId : GetCurrentThreadId())) {
+        queue->PostFirst(typed);
     }
     return TRUE;
 }

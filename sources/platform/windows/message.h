@@ -15,6 +15,13 @@
 //   turn or its thread ends. SendMessageTimeoutW times out on the device
 //   clock (0, ERROR_TIMEOUT, *result left alone); an answer that comes later
 //   is dropped. SMTO_ABORTIFHUNG is ignored.
+// - Posts and sends to a window of another process of the device go through
+//   the device service to the queue of the window's thread there, and behave
+//   as between threads: the sender still runs what is sent to it while it
+//   waits. The data of WM_COPYDATA, the text of WM_SETTEXT and the WINDOWPOS
+//   of WM_WINDOWPOSCHANGED travel with a send, and the receiver gets its own
+//   copy (between threads too); any other lParam arrives as the same number.
+//   A send to a process that ends before answering gets 0.
 // - The queue gives, in this order: sent messages (run whatever the filter
 //   asks for), posted messages, WM_QUIT once no posted message the filter
 //   takes is left, WM_PAINT for a shown window of the thread with something

@@ -7,12 +7,16 @@
 
 namespace platform::windowing {
 
-void PaintChanged(const std::vector<DWORD>& threads)
+void PaintChanged(const std::vector<WindowThread>& threads)
 {
     ProcessWindows& local = Local();
-    for (DWORD thread : threads) {
-        if (const auto queue = local.QueueOf(thread))
+    for (const WindowThread& thread : threads) {
+        if (thread.processId != local.processId()) {
+            if (local.route())
+                local.route()->PaintChanged(thread);
+        } else if (const auto queue = local.QueueOf(thread.threadId)) {
             queue->PaintChanged();
+        }
     }
 }
 
@@ -44,7 +48,7 @@ void ReleaseContext(HWND window, HDC dc)
 // something to paint.
 void PaintNow(HWND window)
 {
-    platform::WindowManager& table = Table();
+    platform::WindowTable& table = Table();
     RECT update{};
     bool erase = false;
     if (table.IsVisible(window) && table.UpdateRegion(window, update, erase) && !IsEmpty(update))
@@ -57,7 +61,7 @@ void PaintNow(HWND window)
 
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase)
 {
-    platform::WindowManager& table = Table();
+    platform::WindowTable& table = Table();
     if (window && !table.Exists(window)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -77,7 +81,7 @@ BOOL ValidateRect(HWND window, const RECT* rect)
 
 BOOL GetUpdateRect(HWND window, LPRECT rect, BOOL erase)
 {
-    platform::WindowManager& table = Table();
+    platform::WindowTable& table = Table();
     RECT update{};
     bool pendingErase = false;
     if (!table.UpdateRegion(window, update, pendingErase)) {

@@ -29,7 +29,7 @@ RECT ScreenBounds()
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags)
 {
-    platform::WindowManager& table = Table();
+    platform::WindowTable& table = Table();
     const auto record = table.Get(window);
     if (!record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -101,7 +101,7 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
 
 BOOL ShowWindow(HWND window, int command)
 {
-    platform::WindowManager& table = Table();
+    platform::WindowTable& table = Table();
     const auto record = table.Get(window);
     if (!record || window == table.desktop()) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -159,7 +159,7 @@ BOOL ShowWindow(HWND window, int command)
 
 BOOL GetWindowRect(HWND window, LPRECT rect)
 {
-    platform::WindowManager& table = Table();
+    platform::WindowTable& table = Table();
     const auto screenRect = window == table.desktop() ? ScreenBounds() : table.ScreenRect(window);
     if (!screenRect) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);

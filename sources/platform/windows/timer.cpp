@@ -12,7 +12,7 @@ namespace {
 bool IsOwnWindow(HWND window)
 {
     const auto record = Table().Get(window);
-    if (!record || record->threadId != GetCurrentThreadId()) {
+    if (!record || !Local().IsCurrentThread(*record)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return false;
     }

@@ -28,7 +28,7 @@ BOOL EnumWindows(WNDENUMPROC callback, LPARAM data)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    platform::WindowManager& table = Table();
+    platform::WindowTable& table = Table();
     for (HWND top : table.Children(table.desktop())) {
         if (table.Exists(top) && !callback(top, data))
             return FALSE;
@@ -48,13 +48,13 @@ BOOL IsWindowVisible(HWND window)
 
 BOOL IsChild(HWND parent, HWND window)
 {
-    platform::WindowManager& table = Table();
+    platform::WindowTable& table = Table();
     return parent != table.desktop() && table.IsDescendant(parent, window) ? TRUE : FALSE;
 }
 
 HWND GetWindow(HWND window, UINT relation)
 {
-    platform::WindowManager& table = Table();
+    platform::WindowTable& table = Table();
     if (!table.Exists(window)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -69,7 +69,7 @@ HWND GetWindow(HWND window, UINT relation)
 
 HWND GetParent(HWND window)
 {
-    platform::WindowManager& table = Table();
+    platform::WindowTable& table = Table();
     const auto record = table.Get(window);
     if (!record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);

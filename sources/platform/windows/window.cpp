@@ -26,7 +26,7 @@ void Discard(HWND window)
 // WM_DESTROY to it and to its children after it, as the platform does.
 void SendDestroy(HWND window)
 {
-    platform::WindowManager& table = Table();
+    platform::WindowTable& table = Table();
     if (table.active() == window)
         ActivateOther(window);
     const HWND focus = table.focus();
@@ -60,7 +60,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter)
 {
     platform::ProcessWindows& local = Local();
-    platform::WindowManager& table = local.table();
+    platform::WindowTable& table = local.table();
     const auto windowClass = local.classes().Find(className);
     const auto name = local.classes().Name(className);
     if (!windowClass || !name) {
@@ -98,7 +98,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
     record.parent = child ? parent : table.desktop();
     record.owner = child ? 0 : table.TopLevelOf(parent);
     record.threadId = GetCurrentThreadId();
-    record.processId = GetCurrentProcessId();
+    record.processId = local.processId();
     const HWND window = table.Add(std::move(record));
     local.AddWindow(window, windowClass->lpfnWndProc);
     local.CurrentQueue();
@@ -131,13 +131,13 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
 
 BOOL DestroyWindow(HWND window)
 {
-    platform::WindowManager& table = Table();
+    platform::WindowTable& table = Table();
     const auto record = table.Get(window);
     if (!record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    if (window == table.desktop() || record->threadId != GetCurrentThreadId()) {
+    if (window == table.desktop() || !Local().IsCurrentThread(*record)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
@@ -157,7 +157,7 @@ BOOL DestroyWindow(HWND window)
     if (!child) {
         for (HWND owned : table.Owned(window)) {
             const auto ownedRecord = table.Get(owned);
-            if (ownedRecord && ownedRecord->threadId == record->threadId)
+            if (ownedRecord && Local().IsCurrentThread(*ownedRecord))
                 DestroyWindow(owned);
             else
                 table.SetOwner(owned, 0);
@@ -171,7 +171,7 @@ BOOL DestroyWindow(HWND window)
 
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    platform::WindowManager& table = Table();
+    platform::WindowTable& table = Table();
     switch (message) {
     case WM_CLOSE:
         DestroyWindow(window);
@@ -251,7 +251,7 @@ LONG_PTR GetWindowLongW(HWND window, int index)
 
 LONG_PTR SetWindowLongW(HWND window, int index, LONG_PTR value)
 {
-    platform::WindowManager& table = Table();
+    platform::WindowTable& table = Table();
     const auto record = table.Get(window);
     if (!record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -263,7 +263,7 @@ LONG_PTR SetWindowLongW(HWND window, int index, LONG_PTR value)
         if (const auto style = table.ChangeStyle(window, DWORD(value), ~DWORD(0))) {
             previous = LONG_PTR(*style);
             if ((*style ^ DWORD(value)) & WS_VISIBLE)
-                PaintChanged({record->threadId});
+                PaintChanged({{record->processId, record->threadId}});
         }
         break;
     case GWL_EXSTYLE:
@@ -301,7 +301,7 @@ int GetWindowTextW(HWND window, LPWSTR text, int size)
     }
     if (!text || size <= 0)
         return 0;
-    if (record->threadId == GetCurrentThreadId())
+    if (Local().IsCurrentThread(*record))
         return int(SendMessageW(window, WM_GETTEXT, WPARAM(size), LPARAM(text)));
     return int(CopyText(record->title, text, size_t(size)));
 }
@@ -313,7 +313,7 @@ int GetWindowTextLengthW(HWND window)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    if (record->threadId == GetCurrentThreadId())
+    if (Local().IsCurrentThread(*record))
         return int(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
     return int(record->title.size());
 }

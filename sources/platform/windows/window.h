@@ -44,7 +44,11 @@
 //   window's title is read from the table without a message.
 // - WindowFromPoint gives 0 where no window is (never the desktop); it skips
 //   hidden windows and does not enter disabled children.
-// - When a thread ends, its windows leave the table without messages.
+// - When a thread ends, its windows leave the table without messages, and so
+//   do a process's when it leaves the device.
+// - Another process's window has no procedure or user data here:
+//   GetWindowLongW reads 0 for GWL_WNDPROC and GWL_USERDATA, and SetWindowLongW
+//   fails with ERROR_ACCESS_DENIED for them.
 #pragma once
 
 #include "platform/base/types.h"

@@ -4,14 +4,14 @@
 #pragma once
 
 #include "platform/windows/ProcessWindows.h"
-#include "platform/windows/WindowManager.h"
 #include "platform/windows/WindowSpy.h"
+#include "platform/windows/WindowTable.h"
 
 #include <vector>
 
 namespace platform::windowing {
 
-WindowManager& Table();
+WindowTable& Table();
 ProcessWindows& Local();
 
 // Runs the window's procedure on the calling thread and shows the message to
@@ -28,7 +28,8 @@ void Activate(HWND window);
 // The window stops being active because it is hidden or destroyed.
 void ActivateOther(HWND leaving);
 
-// Wakes the threads that may have a window to paint now.
-void PaintChanged(const std::vector<DWORD>& threads);
+// Wakes the threads that may have a window to paint now, in this process or
+// another.
+void PaintChanged(const std::vector<WindowThread>& threads);
 
 } // namespace platform::windowing

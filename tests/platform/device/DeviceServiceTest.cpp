@@ -106,7 +106,7 @@ protected:
 
     std::pair<int, std::string> Probe(const std::vector<std::string>& arguments)
     {
-        std::vector<std::string> command = {TOLVAR_REGISTRY_PROBE};
+        std::vector<std::string> command = {TOLVAR_PROBE_DIR "/registry_probe"};
         command.insert(command.end(), arguments.begin(), arguments.end());
         return Run(command);
     }
@@ -156,6 +156,15 @@ TEST_F(DeviceServiceTest, MalformedRequestsNeverBringTheServiceDown)
         EXPECT_EQ(client->Receive(), (std::vector<uint8_t>{uint8_t(ERROR_INVALID_PARAMETER), 0, 0, 0}));
         ASSERT_TRUE(client->Send(std::vector<uint8_t>{1, 2, 0xFF, 0xFF, 0xFF, 0x7F}));
         EXPECT_EQ(client->Receive(), (std::vector<uint8_t>{uint8_t(ERROR_INVALID_PARAMETER), 0, 0, 0}));
+        // A hello whose texts run past the frame.
+        ASSERT_TRUE(client->Send(std::vector<uint8_t>{3, 1, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0}));
+        EXPECT_EQ(client->Receive(), (std::vector<uint8_t>{uint8_t(ERROR_INVALID_PARAMETER), 0, 0, 0}));
+    }
+    {
+        auto client = platform::wire::FrameSocket::Connect(socketPath);
+        ASSERT_TRUE(client);
+        ASSERT_TRUE(client->Send(std::vector<uint8_t>{3, 2, 0x00, 0x00, 0x77, 0x00, 1}));
+        EXPECT_FALSE(client->Receive()) << "a connection claiming a process that never said hello is dropped";
     }
     {
         auto client = platform::wire::FrameSocket::Connect(socketPath);

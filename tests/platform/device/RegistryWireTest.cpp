@@ -1,5 +1,6 @@
 #include "platform/device/wire/RegistryWire.h"
 #include "platform/base/errors.h"
+#include "platform/device/RegistryServer.h"
 #include "platform/device/wire/DeviceServiceId.h"
 #include "platform/device/wire/WireWriter.h"
 #include "platform/registry/registry.h"
@@ -24,21 +25,26 @@ protected:
         ASSERT_NE(mkdtemp(folder), nullptr);
         folder_ = folder;
         store_ = CreateLocalRegistry(folder_ / "registry");
+        answerer_ =
+            std::make_unique<RegistryServer>(*store_, [](DWORD, std::vector<uint8_t>) { return false; });
         auto ends = FrameSocket::Pair();
         ASSERT_TRUE(ends);
         server_ = std::thread([this, end = std::move(ends->second)]() mutable {
             while (auto request = end.Receive()) {
-                EXPECT_EQ(request->front(), uint8_t(DeviceServiceId::Registry));
-                end.Send(AnswerRegistryRequest(*store_, std::span(*request).subspan(1)));
+                WireReader reader(*request);
+                uint8_t service = 0;
+                EXPECT_TRUE(reader.U8(service) && service == uint8_t(DeviceServiceId::Registry));
+                end.Send(answerer_->Answer(1, reader));
             }
         });
-        remote_ = std::make_unique<RemoteRegistry>(std::move(ends->first));
+        remote_ = std::make_unique<RemoteRegistry>(std::make_shared<SocketChannel>(std::move(ends->first)));
     }
 
     void TearDown() override
     {
         remote_.reset();
         server_.join();
+        answerer_.reset();
         store_.reset();
         std::filesystem::remove_all(folder_);
     }
@@ -46,6 +52,7 @@ protected:
     const RegistryKey user_{u"HKEY_CURRENT_USER", 0};
     std::filesystem::path folder_;
     std::unique_ptr<RegistryService> store_;
+    std::unique_ptr<RegistryServer> answerer_;
     std::unique_ptr<RemoteRegistry> remote_;
     std::thread server_;
 };
@@ -109,6 +116,11 @@ TEST(RegistryWire, UnreadableRequestsAreRefused)
     ASSERT_NE(mkdtemp(folder), nullptr);
     {
         auto store = CreateLocalRegistry(std::filesystem::path(folder) / "registry");
+        RegistryServer server(*store, {});
+        const auto answer = [&](std::span<const uint8_t> request) {
+            WireReader reader(request);
+            return server.Answer(1, reader);
+        };
         const std::vector<std::vector<uint8_t>> requests = {
             {},
             {0xEE},
@@ -116,13 +128,11 @@ TEST(RegistryWire, UnreadableRequestsAreRefused)
             {uint8_t(RegistryCall::OpenKey), 0xFF, 0xFF, 0xFF, 0xFF},
         };
         for (const auto& request : requests)
-            EXPECT_EQ(AnswerRegistryRequest(*store, request),
-                      (std::vector<uint8_t>{uint8_t(ERROR_INVALID_PARAMETER), 0, 0, 0}));
+            EXPECT_EQ(answer(request), (std::vector<uint8_t>{uint8_t(ERROR_INVALID_PARAMETER), 0, 0, 0}));
 
         WireWriter extra;
         extra.U8(uint8_t(RegistryCall::QueryInfo)).Text(u"HKEY_CURRENT_USER").U64(0).U8(1);
-        EXPECT_EQ(AnswerRegistryRequest(*store, extra.data()),
-                  (std::vector<uint8_t>{uint8_t(ERROR_INVALID_PARAMETER), 0, 0, 0}))
+        EXPECT_EQ(answer(extra.data()), (std::vector<uint8_t>{uint8_t(ERROR_INVALID_PARAMETER), 0, 0, 0}))
             << "bytes left over make the request unreadable";
     }
     std::filesystem::remove_all(folder);
@@ -133,7 +143,7 @@ TEST(RegistryWire, LostConnectionAnswersServerUnavailable)
     auto ends = FrameSocket::Pair();
     ASSERT_TRUE(ends);
     ends->second.Close();
-    RemoteRegistry remote(std::move(ends->first));
+    RemoteRegistry remote(std::make_shared<SocketChannel>(std::move(ends->first)));
     RegistryKey key;
     EXPECT_EQ(remote.OpenKey({u"HKEY_CURRENT_USER", 0}, u"Software", key), LONG(RPC_S_SERVER_UNAVAILABLE));
     EXPECT_EQ(remote.DeleteValue({u"HKEY_CURRENT_USER", 0}, u"x"), LONG(RPC_S_SERVER_UNAVAILABLE));

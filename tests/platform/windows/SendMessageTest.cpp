@@ -241,3 +241,54 @@ TEST_F(SendMessageTest, CopyDataCrossesThreadsAsACopy)
     EXPECT_EQ(received, "call me");
     EXPECT_EQ(std::string(bytes), "call me");
 }
+
+TEST_F(SendMessageTest, TextAndPlacementStayTheReceiversAfterTheSenderGaveUp)
+{
+    std::u16string title;
+    WINDOWPOS placed{};
+    SetHook([&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message != WM_SETTEXT && message != WM_WINDOWPOSCHANGED)
+            return std::nullopt;
+        // Meanwhile the sender gives up and lets go of what lParam pointed to.
+        Park();
+        if (message == WM_SETTEXT)
+            title = reinterpret_cast<LPCWSTR>(lParam);
+        else
+            placed = *reinterpret_cast<const WINDOWPOS*>(lParam);
+        return 0;
+    });
+    WindowThread receiver;
+    std::u16string text = u"Renamed";
+    WINDOWPOS position{.hwnd = receiver.window(),
+                       .hwndInsertAfter = 0,
+                       .x = 1,
+                       .y = 2,
+                       .cx = 3,
+                       .cy = 4,
+                       .flags = SWP_NOZORDER};
+    for (const auto& [message, lParam] :
+         {std::pair(WM_SETTEXT, LPARAM(text.c_str())), std::pair(WM_WINDOWPOSCHANGED, LPARAM(&position))}) {
+        ResetEvent(entered_);
+        ResetEvent(release_);
+        LRESULT sent = -1;
+        std::thread sender([&] {
+            sent = SendMessageTimeoutW(receiver.window(), message, 0, lParam, SMTO_NORMAL, 10, nullptr);
+        });
+        AwaitParked();
+        ASSERT_TRUE(Blocked(2));
+        AdvanceClock(10);
+        sender.join();
+        EXPECT_EQ(sent, 0) << "timed out";
+        if (message == WM_SETTEXT)
+            text.assign(text.size(), u'#');
+        else
+            position = WINDOWPOS{};
+        Release();
+        // Runs once the receiver is done with the message it holds.
+        SendMessageW(receiver.window(), WM_USER, 0, 0);
+    }
+    EXPECT_EQ(title, u"Renamed");
+    EXPECT_EQ(placed.x, 1);
+    EXPECT_EQ(placed.cy, 4);
+    EXPECT_EQ(placed.flags, UINT(SWP_NOZORDER));
+}

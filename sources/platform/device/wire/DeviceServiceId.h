@@ -1,5 +1,6 @@
-// The first byte of every request to the device service: which of its
-// services answers it.
+// The first byte of every request, note and push between a process and the
+// device service: which of its services it is for. The second byte is the
+// service's own call number.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +11,41 @@ enum class DeviceServiceId : uint8_t {
     Registry = 1,
     // The device itself: its second byte is a DeviceControlCall.
     Control = 2,
+    // A connection introducing itself: a SessionCall.
+    Session = 3,
+    Clock = 4,
+    // Named events and the other kernel objects processes share.
+    Objects = 5,
+    Windows = 6,
+    Processes = 7,
+    Notifications = 8,
 };
+
+inline constexpr DeviceServiceId kLastDeviceService = DeviceServiceId::Notifications;
 
 enum class DeviceControlCall : uint8_t {
     // Answers, then ends the device service.
     Stop = 1,
+};
+
+enum class SessionCall : uint8_t {
+    // The first request of a process: u32 host process id, text module path,
+    // text command line, u32 the device process id it was started as (0 when
+    // it started on its own). Answer: u32 error, u32 device process id, then
+    // the clock's state (see ClockWire).
+    Hello = 1,
+    // The first frame of a process's further connections: u32 device process
+    // id and u8 ConnectionRole. No answer on a push connection; an
+    // ERROR_SUCCESS u32 on a request connection.
+    Attach = 2,
+};
+
+enum class ConnectionRole : uint8_t {
+    // Requests that the service answers.
+    Requests = 1,
+    // Pushes from the service to the process, and the process's one-way notes
+    // to the service.
+    Pushes = 2,
 };
 
 } // namespace platform::wire

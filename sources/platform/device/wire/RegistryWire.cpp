@@ -5,26 +5,26 @@
 #include "platform/device/wire/WireReader.h"
 #include "platform/device/wire/WireWriter.h"
 
+#include <new>
+
 namespace platform::wire {
 
-namespace {
-
-void WriteKey(WireWriter& writer, const RegistryKey& key)
+void WriteRegistryKey(WireWriter& writer, const RegistryKey& key)
 {
     writer.Text(key.path).U64(key.serial);
 }
 
-bool ReadKey(WireReader& reader, RegistryKey& key)
+bool ReadRegistryKey(WireReader& reader, RegistryKey& key)
 {
     return reader.Text(key.path) && reader.U64(key.serial);
 }
 
-void WriteValue(WireWriter& writer, const RegistryValue& value)
+void WriteRegistryValue(WireWriter& writer, const RegistryValue& value)
 {
     writer.U32(value.type).Bytes(value.data);
 }
 
-bool ReadValue(WireReader& reader, RegistryValue& value)
+bool ReadRegistryValue(WireReader& reader, RegistryValue& value)
 {
     uint32_t type = 0;
     if (!reader.U32(type) || !reader.Bytes(value.data))
@@ -33,117 +33,37 @@ bool ReadValue(WireReader& reader, RegistryValue& value)
     return true;
 }
 
-WireWriter Request(RegistryCall call, const RegistryKey& key)
+std::vector<uint8_t> RegistryChangedPush(uint64_t watch, const std::optional<RegistryValue>& value)
+{
+    WireWriter writer;
+    writer.U8(uint8_t(DeviceServiceId::Registry)).U8(uint8_t(RegistryPush::Changed)).U64(watch);
+    writer.U8(value.has_value());
+    if (value)
+        WriteRegistryValue(writer, *value);
+    return writer.Take();
+}
+
+namespace {
+
+WireWriter Request(RegistryCall call)
 {
     WireWriter writer;
     writer.U8(uint8_t(DeviceServiceId::Registry)).U8(uint8_t(call));
-    WriteKey(writer, key);
     return writer;
 }
 
-std::vector<uint8_t> Status(LONG status)
+WireWriter Request(RegistryCall call, const RegistryKey& key)
 {
-    WireWriter writer;
-    writer.U32(uint32_t(status));
-    return writer.Take();
+    WireWriter writer = Request(call);
+    WriteRegistryKey(writer, key);
+    return writer;
 }
-
-// Runs the call when its arguments were read whole, and answers with its
-// status followed, on success, by what writeResults adds.
-template <typename Run, typename Results>
-std::vector<uint8_t> Answer(const WireReader& reader, bool argumentsRead, Run run, Results writeResults)
-{
-    if (!argumentsRead || !reader.AtEnd())
-        return Status(ERROR_INVALID_PARAMETER);
-    WireWriter writer;
-    const LONG status = run();
-    writer.U32(uint32_t(status));
-    if (status == ERROR_SUCCESS)
-        writeResults(writer);
-    return writer.Take();
-}
-
-const auto kNoResults = [](WireWriter&) {};
 
 } // namespace
 
-std::vector<uint8_t> AnswerRegistryRequest(RegistryService& registry, std::span<const uint8_t> request)
-{
-    WireReader reader(request);
-    uint8_t call = 0;
-    if (!reader.U8(call))
-        return Status(ERROR_INVALID_PARAMETER);
-    RegistryKey key;
-    RegistryKey result;
-    std::u16string text;
-    RegistryValue value;
-    uint32_t index = 0;
-    bool created = false;
-    RegistryKeyInfo info;
-    switch (RegistryCall(call)) {
-    case RegistryCall::CreateKey:
-        return Answer(
-            reader, ReadKey(reader, key) && reader.Text(text),
-            [&] { return registry.CreateKey(key, text, result, created); },
-            [&](WireWriter& writer) {
-                WriteKey(writer, result);
-                writer.U8(created);
-            });
-    case RegistryCall::OpenKey:
-        return Answer(
-            reader, ReadKey(reader, key) && reader.Text(text),
-            [&] { return registry.OpenKey(key, text, result); },
-            [&](WireWriter& writer) { WriteKey(writer, result); });
-    case RegistryCall::DeleteKey:
-        return Answer(
-            reader, ReadKey(reader, key) && reader.Text(text), [&] { return registry.DeleteKey(key, text); },
-            kNoResults);
-    case RegistryCall::QueryValue:
-        return Answer(
-            reader, ReadKey(reader, key) && reader.Text(text),
-            [&] { return registry.QueryValue(key, text, value); },
-            [&](WireWriter& writer) { WriteValue(writer, value); });
-    case RegistryCall::SetValue:
-        return Answer(
-            reader, ReadKey(reader, key) && reader.Text(text) && ReadValue(reader, value),
-            [&] { return registry.SetValue(key, text, value); }, kNoResults);
-    case RegistryCall::DeleteValue:
-        return Answer(
-            reader, ReadKey(reader, key) && reader.Text(text),
-            [&] { return registry.DeleteValue(key, text); }, kNoResults);
-    case RegistryCall::EnumValue:
-        return Answer(
-            reader, ReadKey(reader, key) && reader.U32(index),
-            [&] { return registry.EnumValue(key, index, text, value); },
-            [&](WireWriter& writer) {
-                writer.Text(text);
-                WriteValue(writer, value);
-            });
-    case RegistryCall::EnumKey:
-        return Answer(
-            reader, ReadKey(reader, key) && reader.U32(index),
-            [&] { return registry.EnumKey(key, index, text); },
-            [&](WireWriter& writer) { writer.Text(text); });
-    case RegistryCall::QueryInfo:
-        return Answer(
-            reader, ReadKey(reader, key), [&] { return registry.QueryInfo(key, info); },
-            [&](WireWriter& writer) {
-                writer.U32(info.subKeys)
-                    .U32(info.maxSubKeyLength)
-                    .U32(info.values)
-                    .U32(info.maxValueNameLength)
-                    .U32(info.maxValueLength);
-            });
-    }
-    return Status(ERROR_INVALID_PARAMETER);
-}
-
 LONG RemoteRegistry::Call(const WireWriter& request, const std::function<bool(WireReader&)>& readResults)
 {
-    std::lock_guard guard(mutex_);
-    if (!connection_.Send(request.data()))
-        return RPC_S_SERVER_UNAVAILABLE;
-    const auto answer = connection_.Receive();
+    const auto answer = channel_->Request(request.data());
     if (!answer)
         return RPC_S_SERVER_UNAVAILABLE;
     WireReader reader(*answer);
@@ -164,8 +84,8 @@ LONG RemoteRegistry::CreateKey(const RegistryKey& base, std::u16string_view subK
     request.Text(subKey);
     RegistryKey made;
     uint8_t wasCreated = 0;
-    const LONG status =
-        Call(request, [&](WireReader& reader) { return ReadKey(reader, made) && reader.U8(wasCreated); });
+    const LONG status = Call(
+        request, [&](WireReader& reader) { return ReadRegistryKey(reader, made) && reader.U8(wasCreated); });
     if (status == ERROR_SUCCESS) {
         key = std::move(made);
         created = wasCreated != 0;
@@ -178,7 +98,7 @@ LONG RemoteRegistry::OpenKey(const RegistryKey& base, std::u16string_view subKey
     WireWriter request = Request(RegistryCall::OpenKey, base);
     request.Text(subKey);
     RegistryKey opened;
-    const LONG status = Call(request, [&](WireReader& reader) { return ReadKey(reader, opened); });
+    const LONG status = Call(request, [&](WireReader& reader) { return ReadRegistryKey(reader, opened); });
     if (status == ERROR_SUCCESS)
         key = std::move(opened);
     return status;
@@ -196,7 +116,7 @@ LONG RemoteRegistry::QueryValue(const RegistryKey& key, std::u16string_view name
     WireWriter request = Request(RegistryCall::QueryValue, key);
     request.Text(name);
     RegistryValue read;
-    const LONG status = Call(request, [&](WireReader& reader) { return ReadValue(reader, read); });
+    const LONG status = Call(request, [&](WireReader& reader) { return ReadRegistryValue(reader, read); });
     if (status == ERROR_SUCCESS)
         value = std::move(read);
     return status;
@@ -206,7 +126,7 @@ LONG RemoteRegistry::SetValue(const RegistryKey& key, std::u16string_view name, 
 {
     WireWriter request = Request(RegistryCall::SetValue, key);
     request.Text(name);
-    WriteValue(request, value);
+    WriteRegistryValue(request, value);
     return Call(request, {});
 }
 
@@ -224,8 +144,9 @@ LONG RemoteRegistry::EnumValue(const RegistryKey& key, DWORD index, std::u16stri
     request.U32(index);
     std::u16string readName;
     RegistryValue read;
-    const LONG status =
-        Call(request, [&](WireReader& reader) { return reader.Text(readName) && ReadValue(reader, read); });
+    const LONG status = Call(request, [&](WireReader& reader) {
+        return reader.Text(readName) && ReadRegistryValue(reader, read);
+    });
     if (status == ERROR_SUCCESS) {
         name = std::move(readName);
         value = std::move(read);
@@ -254,6 +175,80 @@ LONG RemoteRegistry::QueryInfo(const RegistryKey& key, RegistryKeyInfo& info)
     if (status == ERROR_SUCCESS)
         info = read;
     return status;
+}
+
+LONG RemoteRegistry::Watch(std::u16string_view keyPath, std::u16string_view valueName,
+                           RegistryWatchCallback callback, uint64_t& watch)
+{
+    if (!callback)
+        return ERROR_INVALID_PARAMETER;
+    const uint64_t id = NewRegistryWatchId();
+    {
+        std::lock_guard guard(watches_->mutex);
+        watches_->callbacks.emplace(id, std::make_shared<const RegistryWatchCallback>(std::move(callback)));
+    }
+    LONG status = ERROR_NOT_ENOUGH_MEMORY;
+    try {
+        WireWriter request = Request(RegistryCall::Watch);
+        request.U64(id).Text(keyPath).Text(valueName);
+        status = Call(request, {});
+    } catch (const std::bad_alloc&) {
+        // The callback kept above goes again below, as for a refusal.
+    }
+    if (status != ERROR_SUCCESS) {
+        std::lock_guard guard(watches_->mutex);
+        watches_->callbacks.erase(id);
+        return status;
+    }
+    watch = id;
+    return ERROR_SUCCESS;
+}
+
+void RemoteRegistry::Unwatch(uint64_t watch)
+{
+    {
+        std::lock_guard guard(watches_->mutex);
+        if (!watches_->callbacks.erase(watch))
+            return;
+    }
+    {
+        // Waits for a callback that is running to end.
+        std::lock_guard told(watches_->tellMutex);
+    }
+    // A service that cannot be reached keeps no watches of this process.
+    WireWriter request = Request(RegistryCall::Unwatch);
+    request.U64(watch);
+    Call(request, {});
+}
+
+std::function<void(WireReader& push)> RemoteRegistry::PushHandler() const
+{
+    return [watches = watches_](WireReader& push) { watches->Tell(push); };
+}
+
+void RemoteRegistry::Watches::Tell(WireReader& push)
+{
+    uint8_t kind = 0;
+    uint64_t watch = 0;
+    uint8_t present = 0;
+    std::optional<RegistryValue> value;
+    if (!push.U8(kind) || kind != uint8_t(RegistryPush::Changed) || !push.U64(watch) || !push.U8(present) ||
+        present > 1)
+        return;
+    if (present && !ReadRegistryValue(push, value.emplace()))
+        return;
+    if (!push.AtEnd())
+        return;
+    std::lock_guard telling(tellMutex);
+    std::shared_ptr<const RegistryWatchCallback> callback;
+    {
+        std::lock_guard guard(mutex);
+        const auto found = callbacks.find(watch);
+        if (found == callbacks.end())
+            return;
+        callback = found->second;
+    }
+    (*callback)(value);
 }
 
 } // namespace platform::wire

@@ -1,16 +1,20 @@
 // The registry service as requests and answers on a connection to the device
 // service. A request is the call's number and its arguments; an answer is the
-// status and, on success, the results.
+// status and, on success, the results. Watches are kept by the service, which
+// pushes each change to the watching process.
 #pragma once
 
 #include "platform/device/RegistryService.h"
-#include "platform/device/wire/FrameSocket.h"
+#include "platform/device/wire/RequestChannel.h"
 #include "platform/device/wire/WireReader.h"
 #include "platform/device/wire/WireWriter.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -26,18 +30,34 @@ enum class RegistryCall : uint8_t {
     EnumValue,
     EnumKey,
     QueryInfo,
+    // u64 the process's own id for the watch, text key path, text value
+    // name. The process picks the id so that a change pushed before the
+    // answer arrives finds its watch already there.
+    Watch,
+    // u64 the process's id for the watch.
+    Unwatch,
 };
 
-// The device service's side: answers one registry request (what follows the
-// service's byte) from the registry it serves. A request that cannot be read
-// gets ERROR_INVALID_PARAMETER, never more.
-std::vector<uint8_t> AnswerRegistryRequest(RegistryService& registry, std::span<const uint8_t> request);
+enum class RegistryPush : uint8_t {
+    // u64 the process's watch id, u8 1 and the value when it is there, u8 0
+    // when it is gone.
+    Changed = 1,
+};
 
-// A process's side: the registry of a device reached over a connection. A
-// connection that fails answers RPC_S_SERVER_UNAVAILABLE from then on.
+void WriteRegistryKey(WireWriter& writer, const RegistryKey& key);
+bool ReadRegistryKey(WireReader& reader, RegistryKey& key);
+void WriteRegistryValue(WireWriter& writer, const RegistryValue& value);
+bool ReadRegistryValue(WireReader& reader, RegistryValue& value);
+// A whole Changed push, the service's byte first.
+std::vector<uint8_t> RegistryChangedPush(uint64_t watch, const std::optional<RegistryValue>& value);
+
+// A process's side: the registry of a device reached over a channel. A
+// channel that fails answers RPC_S_SERVER_UNAVAILABLE from then on. Watch
+// callbacks run on the thread that hands the pushes to PushHandler's
+// handler, the link's thread.
 class RemoteRegistry : public RegistryService {
 public:
-    explicit RemoteRegistry(FrameSocket connection) : connection_(std::move(connection)) {}
+    explicit RemoteRegistry(std::shared_ptr<RequestChannel> channel) : channel_(std::move(channel)) {}
 
     LONG CreateKey(const RegistryKey& base, std::u16string_view subKey, RegistryKey& key,
                    bool& created) override;
@@ -49,15 +69,33 @@ public:
     LONG EnumValue(const RegistryKey& key, DWORD index, std::u16string& name, RegistryValue& value) override;
     LONG EnumKey(const RegistryKey& key, DWORD index, std::u16string& name) override;
     LONG QueryInfo(const RegistryKey& key, RegistryKeyInfo& info) override;
+    LONG Watch(std::u16string_view keyPath, std::u16string_view valueName, RegistryWatchCallback callback,
+               uint64_t& watch) override;
+    void Unwatch(uint64_t watch) override;
+
+    // Takes the registry's pushes, the reader standing after the service's
+    // byte. It shares the watches with the registry, so it may outlive it;
+    // a push that cannot be read, or for a watch that has ended, is dropped.
+    std::function<void(WireReader& push)> PushHandler() const;
 
 private:
+    // The watches of this process, shared with the push handler.
+    struct Watches {
+        std::mutex mutex;
+        std::map<uint64_t, std::shared_ptr<const RegistryWatchCallback>> callbacks;
+        // Held while a callback runs.
+        std::mutex tellMutex;
+
+        void Tell(WireReader& push);
+    };
+
     // Sends the request and, when the answer's status is success, reads its
     // results; results that are not all there, or more than expected, fail the
     // call as an unreachable service would.
     LONG Call(const WireWriter& request, const std::function<bool(WireReader&)>& readResults);
 
-    std::mutex mutex_;
-    FrameSocket connection_;
+    const std::shared_ptr<RequestChannel> channel_;
+    const std::shared_ptr<Watches> watches_ = std::make_shared<Watches>();
 };
 
 } // namespace platform::wire

@@ -21,6 +21,12 @@ public:
     bool Bytes(std::vector<uint8_t>& bytes);
     bool Text(std::u16string& text);
 
+    // What is left unread.
+    std::span<const uint8_t> Rest() const
+    {
+        return ok_ ? data_.subspan(position_) : std::span<const uint8_t>();
+    }
+
     // True while every read so far succeeded.
     bool ok() const { return ok_; }
     // True when every read succeeded and nothing is left over.

@@ -1,0 +1,241 @@
+#include "image/Image.h"
+
+#include "app/Log.h"
+#include "app/TextHelpers.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Thresholds of the ordered dither, by position in a 4 x 4 (red and blue) or
+// 2 x 2 (green) tile.
+constexpr uint8_t kRedBlueThresholds[16] = {8, 4, 7, 3, 2, 6, 1, 5, 7, 3, 8, 4, 1, 5, 2, 6};
+constexpr uint8_t kGreenThresholds[4] = {4, 2, 1, 3};
+
+uint8_t DitherChannel(uint8_t value, uint8_t threshold, uint8_t lowMask)
+{
+    const uint8_t kept = uint8_t(value & ~lowMask);
+    if ((value & lowMask) < threshold)
+        return kept;
+    return uint8_t(std::min(kept + lowMask + 1, 255) & ~lowMask);
+}
+
+// The source columns [first, last) that target column index of count covers,
+// rounded to the nearest column and never empty, so that enlarging repeats
+// source pixels rather than averaging none.
+void SourceSpan(uint32_t index, uint32_t count, uint32_t sourceCount, uint32_t& first, uint32_t& last)
+{
+    const double scale = double(sourceCount) / double(count);
+    first = uint32_t(std::min<int64_t>(RoundToInt(float(index * scale)), sourceCount - 1));
+    last = uint32_t(std::min<int64_t>(RoundToInt(float((index + 1) * scale)), sourceCount));
+    if (last <= first)
+        last = first + 1;
+}
+
+} // namespace
+
+uint32_t Image::Pixel(uint32_t x, uint32_t y) const
+{
+    uint32_t value;
+    std::memcpy(&value, pixels_.data() + (size_t(y) * width_ + x) * 4, 4);
+    return value;
+}
+
+void Image::SetPixel(uint32_t x, uint32_t y, uint32_t value)
+{
+    std::memcpy(pixels_.data() + (size_t(y) * width_ + x) * 4, &value, 4);
+}
+
+bool Image::SetData(uint32_t width, uint32_t height, const uint8_t* pixels, bool alpha, bool oneByte)
+{
+    FreePixels();
+    const size_t bytes = size_t(width) * height * (oneByte ? 1 : 4);
+    if (width > kMaxSide || height > kMaxSide) {
+        WriteLogWarning(u"I::SD error: can't allocate memory (w=%d,h=%d)", width, height);
+        return false;
+    }
+    try {
+        if (pixels)
+            pixels_.assign(pixels, pixels + bytes);
+        else
+            pixels_.assign(bytes, 0);
+    } catch (const std::bad_alloc&) {
+        WriteLogWarning(u"I::SD error: can't allocate memory (w=%d,h=%d)", width, height);
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    alpha_ = alpha;
+    oneByte_ = oneByte;
+    return true;
+}
+
+bool Image::SetData(uint32_t width, uint32_t height, std::vector<uint8_t>&& pixels, bool alpha, bool oneByte)
+{
+    FreePixels();
+    if (width > kMaxSide || height > kMaxSide || pixels.size() != size_t(width) * height * (oneByte ? 1 : 4))
+        return false;
+    pixels_ = std::move(pixels);
+    width_ = width;
+    height_ = height;
+    alpha_ = alpha;
+    oneByte_ = oneByte;
+    return true;
+}
+
+void Image::FreePixels()
+{
+    pixels_.clear();
+    pixels_.shrink_to_fit();
+    width_ = 0;
+    height_ = 0;
+    alpha_ = false;
+    oneByte_ = false;
+}
+
+void Image::FitSize(uint32_t& width, uint32_t& height, FitMode mode, uint32_t sourceWidth,
+                    uint32_t sourceHeight)
+{
+    if (width == 0)
+        width = height;
+    else if (height == 0)
+        height = width;
+    switch (mode) {
+    case FitMode::Source:
+        width = sourceWidth;
+        height = sourceHeight;
+        return;
+    case FitMode::Inside:
+    case FitMode::InsideNoLarger:
+    case FitMode::Cover:
+        break;
+    default:
+        return;
+    }
+    // A box of nothing fits nothing; the ratios below would divide by zero.
+    if (width == 0 || height == 0)
+        return;
+    const float rx = float(sourceWidth) / float(width);
+    const float ry = float(sourceHeight) / float(height);
+    if (mode == FitMode::InsideNoLarger && width >= sourceWidth && height >= sourceHeight) {
+        width = sourceWidth;
+        height = sourceHeight;
+        return;
+    }
+    if (mode == FitMode::Cover) {
+        if (rx > ry)
+            width = uint32_t(std::max(RoundToInt(float(sourceWidth) / ry), 0));
+        else
+            height = uint32_t(std::max(RoundToInt(float(sourceHeight) / rx), 0));
+        return;
+    }
+    if (rx > ry)
+        height = std::min(height, uint32_t(std::max(RoundToInt(float(sourceHeight) / rx), 0)));
+    else
+        width = std::min(width, uint32_t(std::max(RoundToInt(float(sourceWidth) / ry), 0)));
+}
+
+void Image::ScaleToFit(uint32_t& width, uint32_t& height)
+{
+    FitSize(width, height, FitMode::Inside, width_, height_);
+    if (width == width_ && height == height_)
+        return;
+    Image resampled = Resample(width, height, FitMode::Box);
+    *this = std::move(resampled);
+}
+
+Image Image::Resample(uint32_t targetWidth, uint32_t targetHeight, FitMode mode) const
+{
+    Image target;
+    FitSize(targetWidth, targetHeight, mode, width_, height_);
+    if (oneByte_ || empty() || targetWidth == 0 || targetHeight == 0 ||
+        !target.SetData(targetWidth, targetHeight, nullptr, alpha_))
+        return target;
+    for (uint32_t y = 0; y < targetHeight; ++y) {
+        uint32_t top, bottom;
+        SourceSpan(y, targetHeight, height_, top, bottom);
+        for (uint32_t x = 0; x < targetWidth; ++x) {
+            uint32_t left, right;
+            SourceSpan(x, targetWidth, width_, left, right);
+            uint64_t sums[4] = {};
+            for (uint32_t sy = top; sy < bottom; ++sy) {
+                const uint8_t* pixel = pixels_.data() + (size_t(sy) * width_ + left) * 4;
+                for (uint32_t sx = left; sx < right; ++sx, pixel += 4) {
+                    for (int channel = 0; channel < 4; ++channel)
+                        sums[channel] += pixel[channel];
+                }
+            }
+            const uint64_t count = uint64_t(bottom - top) * (right - left);
+            uint8_t* out = target.pixels_.data() + (size_t(y) * targetWidth + x) * 4;
+            for (int channel = 0; channel < 4; ++channel)
+                out[channel] = uint8_t(sums[channel] / count);
+        }
+    }
+    return target;
+}
+
+void Image::Rotate(bool clockwise)
+{
+    if (empty())
+        return;
+    const size_t bytes = bytesPerPixel();
+    std::vector<uint8_t> turned(pixels_.size());
+    const uint32_t newWidth = height_;
+    const uint32_t newHeight = width_;
+    for (uint32_t row = 0; row < newHeight; ++row) {
+        for (uint32_t column = 0; column < newWidth; ++column) {
+            const uint32_t oldRow = clockwise ? height_ - 1 - column : column;
+            const uint32_t oldColumn = clockwise ? row : width_ - 1 - row;
+            std::memcpy(turned.data() + (size_t(row) * newWidth + column) * bytes,
+                        pixels_.data() + (size_t(oldRow) * width_ + oldColumn) * bytes, bytes);
+        }
+    }
+    pixels_ = std::move(turned);
+    width_ = newWidth;
+    height_ = newHeight;
+}
+
+bool Image::IsExact565() const
+{
+    if (oneByte_)
+        return false;
+    for (size_t i = 0; i + 3 < pixels_.size(); i += 4) {
+        // Blue and red keep 5 bits, green 6.
+        if ((pixels_[i] & 0x07) || (pixels_[i + 1] & 0x03) || (pixels_[i + 2] & 0x07))
+            return false;
+    }
+    return true;
+}
+
+void Image::DitherTo565()
+{
+    if (oneByte_ || IsExact565())
+        return;
+    for (uint32_t y = 0; y < height_; ++y) {
+        for (uint32_t x = 0; x < width_; ++x) {
+            uint8_t* pixel = pixels_.data() + (size_t(y) * width_ + x) * 4;
+            const uint8_t redBlue = kRedBlueThresholds[y % 4 + 4 * (x % 4)];
+            const uint8_t green = kGreenThresholds[y % 2 + 2 * (x % 2)];
+            pixel[0] = DitherChannel(pixel[0], redBlue, 0x07);
+            pixel[1] = DitherChannel(pixel[1], green, 0x03);
+            pixel[2] = DitherChannel(pixel[2], redBlue, 0x07);
+        }
+    }
+}
+
+bool Image::CopyPixelsTo565(uint16_t* buffer, size_t capacity) const
+{
+    const size_t count = size_t(width_) * height_;
+    if (oneByte_ || capacity < count) {
+        WriteLogWarning(u"I::CPT565 small buffer (w=%d,h=%d)", width_, height_);
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t pixel;
+        std::memcpy(&pixel, pixels_.data() + i * 4, 4);
+        buffer[i] = To565(pixel);
+    }
+    return true;
+}

@@ -1,0 +1,87 @@
+// A decoded picture: 32-bit pixels (blue, green, red, alpha: the little-endian
+// word 0xAARRGGBB) or, for an alpha mask, one byte a pixel, rows from the top
+// without padding. Fitting, resampling, rotation and the reduction to 16-bit
+// 5-6-5 colour work on it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// How a picture is fitted to a box (w, h) from its size (sw, sh).
+enum class FitMode : uint32_t {
+    // (sw, sh).
+    Source = 0,
+    // The box as given.
+    Box = 1,
+    // Inside the box, keeping the aspect ratio.
+    Inside = 2,
+    // Like Inside, but never larger than the picture.
+    InsideNoLarger = 3,
+    // Covering the box, keeping the aspect ratio; one side may exceed it.
+    Cover = 4,
+};
+
+class Image {
+public:
+    // Pictures larger than this in either direction are refused; no screen or
+    // file of the device comes near it, and it keeps every size computation
+    // far from overflow.
+    static constexpr uint32_t kMaxSide = 16384;
+
+    Image() = default;
+
+    uint32_t width() const { return width_; }
+    uint32_t height() const { return height_; }
+    bool hasAlpha() const { return alpha_; }
+    bool isOneByte() const { return oneByte_; }
+    size_t bytesPerPixel() const { return oneByte_ ? 1 : 4; }
+    bool empty() const { return pixels_.empty(); }
+    uint8_t* pixels() { return pixels_.data(); }
+    const uint8_t* pixels() const { return pixels_.data(); }
+    size_t byteCount() const { return pixels_.size(); }
+    // The 32-bit pixel at (x, y) of a four-byte picture.
+    uint32_t Pixel(uint32_t x, uint32_t y) const;
+    void SetPixel(uint32_t x, uint32_t y, uint32_t value);
+
+    // Replaces the pixels with a copy of width x height pixels (zeros when
+    // pixels is null). A size that cannot be held logs "I::SD error: can't
+    // allocate memory (w=%d,h=%d)", leaves the picture empty and returns false.
+    bool SetData(uint32_t width, uint32_t height, const uint8_t* pixels, bool alpha, bool oneByte = false);
+    // Takes the buffer over; false, and an empty picture, when its size is
+    // not width x height pixels.
+    bool SetData(uint32_t width, uint32_t height, std::vector<uint8_t>&& pixels, bool alpha,
+                 bool oneByte = false);
+    void FreePixels();
+
+    static void FitSize(uint32_t& width, uint32_t& height, FitMode mode, uint32_t sourceWidth,
+                        uint32_t sourceHeight);
+    // Fits the picture inside the box and resamples it when its size changes.
+    void ScaleToFit(uint32_t& width, uint32_t& height);
+    // A new picture of the fitted size: each pixel the average of the source
+    // pixels in its box. Works on four-byte pictures; an empty picture for
+    // anything else.
+    Image Resample(uint32_t targetWidth, uint32_t targetHeight, FitMode mode) const;
+    // Turns the picture by 90 degrees.
+    void Rotate(bool clockwise);
+
+    bool IsExact565() const;
+    // Reduces every channel to what 5-6-5 keeps, with an ordered dither.
+    void DitherTo565();
+    // Writes each pixel as 5-6-5; false, and nothing written, when capacity
+    // (in pixels) is below width x height.
+    bool CopyPixelsTo565(uint16_t* buffer, size_t capacity) const;
+
+private:
+    uint32_t width_ = 0;
+    uint32_t height_ = 0;
+    bool alpha_ = false;
+    bool oneByte_ = false;
+    std::vector<uint8_t> pixels_;
+};
+
+// 32-bit 0xAARRGGBB to 5-6-5: the top bits of each colour, alpha dropped.
+constexpr uint16_t To565(uint32_t pixel)
+{
+    return uint16_t(((pixel >> 8) & 0xF800) | ((pixel >> 5) & 0x07E0) | ((pixel & 0xFF) >> 3));
+}

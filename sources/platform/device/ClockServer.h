@@ -1,0 +1,43 @@
+// The device service's clock: it changes the device clock at a process's or
+// a tool's request, pushes the new state to every linked process and answers
+// once each has taken it (or has left, or a few seconds have passed, for a
+// process that stopped reading).
+#pragma once
+
+#include "platform/device/ServerService.h"
+#include "platform/device/wire/WireWriter.h"
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+namespace platform {
+
+class DeviceServer;
+
+class ClockServer : public ServerService {
+public:
+    explicit ClockServer(DeviceServer& server) : server_(server) {}
+
+    // What a process needs to start its clock: the device clock's state.
+    void WriteState(wire::WireWriter& writer) const;
+
+    std::vector<uint8_t> Answer(DWORD caller, wire::WireReader& request) override;
+    void Note(DWORD caller, wire::WireReader& note) override;
+    void ProcessLeft(DWORD processId) override;
+
+private:
+    // Pushes the clock's state and waits for the processes linked now.
+    void Spread();
+
+    DeviceServer& server_;
+    // One change spreads at a time, so that processes take them in order.
+    std::mutex spreadMutex_;
+    std::mutex acksMutex_;
+    std::condition_variable acked_;
+    uint64_t sequence_ = 0;
+    // The last sequence number each waited-for process acknowledged.
+    std::map<DWORD, uint64_t> pending_;
+};
+
+} // namespace platform

@@ -1,0 +1,148 @@
+#include "platform/device/DeviceLink.h"
+
+#include "platform/base/errors.h"
+#include "platform/device/DeviceServer.h"
+#include "platform/device/wire/WireWriter.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::optional<wire::FrameSocket> Attach(const std::filesystem::path& socketPath, DWORD processId,
+                                        wire::ConnectionRole role)
+{
+    auto connection = wire::FrameSocket::Connect(socketPath);
+    if (!connection)
+        return std::nullopt;
+    wire::WireWriter attach;
+    attach.U8(uint8_t(wire::DeviceServiceId::Session))
+        .U8(uint8_t(wire::SessionCall::Attach))
+        .U32(processId)
+        .U8(uint8_t(role));
+    if (!connection->Send(attach.data()))
+        return std::nullopt;
+    if (role == wire::ConnectionRole::Pushes)
+        return connection;
+    const auto answer = connection->Receive();
+    wire::WireReader reader(answer ? std::span<const uint8_t>(*answer) : std::span<const uint8_t>());
+    uint32_t status = 0;
+    if (!answer || !reader.U32(status) || status != ERROR_SUCCESS)
+        return std::nullopt;
+    return connection;
+}
+
+} // namespace
+
+std::shared_ptr<DeviceLink> DeviceLink::Connect(const std::filesystem::path& root, const ProcessIntro& intro,
+                                                std::vector<uint8_t>& welcome)
+{
+    const std::filesystem::path socketPath = DeviceServer::SocketPath(root);
+    auto requests = wire::FrameSocket::Connect(socketPath);
+    if (!requests)
+        return nullptr;
+    wire::WireWriter hello;
+    hello.U8(uint8_t(wire::DeviceServiceId::Session))
+        .U8(uint8_t(wire::SessionCall::Hello))
+        .U32(intro.hostProcessId)
+        .Text(intro.modulePath)
+        .Text(intro.commandLine)
+        .U32(intro.startedAs);
+    if (!requests->Send(hello.data()))
+        return nullptr;
+    auto answer = requests->Receive();
+    if (!answer)
+        return nullptr;
+    wire::WireReader reader(*answer);
+    uint32_t status = 0;
+    uint32_t processId = 0;
+    if (!reader.U32(status) || status != ERROR_SUCCESS || !reader.U32(processId))
+        return nullptr;
+    welcome.assign(answer->begin() + 8, answer->end());
+    auto pushes = Attach(socketPath, processId, wire::ConnectionRole::Pushes);
+    if (!pushes)
+        return nullptr;
+    return std::make_shared<DeviceLink>(socketPath, processId, std::move(*requests), std::move(*pushes));
+}
+
+DeviceLink::DeviceLink(std::filesystem::path socketPath, DWORD processId, wire::FrameSocket requests,
+                       wire::FrameSocket pushes)
+    : socketPath_(std::move(socketPath)), processId_(processId), pushes_(std::move(pushes))
+{
+    idle_.push_back(std::move(requests));
+}
+
+DeviceLink::~DeviceLink()
+{
+    Stop();
+}
+
+void DeviceLink::Stop()
+{
+    // Wakes the reader out of its receive; the service sees the process go
+    // once the request connections close with the pool.
+    if (pushes_.valid())
+        ::shutdown(pushes_.descriptor(), SHUT_RDWR);
+    if (reader_.joinable())
+        reader_.join();
+}
+
+std::optional<std::vector<uint8_t>> DeviceLink::Request(std::span<const uint8_t> request)
+{
+    std::optional<wire::FrameSocket> connection;
+    {
+        std::lock_guard guard(poolMutex_);
+        if (!idle_.empty()) {
+            connection = std::move(idle_.back());
+            idle_.pop_back();
+        }
+    }
+    if (!connection)
+        connection = Attach(socketPath_, processId_, wire::ConnectionRole::Requests);
+    if (!connection || !connection->Send(request))
+        return std::nullopt;
+    auto answer = connection->Receive();
+    if (!answer)
+        return std::nullopt;
+    std::lock_guard guard(poolMutex_);
+    idle_.push_back(std::move(*connection));
+    return answer;
+}
+
+bool DeviceLink::Note(std::span<const uint8_t> note)
+{
+    std::lock_guard guard(noteMutex_);
+    return pushes_.Send(note);
+}
+
+void DeviceLink::SetPushHandler(wire::DeviceServiceId service, PushHandler handler)
+{
+    if (size_t(service) < handlers_.size())
+        handlers_[size_t(service)] = std::move(handler);
+}
+
+void DeviceLink::Start()
+{
+    if (!reader_.joinable())
+        reader_ = std::thread([this] { ReadPushes(); });
+}
+
+void DeviceLink::ReadPushes()
+{
+    // Only this thread receives on the push connection; Note sends on it
+    // from other threads, which a stream socket allows.
+    const int descriptor = pushes_.descriptor();
+    wire::FrameSocket reading(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
+    while (auto push = reading.Receive()) {
+        wire::WireReader reader(*push);
+        uint8_t service = 0;
+        if (!reader.U8(service) || service >= handlers_.size() || !handlers_[service])
+            continue;
+        handlers_[service](reader);
+    }
+}
+
+} // namespace platform

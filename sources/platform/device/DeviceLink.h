@@ -1,0 +1,75 @@
+// This process's link to the device service, when one runs for its root. The
+// process introduces itself once (its host id, module path and command line)
+// and gets its device process id. Requests travel on a small pool of
+// connections, one per request in flight, so that a thread blocked on a slow
+// answer never holds up another; a request made from a push handler would
+// deadlock nothing either. One more connection carries what the service pushes
+// to the process, read by the link's own thread and handed to the handler of
+// the service that sent it, and the one-way notes the process sends back.
+// Handlers run on the link thread one at a time, in the order the pushes came;
+// they must not block for long.
+#pragma once
+
+#include "platform/base/types.h"
+#include "platform/device/ProcessIntro.h"
+#include "platform/device/wire/DeviceServiceId.h"
+#include "platform/device/wire/FrameSocket.h"
+#include "platform/device/wire/RequestChannel.h"
+#include "platform/device/wire/WireReader.h"
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+class DeviceLink : public wire::RequestChannel {
+public:
+    using PushHandler = std::function<void(wire::WireReader& push)>;
+
+    // Null when no service runs for root or it refused the process. welcome
+    // receives what the Hello answer holds after the process id.
+    static std::shared_ptr<DeviceLink> Connect(const std::filesystem::path& root, const ProcessIntro& intro,
+                                               std::vector<uint8_t>& welcome);
+    ~DeviceLink() override;
+    DeviceLink(const DeviceLink&) = delete;
+    DeviceLink& operator=(const DeviceLink&) = delete;
+
+    DWORD processId() const { return processId_; }
+
+    // Any thread. Nothing when the service has gone.
+    std::optional<std::vector<uint8_t>> Request(std::span<const uint8_t> request) override;
+    // One-way, on the push connection; false when the service has gone.
+    bool Note(std::span<const uint8_t> note);
+
+    // Set every handler before Start; a push for a service without one is
+    // dropped.
+    void SetPushHandler(wire::DeviceServiceId service, PushHandler handler);
+    void Start();
+    // Ends the push connection and waits for the link thread; requests still
+    // work while something holds the link.
+    void Stop();
+
+    DeviceLink(std::filesystem::path socketPath, DWORD processId, wire::FrameSocket requests,
+               wire::FrameSocket pushes);
+
+private:
+    void ReadPushes();
+
+    const std::filesystem::path socketPath_;
+    const DWORD processId_;
+    std::mutex poolMutex_;
+    std::vector<wire::FrameSocket> idle_;
+    std::mutex noteMutex_;
+    wire::FrameSocket pushes_;
+    std::array<PushHandler, size_t(wire::kLastDeviceService) + 1> handlers_;
+    std::thread reader_;
+};
+
+} // namespace platform

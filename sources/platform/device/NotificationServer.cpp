@@ -1,0 +1,27 @@
+#include "platform/device/NotificationServer.h"
+
+#include "platform/device/Device.h"
+#include "platform/device/DeviceServer.h"
+#include "platform/device/ProcessServer.h"
+#include "platform/device/ProgramPath.h"
+#include "platform/device/wire/NotificationWire.h"
+
+namespace platform {
+
+NotificationServer::NotificationServer(DeviceServer& server)
+    : table_(server.root() / Device::kStateFolderName / "notifications", server.sharedClock(),
+             [processes = dynamic_cast<ProcessService*>(server.Service(wire::DeviceServiceId::Processes))](
+                 const std::u16string& program, const std::u16string& commandLine) {
+                 ProcessRecord started;
+                 processes->Start(0, ProgramPath(program), commandLine, started);
+             })
+{
+    table_.WatchClock();
+}
+
+std::vector<uint8_t> NotificationServer::Answer(DWORD, wire::WireReader& request)
+{
+    return wire::AnswerNotificationRequest(table_, request);
+}
+
+} // namespace platform

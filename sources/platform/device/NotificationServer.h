@@ -1,0 +1,25 @@
+// The device service's notifications: the device's table, saved in its state
+// folder, answered to every process and tool. The service watches the device
+// clock for time notifications and starts their programs, and those of event
+// notifications, through its process service, as started by no process.
+#pragma once
+
+#include "platform/device/ServerService.h"
+#include "platform/notify/NotificationTable.h"
+
+namespace platform {
+
+class DeviceServer;
+
+class NotificationServer : public ServerService {
+public:
+    // After the process service has been added to server.
+    explicit NotificationServer(DeviceServer& server);
+
+    std::vector<uint8_t> Answer(DWORD caller, wire::WireReader& request) override;
+
+private:
+    NotificationTable table_;
+};
+
+} // namespace platform

@@ -1,0 +1,44 @@
+#include "platform/device/ObjectServer.h"
+
+#include "platform/device/DeviceServer.h"
+#include "platform/device/wire/ObjectWire.h"
+
+namespace platform {
+
+ObjectServer::ObjectServer(DeviceServer& server)
+    : table_(
+          [&server](const ObjectGrant& grant) { return server.Push(grant.process, wire::GrantPush(grant)); })
+{
+}
+
+std::vector<uint8_t> ObjectServer::Answer(DWORD caller, wire::WireReader& request)
+{
+    return wire::AnswerObjectRequest(table_, caller, request);
+}
+
+void ObjectServer::ProcessLeft(DWORD processId)
+{
+    table_.ProcessLeft(processId);
+}
+
+uint32_t ObjectServer::CreateProcessObject()
+{
+    return table_.CreateHeld(EventReset::Manual);
+}
+
+DWORD ObjectServer::GiveHandle(uint32_t object, DWORD processId)
+{
+    return table_.OpenObject(processId, object);
+}
+
+void ObjectServer::Signal(uint32_t object)
+{
+    table_.SignalHeld(object);
+}
+
+void ObjectServer::ReleaseObject(uint32_t object)
+{
+    table_.ReleaseHeld(object);
+}
+
+} // namespace platform

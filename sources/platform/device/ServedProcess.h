@@ -1,0 +1,50 @@
+// The device service's record of one linked process: who it is, and the queue
+// of pushes waiting to go out on its push connection. A thread of its own
+// writes them, so a process that stops reading holds up only its own pushes;
+// pushes queued before the push connection arrives wait for it.
+#pragma once
+
+#include "platform/device/ProcessIntro.h"
+#include "platform/device/wire/FrameSocket.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+class ServedProcess {
+public:
+    ServedProcess(DWORD id, ProcessIntro intro) : id_(id), intro_(std::move(intro)) {}
+    ~ServedProcess();
+    ServedProcess(const ServedProcess&) = delete;
+    ServedProcess& operator=(const ServedProcess&) = delete;
+
+    DWORD id() const { return id_; }
+    const ProcessIntro& intro() const { return intro_; }
+
+    // Starts writing to the connection (a duplicate of the push connection's
+    // descriptor); a second push connection is refused.
+    bool AttachPushes(int descriptor);
+    // False once the process has left.
+    bool Push(std::vector<uint8_t> push);
+    // Stops the writer; what is still queued is dropped.
+    void Leave();
+
+private:
+    void WritePushes();
+
+    const DWORD id_;
+    const ProcessIntro intro_;
+    std::mutex mutex_;
+    std::condition_variable queued_;
+    std::deque<std::vector<uint8_t>> pushes_;
+    bool left_ = false;
+    wire::FrameSocket connection_;
+    std::thread writer_;
+};
+
+} // namespace platform

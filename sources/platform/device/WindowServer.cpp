@@ -1,0 +1,251 @@
+#include "platform/device/WindowServer.h"
+
+#include "platform/base/errors.h"
+#include "platform/device/wire/WindowTableAnswer.h"
+
+namespace platform {
+
+namespace {
+
+std::vector<uint8_t> Status(DWORD status)
+{
+    wire::WireWriter writer;
+    writer.U32(status);
+    return writer.Take();
+}
+
+// The window, message, wParam and lParam of a tool's post or send.
+bool ReadToolMessage(wire::WireReader& reader, HWND& window, UINT& message, WPARAM& wParam, LPARAM& lParam)
+{
+    uint64_t wide = 0;
+    int64_t signedWide = 0;
+    if (!reader.U32(window) || !reader.U32(message) || !reader.U64(wide) || !reader.I64(signedWide))
+        return false;
+    wParam = WPARAM(wide);
+    lParam = LPARAM(signedWide);
+    return true;
+}
+
+} // namespace
+
+WindowServer::WindowServer(std::shared_ptr<Clock> clock, PushTo push)
+    : clock_(std::move(clock)), push_(std::move(push))
+{
+}
+
+std::vector<uint8_t> WindowServer::Answer(DWORD caller, wire::WireReader& request)
+{
+    uint8_t call = 0;
+    if (!request.U8(call))
+        return Status(ERROR_INVALID_PARAMETER);
+    switch (wire::WindowCall(call)) {
+    case wire::WindowCall::PostMessage:
+        return ToolPost(request);
+    case wire::WindowCall::SendMessage:
+        return ToolSend(request);
+    default:
+        break;
+    }
+    auto answer = wire::AnswerWindowTableCall(table_, caller, wire::WindowCall(call), request);
+    return answer ? std::move(*answer) : Status(ERROR_INVALID_PARAMETER);
+}
+
+void WindowServer::Note(DWORD caller, wire::WireReader& note)
+{
+    uint8_t kind = 0;
+    if (!note.U8(kind))
+        return;
+    switch (wire::WindowNote(kind)) {
+    case wire::WindowNote::Post:
+        Post(note);
+        break;
+    case wire::WindowNote::Send:
+        Send(caller, note);
+        break;
+    case wire::WindowNote::Answer:
+        Answered(caller, note);
+        break;
+    case wire::WindowNote::PaintChanged:
+        PaintChanged(note);
+        break;
+    }
+}
+
+void WindowServer::ProcessLeft(DWORD processId)
+{
+    table_.RemoveProcessWindows(processId);
+    std::vector<InFlight> unanswered;
+    {
+        std::lock_guard held(mutex_);
+        std::erase_if(inFlight_, [&](const auto& entry) {
+            const InFlight& waiting = entry.second;
+            if (waiting.receiver == processId && waiting.sender != processId)
+                unanswered.push_back(waiting);
+            return waiting.receiver == processId || waiting.sender == processId;
+        });
+    }
+    for (const InFlight& waiting : unanswered)
+        Deliver(waiting, 0);
+}
+
+void WindowServer::Post(wire::WireReader& note)
+{
+    MSG message{};
+    if (wire::ReadMessage(note, message) && note.AtEnd())
+        PushPost(message);
+}
+
+void WindowServer::Send(DWORD caller, wire::WireReader& note)
+{
+    uint64_t token = 0;
+    Outgoing outgoing;
+    uint64_t wParam = 0;
+    int64_t lParam = 0;
+    uint8_t notify = 0;
+    if (!note.U64(token) || !note.U32(outgoing.window) || !note.U32(outgoing.message) || !note.U64(wParam) ||
+        !note.I64(lParam) || !wire::ReadCargo(note, outgoing.cargo) || !note.U8(notify) || !note.AtEnd())
+        return;
+    outgoing.wParam = WPARAM(wParam);
+    outgoing.lParam = LPARAM(lParam);
+    outgoing.notify = notify != 0;
+    const InFlight waiting{.sender = caller, .senderToken = token};
+    // A sender that is not a linked process (a tool) would wait for nothing:
+    // it sends with a request instead.
+    if (!PushSend(outgoing, waiting) && !outgoing.notify && caller != 0)
+        Deliver(waiting, 0);
+}
+
+void WindowServer::Answered(DWORD caller, wire::WireReader& note)
+{
+    uint64_t token = 0;
+    int64_t result = 0;
+    if (!note.U64(token) || !note.I64(result) || !note.AtEnd())
+        return;
+    InFlight waiting;
+    {
+        std::lock_guard held(mutex_);
+        const auto it = inFlight_.find(token);
+        // Only the process the send went to answers it.
+        if (it == inFlight_.end() || it->second.receiver != caller)
+            return;
+        waiting = it->second;
+        inFlight_.erase(it);
+    }
+    Deliver(waiting, LRESULT(result));
+}
+
+void WindowServer::PaintChanged(wire::WireReader& note)
+{
+    WindowThread thread;
+    if (!wire::ReadThread(note, thread) || !note.AtEnd() || thread.processId == 0)
+        return;
+    wire::WireWriter push = wire::WindowPushOf(wire::WindowPush::PaintChanged);
+    push.U32(thread.threadId);
+    push_(thread.processId, push.Take());
+}
+
+std::vector<uint8_t> WindowServer::ToolPost(wire::WireReader& request)
+{
+    MSG message{};
+    if (!ReadToolMessage(request, message.hwnd, message.message, message.wParam, message.lParam) ||
+        !request.AtEnd())
+        return Status(ERROR_INVALID_PARAMETER);
+    const auto record = table_.Get(message.hwnd);
+    if (!record)
+        return Status(ERROR_INVALID_WINDOW_HANDLE);
+    message.time = DWORD(clock_->Ticks());
+    // A window of no thread (the desktop) takes posts and drops them.
+    if (record->threadId != 0 && !PushPost(message))
+        return Status(ERROR_INVALID_WINDOW_HANDLE);
+    return Status(ERROR_SUCCESS);
+}
+
+std::vector<uint8_t> WindowServer::ToolSend(wire::WireReader& request)
+{
+    Outgoing outgoing;
+    uint32_t timeout = 0;
+    if (!ReadToolMessage(request, outgoing.window, outgoing.message, outgoing.wParam, outgoing.lParam) ||
+        !request.U32(timeout) || !request.AtEnd())
+        return Status(ERROR_INVALID_PARAMETER);
+    if (!table_.Exists(outgoing.window))
+        return Status(ERROR_INVALID_WINDOW_HANDLE);
+    const auto wait = std::make_shared<ToolWait>();
+    wire::WireWriter answer;
+    answer.U32(ERROR_SUCCESS);
+    const uint64_t deadline = timeout == INFINITE ? Clock::kNoDeadline : clock_->Ticks() + timeout;
+    if (!PushSend(outgoing, InFlight{.tool = wait})) {
+        answer.I64(0);
+        return answer.Take();
+    }
+    std::unique_lock held(clock_->lock());
+    if (!clock_->WaitUntil(held, deadline, [&] { return wait->answered; })) {
+        held.unlock();
+        std::lock_guard forget(mutex_);
+        std::erase_if(inFlight_, [&](const auto& entry) { return entry.second.tool == wait; });
+        return Status(ERROR_TIMEOUT);
+    }
+    answer.I64(wait->result);
+    return answer.Take();
+}
+
+bool WindowServer::PushPost(MSG message)
+{
+    const auto record = table_.Get(message.hwnd);
+    if (!record || record->threadId == 0 || record->processId == 0)
+        return false;
+    wire::WireWriter push = wire::WindowPushOf(wire::WindowPush::Post);
+    push.U32(record->threadId);
+    wire::WriteMessage(push, message);
+    return push_(record->processId, push.Take());
+}
+
+bool WindowServer::PushSend(const Outgoing& outgoing, InFlight waiting)
+{
+    const auto record = table_.Get(outgoing.window);
+    if (!record || record->threadId == 0 || record->processId == 0)
+        return false;
+    uint64_t token = 0;
+    if (!outgoing.notify) {
+        waiting.receiver = record->processId;
+        std::lock_guard held(mutex_);
+        token = nextToken_++;
+        inFlight_.emplace(token, waiting);
+    }
+    wire::WireWriter push = wire::WindowPushOf(wire::WindowPush::Send);
+    push.U64(token)
+        .U32(record->threadId)
+        .U32(outgoing.window)
+        .U32(outgoing.message)
+        .U64(outgoing.wParam)
+        .I64(outgoing.lParam);
+    wire::WriteCargo(push, outgoing.cargo);
+    push.U8(outgoing.notify);
+    if (push_(record->processId, push.Take()))
+        return true;
+    if (outgoing.notify)
+        return false;
+    // The process left as the send went out; if its leaving already answered
+    // the send, it must not be answered twice.
+    std::lock_guard held(mutex_);
+    return inFlight_.erase(token) == 0;
+}
+
+void WindowServer::Deliver(const InFlight& waiting, LRESULT result)
+{
+    if (waiting.tool) {
+        {
+            std::lock_guard held(clock_->lock());
+            waiting.tool->result = result;
+            waiting.tool->answered = true;
+        }
+        clock_->Notify();
+        return;
+    }
+    if (waiting.sender == 0)
+        return;
+    wire::WireWriter push = wire::WindowPushOf(wire::WindowPush::Answer);
+    push.U64(waiting.senderToken).I64(result);
+    push_(waiting.sender, push.Take());
+}
+
+} // namespace platform

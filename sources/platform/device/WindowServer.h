@@ -1,0 +1,86 @@
+// The device service's window service: the device's one window table, and the
+// messages between the processes of the device. A post or send to a window
+// goes, as a push, to the process that owns it; a send's answer comes back as
+// that process's note and is pushed on to the sender. The service remembers
+// each send until it is answered: a send to a process that leaves first is
+// answered with 0, and the windows of a process that leaves go with it. A
+// tool (devicectl) may list the windows and post or send to one; a tool's
+// send waits for the answer, up to its time-out on the device clock.
+#pragma once
+
+#include "platform/device/Clock.h"
+#include "platform/device/ServerService.h"
+#include "platform/device/wire/WindowWire.h"
+#include "platform/windows/WindowManager.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace platform {
+
+class WindowServer : public ServerService {
+public:
+    // Queues a push to a linked process; false when it is not linked.
+    using PushTo = std::function<bool(DWORD processId, std::vector<uint8_t> push)>;
+
+    WindowServer(std::shared_ptr<Clock> clock, PushTo push);
+
+    WindowManager& table() { return table_; }
+
+    std::vector<uint8_t> Answer(DWORD caller, wire::WireReader& request) override;
+    void Note(DWORD caller, wire::WireReader& note) override;
+    void ProcessLeft(DWORD processId) override;
+
+private:
+    struct Outgoing {
+        HWND window = 0;
+        UINT message = 0;
+        WPARAM wParam = 0;
+        LPARAM lParam = 0;
+        MessageCargo cargo;
+        bool notify = false;
+    };
+    // What a tool's send waits on, under the clock's lock.
+    struct ToolWait {
+        bool answered = false;
+        LRESULT result = 0;
+    };
+    // A send waiting for its answer, by the service's token.
+    struct InFlight {
+        // 0 for a tool, which waits on tool.
+        DWORD sender = 0;
+        uint64_t senderToken = 0;
+        DWORD receiver = 0;
+        std::shared_ptr<ToolWait> tool;
+    };
+
+    void Post(wire::WireReader& note);
+    void Send(DWORD caller, wire::WireReader& note);
+    void Answered(DWORD caller, wire::WireReader& note);
+    void PaintChanged(wire::WireReader& note);
+    std::vector<uint8_t> ToolPost(wire::WireReader& request);
+    std::vector<uint8_t> ToolSend(wire::WireReader& request);
+
+    // Pushes the message to the process of the window's thread; false when
+    // the window, its thread or its process is not there.
+    bool PushPost(MSG message);
+    // Remembers the send (unless it is a notification) and pushes it to the
+    // process of the window. False, and nothing remembered, when the window,
+    // its thread or its process is not there: nobody will answer. True when
+    // the send is on its way or was answered already (by the receiver's
+    // leaving).
+    bool PushSend(const Outgoing& outgoing, InFlight waiting);
+    // Delivers the answer to whoever waits for it.
+    void Deliver(const InFlight& waiting, LRESULT result);
+
+    const std::shared_ptr<Clock> clock_;
+    const PushTo push_;
+    WindowManager table_;
+    std::mutex mutex_;
+    std::map<uint64_t, InFlight> inFlight_;
+    uint64_t nextToken_ = 1;
+};
+
+} // namespace platform

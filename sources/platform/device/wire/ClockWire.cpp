@@ -1,0 +1,98 @@
+#include "platform/device/wire/ClockWire.h"
+
+#include "platform/device/wire/DeviceServiceId.h"
+
+#include <cstring>
+#include <type_traits>
+
+namespace platform::wire {
+
+namespace {
+
+static_assert(std::is_trivially_copyable_v<TIME_ZONE_INFORMATION>);
+
+WireWriter ClockRequest(ClockCall call)
+{
+    WireWriter writer;
+    writer.U8(uint8_t(DeviceServiceId::Clock)).U8(uint8_t(call));
+    return writer;
+}
+
+} // namespace
+
+void WriteTimeZone(WireWriter& writer, const TIME_ZONE_INFORMATION& zone)
+{
+    writer.Bytes(std::span(reinterpret_cast<const uint8_t*>(&zone), sizeof zone));
+}
+
+bool ReadTimeZone(WireReader& reader, TIME_ZONE_INFORMATION& zone)
+{
+    std::vector<uint8_t> bytes;
+    if (!reader.Bytes(bytes) || bytes.size() != sizeof zone)
+        return false;
+    std::memcpy(&zone, bytes.data(), sizeof zone);
+    return true;
+}
+
+void WriteClockState(WireWriter& writer, const ClockState& state)
+{
+    writer.U8(uint8_t(state.mode)).I64(state.start).U64(state.ticks).I64(state.wallOffset);
+    WriteTimeZone(writer, state.zone);
+}
+
+bool ReadClockState(WireReader& reader, ClockState& state)
+{
+    uint8_t mode = 0;
+    if (!reader.U8(mode) || mode > uint8_t(ClockMode::Virtual))
+        return false;
+    state.mode = ClockMode(mode);
+    return reader.I64(state.start) && reader.U64(state.ticks) && reader.I64(state.wallOffset) &&
+           ReadTimeZone(reader, state.zone);
+}
+
+void RemoteClock::Advance(uint64_t milliseconds)
+{
+    WireWriter request = ClockRequest(ClockCall::Advance);
+    request.U64(milliseconds);
+    Send(request);
+}
+
+void RemoteClock::SetSystemTime(uint64_t fileTime)
+{
+    WireWriter request = ClockRequest(ClockCall::SetSystemTime);
+    request.U64(fileTime);
+    Send(request);
+}
+
+void RemoteClock::SetTimeZone(const TIME_ZONE_INFORMATION& zone)
+{
+    WireWriter request = ClockRequest(ClockCall::SetTimeZone);
+    WriteTimeZone(request, zone);
+    Send(request);
+}
+
+void RemoteClock::Send(const WireWriter& request)
+{
+    // The answer only says that every process has the change; a service that
+    // has gone leaves the clock where it was, which is all a caller could
+    // learn.
+    if (auto channel = channel_.lock())
+        channel->Request(request.data());
+}
+
+void RemoteClock::FollowPush(Clock& clock, WireReader& push,
+                             const std::function<void(std::span<const uint8_t>)>& sendAck)
+{
+    uint8_t call = 0;
+    uint64_t sequence = 0;
+    ClockState state;
+    if (!push.U8(call) || call != uint8_t(ClockCall::Follow) || !push.U64(sequence) ||
+        !ReadClockState(push, state) || !push.AtEnd())
+        return;
+    clock.Follow(state);
+    WireWriter ack = ClockRequest(ClockCall::Ack);
+    ack.U64(sequence);
+    sendAck(ack.data());
+}
+
+} // namespace platform::wire

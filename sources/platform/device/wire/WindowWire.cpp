@@ -1,0 +1,277 @@
+#include "platform/device/wire/WindowWire.h"
+
+#include "platform/device/wire/DeviceServiceId.h"
+
+namespace platform::wire {
+
+namespace {
+
+WireWriter Led(uint8_t kind)
+{
+    WireWriter writer;
+    writer.U8(uint8_t(DeviceServiceId::Windows)).U8(kind);
+    return writer;
+}
+
+bool ReadLong(WireReader& reader, LONG& value)
+{
+    uint32_t bits = 0;
+    if (!reader.U32(bits))
+        return false;
+    value = LONG(bits);
+    return true;
+}
+
+bool ReadInt(WireReader& reader, int& value)
+{
+    LONG read = 0;
+    if (!ReadLong(reader, read))
+        return false;
+    value = read;
+    return true;
+}
+
+bool ReadFlag(WireReader& reader, bool& flag)
+{
+    uint8_t value = 0;
+    if (!reader.U8(value) || value > 1)
+        return false;
+    flag = value != 0;
+    return true;
+}
+
+} // namespace
+
+WireWriter WindowRequest(WindowCall call)
+{
+    return Led(uint8_t(call));
+}
+
+WireWriter WindowNoteOf(WindowNote note)
+{
+    return Led(uint8_t(note));
+}
+
+WireWriter WindowPushOf(WindowPush push)
+{
+    return Led(uint8_t(push));
+}
+
+void WriteRect(WireWriter& writer, const RECT& rect)
+{
+    writer.U32(uint32_t(rect.left))
+        .U32(uint32_t(rect.top))
+        .U32(uint32_t(rect.right))
+        .U32(uint32_t(rect.bottom));
+}
+
+bool ReadRect(WireReader& reader, RECT& rect)
+{
+    return ReadLong(reader, rect.left) && ReadLong(reader, rect.top) && ReadLong(reader, rect.right) &&
+           ReadLong(reader, rect.bottom);
+}
+
+void WritePoint(WireWriter& writer, POINT point)
+{
+    writer.U32(uint32_t(point.x)).U32(uint32_t(point.y));
+}
+
+bool ReadPoint(WireReader& reader, POINT& point)
+{
+    return ReadLong(reader, point.x) && ReadLong(reader, point.y);
+}
+
+void WriteThread(WireWriter& writer, const WindowThread& thread)
+{
+    writer.U32(thread.processId).U32(thread.threadId);
+}
+
+bool ReadThread(WireReader& reader, WindowThread& thread)
+{
+    return reader.U32(thread.processId) && reader.U32(thread.threadId);
+}
+
+void WriteHandles(WireWriter& writer, const std::vector<HWND>& handles)
+{
+    writer.U32(uint32_t(handles.size()));
+    for (HWND handle : handles)
+        writer.U32(handle);
+}
+
+bool ReadHandles(WireReader& reader, std::vector<HWND>& handles)
+{
+    uint32_t count = 0;
+    if (!reader.U32(count))
+        return false;
+    handles.clear();
+    // Every handle read checks that its bytes are there, so a count larger
+    // than the payload fails at the first missing one.
+    for (uint32_t i = 0; i < count; ++i) {
+        HWND handle = 0;
+        if (!reader.U32(handle))
+            return false;
+        handles.push_back(handle);
+    }
+    return true;
+}
+
+void WriteRecord(WireWriter& writer, const WindowRecord& record)
+{
+    writer.U32(record.handle).Text(record.className).Text(record.title);
+    WriteRect(writer, record.rect);
+    writer.U32(record.style)
+        .U32(record.exStyle)
+        .U64(record.id)
+        .U32(record.parent)
+        .U32(record.owner)
+        .U32(record.threadId)
+        .U32(record.processId);
+    WriteHandles(writer, record.children);
+    WriteRect(writer, record.update);
+    writer.U8(record.erase).U8(record.destroying);
+}
+
+bool ReadRecord(WireReader& reader, WindowRecord& record)
+{
+    uint64_t id = 0;
+    const bool read = reader.U32(record.handle) && reader.Text(record.className) &&
+                      reader.Text(record.title) && ReadRect(reader, record.rect) &&
+                      reader.U32(record.style) && reader.U32(record.exStyle) && reader.U64(id) &&
+                      reader.U32(record.parent) && reader.U32(record.owner) && reader.U32(record.threadId) &&
+                      reader.U32(record.processId) && ReadHandles(reader, record.children) &&
+                      ReadRect(reader, record.update) && ReadFlag(reader, record.erase) &&
+                      ReadFlag(reader, record.destroying);
+    record.id = UINT_PTR(id);
+    return read;
+}
+
+void WriteRecords(WireWriter& writer, const std::vector<WindowRecord>& records)
+{
+    writer.U32(uint32_t(records.size()));
+    for (const WindowRecord& record : records)
+        WriteRecord(writer, record);
+}
+
+bool ReadRecords(WireReader& reader, std::vector<WindowRecord>& records)
+{
+    uint32_t count = 0;
+    if (!reader.U32(count))
+        return false;
+    records.clear();
+    for (uint32_t i = 0; i < count; ++i) {
+        WindowRecord record;
+        if (!ReadRecord(reader, record))
+            return false;
+        records.push_back(std::move(record));
+    }
+    return true;
+}
+
+void WriteInfo(WireWriter& writer, const WindowInfo& info)
+{
+    writer.U32(info.handle).Text(info.className).Text(info.title);
+    WriteRect(writer, info.rect);
+    writer.U32(info.style)
+        .U32(info.exStyle)
+        .U8(info.visible)
+        .U8(info.enabled)
+        .U32(info.owner)
+        .U32(info.parent)
+        .U32(info.threadId)
+        .U32(info.processId);
+}
+
+bool ReadInfo(WireReader& reader, WindowInfo& info)
+{
+    return reader.U32(info.handle) && reader.Text(info.className) && reader.Text(info.title) &&
+           ReadRect(reader, info.rect) && reader.U32(info.style) && reader.U32(info.exStyle) &&
+           ReadFlag(reader, info.visible) && ReadFlag(reader, info.enabled) && reader.U32(info.owner) &&
+           reader.U32(info.parent) && reader.U32(info.threadId) && reader.U32(info.processId);
+}
+
+void WriteMessage(WireWriter& writer, const MSG& message)
+{
+    writer.U32(message.hwnd).U32(message.message).U64(message.wParam).I64(message.lParam).U32(message.time);
+}
+
+bool ReadMessage(WireReader& reader, MSG& message)
+{
+    uint64_t wParam = 0;
+    int64_t lParam = 0;
+    message = MSG{};
+    if (!reader.U32(message.hwnd) || !reader.U32(message.message) || !reader.U64(wParam) ||
+        !reader.I64(lParam) || !reader.U32(message.time))
+        return false;
+    message.wParam = WPARAM(wParam);
+    message.lParam = LPARAM(lParam);
+    return true;
+}
+
+void WriteCargo(WireWriter& writer, const MessageCargo& cargo)
+{
+    writer.U8(uint8_t(cargo.kind()));
+    switch (cargo.kind()) {
+    case MessageCargo::Kind::None:
+        break;
+    case MessageCargo::Kind::CopyData: {
+        const auto& bytes = cargo.bytes();
+        writer.U64(cargo.copyDataTag())
+            .Bytes(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        break;
+    }
+    case MessageCargo::Kind::Text:
+        writer.Text(cargo.text());
+        break;
+    case MessageCargo::Kind::WindowPos: {
+        const WINDOWPOS& position = cargo.windowPos();
+        writer.U32(position.hwnd)
+            .U32(position.hwndInsertAfter)
+            .U32(uint32_t(position.x))
+            .U32(uint32_t(position.y))
+            .U32(uint32_t(position.cx))
+            .U32(uint32_t(position.cy))
+            .U32(position.flags);
+        break;
+    }
+    }
+}
+
+bool ReadCargo(WireReader& reader, MessageCargo& cargo)
+{
+    uint8_t kind = 0;
+    if (!reader.U8(kind))
+        return false;
+    switch (MessageCargo::Kind(kind)) {
+    case MessageCargo::Kind::None:
+        cargo = {};
+        return true;
+    case MessageCargo::Kind::CopyData: {
+        uint64_t tag = 0;
+        std::vector<uint8_t> bytes;
+        if (!reader.U64(tag) || !reader.Bytes(bytes))
+            return false;
+        const auto* first = reinterpret_cast<const std::byte*>(bytes.data());
+        cargo = MessageCargo::CopyData(ULONG_PTR(tag), std::vector<std::byte>(first, first + bytes.size()));
+        return true;
+    }
+    case MessageCargo::Kind::Text: {
+        std::u16string text;
+        if (!reader.Text(text))
+            return false;
+        cargo = MessageCargo::Text(std::move(text));
+        return true;
+    }
+    case MessageCargo::Kind::WindowPos: {
+        WINDOWPOS position{};
+        if (!reader.U32(position.hwnd) || !reader.U32(position.hwndInsertAfter) ||
+            !ReadInt(reader, position.x) || !ReadInt(reader, position.y) || !ReadInt(reader, position.cx) ||
+            !ReadInt(reader, position.cy) || !reader.U32(position.flags))
+            return false;
+        cargo = MessageCargo::WindowPos(position);
+        return true;
+    }
+    }
+    return false;
+}
+
+} // namespace platform::wire

@@ -1,0 +1,34 @@
+// The way to the windows of the device's other processes. What this process
+// posts or sends to one of them travels through the device service to the
+// queue of the window's thread in its process, and a send's answer comes back
+// the same way. A device served in-process has no other processes and no
+// route.
+#pragma once
+
+#include "platform/windows/SentMessage.h"
+#include "platform/windows/ThreadQueue.h"
+#include "platform/windows/WindowTable.h"
+
+#include <memory>
+
+namespace platform {
+
+class MessageRoute {
+public:
+    virtual ~MessageRoute() = default;
+
+    // To the queue of message.hwnd's thread. False when the device service
+    // cannot be reached.
+    virtual bool Post(const MSG& message) = 0;
+    // To the queue of sent->window's thread. Unless it is a notification, the
+    // answer is set on sent through replyTo (the sender's queue) when it comes
+    // back: 0 when the window, its thread or its process is gone first. False
+    // when the device service cannot be reached.
+    virtual bool Send(std::shared_ptr<SentMessage> sent, std::shared_ptr<ThreadQueue> replyTo) = 0;
+    // The sender stopped waiting: its answer is dropped when it comes.
+    virtual void Abandon(const std::shared_ptr<SentMessage>& sent) = 0;
+    // A window of the thread may have become worth painting.
+    virtual void PaintChanged(const WindowThread& thread) = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,140 @@
+// The device's window table as every process of the device sees it: every
+// window's handle, class name, title, rectangle, styles, owner thread and
+// process, its place in the z-order, and which windows are active (the
+// foreground window), have the focus and have the capture. Window procedures
+// and message queues stay with the processes. The table only keeps the
+// records: it runs no procedure and sends no message, so the message functions
+// call it and send what follows.
+//
+// Top-level windows are the desktop window's children, in one z-order with a
+// topmost band (WS_EX_TOPMOST) above the rest. Handles are the table's, never
+// reused. Each call answers from one consistent state of the table, but two
+// calls may see other processes' changes in between. Thread ids are a
+// process's own, so a thread is named with its process.
+//
+// In-process the table is a WindowManager; a process linked to the device
+// service reaches the service's WindowManager with one request per call.
+#pragma once
+
+#include "platform/windows/WindowList.h"
+#include "platform/windows/WindowRecord.h"
+
+#include <compare>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// A thread of one of the device's processes.
+struct WindowThread {
+    DWORD processId = 0;
+    DWORD threadId = 0;
+
+    auto operator<=>(const WindowThread&) const = default;
+};
+
+class WindowTable {
+public:
+    virtual ~WindowTable() = default;
+
+    // Exists from the start and covers the screen; belongs to no thread.
+    virtual HWND desktop() const = 0;
+
+    // Gives the record a handle and links it under its parent: a top-level
+    // window at the top of its band, a child below its siblings. 0 when the
+    // table cannot be reached.
+    virtual HWND Add(WindowRecord record) = 0;
+    // Removes the window with its descendants, children first, and clears the
+    // active, focus and capture windows among them. The records removed.
+    virtual std::vector<WindowRecord> RemoveTree(HWND window) = 0;
+    // Every window of an ended thread.
+    virtual std::vector<WindowRecord> RemoveThreadWindows(const WindowThread& thread) = 0;
+
+    virtual std::optional<WindowRecord> Get(HWND window) const = 0;
+    virtual bool Exists(HWND window) const = 0;
+    // Marks the window as being destroyed; false when it is gone or already
+    // marked, so that destruction runs once.
+    virtual bool BeginDestroy(HWND window) = 0;
+    // Its WS_VISIBLE and its ancestors'.
+    virtual bool IsVisible(HWND window) const = 0;
+    virtual bool IsDescendant(HWND ancestor, HWND window) const = 0;
+    // The window itself for a top-level window; 0 for the desktop or a window
+    // that does not exist.
+    virtual HWND TopLevelOf(HWND window) const = 0;
+    virtual bool HasWindowsOfClass(std::u16string_view className, DWORD processId) const = 0;
+
+    // Each gives the previous value, nothing when the window does not exist.
+    // The style becomes (style & ~remove) | add.
+    virtual std::optional<DWORD> ChangeStyle(HWND window, DWORD add, DWORD remove) = 0;
+    virtual std::optional<DWORD> SetExStyle(HWND window, DWORD exStyle) = 0;
+    virtual std::optional<UINT_PTR> SetId(HWND window, UINT_PTR id) = 0;
+    virtual bool SetTitle(HWND window, std::u16string title) = 0;
+    virtual bool SetRect(HWND window, const RECT& rect) = 0;
+    virtual bool SetOwner(HWND window, HWND owner) = 0;
+
+    virtual std::optional<RECT> ScreenRect(HWND window) const = 0;
+    // Where the client area's top-left corner is on the screen.
+    virtual std::optional<POINT> ClientOrigin(HWND window) const = 0;
+    // The deepest visible window at the point: hidden windows are skipped and
+    // disabled children are not entered. 0 when no window is there.
+    virtual HWND FromPoint(POINT point) const = 0;
+
+    // Top of the z-order first; the desktop's are the top-level windows.
+    virtual std::vector<HWND> Children(HWND window) const = 0;
+    // The top-level windows the window owns, top first.
+    virtual std::vector<HWND> Owned(HWND window) const = 0;
+    // GetWindow's relations: GW_HWNDFIRST, LAST, NEXT, PREV among siblings,
+    // GW_OWNER, GW_CHILD. Nothing for an unknown relation or window.
+    virtual std::optional<HWND> Relative(HWND window, UINT relation) const = 0;
+    // HWND_TOP, HWND_BOTTOM, HWND_TOPMOST, HWND_NOTOPMOST or a sibling to go
+    // below; a top-level window stays in its band, except that HWND_TOPMOST,
+    // HWND_NOTOPMOST and HWND_BOTTOM move it to another. False when the window
+    // or the sibling is not there.
+    virtual bool PlaceInZOrder(HWND window, HWND insertAfter) = 0;
+    // Among top-level windows, hidden ones too, from the top; a null name or
+    // title takes any. Names and titles ignore case.
+    virtual HWND FindTopLevel(const std::u16string* className, const std::u16string* title) const = 0;
+    virtual std::vector<WindowInfo> List() const = 0;
+    // The window to activate when leaving stops being active: its owner if
+    // that is visible and enabled, else the top visible and enabled top-level
+    // window. 0 for none.
+    virtual HWND NextToActivate(HWND leaving) const = 0;
+
+    virtual HWND active() const = 0;
+    // Gives the previous active window.
+    virtual HWND SetActive(HWND window) = 0;
+    // One focus for the device, whatever thread its window belongs to.
+    virtual HWND focus() const = 0;
+    // Gives the previous focus. lost is the window that last lost the focus:
+    // the previous one, or, when there was none, the one activation took it
+    // from (see DropFocus).
+    virtual HWND SetFocus(HWND window, HWND& lost) = 0;
+    // Activation takes the focus from a window outside the new active one;
+    // the window it was taken from is remembered for the next SetFocus.
+    // False when focus is no longer there.
+    virtual bool DropFocus(HWND from) = 0;
+    virtual HWND capture() const = 0;
+    virtual HWND SetCapture(HWND window) = 0;
+
+    // Adds the rectangle (client coordinates; null for the whole client
+    // area), clipped to the client area, to the update region; withChildren
+    // adds every shown descendant's whole client area too. Null window: every
+    // window. The threads of the windows whose region grew, each once.
+    virtual std::vector<WindowThread> Invalidate(HWND window, const RECT* rect, bool erase,
+                                                 bool withChildren) = 0;
+    // Removes the rectangle (null for all) from the update region; a part the
+    // bounding rectangle cannot express stays invalid. Null window: every
+    // window.
+    virtual bool Validate(HWND window, const RECT* rect) = 0;
+    virtual bool UpdateRegion(HWND window, RECT& update, bool& erase) const = 0;
+    // Gives the update region and empties it, as BeginPaint does.
+    virtual bool TakeUpdateRegion(HWND window, RECT& update, bool& erase) = 0;
+    virtual bool ClearErase(HWND window) = 0;
+    // The first visible window of the thread (in the order they were made)
+    // with something to paint; filter 0 takes any window.
+    virtual HWND FindPaintWindow(const WindowThread& thread, HWND filter) const = 0;
+};
+
+} // namespace platform

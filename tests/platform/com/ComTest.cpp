@@ -1,0 +1,109 @@
+#include "support/DeviceTest.h"
+
+#include "platform/com/ComPtr.h"
+#include "platform/imaging/imaging.h"
+
+#include <thread>
+
+namespace {
+
+class ComTest : public DeviceTest {
+protected:
+    void TearDown() override
+    {
+        while (initialised_-- > 0)
+            CoUninitialize();
+        DeviceTest::TearDown();
+    }
+    HRESULT Initialise(DWORD init)
+    {
+        const HRESULT result = CoInitializeEx(nullptr, init);
+        if (SUCCEEDED(result))
+            ++initialised_;
+        return result;
+    }
+
+    int initialised_ = 0;
+};
+
+constexpr CLSID kUnknownClass = {0x12345678, 0x1234, 0x1234, {1, 2, 3, 4, 5, 6, 7, 8}};
+
+} // namespace
+
+TEST_F(ComTest, EachThreadInitialisesOnceInOneModel)
+{
+    EXPECT_EQ(Initialise(COINIT_MULTITHREADED), S_OK);
+    EXPECT_EQ(Initialise(COINIT_MULTITHREADED), S_FALSE);
+    EXPECT_EQ(Initialise(COINIT_APARTMENTTHREADED), RPC_E_CHANGED_MODE);
+    int reserved = 0;
+    EXPECT_EQ(CoInitializeEx(&reserved, COINIT_MULTITHREADED), E_INVALIDARG);
+    EXPECT_EQ(CoInitializeEx(nullptr, 0x100), E_INVALIDARG);
+
+    // Another thread starts afresh and may choose the other model.
+    HRESULT other = E_FAIL;
+    std::thread([&] {
+        other = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        CoUninitialize();
+    }).join();
+    EXPECT_EQ(other, S_OK);
+
+    // Balanced calls end it, and then the model may change.
+    CoUninitialize();
+    CoUninitialize();
+    initialised_ = 0;
+    EXPECT_EQ(Initialise(COINIT_APARTMENTTHREADED), S_OK);
+}
+
+TEST_F(ComTest, CreateInstanceMakesTheDevicesClasses)
+{
+    void* object = reinterpret_cast<void*>(0x1234);
+    EXPECT_EQ(
+        CoCreateInstance(CLSID_ImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IImagingFactory, &object),
+        CO_E_NOTINITIALIZED);
+    EXPECT_EQ(object, nullptr);
+
+    ASSERT_EQ(Initialise(COINIT_MULTITHREADED), S_OK);
+    platform::ComPtr<IImagingFactory> factory;
+    ASSERT_EQ(CoCreateInstance(CLSID_ImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IImagingFactory,
+                               factory.OutVoid()),
+              S_OK);
+    ASSERT_TRUE(factory);
+    // The reference count shows in what AddRef and Release return.
+    EXPECT_EQ(factory->AddRef(), 2u);
+    EXPECT_EQ(factory->Release(), 1u);
+
+    platform::ComPtr<IUnknown> unknown;
+    ASSERT_EQ(CoCreateInstance(CLSID_ImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                               unknown.OutVoid()),
+              S_OK);
+    platform::ComPtr<IImagingFactory> again;
+    EXPECT_EQ(unknown->QueryInterface(IID_IImagingFactory, again.OutVoid()), S_OK);
+    EXPECT_EQ(static_cast<void*>(again.get()), static_cast<void*>(unknown.get()));
+
+    const struct {
+        const char* name;
+        CLSID clsid;
+        IUnknown* outer;
+        IID iid;
+        HRESULT result;
+    } refused[] = {
+        {.name = "unknown class", .clsid = kUnknownClass, .iid = IID_IUnknown, .result = REGDB_E_CLASSNOTREG},
+        {.name = "aggregation",
+         .clsid = CLSID_ImagingFactory,
+         .outer = unknown.get(),
+         .iid = IID_IUnknown,
+         .result = CLASS_E_NOAGGREGATION},
+        {.name = "interface it lacks",
+         .clsid = CLSID_ImagingFactory,
+         .iid = IID_IImage,
+         .result = E_NOINTERFACE},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        object = reinterpret_cast<void*>(0x1234);
+        EXPECT_EQ(CoCreateInstance(c.clsid, c.outer, CLSCTX_INPROC_SERVER, c.iid, &object), c.result);
+        EXPECT_EQ(object, nullptr);
+    }
+    EXPECT_EQ(CoCreateInstance(CLSID_ImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, nullptr),
+              E_POINTER);
+}

@@ -1,0 +1,192 @@
+#include "platform/base/errors.h"
+#include "platform/device/DeviceProcesses.h"
+#include "platform/kernel/ProcessMemory.h"
+#include "platform/kernel/handles.h"
+#include "platform/kernel/process.h"
+#include "platform/kernel/sync.h"
+#include "platform/kernel/thread.h"
+#include "platform/toolhelp/toolhelp.h"
+#include "support/LinkedDeviceTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+const std::string kProcessProbe = TOLVAR_PROBE_DIR "/process_probe";
+
+class ProcessLinkTest : public LinkedDeviceTest {
+protected:
+    void TearDown() override
+    {
+        platform::ProcessMemory::RefuseOtherProcesses(false);
+        // A program the device started for a test that failed half-way must
+        // not outlive the device.
+        auto& processes = device().processes().service();
+        for (const auto& process : processes.List()) {
+            if (process.running && process.id != GetCurrentProcessId())
+                processes.Terminate(process.id, 1);
+        }
+        LinkedDeviceTest::TearDown();
+    }
+
+    // Installs the probe as the device program at \Program Files\Probe\probe.exe.
+    void InstallProbe() const
+    {
+        std::filesystem::create_directories(root_ / "Program Files" / "Probe");
+        std::filesystem::create_symlink(kProcessProbe, root_ / "Program Files" / "Probe" / "probe.exe");
+    }
+
+    PROCESS_INFORMATION Launch(std::u16string_view image, std::u16string commandLine)
+    {
+        PROCESS_INFORMATION info{};
+        const std::u16string name(image);
+        EXPECT_TRUE(CreateProcessW(name.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   nullptr, nullptr, &info));
+        return info;
+    }
+
+    static DWORD ExitCode(HANDLE process)
+    {
+        DWORD code = 0xdeadbeef;
+        EXPECT_TRUE(GetExitCodeProcess(process, &code));
+        return code;
+    }
+
+    struct Listed {
+        DWORD id;
+        DWORD parent;
+        std::u16string name;
+        bool operator==(const Listed&) const = default;
+    };
+    static std::vector<Listed> Snapshot()
+    {
+        std::vector<Listed> listed;
+        const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        PROCESSENTRY32W entry{.dwSize = kProcessEntry32Size};
+        for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+            listed.push_back({entry.th32ProcessID, entry.th32ParentProcessID, entry.szExeFile});
+        CloseToolhelp32Snapshot(snapshot);
+        return listed;
+    }
+
+    std::string ReadDeviceFile(const std::string& name) const
+    {
+        std::ifstream in(root_ / name);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(ProcessLinkTest, InstalledProgramRunsAsAnotherProcessWithItsCommandLineAndWholeExitCode)
+{
+    InstallProbe();
+    const PROCESS_INFORMATION info =
+        Launch(u"\\Program Files\\Probe\\probe.exe", u"record \\seen.txt 0x12345");
+    ASSERT_NE(info.hProcess, 0u);
+    ASSERT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(info.hThread, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(ExitCode(info.hProcess), 0x12345u) << "more than the 8 bits the host keeps";
+    EXPECT_EQ(ReadDeviceFile("seen.txt"), "id " + std::to_string(info.dwProcessId) +
+                                              "\nmodule \\Program Files\\Probe\\probe.exe"
+                                              "\ncommand record \\seen.txt 0x12345\n");
+    EXPECT_EQ(Snapshot(), (std::vector<Listed>{{GetCurrentProcessId(), 0, u"Tolvar.exe"}}))
+        << "a process that ended is gone from the device";
+    EXPECT_TRUE(CloseHandle(info.hProcess));
+    EXPECT_TRUE(CloseHandle(info.hThread));
+}
+
+TEST_F(ProcessLinkTest, PlatformProgramIsRecordedAsStartedAndEndsAtOnce)
+{
+    const PROCESS_INFORMATION info = Launch(u"pimg", u"-camera");
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(ExitCode(info.hProcess), 0u);
+
+    const auto started = device().processes().service().List();
+    const auto found = std::ranges::find(started, info.dwProcessId, &platform::ProcessRecord::id);
+    ASSERT_NE(found, started.end());
+    EXPECT_EQ(found->modulePath, u"\\Windows\\pimg.exe");
+    EXPECT_EQ(found->commandLine, u"-camera");
+    EXPECT_EQ(found->parentId, GetCurrentProcessId());
+    CloseHandle(info.hProcess);
+    CloseHandle(info.hThread);
+}
+
+TEST_F(ProcessLinkTest, RunningProgramIsListedUntilTerminated)
+{
+    InstallProbe();
+    const PROCESS_INFORMATION info = Launch(u"\\Program Files\\Probe\\probe.exe", u"hold");
+    EXPECT_EQ(ExitCode(info.hProcess), STILL_ACTIVE);
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WAIT_TIMEOUT);
+    const auto listed = Snapshot();
+    EXPECT_NE(std::ranges::find(listed, Listed{info.dwProcessId, GetCurrentProcessId(), u"probe.exe"}),
+              listed.end());
+
+    EXPECT_TRUE(TerminateProcess(info.hProcess, 99));
+    ASSERT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(ExitCode(info.hProcess), 99u);
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(OpenProcess(0, FALSE, info.dwProcessId), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    CloseHandle(info.hProcess);
+    CloseHandle(info.hThread);
+}
+
+TEST_F(ProcessLinkTest, AnotherProcessIsReadDirectlyOrThroughTheDevice)
+{
+    Program probe = Start({kProcessProbe, "hold"});
+    const std::string pid = probe.ReadLine();
+    const std::string address = probe.ReadLine();
+    ASSERT_EQ(pid.substr(0, 4), "pid ");
+    ASSERT_EQ(address.substr(0, 8), "address ");
+    const DWORD probeId = DWORD(std::stoul(pid.substr(4)));
+    const auto* bytes = reinterpret_cast<const BYTE*>(uintptr_t(std::stoull(address.substr(8), nullptr, 16)));
+    const HANDLE process = OpenProcess(0, FALSE, probeId);
+    ASSERT_NE(process, 0u);
+
+    const struct {
+        const char* name;
+        size_t offset;
+        DWORD size;
+        BOOL result;
+        DWORD error;
+        DWORD count;
+    } cases[] = {
+        {.name = "readable", .offset = 0, .size = 64, .result = TRUE, .error = 0xdeadbeef, .count = 64},
+        {.name = "partly",
+         .offset = 16,
+         .size = 64,
+         .result = FALSE,
+         .error = ERROR_PARTIAL_COPY,
+         .count = 48},
+        {.name = "unreadable", .offset = 64, .size = 8, .result = FALSE, .error = ERROR_NOACCESS, .count = 0},
+    };
+    for (const bool direct : {true, false}) {
+        platform::ProcessMemory::RefuseOtherProcesses(!direct);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (direct ? ", direct" : ", through the device"));
+            std::array<BYTE, 64> buffer;
+            buffer.fill(0xFF);
+            DWORD count = 0xdeadbeef;
+            SetLastError(0xdeadbeef);
+            EXPECT_EQ(ReadProcessMemory(process, bytes + c.offset, buffer.data(), c.size, &count), c.result);
+            EXPECT_EQ(GetLastError(), c.error);
+            EXPECT_EQ(count, c.count);
+            for (DWORD i = 0; i < buffer.size(); ++i)
+                EXPECT_EQ(buffer[i], i < c.count ? BYTE((c.offset + i) * 3) : 0xFF) << "byte " << i;
+        }
+    }
+
+    EXPECT_TRUE(TerminateProcess(process, 0x1234)) << "a process that linked up on its own ends itself";
+    ASSERT_EQ(WaitForSingleObject(process, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(ExitCode(process), 0x1234u);
+    EXPECT_EQ(probe.Wait(), 0x34);
+    CloseHandle(process);
+}
+
+} // namespace

@@ -1,0 +1,231 @@
+#include "platform/device/wire/ProcessWire.h"
+#include "platform/base/errors.h"
+#include "platform/device/ProcessTable.h"
+#include "platform/device/wire/DeviceServiceId.h"
+#include "platform/kernel/thread.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+using namespace platform;
+using namespace platform::wire;
+
+namespace {
+
+// A process table, or a stand-in for one, served over one connection by a
+// thread of its own, as the device service serves each process.
+class ProcessWireTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/tolvar-process-wire-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        root_ = folder;
+        table_ = std::make_shared<ProcessTable>(root_, [this] { return nextId_ += 0x10000; });
+    }
+
+    void Serve(ProcessService& served)
+    {
+        auto ends = FrameSocket::Pair();
+        ASSERT_TRUE(ends);
+        server_ = std::thread([&served, end = std::move(ends->second)]() mutable {
+            while (auto request = end.Receive()) {
+                WireReader reader(*request);
+                uint8_t service = 0;
+                EXPECT_TRUE(reader.U8(service) && service == uint8_t(DeviceServiceId::Processes));
+                end.Send(AnswerProcessRequest(served, kCaller, reader));
+            }
+        });
+        channel_ = std::make_shared<SocketChannel>(std::move(ends->first));
+        remote_ = std::make_unique<RemoteProcesses>(channel_);
+    }
+
+    void TearDown() override
+    {
+        remote_.reset();
+        channel_.reset();
+        if (server_.joinable())
+            server_.join();
+        std::filesystem::remove_all(root_);
+    }
+
+    // What a request the test writes itself is answered with.
+    std::vector<uint8_t> Ask(const WireWriter& request) { return *channel_->Request(request.data()); }
+
+    static constexpr DWORD kCaller = 0x30000;
+    std::filesystem::path root_;
+    DWORD nextId_ = 0x40000;
+    std::shared_ptr<ProcessTable> table_;
+    std::shared_ptr<SocketChannel> channel_;
+    std::unique_ptr<RemoteProcesses> remote_;
+    std::thread server_;
+};
+
+// Reads from a made-up memory where byte i of the address space is i % 251,
+// readable below limit, and counts the requests it gets.
+class PatternMemory : public ProcessTable {
+public:
+    explicit PatternMemory(uint64_t limit) : ProcessTable({}, [] { return 0; }), limit_(limit) {}
+
+    DWORD ReadMemory(DWORD, uint64_t address, uint32_t size, std::vector<uint8_t>& bytes) override
+    {
+        ++reads;
+        largest = std::max(largest, size);
+        bytes.clear();
+        for (uint64_t at = address; at < address + size && at < limit_; ++at)
+            bytes.push_back(uint8_t(at % 251));
+        if (bytes.size() == size)
+            return ERROR_SUCCESS;
+        return bytes.empty() ? ERROR_NOACCESS : ERROR_PARTIAL_COPY;
+    }
+
+    int reads = 0;
+    uint32_t largest = 0;
+
+private:
+    const uint64_t limit_;
+};
+
+bool IsPattern(const std::vector<uint8_t>& bytes, uint64_t address)
+{
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != uint8_t((address + i) % 251))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_F(ProcessWireTest, StartsAndRecordsReachTheServedTableWithTheCallerAsParent)
+{
+    Serve(*table_);
+    table_->Joined(kCaller, ProcessIntro{.hostProcessId = 4321, .modulePath = u"\\Windows\\Tolvar.exe"});
+
+    ProcessRecord started;
+    ASSERT_EQ(remote_->Start(0, u"\\Windows\\calendar.exe", u"-today \u00e9t\u00e9", started), ERROR_SUCCESS);
+    EXPECT_EQ(started.id, 0x50000u);
+    EXPECT_EQ(started.parentId, kCaller);
+    EXPECT_EQ(started.commandLine, u"-today \u00e9t\u00e9");
+    EXPECT_FALSE(started.running);
+
+    ProcessRecord found;
+    ASSERT_EQ(remote_->Find(kCaller, found), ERROR_SUCCESS);
+    EXPECT_EQ(found.hostProcessId, 4321u);
+    EXPECT_TRUE(found.running);
+    EXPECT_EQ(found.exitCode, STILL_ACTIVE);
+    EXPECT_EQ(remote_->Find(0x12345, found), ERROR_INVALID_PARAMETER);
+
+    const auto listed = remote_->List();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].modulePath, u"\\Windows\\Tolvar.exe");
+    EXPECT_EQ(listed[1].modulePath, u"\\Windows\\calendar.exe");
+    EXPECT_EQ(remote_->Terminate(started.id, 5), ERROR_INVALID_PARAMETER) << "it has ended";
+    uint32_t object = 0;
+    EXPECT_EQ(remote_->OpenObject(0, kCaller, object), ERROR_NOT_SUPPORTED)
+        << "only the service keeps objects";
+}
+
+TEST_F(ProcessWireTest, LongReadsTravelInPiecesAndStopAtTheFirstUnreadableByte)
+{
+    const uint64_t base = 0x7000'0000;
+    const uint64_t limit = base + 2 * kMaxMemoryRead + 100;
+    PatternMemory memory(limit);
+    Serve(memory);
+    const struct {
+        const char* name;
+        uint64_t address;
+        uint32_t size;
+        DWORD status;
+        size_t read;
+        int requests;
+    } cases[] = {
+        {.name = "small", .address = base, .size = 64, .status = ERROR_SUCCESS, .read = 64, .requests = 1},
+        {.name = "several pieces",
+         .address = base + 3,
+         .size = 2 * kMaxMemoryRead + 90,
+         .status = ERROR_SUCCESS,
+         .read = 2 * kMaxMemoryRead + 90,
+         .requests = 3},
+        {.name = "unreadable in the last piece",
+         .address = base,
+         .size = 3 * kMaxMemoryRead,
+         .status = ERROR_PARTIAL_COPY,
+         .read = 2 * kMaxMemoryRead + 100,
+         .requests = 3},
+        {.name = "unreadable where a piece starts",
+         .address = limit - kMaxMemoryRead,
+         .size = 2 * kMaxMemoryRead,
+         .status = ERROR_PARTIAL_COPY,
+         .read = kMaxMemoryRead,
+         .requests = 2},
+        {.name = "unreadable",
+         .address = limit,
+         .size = 8,
+         .status = ERROR_NOACCESS,
+         .read = 0,
+         .requests = 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        memory.reads = 0;
+        std::vector<uint8_t> bytes(3, 0xFF);
+        EXPECT_EQ(remote_->ReadMemory(7, c.address, c.size, bytes), c.status);
+        EXPECT_EQ(bytes.size(), c.read);
+        EXPECT_TRUE(IsPattern(bytes, c.address));
+        EXPECT_EQ(memory.reads, c.requests);
+        EXPECT_LE(memory.largest, kMaxMemoryRead);
+    }
+}
+
+TEST_F(ProcessWireTest, MalformedRequestsAreRefusedWithoutEffect)
+{
+    Serve(*table_);
+    const auto request = [](ProcessCall call) {
+        WireWriter writer;
+        writer.U8(uint8_t(DeviceServiceId::Processes)).U8(uint8_t(call));
+        return writer;
+    };
+    WireWriter noCall;
+    noCall.U8(uint8_t(DeviceServiceId::Processes));
+    WireWriter unknownCall;
+    unknownCall.U8(uint8_t(DeviceServiceId::Processes)).U8(0xEE);
+    WireWriter startWithoutCommandLine = request(ProcessCall::Start);
+    startWithoutCommandLine.Text(u"\\Windows\\calc.exe");
+    WireWriter startWithMore = request(ProcessCall::Start);
+    startWithMore.Text(u"\\Windows\\calc.exe").Text(u"").U8(1);
+    WireWriter startWithTooLongText = request(ProcessCall::Start);
+    startWithTooLongText.U32(0x7FFFFFFF);
+    WireWriter listWithMore = request(ProcessCall::List);
+    listWithMore.U32(0);
+    WireWriter findShort = request(ProcessCall::Find);
+    findShort.U8(1);
+    WireWriter readTooMuch = request(ProcessCall::ReadMemory);
+    readTooMuch.U32(kCaller).U64(0x1000).U32(kMaxMemoryRead + 1);
+    WireWriter terminateWithoutCode = request(ProcessCall::Terminate);
+    terminateWithoutCode.U32(kCaller);
+
+    const struct {
+        const char* name;
+        const WireWriter& request;
+    } cases[] = {
+        {.name = "no call", .request = noCall},
+        {.name = "unknown call", .request = unknownCall},
+        {.name = "start without command line", .request = startWithoutCommandLine},
+        {.name = "start with more", .request = startWithMore},
+        {.name = "text longer than the request", .request = startWithTooLongText},
+        {.name = "list with more", .request = listWithMore},
+        {.name = "short id", .request = findShort},
+        {.name = "read beyond the limit", .request = readTooMuch},
+        {.name = "terminate without code", .request = terminateWithoutCode},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WireWriter refused;
+        refused.U32(ERROR_INVALID_PARAMETER);
+        EXPECT_EQ(Ask(c.request), refused.data());
+    }
+    EXPECT_TRUE(table_->List().empty()) << "nothing was started";
+}

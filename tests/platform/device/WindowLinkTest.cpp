@@ -1,0 +1,272 @@
+#include "support/LinkedDeviceTest.h"
+
+#include "platform/base/errors.h"
+#include "platform/device/DeviceServer.h"
+#include "platform/device/wire/RequestChannel.h"
+#include "platform/device/wire/WindowControl.h"
+#include "platform/kernel/process.h"
+#include "platform/kernel/thread.h"
+#include "platform/windows/WindowList.h"
+#include "platform/windows/message.h"
+#include "platform/windows/window.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <future>
+#include <set>
+#include <string>
+#include <tuple>
+
+namespace {
+
+// The messages window_probe answers.
+constexpr UINT kDouble = WM_USER + 1;
+constexpr UINT kPosted = WM_USER + 2;
+constexpr UINT kExit = WM_USER + 3;
+constexpr UINT kCallBack = WM_USER + 4;
+constexpr UINT kSendTo = WM_USER + 5;
+constexpr UINT kCalledBack = WM_USER + 6;
+constexpr UINT kDone = WM_USER + 7;
+
+// The test process and a window_probe as two processes of one device. The
+// test's own windows are of a class whose procedure answers the probe's
+// kCalledBack by sending kDouble back to the probe, and remembers the last
+// WM_ACTIVATE state it got.
+class WindowLinkTest : public LinkedDeviceTest {
+protected:
+    void SetUp() override
+    {
+        LinkedDeviceTest::SetUp();
+        const WNDCLASSW windowClass{.style = 0,
+                                    .lpfnWndProc = Procedure,
+                                    .cbClsExtra = 0,
+                                    .cbWndExtra = 0,
+                                    .hInstance = 0,
+                                    .hIcon = 0,
+                                    .hCursor = 0,
+                                    .hbrBackground = 0,
+                                    .lpszMenuName = nullptr,
+                                    .lpszClassName = u"TestWindow"};
+        ASSERT_NE(RegisterClassW(&windowClass), 0);
+    }
+
+    // Starts the probe and gives its window, once it has one.
+    HWND StartProbe(const char* mode)
+    {
+        probe_ = Start({TOLVAR_PROBE_DIR "/window_probe", mode});
+        const std::string ready = probe_.ReadLine();
+        unsigned window = 0;
+        EXPECT_EQ(std::sscanf(ready.c_str(), "ready %x", &window), 1) << ready;
+        probe_window_ = HWND(window);
+        return probe_window_;
+    }
+
+    static HWND NewWindow(DWORD style = 0)
+    {
+        return CreateWindowExW(0, u"TestWindow", u"", style, 0, 0, 50, 50, 0, 0, 0, nullptr);
+    }
+
+    static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == kCalledBack)
+            return SendMessageW(probe_window_, kDouble, wParam, 0);
+        if (message == WM_ACTIVATE)
+            lastActivate_ = LOWORD(wParam);
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    Program probe_;
+    static inline HWND probe_window_ = 0;
+    static inline int lastActivate_ = -1;
+};
+
+} // namespace
+
+TEST_F(WindowLinkTest, AProcessFindsAnotherProcesssHiddenWindowAndGetsItsAnswers)
+{
+    const HWND probe = StartProbe("serve");
+    EXPECT_EQ(FindWindowW(u"ProbeWindow", nullptr), probe);
+    EXPECT_EQ(FindWindowW(nullptr, u"PROBE"), probe);
+    EXPECT_FALSE(IsWindowVisible(probe));
+    DWORD process = 0xdeadbeef;
+    EXPECT_NE(GetWindowThreadProcessId(probe, &process), 0u);
+    EXPECT_NE(process, GetCurrentProcessId());
+    EXPECT_NE(process, 0u);
+
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(SendMessageW(probe, kDouble, 21, 0), 42);
+    DWORD_PTR result = 0xdeadbeef;
+    EXPECT_EQ(SendMessageTimeoutW(probe, kDouble, 50, 0, SMTO_NORMAL, 1000, &result), 1);
+    EXPECT_EQ(result, 100u);
+    EXPECT_EQ(GetLastError(), 0xdeadbeefu);
+
+    EXPECT_TRUE(SetWindowTextW(probe, u"Renamed")) << "the text travels with WM_SETTEXT";
+    WCHAR title[16];
+    std::fill(std::begin(title), std::end(title), WCHAR(0xFFFF));
+    EXPECT_EQ(GetWindowTextW(probe, title, 16), 7);
+    EXPECT_EQ(std::u16string(title), u"Renamed");
+}
+
+TEST_F(WindowLinkTest, CopyDataArrivesAsTheReceiversOwnCopy)
+{
+    const HWND probe = StartProbe("serve");
+    char bytes[] = "hello";
+    COPYDATASTRUCT data{.dwData = 7, .cbData = 5, .lpData = bytes};
+    EXPECT_EQ(SendMessageW(probe, WM_COPYDATA, 0, LPARAM(&data)), 5);
+    EXPECT_EQ(probe_.ReadLine(), "copydata 7 hello");
+    EXPECT_STREQ(bytes, "hello") << "the receiver wrote over its copy only";
+}
+
+TEST_F(WindowLinkTest, PostsAndNotificationsArriveWithoutWaiting)
+{
+    const HWND probe = StartProbe("serve");
+    const struct {
+        const char* name;
+        BOOL (*deliver)(HWND, UINT, WPARAM, LPARAM);
+        HWND window;
+        WPARAM wParam;
+    } cases[] = {
+        {.name = "PostMessageW", .deliver = PostMessageW, .window = probe, .wParam = 7},
+        {.name = "SendNotifyMessageW", .deliver = SendNotifyMessageW, .window = probe, .wParam = 8},
+        {.name = "PostMessageW to every top-level window",
+         .deliver = PostMessageW,
+         .window = HWND_BROADCAST,
+         .wParam = 9},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(row.deliver(row.window, kPosted, row.wParam, -3));
+        EXPECT_EQ(probe_.ReadLine(), "posted " + std::to_string(row.wParam) + " -3");
+    }
+    SetLastError(0xdeadbeef);
+    EXPECT_FALSE(PostMessageW(probe, WM_COPYDATA, 0, 0));
+    EXPECT_EQ(GetLastError(), ERROR_MESSAGE_SYNC_ONLY);
+}
+
+TEST_F(WindowLinkTest, ASendWithATimeOutToAProcessThatDoesNotAnswerTimesOut)
+{
+    const HWND probe = StartProbe("hang");
+    auto sent = std::async(std::launch::async, [&] {
+        SetLastError(0xdeadbeef);
+        DWORD_PTR result = 0xdeadbeef;
+        const LRESULT returned = SendMessageTimeoutW(probe, kDouble, 1, 0, SMTO_NORMAL, 500, &result);
+        return std::tuple(returned, GetLastError(), result);
+    });
+    ASSERT_TRUE(device().clock().AwaitWaiters(1));
+    AdvanceClock(500);
+    const auto [returned, error, result] = sent.get();
+    EXPECT_EQ(returned, 0);
+    EXPECT_EQ(error, ERROR_TIMEOUT);
+    EXPECT_EQ(result, 0xdeadbeefu) << "left alone on failure";
+    EXPECT_TRUE(IsWindow(probe));
+    EXPECT_TRUE(PostMessageW(probe, kPosted, 0, 0)) << "the window still takes posts";
+}
+
+TEST_F(WindowLinkTest, AProcessThatEndsTakesItsWindowsAndAnswersWhatWasSentToIt)
+{
+    const HWND probe = StartProbe("serve");
+    const HWND child = GetWindow(probe, GW_CHILD);
+    ASSERT_NE(child, 0u);
+    DWORD process = 0;
+    GetWindowThreadProcessId(probe, &process);
+
+    EXPECT_EQ(SendMessageW(probe, kExit, 0, 0), 0) << "the process ended without answering";
+    EXPECT_EQ(probe_.Wait(), 0);
+    EXPECT_FALSE(IsWindow(probe));
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_EQ(FindWindowW(u"ProbeWindow", nullptr), 0u);
+    for (const platform::WindowInfo& window : platform::ListWindows())
+        EXPECT_NE(window.processId, process);
+}
+
+TEST_F(WindowLinkTest, SendsBetweenProcessesThatSendBackDoNotDeadlock)
+{
+    const HWND probe = StartProbe("serve");
+    const HWND mine = NewWindow();
+
+    // The probe sends back while this thread waits, and this thread sends to
+    // the probe again while the probe waits.
+    EXPECT_EQ(SendMessageW(probe, kCallBack, WPARAM(mine), 5), 11);
+
+    // Both send at once: the probe's send to this thread may come while this
+    // thread waits for its own, or after.
+    ASSERT_TRUE(PostMessageW(probe, kSendTo, WPARAM(mine), 3));
+    EXPECT_EQ(SendMessageW(probe, kDouble, 4, 0), 8);
+    MSG message{};
+    while (GetMessageW(&message, 0, 0, 0) > 0 && message.message != kDone)
+        DispatchMessageW(&message);
+    EXPECT_EQ(message.message, kDone);
+    EXPECT_EQ(message.wParam, 6u) << "the probe's send was answered";
+}
+
+TEST_F(WindowLinkTest, ActivationFocusAndPlacementOfAnotherProcesssWindowGoThroughTheDevice)
+{
+    const HWND probe = StartProbe("serve");
+    const HWND mine = NewWindow(WS_VISIBLE);
+    ASSERT_EQ(GetForegroundWindow(), mine);
+
+    EXPECT_TRUE(SetForegroundWindow(probe));
+    EXPECT_EQ(GetForegroundWindow(), probe);
+    EXPECT_EQ(lastActivate_, WA_INACTIVE);
+    EXPECT_EQ(probe_.ReadLine(), "activate 1");
+    EXPECT_EQ(probe_.ReadLine(), "setfocus");
+    EXPECT_EQ(GetFocus(), probe) << "the probe took the focus as it was activated";
+    EXPECT_EQ(GetWindow(GetDesktopWindow(), GW_CHILD), probe) << "on top";
+
+    EXPECT_TRUE(MoveWindow(probe, 10, 20, 30, 40, TRUE));
+    EXPECT_EQ(probe_.ReadLine(), "windowpos 10 20 30 40");
+    RECT rect{};
+    ASSERT_TRUE(GetWindowRect(probe, &rect));
+    EXPECT_EQ(rect.left, 10);
+    EXPECT_EQ(rect.bottom, 60);
+}
+
+TEST_F(WindowLinkTest, AnotherProcesssWindowShownOrInvalidatedHereIsPaintedThere)
+{
+    const HWND probe = StartProbe("serve");
+    EXPECT_FALSE(ShowWindow(probe, SW_SHOWNA));
+    EXPECT_TRUE(IsWindowVisible(probe));
+    // The placement comes with the send, the paint once the probe's loop
+    // looks for one: in either order.
+    std::set<std::string> lines{probe_.ReadLine(), probe_.ReadLine()};
+    EXPECT_EQ(lines, (std::set<std::string>{"windowpos 0 0 100 100", "paint"}));
+
+    EXPECT_TRUE(InvalidateRect(probe, nullptr, FALSE));
+    EXPECT_EQ(probe_.ReadLine(), "paint");
+}
+
+TEST_F(WindowLinkTest, AToolListsTheWindowsAndPostsAndSendsToThem)
+{
+    const HWND probe = StartProbe("serve");
+    const HWND child = GetWindow(probe, GW_CHILD);
+    DWORD process = 0;
+    const DWORD thread = GetWindowThreadProcessId(probe, &process);
+    auto connection = platform::wire::FrameSocket::Connect(platform::DeviceServer::SocketPath(root_));
+    ASSERT_TRUE(connection);
+    platform::wire::SocketChannel tool(std::move(*connection));
+
+    const auto list = platform::wire::RequestWindowList(tool);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ((*list)[0].handle, probe);
+    EXPECT_EQ((*list)[0].className, u"ProbeWindow");
+    EXPECT_EQ((*list)[0].title, u"Probe");
+    EXPECT_EQ((*list)[0].processId, process);
+    EXPECT_EQ((*list)[0].threadId, thread);
+    EXPECT_FALSE((*list)[0].visible);
+    EXPECT_EQ((*list)[1].handle, child);
+    EXPECT_EQ((*list)[1].parent, probe);
+
+    LRESULT result = 0xdeadbeef;
+    EXPECT_EQ(platform::wire::RequestSend(tool, probe, kDouble, 8, 0, 1000, result), ERROR_SUCCESS);
+    EXPECT_EQ(result, 16);
+    EXPECT_EQ(platform::wire::RequestPost(tool, probe, kPosted, 9, 1), ERROR_SUCCESS);
+    EXPECT_EQ(probe_.ReadLine(), "posted 9 1");
+
+    result = 0xdeadbeef;
+    EXPECT_EQ(platform::wire::RequestSend(tool, 0x7FFFFFF0, kDouble, 8, 0, 1000, result),
+              ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_EQ(result, LRESULT(0xdeadbeef));
+    EXPECT_EQ(platform::wire::RequestPost(tool, 0x7FFFFFF0, kPosted, 9, 1), ERROR_INVALID_WINDOW_HANDLE);
+}

@@ -1,0 +1,730 @@
+#include "platform/device/wire/WindowWire.h"
+#include "platform/base/errors.h"
+#include "platform/device/WindowServer.h"
+#include "platform/device/wire/DeviceServiceId.h"
+#include "platform/device/wire/MessageLink.h"
+#include "platform/device/wire/RemoteWindowTable.h"
+#include "platform/device/wire/WindowControl.h"
+#include "platform/kernel/thread.h"
+#include "platform/windows/WindowManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <set>
+#include <thread>
+
+using namespace platform;
+using namespace platform::wire;
+
+namespace {
+
+constexpr DWORD kFirst = 0x10000;
+constexpr DWORD kSecond = 0x20000;
+// Thread ids are each process's own: both processes have this one.
+constexpr DWORD kThread = 0x100;
+constexpr HWND kNoWindow = 0x7FFFFFF0;
+constexpr UINT kPing = WM_USER + 1;
+
+struct Push {
+    DWORD process = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// A send as the service pushes it to the window's process.
+struct PushedSend {
+    uint64_t token = 0;
+    DWORD thread = 0;
+    HWND window = 0;
+    UINT message = 0;
+    uint64_t wParam = 0;
+    int64_t lParam = 0;
+    MessageCargo cargo;
+    bool notify = false;
+};
+
+std::optional<PushedSend> ReadSendPush(const std::vector<uint8_t>& bytes)
+{
+    WireReader reader(bytes);
+    uint8_t service = 0;
+    uint8_t kind = 0;
+    uint8_t notify = 0;
+    PushedSend sent;
+    if (!reader.U8(service) || service != uint8_t(DeviceServiceId::Windows) || !reader.U8(kind) ||
+        kind != uint8_t(WindowPush::Send) || !reader.U64(sent.token) || !reader.U32(sent.thread) ||
+        !reader.U32(sent.window) || !reader.U32(sent.message) || !reader.U64(sent.wParam) ||
+        !reader.I64(sent.lParam) || !ReadCargo(reader, sent.cargo) || !reader.U8(notify) || !reader.AtEnd())
+        return std::nullopt;
+    sent.notify = notify != 0;
+    return sent;
+}
+
+// The token and result of an answer pushed back to a sender, or of a
+// process's answer note.
+std::optional<std::pair<uint64_t, int64_t>> ReadAnswer(std::span<const uint8_t> bytes, uint8_t expectedKind)
+{
+    WireReader reader(bytes);
+    uint8_t service = 0;
+    uint8_t kind = 0;
+    uint64_t token = 0;
+    int64_t result = 0;
+    if (!reader.U8(service) || service != uint8_t(DeviceServiceId::Windows) || !reader.U8(kind) ||
+        kind != expectedKind || !reader.U64(token) || !reader.I64(result) || !reader.AtEnd())
+        return std::nullopt;
+    return std::pair(token, result);
+}
+
+WireWriter SendNote(uint64_t token, HWND window, UINT message, const MessageCargo& cargo = {},
+                    bool notify = false)
+{
+    WireWriter note = WindowNoteOf(WindowNote::Send);
+    note.U64(token).U32(window).U32(message).U64(5).I64(-6);
+    WriteCargo(note, cargo);
+    note.U8(notify);
+    return note;
+}
+
+WireWriter AnswerNote(uint64_t token, int64_t result)
+{
+    WireWriter note = WindowNoteOf(WindowNote::Answer);
+    note.U64(token).I64(result);
+    return note;
+}
+
+std::vector<std::byte> BytesOf(std::string_view text)
+{
+    const auto* first = reinterpret_cast<const std::byte*>(text.data());
+    return {first, first + text.size()};
+}
+
+// The window service served inside the test, with a virtual clock: what it
+// pushes to the processes the test counts as linked is recorded.
+class WindowServerTest : public ::testing::Test {
+protected:
+    WindowServerTest()
+        : clock_(std::make_shared<Clock>(ClockMode::Virtual, 0)),
+          server_(clock_, [this](DWORD process, std::vector<uint8_t> push) { return Record(process, push); })
+    {
+    }
+
+    std::vector<uint8_t> Ask(DWORD caller, const WireWriter& request)
+    {
+        WireReader reader(std::span(request.data()).subspan(1));
+        return server_.Answer(caller, reader);
+    }
+
+    void Tell(DWORD caller, const WireWriter& note)
+    {
+        WireReader reader(std::span(note.data()).subspan(1));
+        server_.Note(caller, reader);
+    }
+
+    std::vector<Push> TakePushes()
+    {
+        std::lock_guard held(mutex_);
+        return std::exchange(pushes_, {});
+    }
+
+    // Waits (in real time: the push comes from another thread of the test)
+    // for the next push.
+    Push NextPush()
+    {
+        std::unique_lock held(mutex_);
+        EXPECT_TRUE(pushed_.wait_for(held, std::chrono::seconds(10), [&] { return !pushes_.empty(); }));
+        if (pushes_.empty())
+            return {};
+        Push push = std::move(pushes_.front());
+        pushes_.erase(pushes_.begin());
+        return push;
+    }
+
+    void Unlink(DWORD process)
+    {
+        std::lock_guard held(mutex_);
+        linked_.erase(process);
+    }
+
+    HWND AddWindow(DWORD process, DWORD thread, HWND parent = 0)
+    {
+        WindowRecord record;
+        record.className = u"Probe";
+        record.rect = {0, 0, 10, 10};
+        record.style = WS_VISIBLE | (parent ? WS_CHILD : 0);
+        record.parent = parent;
+        record.threadId = thread;
+        record.processId = process;
+        return server_.table().Add(std::move(record));
+    }
+
+    WindowManager& table() { return server_.table(); }
+
+    std::shared_ptr<Clock> clock_;
+
+private:
+    bool Record(DWORD process, std::vector<uint8_t> push)
+    {
+        {
+            std::lock_guard held(mutex_);
+            if (!linked_.contains(process))
+                return false;
+            pushes_.push_back({process, std::move(push)});
+        }
+        pushed_.notify_all();
+        return true;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable pushed_;
+    std::set<DWORD> linked_{kFirst, kSecond};
+    std::vector<Push> pushes_;
+
+protected:
+    WindowServer server_;
+};
+
+} // namespace
+
+TEST_F(WindowServerTest, ASendGoesToTheWindowsProcessAndItsAnswerBackToTheSender)
+{
+    const HWND window = AddWindow(kSecond, kThread);
+    Tell(kFirst, SendNote(77, window, WM_COPYDATA, MessageCargo::CopyData(9, BytesOf("abc"))));
+
+    auto pushes = TakePushes();
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes[0].process, kSecond);
+    const auto sent = ReadSendPush(pushes[0].bytes);
+    ASSERT_TRUE(sent);
+    EXPECT_NE(sent->token, 0u);
+    EXPECT_EQ(sent->thread, kThread);
+    EXPECT_EQ(sent->window, window);
+    EXPECT_EQ(sent->message, WM_COPYDATA);
+    EXPECT_EQ(sent->wParam, 5u);
+    EXPECT_EQ(sent->lParam, -6);
+    ASSERT_EQ(sent->cargo.kind(), MessageCargo::Kind::CopyData);
+    EXPECT_EQ(sent->cargo.copyDataTag(), 9u);
+    EXPECT_EQ(sent->cargo.bytes(), BytesOf("abc"));
+    EXPECT_FALSE(sent->notify);
+
+    Tell(kFirst, AnswerNote(sent->token, 1));
+    EXPECT_TRUE(TakePushes().empty()) << "only the process the send went to answers it";
+
+    Tell(kSecond, AnswerNote(sent->token, 42));
+    pushes = TakePushes();
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes[0].process, kFirst);
+    EXPECT_EQ(ReadAnswer(pushes[0].bytes, uint8_t(WindowPush::Answer)), std::pair(uint64_t(77), int64_t(42)));
+
+    Tell(kSecond, AnswerNote(sent->token, 43));
+    EXPECT_TRUE(TakePushes().empty()) << "a send is answered once";
+}
+
+TEST_F(WindowServerTest, ANotificationIsPushedWithoutWaitingForAnAnswer)
+{
+    const HWND window = AddWindow(kSecond, kThread);
+    Tell(kFirst, SendNote(0, window, kPing, {}, true));
+    const auto pushes = TakePushes();
+    ASSERT_EQ(pushes.size(), 1u);
+    const auto sent = ReadSendPush(pushes[0].bytes);
+    ASSERT_TRUE(sent);
+    EXPECT_TRUE(sent->notify);
+    EXPECT_EQ(sent->token, 0u);
+}
+
+TEST_F(WindowServerTest, ASendNobodyWillAnswerIsAnsweredWithZeroAtOnce)
+{
+    const struct {
+        const char* name;
+        std::function<HWND()> window;
+    } cases[] = {
+        {.name = "a window that is gone", .window = [] { return kNoWindow; }},
+        {.name = "a window of a process that is not linked",
+         .window = [&] { return AddWindow(0x30000, kThread); }},
+        {.name = "the desktop window, of no thread", .window = [&] { return table().desktop(); }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Tell(kFirst, SendNote(5, row.window(), kPing));
+        const auto pushes = TakePushes();
+        ASSERT_EQ(pushes.size(), 1u);
+        EXPECT_EQ(pushes[0].process, kFirst);
+        EXPECT_EQ(ReadAnswer(pushes[0].bytes, uint8_t(WindowPush::Answer)),
+                  std::pair(uint64_t(5), int64_t(0)));
+    }
+}
+
+TEST_F(WindowServerTest, AProcessThatLeavesTakesItsWindowsAndAnswersWhatWasSentToIt)
+{
+    const HWND top = AddWindow(kSecond, kThread);
+    const HWND child = AddWindow(kSecond, kThread, top);
+    const HWND othersChild = AddWindow(kFirst, kThread, top);
+    const HWND survivor = AddWindow(kFirst, kThread);
+    table().SetActive(top);
+    Tell(kFirst, SendNote(8, top, kPing));
+    const auto sent = ReadSendPush(TakePushes().at(0).bytes);
+    ASSERT_TRUE(sent);
+
+    Unlink(kSecond);
+    server_.ProcessLeft(kSecond);
+
+    const auto pushes = TakePushes();
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes[0].process, kFirst);
+    EXPECT_EQ(ReadAnswer(pushes[0].bytes, uint8_t(WindowPush::Answer)), std::pair(uint64_t(8), int64_t(0)));
+    EXPECT_FALSE(table().Exists(top));
+    EXPECT_FALSE(table().Exists(child));
+    EXPECT_FALSE(table().Exists(othersChild)) << "children go with their parent";
+    EXPECT_TRUE(table().Exists(survivor));
+    EXPECT_EQ(table().active(), 0u);
+
+    Tell(kSecond, AnswerNote(sent->token, 1));
+    EXPECT_TRUE(TakePushes().empty()) << "a send is answered once";
+}
+
+TEST_F(WindowServerTest, TheAnswerToASenderThatLeftGoesNowhere)
+{
+    const HWND window = AddWindow(kSecond, kThread);
+    Tell(kFirst, SendNote(9, window, kPing));
+    const auto sent = ReadSendPush(TakePushes().at(0).bytes);
+    ASSERT_TRUE(sent);
+    server_.ProcessLeft(kFirst);
+    Tell(kSecond, AnswerNote(sent->token, 1));
+    EXPECT_TRUE(TakePushes().empty());
+}
+
+TEST_F(WindowServerTest, PostsAndPaintWakeUpsGoToTheProcessOfTheThread)
+{
+    const HWND window = AddWindow(kSecond, kThread);
+    WireWriter post = WindowNoteOf(WindowNote::Post);
+    WriteMessage(post,
+                 MSG{.hwnd = window, .message = kPing, .wParam = 3, .lParam = -4, .time = 99, .pt = {}});
+    Tell(kFirst, post);
+    WireWriter lost = WindowNoteOf(WindowNote::Post);
+    WriteMessage(lost,
+                 MSG{.hwnd = kNoWindow, .message = kPing, .wParam = 0, .lParam = 0, .time = 0, .pt = {}});
+    Tell(kFirst, lost);
+    WireWriter paint = WindowNoteOf(WindowNote::PaintChanged);
+    WriteThread(paint, {kSecond, kThread});
+    Tell(kFirst, paint);
+
+    const auto pushes = TakePushes();
+    ASSERT_EQ(pushes.size(), 2u) << "a post to a window that is gone is dropped";
+    EXPECT_EQ(pushes[0].process, kSecond);
+    WireReader reader(pushes[0].bytes);
+    uint8_t service = 0, kind = 0;
+    DWORD thread = 0;
+    MSG message{};
+    ASSERT_TRUE(reader.U8(service) && reader.U8(kind) && reader.U32(thread) && ReadMessage(reader, message) &&
+                reader.AtEnd());
+    EXPECT_EQ(kind, uint8_t(WindowPush::Post));
+    EXPECT_EQ(thread, kThread);
+    EXPECT_EQ(message.hwnd, window);
+    EXPECT_EQ(message.message, kPing);
+    EXPECT_EQ(message.wParam, 3u);
+    EXPECT_EQ(message.lParam, -4);
+    EXPECT_EQ(message.time, 99u);
+
+    EXPECT_EQ(pushes[1].process, kSecond);
+    WireReader wake(pushes[1].bytes);
+    ASSERT_TRUE(wake.U8(service) && wake.U8(kind) && wake.U32(thread) && wake.AtEnd());
+    EXPECT_EQ(kind, uint8_t(WindowPush::PaintChanged));
+    EXPECT_EQ(thread, kThread);
+}
+
+TEST_F(WindowServerTest, AToolsSendWaitsForTheAnswer)
+{
+    const HWND window = AddWindow(kSecond, kThread);
+    WireWriter request = WindowRequest(WindowCall::SendMessage);
+    request.U32(window).U32(kPing).U64(3).I64(0).U32(INFINITE);
+    auto answer = std::async(std::launch::async, [&] { return Ask(0, request); });
+
+    const auto sent = ReadSendPush(NextPush().bytes);
+    ASSERT_TRUE(sent);
+    Tell(kSecond, AnswerNote(sent->token, 6));
+
+    const auto bytes = answer.get();
+    WireReader reader(bytes);
+    uint32_t status = 0;
+    int64_t result = 0;
+    ASSERT_TRUE(reader.U32(status) && reader.I64(result) && reader.AtEnd());
+    EXPECT_EQ(status, ERROR_SUCCESS);
+    EXPECT_EQ(result, 6);
+}
+
+TEST_F(WindowServerTest, AToolsSendTimesOutOnTheDeviceClock)
+{
+    const HWND window = AddWindow(kSecond, kThread);
+    WireWriter request = WindowRequest(WindowCall::SendMessage);
+    request.U32(window).U32(kPing).U64(3).I64(0).U32(100);
+    auto answer = std::async(std::launch::async, [&] { return Ask(0, request); });
+    const auto sent = ReadSendPush(NextPush().bytes);
+    ASSERT_TRUE(sent);
+    ASSERT_TRUE(clock_->AwaitWaiters(1));
+    clock_->Advance(100);
+
+    const auto bytes = answer.get();
+    WireReader reader(bytes);
+    uint32_t status = 0;
+    ASSERT_TRUE(reader.U32(status) && reader.AtEnd());
+    EXPECT_EQ(status, ERROR_TIMEOUT);
+    Tell(kSecond, AnswerNote(sent->token, 1));
+    EXPECT_TRUE(TakePushes().empty()) << "the late answer is dropped";
+}
+
+TEST_F(WindowServerTest, AToolsPostReachesTheWindowsProcess)
+{
+    const HWND window = AddWindow(kSecond, kThread);
+    const auto post = [&](HWND target) {
+        WireWriter request = WindowRequest(WindowCall::PostMessage);
+        request.U32(target).U32(kPing).U64(1).I64(2);
+        const auto bytes = Ask(0, request);
+        WireReader reader(bytes);
+        uint32_t status = 0;
+        EXPECT_TRUE(reader.U32(status) && reader.AtEnd());
+        return status;
+    };
+    EXPECT_EQ(post(window), ERROR_SUCCESS);
+    const auto pushes = TakePushes();
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes[0].process, kSecond);
+    EXPECT_EQ(post(kNoWindow), ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_EQ(post(table().desktop()), ERROR_SUCCESS) << "the desktop takes posts and drops them";
+    EXPECT_TRUE(TakePushes().empty());
+}
+
+TEST_F(WindowServerTest, RequestsThatCannotBeReadAreRefused)
+{
+    const HWND window = AddWindow(kFirst, kThread);
+    const auto call = [](WindowCall which) { return WindowRequest(which); };
+    const struct {
+        const char* name;
+        WireWriter request;
+    } cases[] = {
+        {.name = "no call",
+         .request =
+             [] {
+                 WireWriter w;
+                 w.U8(uint8_t(DeviceServiceId::Windows));
+                 return w;
+             }()},
+        {.name = "an unknown call",
+         .request =
+             [] {
+                 WireWriter w;
+                 w.U8(uint8_t(DeviceServiceId::Windows)).U8(200);
+                 return w;
+             }()},
+        {.name = "Get without its window", .request = call(WindowCall::Get)},
+        {.name = "Get with a byte too many", .request = std::move(call(WindowCall::Get).U32(window).U8(0))},
+        {.name = "Add with a record cut short",
+         .request = std::move(call(WindowCall::Add).U32(0).Text(u"Probe"))},
+        {.name = "Invalidate with a flag that is neither 0 nor 1",
+         .request = std::move(call(WindowCall::Invalidate).U32(window).U8(0).U8(2).U8(0))},
+        {.name = "FindTopLevel with a presence flag of 2",
+         .request = std::move(call(WindowCall::FindTopLevel).U8(2).U8(0))},
+        {.name = "Children of a window given in two bytes",
+         .request = std::move(call(WindowCall::Children).U8(1).U8(2))},
+        {.name = "a tool's post cut short", .request = std::move(call(WindowCall::PostMessage).U32(window))},
+        {.name = "a tool's send without its time-out",
+         .request = std::move(call(WindowCall::SendMessage).U32(window).U32(kPing).U64(0).I64(0))},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto bytes = Ask(kFirst, row.request);
+        WireReader reader(bytes);
+        uint32_t status = 0;
+        ASSERT_TRUE(reader.U32(status) && reader.AtEnd());
+        EXPECT_EQ(status, ERROR_INVALID_PARAMETER);
+        EXPECT_EQ(table().List().size(), 1u) << "the table is left as it was";
+    }
+}
+
+TEST_F(WindowServerTest, NotesThatCannotBeReadAreDropped)
+{
+    const HWND window = AddWindow(kSecond, kThread);
+    const auto note = [](WindowNote which) { return WindowNoteOf(which); };
+    const struct {
+        const char* name;
+        WireWriter note;
+    } cases[] = {
+        {.name = "an unknown note",
+         .note =
+             [] {
+                 WireWriter w;
+                 w.U8(uint8_t(DeviceServiceId::Windows)).U8(99).U32(1);
+                 return w;
+             }()},
+        {.name = "a send cut short", .note = std::move(note(WindowNote::Send).U64(1).U32(window))},
+        {.name = "a send of an unknown cargo",
+         .note = std::move(note(WindowNote::Send).U64(1).U32(window).U32(kPing).U64(0).I64(0).U8(9).U8(0))},
+        {.name = "a send with data claiming more bytes than follow",
+         .note = std::move(note(WindowNote::Send)
+                               .U64(1)
+                               .U32(window)
+                               .U32(WM_COPYDATA)
+                               .U64(0)
+                               .I64(0)
+                               .U8(uint8_t(MessageCargo::Kind::CopyData))
+                               .U64(0)
+                               .U32(0xFFFFFFF0u))},
+        {.name = "a post with a byte too many",
+         .note = std::move(note(WindowNote::Post).U32(window).U32(kPing).U64(0).I64(0).U32(0).U8(0))},
+        {.name = "an answer cut short", .note = std::move(note(WindowNote::Answer).U64(1))},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Tell(kFirst, row.note);
+        EXPECT_TRUE(TakePushes().empty());
+    }
+}
+
+TEST_F(WindowServerTest, ATableReachedOverAConnectionAnswersAsTheServedOne)
+{
+    auto ends = FrameSocket::Pair();
+    ASSERT_TRUE(ends);
+    std::thread serving([this, end = std::move(ends->second)]() mutable {
+        while (auto request = end.Receive()) {
+            WireReader reader(*request);
+            uint8_t service = 0;
+            EXPECT_TRUE(reader.U8(service) && service == uint8_t(DeviceServiceId::Windows));
+            end.Send(server_.Answer(kFirst, reader));
+        }
+    });
+    {
+        RemoteWindowTable remote(std::make_shared<SocketChannel>(std::move(ends->first)));
+        EXPECT_EQ(remote.desktop(), table().desktop());
+
+        WindowRecord record;
+        record.className = u"Main";
+        record.title = u"Tolvar";
+        record.rect = {1, 2, 31, 42};
+        record.style = WS_VISIBLE;
+        record.exStyle = WS_EX_TOPMOST;
+        record.id = UINT_PTR(0x123456789ull);
+        record.threadId = kThread;
+        record.processId = kSecond;
+        const HWND top = remote.Add(record);
+        ASSERT_NE(top, 0u);
+        record.className = u"Part";
+        record.rect = {5, 5, 15, 15};
+        record.style = WS_VISIBLE | WS_CHILD;
+        record.parent = top;
+        const HWND child = remote.Add(record);
+
+        const auto read = remote.Get(top);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->handle, top);
+        EXPECT_EQ(read->className, u"Main");
+        EXPECT_EQ(read->title, u"Tolvar");
+        EXPECT_EQ(read->rect.left, 1);
+        EXPECT_EQ(read->rect.bottom, 42);
+        EXPECT_EQ(read->style, WS_VISIBLE);
+        EXPECT_EQ(read->exStyle, WS_EX_TOPMOST);
+        EXPECT_EQ(read->id, UINT_PTR(0x123456789ull));
+        EXPECT_EQ(read->parent, table().desktop());
+        EXPECT_EQ(read->threadId, kThread);
+        EXPECT_EQ(read->processId, kFirst) << "a window belongs to the process that made it";
+        EXPECT_EQ(read->children, std::vector<HWND>{child});
+
+        EXPECT_EQ(remote.ScreenRect(child)->left, 6);
+        EXPECT_EQ(remote.Relative(child, GW_HWNDFIRST), child);
+        EXPECT_EQ(remote.Relative(top, 99), std::nullopt);
+        const std::u16string main = u"MAIN";
+        const std::u16string nothing = u"Nothing";
+        EXPECT_EQ(remote.FindTopLevel(&main, nullptr), top);
+        EXPECT_EQ(remote.FindTopLevel(nullptr, &nothing), 0u);
+        EXPECT_EQ(remote.ChangeStyle(top, WS_DISABLED, 0), WS_VISIBLE);
+        EXPECT_EQ(remote.ChangeStyle(kNoWindow, WS_DISABLED, 0), std::nullopt);
+
+        HWND lost = 0xdeadbeef;
+        EXPECT_EQ(remote.SetFocus(child, lost), 0u);
+        EXPECT_EQ(lost, 0u);
+        EXPECT_EQ(remote.focus(), child);
+
+        const auto threads = remote.Invalidate(top, nullptr, true, true);
+        EXPECT_EQ(threads, (std::vector<WindowThread>{{kFirst, kThread}}));
+        RECT update{};
+        bool erase = false;
+        EXPECT_TRUE(remote.TakeUpdateRegion(top, update, erase));
+        EXPECT_EQ(update.right, 30);
+        EXPECT_EQ(update.bottom, 40);
+        EXPECT_TRUE(erase);
+        EXPECT_EQ(remote.FindPaintWindow({kFirst, kThread}, 0), child);
+
+        const HWND others = AddWindow(kSecond, kThread);
+        const auto removed = remote.RemoveThreadWindows({kSecond, kThread});
+        EXPECT_EQ(removed.size(), 2u) << "only the caller's own thread's windows";
+        EXPECT_TRUE(table().Exists(others)) << "another process's thread of the same id keeps its windows";
+        EXPECT_FALSE(remote.Exists(top));
+        EXPECT_EQ(remote.Get(top), std::nullopt);
+    }
+    serving.join();
+}
+
+TEST_F(WindowServerTest, ATableWhoseServiceIsGoneAnswersAsIfNoWindowExisted)
+{
+    auto ends = FrameSocket::Pair();
+    ASSERT_TRUE(ends);
+    const HWND window = AddWindow(kFirst, kThread);
+    ends->second.Close();
+    RemoteWindowTable remote(std::make_shared<SocketChannel>(std::move(ends->first)));
+    EXPECT_EQ(remote.Get(window), std::nullopt);
+    EXPECT_FALSE(remote.Exists(window));
+    EXPECT_EQ(remote.Add(WindowRecord{}), 0u);
+    EXPECT_TRUE(remote.Children(table().desktop()).empty());
+    HWND lost = 0xdeadbeef;
+    EXPECT_EQ(remote.SetFocus(window, lost), 0u);
+    EXPECT_EQ(lost, 0u);
+}
+
+TEST_F(WindowServerTest, AListingShowsEachWindowWithItsProcessAndChildrenIndented)
+{
+    const HWND top = AddWindow(kFirst, kThread);
+    table().SetTitle(top, u"Main");
+    const HWND child = AddWindow(kSecond, 0x104, top);
+    table().ChangeStyle(child, 0, WS_VISIBLE);
+    const auto list = table().List();
+    ASSERT_EQ(list.size(), 2u);
+    char expected[256];
+    std::snprintf(expected, sizeof expected,
+                  "%08x process 00010000 thread 00000100 shown (0,0)-(10,10) Probe \"Main\"\n"
+                  "  %08x process 00020000 thread 00000104 hidden (0,0)-(10,10) Probe \"\"\n",
+                  top, child);
+    EXPECT_EQ(DescribeWindows(list), expected);
+}
+
+namespace {
+
+// This process's end of the messages between processes, with its notes to
+// the service recorded and the service's pushes handed to it by the test.
+class MessageLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        link_ = std::make_shared<MessageLink>([this](std::span<const uint8_t> note) {
+            notes_.emplace_back(note.begin(), note.end());
+            return true;
+        });
+        local_ = std::make_shared<ProcessWindows>(std::make_shared<WindowManager>(), clock_, kFirst, link_);
+        link_->Serve(local_);
+    }
+
+    void Receive(const WireWriter& push)
+    {
+        WireReader reader(std::span(push.data()).subspan(1));
+        link_->Receive(reader);
+    }
+
+    static WireWriter SendPush(uint64_t token, DWORD thread, const MessageCargo& cargo = {},
+                               bool notify = false)
+    {
+        WireWriter push = WindowPushOf(WindowPush::Send);
+        push.U64(token).U32(thread).U32(0x400).U32(WM_SETTEXT).U64(1).I64(2);
+        WriteCargo(push, cargo);
+        push.U8(notify);
+        return push;
+    }
+
+    std::shared_ptr<Clock> clock_ = std::make_shared<Clock>(ClockMode::Virtual, 0);
+    std::vector<std::vector<uint8_t>> notes_;
+    std::shared_ptr<MessageLink> link_;
+    std::shared_ptr<ProcessWindows> local_;
+};
+
+} // namespace
+
+TEST_F(MessageLinkTest, APushedSendWaitsInTheThreadsQueueAndItsAnswerGoesBack)
+{
+    ThreadQueue& queue = local_->CurrentQueue();
+    Receive(SendPush(31, GetCurrentThreadId(), MessageCargo::Text(u"Hi")));
+    const auto sent = queue.TakeSent();
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->window, 0x400u);
+    EXPECT_EQ(sent->message, WM_SETTEXT);
+    EXPECT_EQ(std::u16string(reinterpret_cast<LPCWSTR>(sent->cargo.Pointer(sent->lParam))), u"Hi");
+    EXPECT_TRUE(notes_.empty());
+
+    queue.Answer(*sent, 12);
+    ASSERT_EQ(notes_.size(), 1u);
+    EXPECT_EQ(ReadAnswer(notes_[0], uint8_t(WindowNote::Answer)), std::pair(uint64_t(31), int64_t(12)));
+}
+
+TEST_F(MessageLinkTest, APushedSendNobodyWillRunIsAnsweredWithZero)
+{
+    const auto close = [](ThreadQueue& queue) { queue.Close(); };
+    const struct {
+        const char* name;
+        // The push goes to a thread of the process, which has a queue unless
+        // the row says otherwise.
+        bool queue = true;
+        std::function<void(ThreadQueue&)> before;
+        std::function<void(ThreadQueue&)> after;
+    } cases[] = {
+        {.name = "a thread without a queue", .queue = false},
+        {.name = "a thread that ended", .before = close},
+        {.name = "a thread that ends before it runs it", .after = close},
+        {.name = "a window that goes before its turn",
+         .after = [](ThreadQueue& queue) { queue.Forget(0x400); }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        notes_.clear();
+        std::thread([&] {
+            ThreadQueue* queue = row.queue ? &local_->CurrentQueue() : nullptr;
+            if (row.before)
+                row.before(*queue);
+            Receive(SendPush(4, GetCurrentThreadId()));
+            if (row.after) {
+                EXPECT_TRUE(notes_.empty()) << "waits for its turn";
+                row.after(*queue);
+            }
+        }).join();
+        ASSERT_EQ(notes_.size(), 1u);
+        EXPECT_EQ(ReadAnswer(notes_[0], uint8_t(WindowNote::Answer)), std::pair(uint64_t(4), int64_t(0)));
+    }
+}
+
+TEST_F(MessageLinkTest, APushedNotificationIsNotAnswered)
+{
+    ThreadQueue& queue = local_->CurrentQueue();
+    Receive(SendPush(0, GetCurrentThreadId(), {}, true));
+    const auto sent = queue.TakeSent();
+    ASSERT_TRUE(sent);
+    EXPECT_TRUE(sent->notify);
+    queue.Answer(*sent, 1);
+    EXPECT_TRUE(notes_.empty());
+}
+
+TEST_F(MessageLinkTest, AnAnswerForASenderThatGaveUpIsDropped)
+{
+    local_->CurrentQueue();
+    const auto mine = local_->QueueOf(GetCurrentThreadId());
+    const auto abandoned = std::make_shared<SentMessage>();
+    const auto waited = std::make_shared<SentMessage>();
+    ASSERT_TRUE(link_->Send(abandoned, mine));
+    ASSERT_TRUE(link_->Send(waited, mine));
+    ASSERT_EQ(notes_.size(), 2u);
+    const auto tokenOf = [](const std::vector<uint8_t>& note) {
+        WireReader reader(note);
+        uint8_t service = 0, kind = 0;
+        uint64_t token = 0;
+        EXPECT_TRUE(reader.U8(service) && reader.U8(kind) && reader.U64(token));
+        EXPECT_EQ(kind, uint8_t(WindowNote::Send));
+        return token;
+    };
+    link_->Abandon(abandoned);
+
+    WireWriter late = WindowPushOf(WindowPush::Answer);
+    late.U64(tokenOf(notes_[0])).I64(5);
+    Receive(late);
+    WireWriter answer = WindowPushOf(WindowPush::Answer);
+    answer.U64(tokenOf(notes_[1])).I64(6);
+    Receive(answer);
+
+    EXPECT_FALSE(abandoned->answered);
+    EXPECT_TRUE(waited->answered);
+    EXPECT_EQ(waited->result, 6);
+}

@@ -1,0 +1,61 @@
+// A device served by a real simdevice process with a virtual clock: the test
+// process links to it as one of the device's processes, and tests run further
+// programs on it as other processes, so behaviour across processes is tested
+// as it will run. The device root is a fresh temporary folder; the service and
+// every program still running are ended with the test.
+#pragma once
+
+#include "platform/device/Device.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+class LinkedDeviceTest : public ::testing::Test {
+public:
+    // A program started on the device, its standard output on a pipe.
+    class Program {
+    public:
+        Program() = default;
+        Program(pid_t pid, int output) : pid_(pid), output_(output) {}
+        Program(Program&& other) noexcept;
+        Program& operator=(Program&& other) noexcept;
+        ~Program();
+
+        bool running() const { return pid_ > 0; }
+        pid_t pid() const { return pid_; }
+        // The next line of its output without the line end; empty at its end.
+        std::string ReadLine();
+        // Everything it writes until it ends.
+        std::string ReadRest();
+        // Waits for it to end: its exit code, -1 when a signal ended it.
+        int Wait();
+
+    private:
+        pid_t pid_ = -1;
+        int output_ = -1;
+    };
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    platform::Device& device() { return platform::Device::Current(); }
+    // Goes to the service, which moves every process's clock before it
+    // answers.
+    void AdvanceClock(uint64_t milliseconds) { device().clock().Advance(milliseconds); }
+
+    // Starts a host program with TOLVAR_DEVICE_ROOT naming this device.
+    Program Start(const std::vector<std::string>& command);
+    // Starts it and waits for its end: its exit code and output.
+    std::pair<int, std::string> Run(const std::vector<std::string>& command);
+    // devicectl with this device's root before the arguments.
+    std::pair<int, std::string> Devicectl(const std::vector<std::string>& arguments);
+
+    std::filesystem::path root_;
+    Program service_;
+};

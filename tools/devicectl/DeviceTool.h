@@ -1,0 +1,28 @@
+// What every devicectl command works with: a connection to the device
+// service of the root, as a tool rather than a process of the device, so that
+// inspecting a device never changes what it lists.
+#pragma once
+
+#include "platform/device/wire/RequestChannel.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct DeviceTool {
+    std::filesystem::path root;
+    std::shared_ptr<platform::wire::RequestChannel> channel;
+};
+
+using Arguments = std::vector<std::string>;
+
+// Each returns the program's exit code: 0 done, 1 failed, 2 wrong use.
+int RegistryCommand(DeviceTool& tool, const Arguments& arguments);
+int ClockCommand(DeviceTool& tool, const Arguments& arguments);
+int ProcessCommand(DeviceTool& tool, const Arguments& arguments);
+int WindowListCommand(DeviceTool& tool, const Arguments& arguments);
+// Posts, or sends and prints the answer.
+int MessageCommand(DeviceTool& tool, bool send, const Arguments& arguments);
+int NotificationListCommand(DeviceTool& tool, const Arguments& arguments);
+int RaiseEventCommand(DeviceTool& tool, const Arguments& arguments);

@@ -1,0 +1,65 @@
+// notifications | raise-event N
+#include "DeviceTool.h"
+
+#include "platform/base/errors.h"
+#include "platform/base/wstring.h"
+#include "platform/device/wire/NotificationWire.h"
+#include "platform/notify/notify.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+std::string Text(const std::optional<std::u16string>& text)
+{
+    return text ? "\"" + platform::ToUtf8(*text) + "\"" : "-";
+}
+
+std::string Trigger(const platform::NotificationRecord& record)
+{
+    char text[64];
+    const SYSTEMTIME& time = record.startTime;
+    switch (record.type) {
+    case CNT_EVENT:
+        std::snprintf(text, sizeof text, "event %u", record.event);
+        break;
+    case CNT_TIME:
+        std::snprintf(text, sizeof text, "time %04u-%02u-%02uT%02u:%02u:%02u", time.wYear, time.wMonth,
+                      time.wDay, time.wHour, time.wMinute, time.wSecond);
+        break;
+    default:
+        std::snprintf(text, sizeof text, "type %u", record.type);
+        break;
+    }
+    return text;
+}
+
+} // namespace
+
+int NotificationListCommand(DeviceTool& tool, const Arguments& arguments)
+{
+    if (!arguments.empty())
+        return 2;
+    platform::wire::RemoteNotifications notifications(tool.channel);
+    std::vector<HANDLE> handles;
+    if (notifications.Handles(handles) != ERROR_SUCCESS)
+        return 1;
+    for (HANDLE handle : handles) {
+        platform::NotificationRecord record;
+        if (notifications.Get(handle, record) != ERROR_SUCCESS)
+            continue;
+        std::printf("%08x %s %s %s\n", handle, Trigger(record).c_str(), Text(record.application).c_str(),
+                    Text(record.arguments).c_str());
+    }
+    return 0;
+}
+
+int RaiseEventCommand(DeviceTool& tool, const Arguments& arguments)
+{
+    if (arguments.size() != 1)
+        return 2;
+    platform::wire::RemoteNotifications notifications(tool.channel);
+    const DWORD event = DWORD(std::strtoul(arguments[0].c_str(), nullptr, 0));
+    return notifications.RaiseEvent(event, u"") == ERROR_SUCCESS ? 0 : 1;
+}

@@ -1,0 +1,60 @@
+// windows | post HWND MSG [WPARAM [LPARAM]] | send HWND MSG [WPARAM [LPARAM [TIMEOUT]]]
+#include "DeviceTool.h"
+
+#include "platform/base/errors.h"
+#include "platform/device/wire/WindowControl.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+uint64_t Number(const Arguments& arguments, size_t index, uint64_t fallback)
+{
+    return index < arguments.size() ? std::strtoull(arguments[index].c_str(), nullptr, 0) : fallback;
+}
+
+int Failed(DWORD status)
+{
+    if (status == ERROR_INVALID_WINDOW_HANDLE)
+        std::fprintf(stderr, "devicectl: no such window\n");
+    else if (status == ERROR_TIMEOUT)
+        std::fprintf(stderr, "devicectl: the window did not answer in time\n");
+    else
+        std::fprintf(stderr, "devicectl: the device did not take the message (%u)\n", status);
+    return 1;
+}
+
+} // namespace
+
+int WindowListCommand(DeviceTool& tool, const Arguments& arguments)
+{
+    if (!arguments.empty())
+        return 2;
+    const auto windows = platform::wire::RequestWindowList(*tool.channel);
+    if (!windows)
+        return 1;
+    std::fputs(platform::wire::DescribeWindows(*windows).c_str(), stdout);
+    return 0;
+}
+
+int MessageCommand(DeviceTool& tool, bool send, const Arguments& arguments)
+{
+    if (arguments.size() < 2 || arguments.size() > (send ? 5u : 4u))
+        return 2;
+    const HWND window = HWND(Number(arguments, 0, 0));
+    const UINT message = UINT(Number(arguments, 1, 0));
+    const WPARAM wParam = WPARAM(Number(arguments, 2, 0));
+    const LPARAM lParam = LPARAM(Number(arguments, 3, 0));
+    if (!send) {
+        const DWORD status = platform::wire::RequestPost(*tool.channel, window, message, wParam, lParam);
+        return status == ERROR_SUCCESS ? 0 : Failed(status);
+    }
+    LRESULT result = 0;
+    const DWORD status = platform::wire::RequestSend(*tool.channel, window, message, wParam, lParam,
+                                                     DWORD(Number(arguments, 4, 5000)), result);
+    if (status != ERROR_SUCCESS)
+        return Failed(status);
+    std::printf("%lld\n", static_cast<long long>(result));
+    return 0;
+}
