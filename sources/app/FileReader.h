@@ -43,10 +43,11 @@ public:
     // Absolute position from the start of the file (or of the memory copy).
     bool Seek(DWORD position);
     DWORD Position() const;
+    // From the position to the end of the file (or of the memory copy).
+    size_t BytesLeft() const;
 
 private:
     void ReadOrThrow(void* dest, size_t n);
-    size_t BytesLeft() const;
 
     FILE* file_ = nullptr;
     bool buffered_;

@@ -1,11 +1,18 @@
 #include "image/Image.h"
 
+#include "app/FileHelpers.h"
 #include "app/Log.h"
+#include "app/ScreenMetrics.h"
 #include "app/TextHelpers.h"
+#include "image/ImagingHelpers.h"
+#include "image/PictureCanvas.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
+
+using platform::ComPtr;
 
 namespace {
 
@@ -32,6 +39,140 @@ void SourceSpan(uint32_t index, uint32_t count, uint32_t sourceCount, uint32_t& 
     last = uint32_t(std::min<int64_t>(RoundToInt(float((index + 1) * scale)), sourceCount));
     if (last <= first)
         last = first + 1;
+}
+
+InterpolationHint HintOf(ScaleQuality quality)
+{
+    switch (quality) {
+    case ScaleQuality::NearestNeighbour:
+        return InterpolationHintNearestNeighbor;
+    case ScaleQuality::Bilinear:
+        return InterpolationHintBilinear;
+    case ScaleQuality::Bicubic:
+        return InterpolationHintBicubic;
+    case ScaleQuality::Averaging:
+        return InterpolationHintAveraging;
+    }
+    return InterpolationHintDefault;
+}
+
+// 32-bit RGB counts as alpha too: its fourth byte is there to be used.
+bool CarriesAlpha(PixelFormatID format)
+{
+    return IsAlphaPixelFormat(format) || format == PixelFormat32bppRGB;
+}
+
+// Draws the whole picture over white and takes the pixels into the image.
+bool DrawPicture(Image& image, IImage* picture, uint32_t width, uint32_t height, PixelFormatID format)
+{
+    try {
+        const PictureCanvas canvas(width, height);
+        if (!canvas.ready())
+            return false;
+        const RECT whole = canvas.rect();
+        if (FAILED(picture->Draw(canvas.dc(), &whole, nullptr)))
+            return false;
+        return image.SetData(width, height, canvas.pixels(), CarriesAlpha(format));
+    } catch (...) {
+        WriteLogWarning(u"Load image error.");
+        return false;
+    }
+}
+
+// The first JPEG encoder the platform lists, or its BMP encoder when that
+// comes first and the picture has alpha, or when there is no JPEG encoder.
+bool ChooseEncoder(IImagingFactory& factory, bool alpha, CLSID& chosen)
+{
+    UINT count = 0;
+    ImageCodecInfo* block = nullptr;
+    if (FAILED(factory.GetInstalledEncoders(&count, &block)))
+        return false;
+    const CodecList encoders(block);
+    const ImageCodecInfo* bmp = nullptr;
+    for (UINT i = 0; i < count; ++i) {
+        if (encoders[i].FormatID == ImageFormatJPEG) {
+            chosen = encoders[i].Clsid;
+            return true;
+        }
+        if (encoders[i].FormatID == ImageFormatBMP) {
+            bmp = &encoders[i];
+            if (alpha)
+                break;
+        }
+    }
+    if (!bmp)
+        return false;
+    chosen = bmp->Clsid;
+    return true;
+}
+
+// Fills the sink's buffer for the whole picture; a format other than 32-bit
+// ARGB, 32-bit RGB and 24-bit RGB gets nothing.
+void CopyPixels(const Image& image, PixelFormatID format, const BitmapData& data)
+{
+    auto* const target = static_cast<uint8_t*>(data.Scan0);
+    const size_t rowBytes = size_t(image.width()) * 4;
+    for (uint32_t y = 0; y < image.height(); ++y) {
+        const uint8_t* source = image.pixels() + y * rowBytes;
+        uint8_t* row = target + ptrdiff_t(y) * data.Stride;
+        if (format == PixelFormat32bppARGB || format == PixelFormat32bppRGB) {
+            std::memcpy(row, source, rowBytes);
+        } else if (format == PixelFormat24bppRGB) {
+            for (uint32_t x = 0; x < image.width(); ++x, source += 4, row += 3)
+                std::memcpy(row, source, 3);
+        }
+    }
+}
+
+bool WritePixels(const Image& image, IImageEncoder& encoder)
+{
+    ComPtr<IImageSink> sink;
+    if (FAILED(encoder.GetEncodeSink(sink.Out())) || !sink)
+        return false;
+    ImageInfo info{};
+    info.PixelFormat = PixelFormat32bppARGB;
+    info.Width = image.width();
+    info.Height = image.height();
+    if (FAILED(sink->BeginSink(&info, nullptr)))
+        return false;
+    // The empty palette only tells the encoder about alpha; one that has no
+    // use for it still encodes.
+    ColorPalette palette{};
+    palette.Flags = image.hasAlpha() ? PaletteFlagsHasAlpha : 0;
+    sink->SetPalette(&palette);
+    const RECT whole = {0, 0, LONG(image.width()), LONG(image.height())};
+    BitmapData data{};
+    HRESULT result = sink->GetPixelDataBuffer(&whole, info.PixelFormat, TRUE, &data);
+    if (SUCCEEDED(result)) {
+        CopyPixels(image, info.PixelFormat, data);
+        result = sink->ReleasePixelDataBuffer(&data);
+    }
+    // A sink told of a failure writes nothing and says it ended well.
+    const HRESULT ended = sink->EndSink(result);
+    return SUCCEEDED(result) && SUCCEEDED(ended);
+}
+
+// makeEncoder (factory, encoder class, out encoder) creates the encoder
+// writing to the file or stream.
+bool Encode(const Image& image, const auto& makeEncoder)
+{
+    if (image.empty() || image.isOneByte())
+        return false;
+    try {
+        const ComPtr<IImagingFactory> factory = CreateImagingFactory();
+        CLSID clsid{};
+        if (!factory || !ChooseEncoder(*factory.get(), image.hasAlpha(), clsid))
+            return false;
+        ComPtr<IImageEncoder> encoder;
+        if (FAILED(makeEncoder(*factory.get(), clsid, encoder.Out())) || !encoder)
+            return false;
+        const bool written = WritePixels(image, *encoder.get());
+        encoder->TerminateEncoder();
+        return written;
+    } catch (...) {
+        WriteLogWarning(u"Image: Save error.");
+        return false;
+    }
 }
 
 } // namespace
@@ -238,4 +379,73 @@ bool Image::CopyPixelsTo565(uint16_t* buffer, size_t capacity) const
         buffer[i] = To565(pixel);
     }
     return true;
+}
+
+bool Image::LoadFile(std::u16string_view path, uint32_t width, uint32_t height, FitMode mode,
+                     ScaleQuality quality)
+{
+    try {
+        if (!FileExists(path))
+            return false;
+        ComPtr<IImage> picture;
+        if (!CreateImageFromFile(path, picture.Out()))
+            return false;
+        ImageInfo info{};
+        if (FAILED(picture->GetImageInfo(&info)))
+            return false;
+        return Decode(picture.get(), info, width, height, mode, quality);
+    } catch (...) {
+        WriteLogWarning(u"Image: Load file=%s error.", path);
+        return false;
+    }
+}
+
+bool Image::Decode(IImage* source, const ImageInfo& info, uint32_t width, uint32_t height, FitMode mode,
+                   ScaleQuality quality)
+{
+    if (!source || info.Width == 0 || info.Height == 0)
+        return false;
+    if (mode != FitMode::Source) {
+        width = width ? width : info.Width;
+        height = height ? height : info.Height;
+        FitSize(width, height, mode, info.Width, info.Height);
+        if (width == info.Width && height == info.Height)
+            mode = FitMode::Source;
+    }
+    if (mode == FitMode::Source)
+        return DrawPicture(*this, source, info.Width, info.Height, info.PixelFormat);
+
+    const uint64_t largest = 2 * uint64_t(std::max(GetScreenMetrics().longerSide, 0));
+    if (mode == FitMode::Cover && (width > largest || height > largest))
+        return false;
+    const ComPtr<IImagingFactory> factory = CreateImagingFactory();
+    if (!factory)
+        return false;
+    ComPtr<IBitmapImage> bitmap;
+    if (FAILED(factory->CreateBitmapFromImage(source, width, height, PixelFormatDontCare, HintOf(quality),
+                                              bitmap.Out())))
+        return false;
+    ComPtr<IImage> scaled;
+    ImageInfo scaledInfo{};
+    if (FAILED(bitmap->QueryInterface(IID_IImage, scaled.OutVoid())) ||
+        FAILED(scaled->GetImageInfo(&scaledInfo)))
+        return false;
+    return DrawPicture(*this, scaled.get(), scaledInfo.Width, scaledInfo.Height, scaledInfo.PixelFormat);
+}
+
+bool Image::SaveFile(std::u16string_view path) const
+{
+    return Encode(*this, [&](IImagingFactory& factory, const CLSID& clsid, IImageEncoder** encoder) {
+        const std::u16string name(path);
+        return factory.CreateImageEncoderToFile(&clsid, name.c_str(), encoder);
+    });
+}
+
+bool Image::SaveToStream(IStream* stream) const
+{
+    if (!stream)
+        return false;
+    return Encode(*this, [&](IImagingFactory& factory, const CLSID& clsid, IImageEncoder** encoder) {
+        return factory.CreateImageEncoderToStream(&clsid, stream, encoder);
+    });
 }

@@ -1,12 +1,18 @@
 // A decoded picture: 32-bit pixels (blue, green, red, alpha: the little-endian
 // word 0xAARRGGBB) or, for an alpha mask, one byte a pixel, rows from the top
 // without padding. Fitting, resampling, rotation and the reduction to 16-bit
-// 5-6-5 colour work on it.
+// 5-6-5 colour work on it; pictures come in from files through the platform's
+// imaging component and go out through its JPEG or BMP encoder.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
+
+struct IImage;
+struct IStream;
+struct ImageInfo;
 
 // How a picture is fitted to a box (w, h) from its size (sw, sh).
 enum class FitMode : uint32_t {
@@ -20,6 +26,14 @@ enum class FitMode : uint32_t {
     InsideNoLarger = 3,
     // Covering the box, keeping the aspect ratio; one side may exceed it.
     Cover = 4,
+};
+
+// The interpolation the imaging component scales a decoded picture with.
+enum class ScaleQuality : uint32_t {
+    NearestNeighbour = 0,
+    Bilinear = 1,
+    Bicubic = 2,
+    Averaging = 3,
 };
 
 class Image {
@@ -71,6 +85,30 @@ public:
     // Writes each pixel as 5-6-5; false, and nothing written, when capacity
     // (in pixels) is below width x height.
     bool CopyPixelsTo565(uint16_t* buffer, size_t capacity) const;
+
+    // Decodes a picture file (JPEG, PNG, GIF or BMP) as Decode does; false
+    // as well when the file is missing or the imaging component cannot open
+    // it.
+    bool LoadFile(std::u16string_view path, uint32_t width = 0, uint32_t height = 0,
+                  FitMode mode = FitMode::Source, ScaleQuality quality = ScaleQuality::NearestNeighbour);
+    // Decodes the imaging component's picture at the size the box and the
+    // mode give (a side of 0 stands for the picture's own), drawn over white.
+    // The alpha flag follows the pixel format of what was drawn, while the
+    // fourth bytes are GDI's, 0. A Cover box larger than twice the screen's
+    // longer side is refused: no picture that large is ever shown, and
+    // decoding it would only exhaust memory. False on any failure; the
+    // picture is then unchanged, unless its new pixels could not be
+    // allocated, which leaves it empty.
+    bool Decode(IImage* source, const ImageInfo& info, uint32_t width, uint32_t height, FitMode mode,
+                ScaleQuality quality);
+
+    // Writes the picture with the first JPEG encoder the platform lists. A
+    // picture with alpha goes to the BMP encoder instead when the platform
+    // lists that one first, and so does any picture when there is no JPEG
+    // encoder. The name's extension plays no part. A one-byte picture cannot
+    // be written.
+    bool SaveFile(std::u16string_view path) const;
+    bool SaveToStream(IStream* stream) const;
 
 private:
     uint32_t width_ = 0;

@@ -3,42 +3,31 @@
 
 #include "platform/base/errors.h"
 #include "platform/device/wire/ClockWire.h"
-#include "platform/device/wire/DeviceServiceId.h"
+#include "platform/device/wire/ServiceCall.h"
+#include "platform/device/wire/ServiceMessage.h"
 #include "platform/kernel/time.h"
 
 #include <cstdio>
 
 namespace {
 
+using platform::wire::CallService;
 using platform::wire::ClockCall;
+using platform::wire::ServiceMessage;
 using platform::wire::WireReader;
 using platform::wire::WireWriter;
 
-constexpr uint64_t kUnitsPerMillisecond = 10000;
-
-WireWriter ClockRequest(ClockCall call)
-{
-    WireWriter writer;
-    writer.U8(uint8_t(platform::wire::DeviceServiceId::Clock)).U8(uint8_t(call));
-    return writer;
-}
-
 bool Succeeded(DeviceTool& tool, const WireWriter& request)
 {
-    const auto answer = tool.channel->Request(request.data());
-    WireReader reader(answer ? std::span<const uint8_t>(*answer) : std::span<const uint8_t>());
-    uint32_t status = 0;
-    return answer && reader.U32(status) && status == ERROR_SUCCESS;
+    return CallService(tool.channel.get(), request) == ERROR_SUCCESS;
 }
 
 int Show(DeviceTool& tool)
 {
-    const auto answer = tool.channel->Request(ClockRequest(ClockCall::Get).data());
-    WireReader reader(answer ? std::span<const uint8_t>(*answer) : std::span<const uint8_t>());
-    uint32_t status = 0;
     platform::ClockState state;
-    if (!answer || !reader.U32(status) || status != ERROR_SUCCESS ||
-        !platform::wire::ReadClockState(reader, state))
+    if (CallService(tool.channel.get(), ServiceMessage(ClockCall::Get), [&](WireReader& reader) {
+            return platform::wire::ReadClockState(reader, state);
+        }) != ERROR_SUCCESS)
         return 1;
     const platform::Clock clock(state, nullptr);
     const uint64_t now = clock.SystemTime();
@@ -59,7 +48,7 @@ int ClockCommand(DeviceTool& tool, const Arguments& arguments)
     if (arguments.empty())
         return Show(tool);
     if (arguments.size() == 2 && arguments[0] == "advance") {
-        WireWriter request = ClockRequest(ClockCall::Advance);
+        WireWriter request = ServiceMessage(ClockCall::Advance);
         request.U64(std::strtoull(arguments[1].c_str(), nullptr, 10));
         if (Succeeded(tool, request))
             return 0;
@@ -73,7 +62,7 @@ int ClockCommand(DeviceTool& tool, const Arguments& arguments)
         FILETIME fileTime{};
         if (!SystemTimeToFileTime(&time, &fileTime))
             return 2;
-        WireWriter request = ClockRequest(ClockCall::SetSystemTime);
+        WireWriter request = ServiceMessage(ClockCall::SetSystemTime);
         request.U64(uint64_t(fileTime.dwHighDateTime) << 32 | fileTime.dwLowDateTime);
         return Succeeded(tool, request) ? 0 : 1;
     }

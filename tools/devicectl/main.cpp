@@ -17,8 +17,9 @@
 
 #include "platform/base/errors.h"
 #include "platform/device/DeviceServer.h"
-#include "platform/device/wire/DeviceServiceId.h"
 #include "platform/device/wire/FrameSocket.h"
+#include "platform/device/wire/ServiceCall.h"
+#include "platform/device/wire/ServiceMessage.h"
 
 #include <cstdio>
 
@@ -33,9 +34,8 @@ constexpr const char* kUsage = "usage: devicectl --root FOLDER COMMAND\n"
 
 int StopDevice(DeviceTool& tool)
 {
-    const std::vector<uint8_t> request = {uint8_t(platform::wire::DeviceServiceId::Control),
-                                          uint8_t(platform::wire::DeviceControlCall::Stop)};
-    return tool.channel->Request(request) ? 0 : 1;
+    using namespace platform::wire;
+    return CallService(tool.channel.get(), ServiceMessage(DeviceControlCall::Stop)) == ERROR_SUCCESS ? 0 : 1;
 }
 
 } // namespace

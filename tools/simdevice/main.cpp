@@ -25,6 +25,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: simdevice --root FOLDER [--virtual-clock]\n");
         return 2;
     }
+    const auto claim = platform::DeviceServer::ClaimRoot(root);
+    if (!claim) {
+        std::fprintf(stderr, "simdevice: a device service already runs for %s\n", root.c_str());
+        return 1;
+    }
     platform::DeviceServer server(root, options);
     if (!server.Listen()) {
         std::fprintf(stderr, "simdevice: cannot listen on %s\n",

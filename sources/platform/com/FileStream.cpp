@@ -1,6 +1,5 @@
 #include "platform/com/FileStream.h"
 
-#include "platform/com/StreamCopy.h"
 #include "platform/kernel/handles.h"
 
 #include <algorithm>
@@ -113,30 +112,9 @@ HRESULT FileStream::SetSize(ULARGE_INTEGER size)
     return result;
 }
 
-HRESULT FileStream::CopyTo(IStream* target, ULARGE_INTEGER size, ULARGE_INTEGER* read,
-                           ULARGE_INTEGER* written)
-{
-    return CopyStream(*this, target, size, read, written);
-}
-
 HRESULT FileStream::Commit(DWORD)
 {
     return FlushFileBuffers(file_) ? S_OK : LastFileError();
-}
-
-HRESULT FileStream::Revert()
-{
-    return S_OK;
-}
-
-HRESULT FileStream::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
-{
-    return STG_E_INVALIDFUNCTION;
-}
-
-HRESULT FileStream::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
-{
-    return STG_E_INVALIDFUNCTION;
 }
 
 HRESULT FileStream::Stat(STATSTG* stat, DWORD flags)

@@ -3,7 +3,7 @@
 // supported (E_NOTIMPL).
 #pragma once
 
-#include "platform/com/ComObject.h"
+#include "platform/com/StreamObject.h"
 
 #include <string>
 #include <string_view>
@@ -12,7 +12,7 @@ namespace platform {
 
 enum class FileStreamMode { Read, Create };
 
-class FileStream : public ComObject<IStream> {
+class FileStream : public StreamObject {
 public:
     // Read opens an existing file; Create makes a new file or empties one.
     // Failures come from the file calls, as HRESULT_FROM_WIN32 of their error.
@@ -22,12 +22,7 @@ public:
     HRESULT Write(const void* buffer, ULONG size, ULONG* written) override;
     HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override;
     HRESULT SetSize(ULARGE_INTEGER size) override;
-    HRESULT CopyTo(IStream* target, ULARGE_INTEGER size, ULARGE_INTEGER* read,
-                   ULARGE_INTEGER* written) override;
     HRESULT Commit(DWORD flags) override;
-    HRESULT Revert() override;
-    HRESULT LockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER size, DWORD type) override;
-    HRESULT UnlockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER size, DWORD type) override;
     HRESULT Stat(STATSTG* stat, DWORD flags) override;
     HRESULT Clone(IStream** stream) override;
 

@@ -1,7 +1,5 @@
 #include "platform/com/MemoryStream.h"
 
-#include "platform/com/StreamCopy.h"
-
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -144,30 +142,9 @@ HRESULT MemoryStream::SetSize(ULARGE_INTEGER size)
     return bytes_->Resize(size.QuadPart) ? S_OK : STG_E_MEDIUMFULL;
 }
 
-HRESULT MemoryStream::CopyTo(IStream* target, ULARGE_INTEGER size, ULARGE_INTEGER* read,
-                             ULARGE_INTEGER* written)
-{
-    return CopyStream(*this, target, size, read, written);
-}
-
 HRESULT MemoryStream::Commit(DWORD)
 {
     return S_OK;
-}
-
-HRESULT MemoryStream::Revert()
-{
-    return S_OK;
-}
-
-HRESULT MemoryStream::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
-{
-    return STG_E_INVALIDFUNCTION;
-}
-
-HRESULT MemoryStream::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
-{
-    return STG_E_INVALIDFUNCTION;
 }
 
 HRESULT MemoryStream::Stat(STATSTG* stat, DWORD)

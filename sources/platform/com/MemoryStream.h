@@ -3,7 +3,7 @@
 // position.
 #pragma once
 
-#include "platform/com/ComObject.h"
+#include "platform/com/StreamObject.h"
 #include "platform/kernel/LocalMemory.h"
 
 #include <memory>
@@ -14,7 +14,7 @@ namespace platform {
 
 enum class BlockRelease { Keep, Free };
 
-class MemoryStream : public ComObject<IStream> {
+class MemoryStream : public StreamObject {
 public:
     // Growing bytes of its own, empty.
     MemoryStream();
@@ -25,12 +25,7 @@ public:
     HRESULT Write(const void* buffer, ULONG size, ULONG* written) override;
     HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override;
     HRESULT SetSize(ULARGE_INTEGER size) override;
-    HRESULT CopyTo(IStream* target, ULARGE_INTEGER size, ULARGE_INTEGER* read,
-                   ULARGE_INTEGER* written) override;
     HRESULT Commit(DWORD flags) override;
-    HRESULT Revert() override;
-    HRESULT LockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER size, DWORD type) override;
-    HRESULT UnlockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER size, DWORD type) override;
     HRESULT Stat(STATSTG* stat, DWORD flags) override;
     HRESULT Clone(IStream** stream) override;
 

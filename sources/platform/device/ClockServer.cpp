@@ -3,7 +3,8 @@
 #include "platform/base/errors.h"
 #include "platform/device/DeviceServer.h"
 #include "platform/device/wire/ClockWire.h"
-#include "platform/device/wire/DeviceServiceId.h"
+#include "platform/device/wire/ServiceAnswer.h"
+#include "platform/device/wire/ServiceMessage.h"
 
 #include <chrono>
 
@@ -12,13 +13,6 @@ namespace platform {
 namespace {
 
 constexpr auto kAckLimit = std::chrono::seconds(5);
-
-std::vector<uint8_t> Status(DWORD status)
-{
-    wire::WireWriter writer;
-    writer.U32(status);
-    return writer.Take();
-}
 
 } // namespace
 
@@ -31,47 +25,49 @@ std::vector<uint8_t> ClockServer::Answer(DWORD caller, wire::WireReader& request
 {
     uint8_t call = 0;
     if (!request.U8(call))
-        return Status(ERROR_INVALID_PARAMETER);
+        return wire::StatusAnswer(ERROR_INVALID_PARAMETER);
     Clock& clock = server_.clock();
+    uint64_t number = 0;
     switch (wire::ClockCall(call)) {
-    case wire::ClockCall::Get: {
-        if (!request.AtEnd())
-            break;
-        wire::WireWriter writer;
-        writer.U32(ERROR_SUCCESS);
-        WriteState(writer);
-        return writer.Take();
-    }
-    case wire::ClockCall::Advance: {
-        uint64_t milliseconds = 0;
-        if (!request.U64(milliseconds) || !request.AtEnd())
-            break;
-        if (clock.mode() != ClockMode::Virtual)
-            return Status(ERROR_NOT_SUPPORTED);
-        clock.Advance(milliseconds);
-        Spread();
-        return Status(ERROR_SUCCESS);
-    }
-    case wire::ClockCall::SetSystemTime: {
-        uint64_t fileTime = 0;
-        if (!request.U64(fileTime) || !request.AtEnd())
-            break;
-        clock.SetSystemTime(fileTime);
-        Spread();
-        return Status(ERROR_SUCCESS);
-    }
+    case wire::ClockCall::Get:
+        return wire::AnswerCall(
+            request, true, [] { return ERROR_SUCCESS; },
+            [&](wire::WireWriter& writer) { WriteState(writer); });
+    case wire::ClockCall::Advance:
+        return wire::AnswerCall(
+            request, request.U64(number),
+            [&] {
+                if (clock.mode() != ClockMode::Virtual)
+                    return DWORD(ERROR_NOT_SUPPORTED);
+                clock.Advance(number);
+                Spread();
+                return DWORD(ERROR_SUCCESS);
+            },
+            wire::kNoResults);
+    case wire::ClockCall::SetSystemTime:
+        return wire::AnswerCall(
+            request, request.U64(number),
+            [&] {
+                clock.SetSystemTime(number);
+                Spread();
+                return ERROR_SUCCESS;
+            },
+            wire::kNoResults);
     case wire::ClockCall::SetTimeZone: {
         TIME_ZONE_INFORMATION zone{};
-        if (!wire::ReadTimeZone(request, zone) || !request.AtEnd())
-            break;
-        clock.SetTimeZone(zone);
-        Spread();
-        return Status(ERROR_SUCCESS);
+        return wire::AnswerCall(
+            request, wire::ReadTimeZone(request, zone),
+            [&] {
+                clock.SetTimeZone(zone);
+                Spread();
+                return ERROR_SUCCESS;
+            },
+            wire::kNoResults);
     }
     default:
         break;
     }
-    return Status(ERROR_INVALID_PARAMETER);
+    return wire::StatusAnswer(ERROR_INVALID_PARAMETER);
 }
 
 void ClockServer::Note(DWORD caller, wire::WireReader& note)
@@ -102,8 +98,8 @@ void ClockServer::Spread()
     std::lock_guard spreading(spreadMutex_);
     std::unique_lock held(acksMutex_);
     const uint64_t sequence = ++sequence_;
-    wire::WireWriter push;
-    push.U8(uint8_t(wire::DeviceServiceId::Clock)).U8(uint8_t(wire::ClockCall::Follow)).U64(sequence);
+    wire::WireWriter push = wire::ServiceMessage(wire::ClockCall::Follow);
+    push.U64(sequence);
     wire::WriteClockState(push, server_.clock().State());
     pending_.clear();
     for (DWORD process : server_.LinkedProcesses()) {

@@ -2,7 +2,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/device/DeviceServer.h"
-#include "platform/device/wire/WireWriter.h"
+#include "platform/device/wire/ServiceMessage.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -18,11 +18,8 @@ std::optional<wire::FrameSocket> Attach(const std::filesystem::path& socketPath,
     auto connection = wire::FrameSocket::Connect(socketPath);
     if (!connection)
         return std::nullopt;
-    wire::WireWriter attach;
-    attach.U8(uint8_t(wire::DeviceServiceId::Session))
-        .U8(uint8_t(wire::SessionCall::Attach))
-        .U32(processId)
-        .U8(uint8_t(role));
+    wire::WireWriter attach = wire::ServiceMessage(wire::SessionCall::Attach);
+    attach.U32(processId).U8(uint8_t(role));
     if (!connection->Send(attach.data()))
         return std::nullopt;
     if (role == wire::ConnectionRole::Pushes)
@@ -44,13 +41,8 @@ std::shared_ptr<DeviceLink> DeviceLink::Connect(const std::filesystem::path& roo
     auto requests = wire::FrameSocket::Connect(socketPath);
     if (!requests)
         return nullptr;
-    wire::WireWriter hello;
-    hello.U8(uint8_t(wire::DeviceServiceId::Session))
-        .U8(uint8_t(wire::SessionCall::Hello))
-        .U32(intro.hostProcessId)
-        .Text(intro.modulePath)
-        .Text(intro.commandLine)
-        .U32(intro.startedAs);
+    wire::WireWriter hello = wire::ServiceMessage(wire::SessionCall::Hello);
+    hello.U32(intro.hostProcessId).Text(intro.modulePath).Text(intro.commandLine).U32(intro.startedAs);
     if (!requests->Send(hello.data()))
         return nullptr;
     auto answer = requests->Receive();

@@ -9,9 +9,10 @@
 #include "platform/device/RegistryServer.h"
 #include "platform/device/ServedProcess.h"
 #include "platform/device/WindowServer.h"
-#include "platform/device/wire/WireWriter.h"
+#include "platform/device/wire/ServiceAnswer.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <thread>
 #include <unistd.h>
 
@@ -23,13 +24,6 @@ namespace {
 // apart so that an id is never taken for another.
 constexpr DWORD kFirstProcessId = 0x00010000;
 constexpr DWORD kProcessIdStep = 0x00010000;
-
-std::vector<uint8_t> Status(DWORD status)
-{
-    wire::WireWriter writer;
-    writer.U32(status);
-    return writer.Take();
-}
 
 } // namespace
 
@@ -63,6 +57,27 @@ DeviceServer::~DeviceServer() = default;
 std::filesystem::path DeviceServer::SocketPath(const std::filesystem::path& root)
 {
     return root / Device::kStateFolderName / "device.sock";
+}
+
+DeviceServer::RootClaim::~RootClaim()
+{
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+}
+
+std::optional<DeviceServer::RootClaim> DeviceServer::ClaimRoot(const std::filesystem::path& root)
+{
+    std::error_code error;
+    std::filesystem::create_directories(root / Device::kStateFolderName, error);
+    const auto path = root / Device::kStateFolderName / "service.lock";
+    const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return std::nullopt;
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    return RootClaim(descriptor);
 }
 
 void DeviceServer::AddService(wire::DeviceServiceId id, std::unique_ptr<ServerService> service)
@@ -152,9 +167,9 @@ void DeviceServer::Serve(wire::FrameSocket connection)
                 caller = processId;
                 if (role == uint8_t(wire::ConnectionRole::Pushes))
                     return ServePushes(caller, std::move(connection));
-                answer = Status(ERROR_SUCCESS);
+                answer = wire::StatusAnswer(ERROR_SUCCESS);
             } else {
-                answer = Status(ERROR_INVALID_PARAMETER);
+                answer = wire::StatusAnswer(ERROR_INVALID_PARAMETER);
             }
         } else {
             answer = Answer(caller, *request);
@@ -176,7 +191,7 @@ std::vector<uint8_t> DeviceServer::Hello(wire::WireReader& request, DWORD& calle
     uint32_t startedAs = 0;
     if (!request.U32(intro.hostProcessId) || !request.Text(intro.modulePath) ||
         !request.Text(intro.commandLine) || !request.U32(startedAs) || !request.AtEnd())
-        return Status(ERROR_INVALID_PARAMETER);
+        return wire::StatusAnswer(ERROR_INVALID_PARAMETER);
     intro.startedAs = startedAs;
     DWORD id = 0;
     {
@@ -230,18 +245,18 @@ std::vector<uint8_t> DeviceServer::Answer(DWORD caller, std::span<const uint8_t>
     wire::WireReader reader(request);
     uint8_t service = 0;
     if (!reader.U8(service))
-        return Status(ERROR_INVALID_PARAMETER);
+        return wire::StatusAnswer(ERROR_INVALID_PARAMETER);
     if (service == uint8_t(wire::DeviceServiceId::Control)) {
         uint8_t call = 0;
         if (reader.U8(call) && call == uint8_t(wire::DeviceControlCall::Stop) && reader.AtEnd()) {
             stopping_ = true;
-            return Status(ERROR_SUCCESS);
+            return wire::StatusAnswer(ERROR_SUCCESS);
         }
-        return Status(ERROR_INVALID_PARAMETER);
+        return wire::StatusAnswer(ERROR_INVALID_PARAMETER);
     }
     if (ServerService* target = Service(wire::DeviceServiceId(service)))
         return target->Answer(caller, reader);
-    return Status(ERROR_INVALID_PARAMETER);
+    return wire::StatusAnswer(ERROR_INVALID_PARAMETER);
 }
 
 bool DeviceServer::Joined(DWORD processId)

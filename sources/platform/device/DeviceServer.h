@@ -25,6 +25,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -44,6 +45,22 @@ public:
     ~DeviceServer();
 
     static std::filesystem::path SocketPath(const std::filesystem::path& root);
+
+    // Held by the one device service of a root for as long as it runs, so
+    // that a second one for the same root refuses to start rather than take
+    // the socket from the first.
+    class RootClaim {
+    public:
+        explicit RootClaim(int descriptor) : descriptor_(descriptor) {}
+        RootClaim(RootClaim&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+        RootClaim& operator=(RootClaim&&) = delete;
+        ~RootClaim();
+
+    private:
+        int descriptor_;
+    };
+    // Nothing when another device service holds the root.
+    static std::optional<RootClaim> ClaimRoot(const std::filesystem::path& root);
 
     const std::filesystem::path& root() const { return root_; }
     Clock& clock() { return *clock_; }

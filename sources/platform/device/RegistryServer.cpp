@@ -2,41 +2,16 @@
 
 #include "platform/base/errors.h"
 #include "platform/device/wire/RegistryWire.h"
-#include "platform/device/wire/WireWriter.h"
+#include "platform/device/wire/ServiceAnswer.h"
 
 namespace platform {
 
+using wire::AnswerCall;
+using wire::kNoResults;
 using wire::RegistryCall;
+using wire::StatusAnswer;
 using wire::WireReader;
 using wire::WireWriter;
-
-namespace {
-
-std::vector<uint8_t> Status(LONG status)
-{
-    WireWriter writer;
-    writer.U32(uint32_t(status));
-    return writer.Take();
-}
-
-// Runs the call when its arguments were read whole, and answers with its
-// status followed, on success, by what writeResults adds.
-template <typename Run, typename Results>
-std::vector<uint8_t> Reply(const WireReader& reader, bool argumentsRead, Run run, Results writeResults)
-{
-    if (!argumentsRead || !reader.AtEnd())
-        return Status(ERROR_INVALID_PARAMETER);
-    WireWriter writer;
-    const LONG status = run();
-    writer.U32(uint32_t(status));
-    if (status == ERROR_SUCCESS)
-        writeResults(writer);
-    return writer.Take();
-}
-
-const auto kNoResults = [](WireWriter&) {};
-
-} // namespace
 
 RegistryServer::~RegistryServer()
 {
@@ -48,7 +23,7 @@ std::vector<uint8_t> RegistryServer::Answer(DWORD caller, WireReader& reader)
 {
     uint8_t call = 0;
     if (!reader.U8(call))
-        return Status(ERROR_INVALID_PARAMETER);
+        return StatusAnswer(ERROR_INVALID_PARAMETER);
     RegistryKey key;
     RegistryKey result;
     std::u16string text;
@@ -60,38 +35,38 @@ std::vector<uint8_t> RegistryServer::Answer(DWORD caller, WireReader& reader)
     RegistryKeyInfo info;
     switch (RegistryCall(call)) {
     case RegistryCall::CreateKey:
-        return Reply(
+        return AnswerCall(
             reader, wire::ReadRegistryKey(reader, key) && reader.Text(text),
             [&] { return registry_.CreateKey(key, text, result, created); },
             [&](WireWriter& writer) {
                 wire::WriteRegistryKey(writer, result);
-                writer.U8(created);
+                writer.Flag(created);
             });
     case RegistryCall::OpenKey:
-        return Reply(
+        return AnswerCall(
             reader, wire::ReadRegistryKey(reader, key) && reader.Text(text),
             [&] { return registry_.OpenKey(key, text, result); },
             [&](WireWriter& writer) { wire::WriteRegistryKey(writer, result); });
     case RegistryCall::DeleteKey:
-        return Reply(
+        return AnswerCall(
             reader, wire::ReadRegistryKey(reader, key) && reader.Text(text),
             [&] { return registry_.DeleteKey(key, text); }, kNoResults);
     case RegistryCall::QueryValue:
-        return Reply(
+        return AnswerCall(
             reader, wire::ReadRegistryKey(reader, key) && reader.Text(text),
             [&] { return registry_.QueryValue(key, text, value); },
             [&](WireWriter& writer) { wire::WriteRegistryValue(writer, value); });
     case RegistryCall::SetValue:
-        return Reply(
+        return AnswerCall(
             reader,
             wire::ReadRegistryKey(reader, key) && reader.Text(text) && wire::ReadRegistryValue(reader, value),
             [&] { return registry_.SetValue(key, text, value); }, kNoResults);
     case RegistryCall::DeleteValue:
-        return Reply(
+        return AnswerCall(
             reader, wire::ReadRegistryKey(reader, key) && reader.Text(text),
             [&] { return registry_.DeleteValue(key, text); }, kNoResults);
     case RegistryCall::EnumValue:
-        return Reply(
+        return AnswerCall(
             reader, wire::ReadRegistryKey(reader, key) && reader.U32(index),
             [&] { return registry_.EnumValue(key, index, text, value); },
             [&](WireWriter& writer) {
@@ -99,12 +74,12 @@ std::vector<uint8_t> RegistryServer::Answer(DWORD caller, WireReader& reader)
                 wire::WriteRegistryValue(writer, value);
             });
     case RegistryCall::EnumKey:
-        return Reply(
+        return AnswerCall(
             reader, wire::ReadRegistryKey(reader, key) && reader.U32(index),
             [&] { return registry_.EnumKey(key, index, text); },
             [&](WireWriter& writer) { writer.Text(text); });
     case RegistryCall::QueryInfo:
-        return Reply(
+        return AnswerCall(
             reader, wire::ReadRegistryKey(reader, key), [&] { return registry_.QueryInfo(key, info); },
             [&](WireWriter& writer) {
                 writer.U32(info.subKeys)
@@ -114,14 +89,14 @@ std::vector<uint8_t> RegistryServer::Answer(DWORD caller, WireReader& reader)
                     .U32(info.maxValueLength);
             });
     case RegistryCall::Watch:
-        return Reply(
+        return AnswerCall(
             reader, reader.U64(watch) && reader.Text(text) && reader.Text(valueName),
             [&] { return Watch(caller, watch, text, valueName); }, kNoResults);
     case RegistryCall::Unwatch:
-        return Reply(
+        return AnswerCall(
             reader, reader.U64(watch), [&] { return Unwatch(caller, watch); }, kNoResults);
     }
-    return Status(ERROR_INVALID_PARAMETER);
+    return StatusAnswer(ERROR_INVALID_PARAMETER);
 }
 
 LONG RegistryServer::Watch(DWORD caller, uint64_t watch, std::u16string_view keyPath,

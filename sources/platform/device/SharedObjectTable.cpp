@@ -59,57 +59,40 @@ DWORD SharedObjectTable::Close(DWORD process, uint32_t object)
     return NO_ERROR;
 }
 
-DWORD SharedObjectTable::Set(DWORD process, uint32_t object)
+template <typename Use> DWORD SharedObjectTable::WithEvent(DWORD process, uint32_t object, Use use)
 {
     std::lock_guard held(mutex_);
     Object* const found = Find(process, object);
     if (!found || !found->event)
         return ERROR_INVALID_HANDLE;
-    Signal(object, *found);
+    use(object, *found);
     changed_.notify_all();
     return NO_ERROR;
+}
+
+DWORD SharedObjectTable::Set(DWORD process, uint32_t object)
+{
+    return WithEvent(process, object, [this](uint32_t id, Object& event) { Signal(id, event); });
 }
 
 DWORD SharedObjectTable::Reset(DWORD process, uint32_t object)
 {
-    std::lock_guard held(mutex_);
-    Object* const found = Find(process, object);
-    if (!found || !found->event)
-        return ERROR_INVALID_HANDLE;
-    found->signalled = false;
-    changed_.notify_all();
-    return NO_ERROR;
+    return WithEvent(process, object, [](uint32_t, Object& event) { event.signalled = false; });
 }
 
 DWORD SharedObjectTable::Pulse(DWORD process, uint32_t object)
 {
-    std::lock_guard held(mutex_);
-    Object* const found = Find(process, object);
-    if (!found || !found->event)
-        return ERROR_INVALID_HANDLE;
-    DoPulse(object, *found);
-    changed_.notify_all();
-    return NO_ERROR;
+    return WithEvent(process, object, [this](uint32_t id, Object& event) { DoPulse(id, event); });
 }
 
 DWORD SharedObjectTable::GetData(DWORD process, uint32_t object, uint64_t& data)
 {
-    std::lock_guard held(mutex_);
-    const Object* const found = Find(process, object);
-    if (!found || !found->event)
-        return ERROR_INVALID_HANDLE;
-    data = found->data;
-    return NO_ERROR;
+    return WithEvent(process, object, [&](uint32_t, const Object& event) { data = event.data; });
 }
 
 DWORD SharedObjectTable::SetData(DWORD process, uint32_t object, uint64_t data)
 {
-    std::lock_guard held(mutex_);
-    Object* const found = Find(process, object);
-    if (!found || !found->event)
-        return ERROR_INVALID_HANDLE;
-    found->data = data;
-    return NO_ERROR;
+    return WithEvent(process, object, [data](uint32_t, Object& event) { event.data = data; });
 }
 
 DWORD SharedObjectTable::Take(DWORD process, uint32_t object, bool& taken)

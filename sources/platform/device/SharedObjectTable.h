@@ -119,10 +119,13 @@ private:
         std::deque<WatchEntry> watches;
     };
 
-    // The rest runs under mutex_.
+    // The rest but WithEvent runs under mutex_.
     uint32_t Add(Object object);
     // The object, when process holds a handle to it.
     Object* Find(DWORD process, uint32_t object);
+    // Locks the table, runs use(id, event) on the event process holds a
+    // handle to and wakes AwaitState; ERROR_INVALID_HANDLE when there is none.
+    template <typename Use> DWORD WithEvent(DWORD process, uint32_t object, Use use);
     // Removes the object once nothing holds it.
     void Drop(uint32_t id);
     void Signal(uint32_t id, Object& object);

@@ -1,18 +1,13 @@
 #include "platform/device/WindowServer.h"
 
 #include "platform/base/errors.h"
+#include "platform/device/wire/ServiceAnswer.h"
+#include "platform/device/wire/ServiceMessage.h"
 #include "platform/device/wire/WindowTableAnswer.h"
 
 namespace platform {
 
 namespace {
-
-std::vector<uint8_t> Status(DWORD status)
-{
-    wire::WireWriter writer;
-    writer.U32(status);
-    return writer.Take();
-}
 
 // The window, message, wParam and lParam of a tool's post or send.
 bool ReadToolMessage(wire::WireReader& reader, HWND& window, UINT& message, WPARAM& wParam, LPARAM& lParam)
@@ -37,7 +32,7 @@ std::vector<uint8_t> WindowServer::Answer(DWORD caller, wire::WireReader& reques
 {
     uint8_t call = 0;
     if (!request.U8(call))
-        return Status(ERROR_INVALID_PARAMETER);
+        return wire::StatusAnswer(ERROR_INVALID_PARAMETER);
     switch (wire::WindowCall(call)) {
     case wire::WindowCall::PostMessage:
         return ToolPost(request);
@@ -47,7 +42,7 @@ std::vector<uint8_t> WindowServer::Answer(DWORD caller, wire::WireReader& reques
         break;
     }
     auto answer = wire::AnswerWindowTableCall(table_, caller, wire::WindowCall(call), request);
-    return answer ? std::move(*answer) : Status(ERROR_INVALID_PARAMETER);
+    return answer ? std::move(*answer) : wire::StatusAnswer(ERROR_INVALID_PARAMETER);
 }
 
 void WindowServer::Note(DWORD caller, wire::WireReader& note)
@@ -98,16 +93,9 @@ void WindowServer::Post(wire::WireReader& note)
 void WindowServer::Send(DWORD caller, wire::WireReader& note)
 {
     uint64_t token = 0;
-    Outgoing outgoing;
-    uint64_t wParam = 0;
-    int64_t lParam = 0;
-    uint8_t notify = 0;
-    if (!note.U64(token) || !note.U32(outgoing.window) || !note.U32(outgoing.message) || !note.U64(wParam) ||
-        !note.I64(lParam) || !wire::ReadCargo(note, outgoing.cargo) || !note.U8(notify) || !note.AtEnd())
+    SentMessage outgoing;
+    if (!note.U64(token) || !wire::ReadSent(note, outgoing) || !note.AtEnd())
         return;
-    outgoing.wParam = WPARAM(wParam);
-    outgoing.lParam = LPARAM(lParam);
-    outgoing.notify = notify != 0;
     const InFlight waiting{.sender = caller, .senderToken = token};
     // A sender that is not a linked process (a tool) would wait for nothing:
     // it sends with a request instead.
@@ -139,7 +127,7 @@ void WindowServer::PaintChanged(wire::WireReader& note)
     WindowThread thread;
     if (!wire::ReadThread(note, thread) || !note.AtEnd() || thread.processId == 0)
         return;
-    wire::WireWriter push = wire::WindowPushOf(wire::WindowPush::PaintChanged);
+    wire::WireWriter push = wire::ServiceMessage(wire::WindowPush::PaintChanged);
     push.U32(thread.threadId);
     push_(thread.processId, push.Take());
 }
@@ -149,26 +137,26 @@ std::vector<uint8_t> WindowServer::ToolPost(wire::WireReader& request)
     MSG message{};
     if (!ReadToolMessage(request, message.hwnd, message.message, message.wParam, message.lParam) ||
         !request.AtEnd())
-        return Status(ERROR_INVALID_PARAMETER);
+        return wire::StatusAnswer(ERROR_INVALID_PARAMETER);
     const auto record = table_.Get(message.hwnd);
     if (!record)
-        return Status(ERROR_INVALID_WINDOW_HANDLE);
+        return wire::StatusAnswer(ERROR_INVALID_WINDOW_HANDLE);
     message.time = DWORD(clock_->Ticks());
     // A window of no thread (the desktop) takes posts and drops them.
     if (record->threadId != 0 && !PushPost(message))
-        return Status(ERROR_INVALID_WINDOW_HANDLE);
-    return Status(ERROR_SUCCESS);
+        return wire::StatusAnswer(ERROR_INVALID_WINDOW_HANDLE);
+    return wire::StatusAnswer(ERROR_SUCCESS);
 }
 
 std::vector<uint8_t> WindowServer::ToolSend(wire::WireReader& request)
 {
-    Outgoing outgoing;
+    SentMessage outgoing;
     uint32_t timeout = 0;
     if (!ReadToolMessage(request, outgoing.window, outgoing.message, outgoing.wParam, outgoing.lParam) ||
         !request.U32(timeout) || !request.AtEnd())
-        return Status(ERROR_INVALID_PARAMETER);
+        return wire::StatusAnswer(ERROR_INVALID_PARAMETER);
     if (!table_.Exists(outgoing.window))
-        return Status(ERROR_INVALID_WINDOW_HANDLE);
+        return wire::StatusAnswer(ERROR_INVALID_WINDOW_HANDLE);
     const auto wait = std::make_shared<ToolWait>();
     wire::WireWriter answer;
     answer.U32(ERROR_SUCCESS);
@@ -182,7 +170,7 @@ std::vector<uint8_t> WindowServer::ToolSend(wire::WireReader& request)
         held.unlock();
         std::lock_guard forget(mutex_);
         std::erase_if(inFlight_, [&](const auto& entry) { return entry.second.tool == wait; });
-        return Status(ERROR_TIMEOUT);
+        return wire::StatusAnswer(ERROR_TIMEOUT);
     }
     answer.I64(wait->result);
     return answer.Take();
@@ -193,13 +181,13 @@ bool WindowServer::PushPost(MSG message)
     const auto record = table_.Get(message.hwnd);
     if (!record || record->threadId == 0 || record->processId == 0)
         return false;
-    wire::WireWriter push = wire::WindowPushOf(wire::WindowPush::Post);
+    wire::WireWriter push = wire::ServiceMessage(wire::WindowPush::Post);
     push.U32(record->threadId);
     wire::WriteMessage(push, message);
     return push_(record->processId, push.Take());
 }
 
-bool WindowServer::PushSend(const Outgoing& outgoing, InFlight waiting)
+bool WindowServer::PushSend(const SentMessage& outgoing, InFlight waiting)
 {
     const auto record = table_.Get(outgoing.window);
     if (!record || record->threadId == 0 || record->processId == 0)
@@ -211,15 +199,9 @@ bool WindowServer::PushSend(const Outgoing& outgoing, InFlight waiting)
         token = nextToken_++;
         inFlight_.emplace(token, waiting);
     }
-    wire::WireWriter push = wire::WindowPushOf(wire::WindowPush::Send);
-    push.U64(token)
-        .U32(record->threadId)
-        .U32(outgoing.window)
-        .U32(outgoing.message)
-        .U64(outgoing.wParam)
-        .I64(outgoing.lParam);
-    wire::WriteCargo(push, outgoing.cargo);
-    push.U8(outgoing.notify);
+    wire::WireWriter push = wire::ServiceMessage(wire::WindowPush::Send);
+    push.U64(token).U32(record->threadId);
+    wire::WriteSent(push, outgoing);
     if (push_(record->processId, push.Take()))
         return true;
     if (outgoing.notify)
@@ -243,7 +225,7 @@ void WindowServer::Deliver(const InFlight& waiting, LRESULT result)
     }
     if (waiting.sender == 0)
         return;
-    wire::WireWriter push = wire::WindowPushOf(wire::WindowPush::Answer);
+    wire::WireWriter push = wire::ServiceMessage(wire::WindowPush::Answer);
     push.U64(waiting.senderToken).I64(result);
     push_(waiting.sender, push.Take());
 }

@@ -11,6 +11,7 @@
 #include "platform/device/Clock.h"
 #include "platform/device/ServerService.h"
 #include "platform/device/wire/WindowWire.h"
+#include "platform/windows/SentMessage.h"
 #include "platform/windows/WindowManager.h"
 
 #include <functional>
@@ -34,14 +35,6 @@ public:
     void ProcessLeft(DWORD processId) override;
 
 private:
-    struct Outgoing {
-        HWND window = 0;
-        UINT message = 0;
-        WPARAM wParam = 0;
-        LPARAM lParam = 0;
-        MessageCargo cargo;
-        bool notify = false;
-    };
     // What a tool's send waits on, under the clock's lock.
     struct ToolWait {
         bool answered = false;
@@ -71,7 +64,7 @@ private:
     // its thread or its process is not there: nobody will answer. True when
     // the send is on its way or was answered already (by the receiver's
     // leaving).
-    bool PushSend(const Outgoing& outgoing, InFlight waiting);
+    bool PushSend(const SentMessage& outgoing, InFlight waiting);
     // Delivers the answer to whoever waits for it.
     void Deliver(const InFlight& waiting, LRESULT result);
 

@@ -1,6 +1,5 @@
 #include "platform/imaging/BitmapImage.h"
 
-#include "platform/imaging/ImageOperations.h"
 #include "platform/imaging/PixelFormats.h"
 
 #include <cstdlib>
@@ -184,38 +183,10 @@ HRESULT BitmapImage::Render(UINT, UINT, std::shared_ptr<const Picture>& picture)
     return S_OK;
 }
 
-HRESULT BitmapImage::GetPhysicalDimension(SIZE* size)
-{
-    return PhysicalDimension(imageInfo(), size);
-}
-
-HRESULT BitmapImage::GetImageInfo(ImageInfo* info)
-{
-    if (!info)
-        return E_INVALIDARG;
-    *info = imageInfo();
-    return S_OK;
-}
-
 HRESULT BitmapImage::SetImageFlags(UINT flags)
 {
     // Its pixels are always at hand, so caching changes nothing.
     return flags & ~ImageFlagsCaching ? E_INVALIDARG : S_OK;
-}
-
-HRESULT BitmapImage::Draw(HDC dc, const RECT* dstRect, const RECT* srcRect)
-{
-    return DrawImage(*this, dc, dstRect, srcRect);
-}
-
-HRESULT BitmapImage::PushIntoSink(IImageSink* sink)
-{
-    return PushImage(*this, sink);
-}
-
-HRESULT BitmapImage::GetThumbnail(UINT width, UINT height, IImage** thumbnail)
-{
-    return MakeThumbnail(*this, width, height, thumbnail);
 }
 
 } // namespace platform

@@ -4,14 +4,14 @@
 #pragma once
 
 #include "platform/imaging/ImagingInterfaceIds.h"
-#include "platform/imaging/PictureSource.h"
+#include "platform/imaging/PictureImage.h"
 
 #include <mutex>
 #include <vector>
 
 namespace platform {
 
-class BitmapImage : public ComObject<IBitmapImage, IImage>, public PictureSource {
+class BitmapImage : public PictureImage<IBitmapImage, IImage> {
 public:
     // Zeroed pixels of its own; E_INVALIDARG for a size or format it cannot
     // hold, E_OUTOFMEMORY.
@@ -28,12 +28,7 @@ public:
     HRESULT GetPalette(ColorPalette** palette) override;
     HRESULT SetPalette(const ColorPalette* palette) override;
 
-    HRESULT GetPhysicalDimension(SIZE* size) override;
-    HRESULT GetImageInfo(ImageInfo* info) override;
     HRESULT SetImageFlags(UINT flags) override;
-    HRESULT Draw(HDC dc, const RECT* dstRect, const RECT* srcRect) override;
-    HRESULT PushIntoSink(IImageSink* sink) override;
-    HRESULT GetThumbnail(UINT width, UINT height, IImage** thumbnail) override;
 
     ImageInfo imageInfo() const override;
     HRESULT Render(UINT minimumWidth, UINT minimumHeight, std::shared_ptr<const Picture>& picture) override;

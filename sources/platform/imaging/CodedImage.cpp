@@ -1,7 +1,5 @@
 #include "platform/imaging/CodedImage.h"
 
-#include "platform/imaging/ImageOperations.h"
-
 #include <new>
 
 namespace platform {
@@ -70,19 +68,6 @@ HRESULT CodedImage::Render(UINT minimumWidth, UINT minimumHeight, std::shared_pt
     return S_OK;
 }
 
-HRESULT CodedImage::GetPhysicalDimension(SIZE* size)
-{
-    return PhysicalDimension(imageInfo(), size);
-}
-
-HRESULT CodedImage::GetImageInfo(ImageInfo* info)
-{
-    if (!info)
-        return E_INVALIDARG;
-    *info = imageInfo();
-    return S_OK;
-}
-
 HRESULT CodedImage::SetImageFlags(UINT flags)
 {
     if (flags & ~ImageFlagsCaching)
@@ -92,21 +77,6 @@ HRESULT CodedImage::SetImageFlags(UINT flags)
     if (!caching_)
         cached_.reset();
     return S_OK;
-}
-
-HRESULT CodedImage::Draw(HDC dc, const RECT* dstRect, const RECT* srcRect)
-{
-    return DrawImage(*this, dc, dstRect, srcRect);
-}
-
-HRESULT CodedImage::PushIntoSink(IImageSink* sink)
-{
-    return PushImage(*this, sink);
-}
-
-HRESULT CodedImage::GetThumbnail(UINT width, UINT height, IImage** thumbnail)
-{
-    return MakeThumbnail(*this, width, height, thumbnail);
 }
 
 } // namespace platform

@@ -5,26 +5,21 @@
 
 #include "platform/imaging/CodecTable.h"
 #include "platform/imaging/ImagingInterfaceIds.h"
-#include "platform/imaging/PictureSource.h"
+#include "platform/imaging/PictureImage.h"
 
 #include <mutex>
 #include <vector>
 
 namespace platform {
 
-class CodedImage : public ComObject<IImage>, public PictureSource {
+class CodedImage : public PictureImage<IImage> {
 public:
     // IMGERR_CODECNOTFOUND when no decoder knows the bytes, E_FAIL for a
     // damaged header. disposal, when given, is freed with CoTaskMemFree when
     // the image goes; a failure leaves it to the caller.
     static HRESULT Create(std::vector<BYTE> file, IImage** image, void* disposal = nullptr);
 
-    HRESULT GetPhysicalDimension(SIZE* size) override;
-    HRESULT GetImageInfo(ImageInfo* info) override;
     HRESULT SetImageFlags(UINT flags) override;
-    HRESULT Draw(HDC dc, const RECT* dstRect, const RECT* srcRect) override;
-    HRESULT PushIntoSink(IImageSink* sink) override;
-    HRESULT GetThumbnail(UINT width, UINT height, IImage** thumbnail) override;
 
     ImageInfo imageInfo() const override;
     HRESULT Render(UINT minimumWidth, UINT minimumHeight, std::shared_ptr<const Picture>& picture) override;

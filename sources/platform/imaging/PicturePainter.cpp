@@ -13,13 +13,16 @@ BYTE Mix(UINT source, UINT target, UINT alpha)
     return BYTE((source * alpha + target * (255 - alpha) + 127) / 255);
 }
 
-// The fourth byte is written 0, as GDI's own drawing writes it.
+// The fourth byte becomes the coverage of what lies there now, the picture
+// over what was there: a picture drawn into a cleared 32-bit bitmap keeps
+// its transparency, which is how the program takes pictures with alpha out
+// of the imaging component.
 void BlendBgra(const BYTE* source, BYTE* target)
 {
     const UINT alpha = source[3];
     for (int channel = 0; channel < 3; ++channel)
         target[channel] = Mix(source[channel], target[channel], alpha);
-    target[3] = 0;
+    target[3] = BYTE(alpha + (target[3] * (255 - alpha) + 127) / 255);
 }
 
 // The target's 5-6-5 pixels widen by shifting, as the rest of GDI does.

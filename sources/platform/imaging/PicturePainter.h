@@ -1,9 +1,9 @@
 // Puts a picture into a device context's pixels: scaled from a region of the
 // picture to a destination rectangle, clipped to the context's clip, and
 // blended over what is there by the picture's alpha (an opaque pixel
-// replaces, a transparent one leaves the target as it was). Target pixels
-// are colours: 5-6-5 widens by shifting and the fourth byte of 32-bit
-// pixels is written 0, as the rest of GDI does.
+// replaces, a transparent one leaves the target as it was). 5-6-5 target
+// pixels widen by shifting; the fourth byte of a 32-bit target becomes the
+// coverage of the picture over what was there.
 #pragma once
 
 #include "platform/gdi/PixelTarget.h"

@@ -6,36 +6,25 @@
 
 namespace platform {
 
-RemoteEvent::RemoteEvent(std::shared_ptr<wire::RemoteObjectTable> table, std::shared_ptr<Clock> clock,
-                         uint32_t object)
-    : EventObject(std::move(clock)), table_(std::move(table)), object_(object)
-{
-}
-
-RemoteEvent::~RemoteEvent()
-{
-    table_->Close(object_);
-}
-
 DWORD RemoteEvent::Set()
 {
-    return table_->Modify(object_, EVENT_SET);
+    return table().Modify(object(), EVENT_SET);
 }
 
 DWORD RemoteEvent::Reset()
 {
-    return table_->Modify(object_, EVENT_RESET);
+    return table().Modify(object(), EVENT_RESET);
 }
 
 DWORD RemoteEvent::Pulse()
 {
-    return table_->Modify(object_, EVENT_PULSE);
+    return table().Modify(object(), EVENT_PULSE);
 }
 
 DWORD RemoteEvent::GetData(DWORD_PTR& data)
 {
     uint64_t word = 0;
-    const DWORD status = table_->GetData(object_, word);
+    const DWORD status = table().GetData(object(), word);
     if (status == NO_ERROR)
         data = DWORD_PTR(word);
     return status;
@@ -43,22 +32,7 @@ DWORD RemoteEvent::GetData(DWORD_PTR& data)
 
 DWORD RemoteEvent::SetData(DWORD_PTR data)
 {
-    return table_->SetData(object_, uint64_t(data));
-}
-
-bool RemoteEvent::TryAcquire()
-{
-    return table_->Take(object_);
-}
-
-bool RemoteEvent::Watch(WaitToken token)
-{
-    return table_->Watch(object_, token, *this);
-}
-
-void RemoteEvent::Unwatch(WaitToken token)
-{
-    table_->Unwatch(object_, token);
+    return table().SetData(object(), uint64_t(data));
 }
 
 } // namespace platform

@@ -59,3 +59,13 @@ TEST_F(DevicectlTest, ListsNotificationsAndRaisesTheWakeUpEvent)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DevicectlTest, ASecondDeviceServiceForTheSameRootRefusesToStart)
+{
+    EXPECT_EQ(Run({TOLVAR_SIMDEVICE, "--root", root_.string()}).first, 1);
+    EXPECT_EQ(Devicectl({"clock"}).first, 0) << "the first service still serves the root";
+}
+
+} // namespace

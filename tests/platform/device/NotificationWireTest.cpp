@@ -3,10 +3,11 @@
 #include "platform/device/wire/DeviceServiceId.h"
 #include "platform/notify/notify.h"
 
+#include "ServedChannel.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <thread>
 
 using namespace platform;
 using namespace platform::wire;
@@ -47,33 +48,11 @@ public:
 
 class NotificationWireTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        auto ends = FrameSocket::Pair();
-        ASSERT_TRUE(ends);
-        server_ = std::thread([this, end = std::move(ends->second)]() mutable {
-            while (auto request = end.Receive()) {
-                WireReader reader(*request);
-                uint8_t service = 0;
-                EXPECT_TRUE(reader.U8(service) && service == uint8_t(DeviceServiceId::Notifications));
-                end.Send(AnswerNotificationRequest(served_, reader));
-            }
-        });
-        channel_ = std::make_shared<SocketChannel>(std::move(ends->first));
-        remote_ = std::make_unique<RemoteNotifications>(channel_);
-    }
-
-    void TearDown() override
-    {
-        remote_.reset();
-        channel_.reset();
-        server_.join();
-    }
-
     KeptNotifications served_;
-    std::shared_ptr<SocketChannel> channel_;
-    std::unique_ptr<RemoteNotifications> remote_;
-    std::thread server_;
+    ServedChannel connection_{DeviceServiceId::Notifications, [this](WireReader& request) {
+                                  return AnswerNotificationRequest(served_, request);
+                              }};
+    RemoteNotifications remote_{connection_.channel()};
 };
 
 } // namespace
@@ -96,10 +75,10 @@ TEST_F(NotificationWireTest, RecordsCrossWholeWithLeftOutStringsKeptApartFromEmp
                                                        .maxSound = MAX_PATH,
                                                        .reserved = 7}};
     HANDLE handle = 0;
-    ASSERT_EQ(remote_->Set(0, record, handle), ERROR_SUCCESS);
+    ASSERT_EQ(remote_.Set(0, record, handle), ERROR_SUCCESS);
     EXPECT_EQ(handle, 0x4E000010u);
     NotificationRecord back;
-    ASSERT_EQ(remote_->Get(handle, back), ERROR_SUCCESS);
+    ASSERT_EQ(remote_.Get(handle, back), ERROR_SUCCESS);
     EXPECT_EQ(back.handle, handle);
     EXPECT_EQ(back.application, record.application);
     EXPECT_EQ(back.arguments, std::optional<std::u16string>(u""));
@@ -114,10 +93,10 @@ TEST_F(NotificationWireTest, RecordsCrossWholeWithLeftOutStringsKeptApartFromEmp
     EXPECT_EQ(back.alert->reserved, 7u);
 
     std::vector<HANDLE> handles;
-    EXPECT_EQ(remote_->Handles(handles), ERROR_SUCCESS);
+    EXPECT_EQ(remote_.Handles(handles), ERROR_SUCCESS);
     EXPECT_EQ(handles, (std::vector<HANDLE>{0x4E000000, 0x4E000004}));
-    EXPECT_EQ(remote_->Clear(handle), ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(remote_->RaiseEvent(NOTIFICATION_EVENT_WAKEUP, u" now"), ERROR_SUCCESS);
+    EXPECT_EQ(remote_.Clear(handle), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(remote_.RaiseEvent(NOTIFICATION_EVENT_WAKEUP, u" now"), ERROR_SUCCESS);
     EXPECT_EQ(served_.raised, std::vector<std::string>{"11: now"});
 }
 
@@ -161,7 +140,7 @@ TEST_F(NotificationWireTest, MalformedRequestsAreRefusedWithoutEffect)
         SCOPED_TRACE(c.name);
         WireWriter refused;
         refused.U32(ERROR_INVALID_PARAMETER);
-        EXPECT_EQ(*channel_->Request(c.request.data()), refused.data());
+        EXPECT_EQ(*connection_.channel()->Request(c.request.data()), refused.data());
     }
     EXPECT_EQ(served_.kept.type, 0u) << "nothing was set";
     EXPECT_TRUE(served_.raised.empty());

@@ -8,6 +8,8 @@
 #include "platform/kernel/LocalEvent.h"
 #include "platform/kernel/sync.h"
 
+#include "ServedChannel.h"
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -30,20 +32,12 @@ constexpr DWORD kSecond = 0x20000;
 // late.
 class ServedProcess {
 public:
-    ServedProcess(SharedObjectTable& table, DWORD id) : clock(std::make_shared<Clock>(ClockMode::Virtual, 0))
+    ServedProcess(SharedObjectTable& table, DWORD id)
+        : clock(std::make_shared<Clock>(ClockMode::Virtual, 0)),
+          connection_(DeviceServiceId::Objects,
+                      [&table, id](WireReader& request) { return AnswerObjectRequest(table, id, request); })
     {
-        auto ends = FrameSocket::Pair();
-        EXPECT_TRUE(ends);
-        channel_ = std::make_shared<SocketChannel>(std::move(ends->first));
-        objects = std::make_shared<RemoteObjectTable>(channel_, clock);
-        server_ = std::thread([&table, id, end = std::move(ends->second)]() mutable {
-            while (auto request = end.Receive()) {
-                WireReader reader(*request);
-                uint8_t service = 0;
-                EXPECT_TRUE(reader.U8(service) && service == uint8_t(DeviceServiceId::Objects));
-                end.Send(AnswerObjectRequest(table, id, reader));
-            }
-        });
+        objects = std::make_shared<RemoteObjectTable>(connection_.channel(), clock);
         pump_ = std::thread([this] { DeliverPushes(); });
     }
 
@@ -55,8 +49,6 @@ public:
         }
         changed_.notify_all();
         pump_.join();
-        channel_.reset();
-        server_.join();
     }
 
     void Push(std::vector<uint8_t> push)
@@ -123,8 +115,7 @@ private:
         }
     }
 
-    std::shared_ptr<SocketChannel> channel_;
-    std::thread server_;
+    ServedChannel connection_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::vector<uint8_t>> pushes_;

@@ -4,10 +4,11 @@
 #include "platform/device/wire/DeviceServiceId.h"
 #include "platform/kernel/thread.h"
 
+#include "ServedChannel.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <thread>
 
 using namespace platform;
 using namespace platform::wire;
@@ -28,39 +29,32 @@ protected:
 
     void Serve(ProcessService& served)
     {
-        auto ends = FrameSocket::Pair();
-        ASSERT_TRUE(ends);
-        server_ = std::thread([&served, end = std::move(ends->second)]() mutable {
-            while (auto request = end.Receive()) {
-                WireReader reader(*request);
-                uint8_t service = 0;
-                EXPECT_TRUE(reader.U8(service) && service == uint8_t(DeviceServiceId::Processes));
-                end.Send(AnswerProcessRequest(served, kCaller, reader));
-            }
-        });
-        channel_ = std::make_shared<SocketChannel>(std::move(ends->first));
-        remote_ = std::make_unique<RemoteProcesses>(channel_);
+        connection_ =
+            std::make_unique<ServedChannel>(DeviceServiceId::Processes, [&served](WireReader& request) {
+                return AnswerProcessRequest(served, kCaller, request);
+            });
+        remote_ = std::make_unique<RemoteProcesses>(connection_->channel());
     }
 
     void TearDown() override
     {
         remote_.reset();
-        channel_.reset();
-        if (server_.joinable())
-            server_.join();
+        connection_.reset();
         std::filesystem::remove_all(root_);
     }
 
     // What a request the test writes itself is answered with.
-    std::vector<uint8_t> Ask(const WireWriter& request) { return *channel_->Request(request.data()); }
+    std::vector<uint8_t> Ask(const WireWriter& request)
+    {
+        return *connection_->channel()->Request(request.data());
+    }
 
     static constexpr DWORD kCaller = 0x30000;
     std::filesystem::path root_;
     DWORD nextId_ = 0x40000;
     std::shared_ptr<ProcessTable> table_;
-    std::shared_ptr<SocketChannel> channel_;
+    std::unique_ptr<ServedChannel> connection_;
     std::unique_ptr<RemoteProcesses> remote_;
-    std::thread server_;
 };
 
 // Reads from a made-up memory where byte i of the address space is i % 251,

@@ -9,6 +9,8 @@
 #include "platform/registry/registry.h"
 #include "support/LinkedDeviceTest.h"
 
+#include "ServedRegistryTest.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,7 +19,6 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -28,7 +29,6 @@ namespace {
 
 using Told = std::vector<std::optional<RegistryValue>>;
 
-constexpr DWORD kCaller = 0x00010000;
 constexpr auto kTolvarPath = u"HKEY_CURRENT_USER\\Software\\Quillent\\Tolvar 3"sv;
 const RegistryValue kSeven{REG_DWORD, {7, 0, 0, 0}};
 
@@ -36,46 +36,24 @@ const RegistryValue kSeven{REG_DWORD, {7, 0, 0, 0}};
 // process, with the service's pushes handed straight to the remote
 // registry's push handler on the thread that made the change, so what a
 // watch is told can be checked as soon as the change returns.
-class RegistryWatchWireTest : public ::testing::Test {
+class RegistryWatchWireTest : public ServedRegistryTest {
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/tolvar-registry-watch-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        folder_ = folder;
-        store_ = CreateLocalRegistry(folder_ / "registry");
-        answerer_ =
-            std::make_unique<RegistryServer>(*store_, [this](DWORD process, std::vector<uint8_t> push) {
-                pushedTo_.push_back(process);
-                WireReader reader(push);
-                uint8_t service = 0;
-                EXPECT_TRUE(reader.U8(service) && service == uint8_t(DeviceServiceId::Registry));
-                handler_(reader);
-                return true;
-            });
-        auto ends = FrameSocket::Pair();
-        ASSERT_TRUE(ends);
-        server_ = std::thread([this, end = std::move(ends->second)]() mutable {
-            while (auto request = end.Receive()) {
-                WireReader reader(*request);
-                uint8_t service = 0;
-                EXPECT_TRUE(reader.U8(service) && service == uint8_t(DeviceServiceId::Registry));
-                end.Send(answerer_->Answer(kCaller, reader));
-            }
-        });
-        remote_ = std::make_unique<RemoteRegistry>(std::make_shared<SocketChannel>(std::move(ends->first)));
+        ServedRegistryTest::SetUp();
         handler_ = remote_->PushHandler();
         bool created = false;
         ASSERT_EQ(store_->CreateKey(user_, u"Software\\Quillent\\Tolvar 3", tolvar_, created), ERROR_SUCCESS);
     }
 
-    void TearDown() override
+    bool Pushed(DWORD process, std::vector<uint8_t> push) override
     {
-        remote_.reset();
-        server_.join();
-        answerer_.reset();
-        store_.reset();
-        std::filesystem::remove_all(folder_);
+        pushedTo_.push_back(process);
+        WireReader reader(push);
+        uint8_t service = 0;
+        EXPECT_TRUE(reader.U8(service) && service == uint8_t(DeviceServiceId::Registry));
+        handler_(reader);
+        return true;
     }
 
     uint64_t Watch(std::u16string_view valueName)
@@ -103,13 +81,7 @@ protected:
         return writer.Take();
     }
 
-    const RegistryKey user_{u"HKEY_CURRENT_USER", 0};
-    std::filesystem::path folder_;
-    std::unique_ptr<RegistryService> store_;
-    std::unique_ptr<RegistryServer> answerer_;
-    std::unique_ptr<RemoteRegistry> remote_;
     std::function<void(WireReader&)> handler_;
-    std::thread server_;
     RegistryKey tolvar_;
     std::vector<DWORD> pushedTo_;
     Told told_;

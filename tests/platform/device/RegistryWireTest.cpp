@@ -1,61 +1,21 @@
 #include "platform/device/wire/RegistryWire.h"
 #include "platform/base/errors.h"
 #include "platform/device/RegistryServer.h"
-#include "platform/device/wire/DeviceServiceId.h"
 #include "platform/device/wire/WireWriter.h"
 #include "platform/registry/registry.h"
+
+#include "ServedRegistryTest.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <thread>
 
 using namespace platform;
 using namespace platform::wire;
 
 namespace {
 
-// A registry served over one connection by a thread of its own, as the
-// device service serves each process.
-class RegistryWireTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char folder[] = "/tmp/tolvar-registry-wire-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        folder_ = folder;
-        store_ = CreateLocalRegistry(folder_ / "registry");
-        answerer_ =
-            std::make_unique<RegistryServer>(*store_, [](DWORD, std::vector<uint8_t>) { return false; });
-        auto ends = FrameSocket::Pair();
-        ASSERT_TRUE(ends);
-        server_ = std::thread([this, end = std::move(ends->second)]() mutable {
-            while (auto request = end.Receive()) {
-                WireReader reader(*request);
-                uint8_t service = 0;
-                EXPECT_TRUE(reader.U8(service) && service == uint8_t(DeviceServiceId::Registry));
-                end.Send(answerer_->Answer(1, reader));
-            }
-        });
-        remote_ = std::make_unique<RemoteRegistry>(std::make_shared<SocketChannel>(std::move(ends->first)));
-    }
-
-    void TearDown() override
-    {
-        remote_.reset();
-        server_.join();
-        answerer_.reset();
-        store_.reset();
-        std::filesystem::remove_all(folder_);
-    }
-
-    const RegistryKey user_{u"HKEY_CURRENT_USER", 0};
-    std::filesystem::path folder_;
-    std::unique_ptr<RegistryService> store_;
-    std::unique_ptr<RegistryServer> answerer_;
-    std::unique_ptr<RemoteRegistry> remote_;
-    std::thread server_;
-};
+class RegistryWireTest : public ServedRegistryTest {};
 
 } // namespace
 

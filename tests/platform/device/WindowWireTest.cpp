@@ -4,6 +4,7 @@
 #include "platform/device/wire/DeviceServiceId.h"
 #include "platform/device/wire/MessageLink.h"
 #include "platform/device/wire/RemoteWindowTable.h"
+#include "platform/device/wire/ServiceMessage.h"
 #include "platform/device/wire/WindowControl.h"
 #include "platform/kernel/thread.h"
 #include "platform/windows/WindowManager.h"
@@ -81,7 +82,7 @@ std::optional<std::pair<uint64_t, int64_t>> ReadAnswer(std::span<const uint8_t> 
 WireWriter SendNote(uint64_t token, HWND window, UINT message, const MessageCargo& cargo = {},
                     bool notify = false)
 {
-    WireWriter note = WindowNoteOf(WindowNote::Send);
+    WireWriter note = ServiceMessage(WindowNote::Send);
     note.U64(token).U32(window).U32(message).U64(5).I64(-6);
     WriteCargo(note, cargo);
     note.U8(notify);
@@ -90,7 +91,7 @@ WireWriter SendNote(uint64_t token, HWND window, UINT message, const MessageCarg
 
 WireWriter AnswerNote(uint64_t token, int64_t result)
 {
-    WireWriter note = WindowNoteOf(WindowNote::Answer);
+    WireWriter note = ServiceMessage(WindowNote::Answer);
     note.U64(token).I64(result);
     return note;
 }
@@ -298,15 +299,15 @@ TEST_F(WindowServerTest, TheAnswerToASenderThatLeftGoesNowhere)
 TEST_F(WindowServerTest, PostsAndPaintWakeUpsGoToTheProcessOfTheThread)
 {
     const HWND window = AddWindow(kSecond, kThread);
-    WireWriter post = WindowNoteOf(WindowNote::Post);
+    WireWriter post = ServiceMessage(WindowNote::Post);
     WriteMessage(post,
                  MSG{.hwnd = window, .message = kPing, .wParam = 3, .lParam = -4, .time = 99, .pt = {}});
     Tell(kFirst, post);
-    WireWriter lost = WindowNoteOf(WindowNote::Post);
+    WireWriter lost = ServiceMessage(WindowNote::Post);
     WriteMessage(lost,
                  MSG{.hwnd = kNoWindow, .message = kPing, .wParam = 0, .lParam = 0, .time = 0, .pt = {}});
     Tell(kFirst, lost);
-    WireWriter paint = WindowNoteOf(WindowNote::PaintChanged);
+    WireWriter paint = ServiceMessage(WindowNote::PaintChanged);
     WriteThread(paint, {kSecond, kThread});
     Tell(kFirst, paint);
 
@@ -337,7 +338,7 @@ TEST_F(WindowServerTest, PostsAndPaintWakeUpsGoToTheProcessOfTheThread)
 TEST_F(WindowServerTest, AToolsSendWaitsForTheAnswer)
 {
     const HWND window = AddWindow(kSecond, kThread);
-    WireWriter request = WindowRequest(WindowCall::SendMessage);
+    WireWriter request = ServiceMessage(WindowCall::SendMessage);
     request.U32(window).U32(kPing).U64(3).I64(0).U32(INFINITE);
     auto answer = std::async(std::launch::async, [&] { return Ask(0, request); });
 
@@ -357,7 +358,7 @@ TEST_F(WindowServerTest, AToolsSendWaitsForTheAnswer)
 TEST_F(WindowServerTest, AToolsSendTimesOutOnTheDeviceClock)
 {
     const HWND window = AddWindow(kSecond, kThread);
-    WireWriter request = WindowRequest(WindowCall::SendMessage);
+    WireWriter request = ServiceMessage(WindowCall::SendMessage);
     request.U32(window).U32(kPing).U64(3).I64(0).U32(100);
     auto answer = std::async(std::launch::async, [&] { return Ask(0, request); });
     const auto sent = ReadSendPush(NextPush().bytes);
@@ -378,7 +379,7 @@ TEST_F(WindowServerTest, AToolsPostReachesTheWindowsProcess)
 {
     const HWND window = AddWindow(kSecond, kThread);
     const auto post = [&](HWND target) {
-        WireWriter request = WindowRequest(WindowCall::PostMessage);
+        WireWriter request = ServiceMessage(WindowCall::PostMessage);
         request.U32(target).U32(kPing).U64(1).I64(2);
         const auto bytes = Ask(0, request);
         WireReader reader(bytes);
@@ -398,7 +399,7 @@ TEST_F(WindowServerTest, AToolsPostReachesTheWindowsProcess)
 TEST_F(WindowServerTest, RequestsThatCannotBeReadAreRefused)
 {
     const HWND window = AddWindow(kFirst, kThread);
-    const auto call = [](WindowCall which) { return WindowRequest(which); };
+    const auto call = [](WindowCall which) { return ServiceMessage(which); };
     const struct {
         const char* name;
         WireWriter request;
@@ -445,7 +446,7 @@ TEST_F(WindowServerTest, RequestsThatCannotBeReadAreRefused)
 TEST_F(WindowServerTest, NotesThatCannotBeReadAreDropped)
 {
     const HWND window = AddWindow(kSecond, kThread);
-    const auto note = [](WindowNote which) { return WindowNoteOf(which); };
+    const auto note = [](WindowNote which) { return ServiceMessage(which); };
     const struct {
         const char* name;
         WireWriter note;
@@ -621,7 +622,7 @@ protected:
     static WireWriter SendPush(uint64_t token, DWORD thread, const MessageCargo& cargo = {},
                                bool notify = false)
     {
-        WireWriter push = WindowPushOf(WindowPush::Send);
+        WireWriter push = ServiceMessage(WindowPush::Send);
         push.U64(token).U32(thread).U32(0x400).U32(WM_SETTEXT).U64(1).I64(2);
         WriteCargo(push, cargo);
         push.U8(notify);
@@ -717,10 +718,10 @@ TEST_F(MessageLinkTest, AnAnswerForASenderThatGaveUpIsDropped)
     };
     link_->Abandon(abandoned);
 
-    WireWriter late = WindowPushOf(WindowPush::Answer);
+    WireWriter late = ServiceMessage(WindowPush::Answer);
     late.U64(tokenOf(notes_[0])).I64(5);
     Receive(late);
-    WireWriter answer = WindowPushOf(WindowPush::Answer);
+    WireWriter answer = ServiceMessage(WindowPush::Answer);
     answer.U64(tokenOf(notes_[1])).I64(6);
     Receive(answer);
 

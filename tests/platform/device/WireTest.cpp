@@ -1,4 +1,11 @@
+#include "platform/device/wire/ClockWire.h"
 #include "platform/device/wire/FrameSocket.h"
+#include "platform/device/wire/NotificationWire.h"
+#include "platform/device/wire/ObjectWire.h"
+#include "platform/device/wire/ProcessWire.h"
+#include "platform/device/wire/RegistryWire.h"
+#include "platform/device/wire/ServiceMessage.h"
+#include "platform/device/wire/WindowWire.h"
 #include "platform/device/wire/WireReader.h"
 #include "platform/device/wire/WireWriter.h"
 
@@ -67,6 +74,116 @@ TEST(Wire, DamagedPayloadsFailWithoutReadingPastTheirEnd)
     EXPECT_TRUE(reader.U32(value));
     EXPECT_TRUE(reader.ok());
     EXPECT_FALSE(reader.AtEnd()) << "bytes left over";
+}
+
+TEST(Wire, FlagsAreOneByteAndNothingButZeroOrOneReads)
+{
+    WireWriter writer;
+    writer.Flag(true).Flag(false);
+    EXPECT_EQ(writer.data(), (std::vector<uint8_t>{1, 0}));
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> payload;
+        bool read;
+        bool value;
+    };
+    const Case cases[] = {
+        {.name = "zero", .payload = {0}, .read = true, .value = false},
+        {.name = "one", .payload = {1}, .read = true, .value = true},
+        {.name = "two", .payload = {2}, .read = false, .value = true},
+        {.name = "all bits", .payload = {0xFF}, .read = false, .value = true},
+        {.name = "nothing", .payload = {}, .read = false, .value = true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WireReader reader(c.payload);
+        bool value = true;
+        EXPECT_EQ(reader.Flag(value), c.read);
+        EXPECT_EQ(value, c.value) << "a refused byte leaves the flag as it was";
+        EXPECT_EQ(reader.ok(), c.read) << "a refused byte fails the reader";
+    }
+}
+
+TEST(Wire, ListsAreCountedAndACountBeyondThePayloadFails)
+{
+    const auto writeNumber = [](WireWriter& w, uint32_t number) { w.U32(number); };
+    const auto readNumber = [](WireReader& r, uint32_t& number) { return r.U32(number); };
+    WireWriter writer;
+    writer.List(std::vector<uint32_t>{7, 0x01020304}, writeNumber).List(std::vector<uint32_t>{}, writeNumber);
+    EXPECT_EQ(writer.data(), (std::vector<uint8_t>{2, 0, 0, 0, 7, 0, 0, 0, 4, 3, 2, 1, 0, 0, 0, 0}));
+
+    WireReader reader(writer.data());
+    std::vector<uint32_t> first = {0xdeadbeef};
+    std::vector<uint32_t> second = {0xdeadbeef};
+    EXPECT_TRUE(reader.List(first, readNumber) && reader.List(second, readNumber));
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_EQ(first, (std::vector<uint32_t>{7, 0x01020304}));
+    EXPECT_TRUE(second.empty()) << "an empty list replaces what was there";
+
+    const std::vector<uint8_t> overlong = {0xFF, 0xFF, 0xFF, 0xFF, 7, 0, 0, 0};
+    WireReader cut(overlong);
+    std::vector<uint32_t> items;
+    EXPECT_FALSE(cut.List(items, readNumber));
+    EXPECT_FALSE(cut.ok());
+    EXPECT_EQ(items, std::vector<uint32_t>{7}) << "it stops at the first item that is not there";
+}
+
+TEST(Wire, OptionalValuesAreLedByAFlag)
+{
+    const auto writeText = [](WireWriter& w, const std::u16string& text) { w.Text(text); };
+    const auto readText = [](WireReader& r, std::u16string& text) { return r.Text(text); };
+    const std::u16string there = u"x";
+    WireWriter writer;
+    writer.Optional(&there, writeText)
+        .Optional(static_cast<const std::u16string*>(nullptr), writeText)
+        .Optional(std::optional<std::u16string>(), writeText);
+    EXPECT_EQ(writer.data(), (std::vector<uint8_t>{1, 1, 0, 0, 0, 'x', 0, 0, 0}));
+
+    WireReader reader(writer.data());
+    std::optional<std::u16string> first;
+    std::optional<std::u16string> second = u"sentinel";
+    std::optional<std::u16string> third = u"sentinel";
+    EXPECT_TRUE(reader.Optional(first, readText) && reader.Optional(second, readText) &&
+                reader.Optional(third, readText));
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_EQ(first, u"x");
+    EXPECT_FALSE(second) << "an absent value empties what was there";
+    EXPECT_FALSE(third);
+
+    const std::vector<uint8_t> badFlag = {2, 1, 0, 0, 0, 'x', 0};
+    WireReader bad(badFlag);
+    std::optional<std::u16string> value = u"sentinel";
+    EXPECT_FALSE(bad.Optional(value, readText));
+    EXPECT_EQ(value, u"sentinel");
+}
+
+TEST(Wire, EveryMessageStartsWithItsServiceAndItsKind)
+{
+    struct Case {
+        const char* name;
+        WireWriter message;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {.name = "registry call", .message = ServiceMessage(RegistryCall::Watch), .bytes = {1, 10}},
+        {.name = "registry push", .message = ServiceMessage(RegistryPush::Changed), .bytes = {1, 1}},
+        {.name = "device control", .message = ServiceMessage(DeviceControlCall::Stop), .bytes = {2, 1}},
+        {.name = "session", .message = ServiceMessage(SessionCall::Attach), .bytes = {3, 2}},
+        {.name = "clock note", .message = ServiceMessage(ClockCall::Ack), .bytes = {4, 6}},
+        {.name = "object push", .message = ServiceMessage(ObjectPush::Grant), .bytes = {5, 1}},
+        {.name = "window call", .message = ServiceMessage(WindowCall::SendMessage), .bytes = {6, 42}},
+        {.name = "window note", .message = ServiceMessage(WindowNote::PaintChanged), .bytes = {6, 4}},
+        {.name = "process push", .message = ServiceMessage(ProcessPush::End), .bytes = {7, 2}},
+        {.name = "process note", .message = ServiceMessage(ProcessNote::Exiting), .bytes = {7, 2}},
+        {.name = "notification call",
+         .message = ServiceMessage(NotificationCall::RaiseEvent),
+         .bytes = {8, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.message.data(), c.bytes);
+    }
 }
 
 TEST(FrameSocket, FramesCrossAConnectionWhole)

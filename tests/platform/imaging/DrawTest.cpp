@@ -65,6 +65,14 @@ protected:
             row.push_back(At(x, y));
         return row;
     }
+    // The row's colours, without the coverage byte.
+    std::vector<uint32_t> Colours(int y, int from, int to) const
+    {
+        std::vector<uint32_t> row = Row(y, from, to);
+        for (uint32_t& pixel : row)
+            pixel &= 0x00FFFFFF;
+        return row;
+    }
     // Every pixel outside rect still holds fill.
     bool UntouchedOutside(const RECT& rect, uint32_t fill) const
     {
@@ -95,9 +103,9 @@ TEST_F(DrawTest, OpaquePictureReplacesWhatIsThere)
     ComPtr<IImage> image = Load(MakeBmp(Pixels::Of(2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF123456})));
     const RECT destination = {3, 2, 5, 4};
     ASSERT_EQ(image->Draw(dc_, &destination, nullptr), S_OK);
-    // GDI writes the fourth byte of its pixels 0.
-    EXPECT_EQ(Row(2, 3, 5), (std::vector<uint32_t>{0x00FF0000, 0x0000FF00}));
-    EXPECT_EQ(Row(3, 3, 5), (std::vector<uint32_t>{0x000000FF, 0x00123456}));
+    // The fourth byte takes the picture's coverage.
+    EXPECT_EQ(Row(2, 3, 5), (std::vector<uint32_t>{0xFFFF0000, 0xFF00FF00}));
+    EXPECT_EQ(Row(3, 3, 5), (std::vector<uint32_t>{0xFF0000FF, 0xFF123456}));
     EXPECT_TRUE(UntouchedOutside(destination, kSentinel));
 }
 
@@ -110,7 +118,8 @@ TEST_F(DrawTest, AlphaBlendsOverWhatIsThere)
     SCOPED_TRACE("32 bits");
     Select(3, 1, 32, 0x00FFFFFF);
     ASSERT_EQ(image->Draw(dc_, &destination, nullptr), S_OK);
-    EXPECT_EQ(Row(0, 0, 3), (std::vector<uint32_t>{0x00FF7F7F, 0x00FFFFFF, 0x000000FF}));
+    EXPECT_EQ(Row(0, 0, 3), (std::vector<uint32_t>{0x80FF7F7F, 0x00FFFFFF, 0xFF0000FF}))
+        << "a picture drawn into a cleared bitmap keeps its transparency in the fourth byte";
 
     SCOPED_TRACE("5-6-5: the target widens by shifting, so its white is F8 FC F8");
     SelectObject(dc_, placeholder_);
@@ -128,8 +137,8 @@ TEST_F(DrawTest, PictureScalesToTheDestination)
     const RECT destination = {0, 0, 4, 2};
     ASSERT_EQ(image->Draw(dc_, &destination, nullptr), S_OK);
     const std::vector<uint32_t> blended = {0x000000, 0x404040, 0xBFBFBF, 0xFFFFFF};
-    EXPECT_EQ(Row(0, 0, 4), blended);
-    EXPECT_EQ(Row(1, 0, 4), blended);
+    EXPECT_EQ(Colours(0, 0, 4), blended);
+    EXPECT_EQ(Colours(1, 0, 4), blended);
 }
 
 TEST_F(DrawTest, SourceRectangleIsInHundredthsOfAMillimetre)
@@ -143,8 +152,8 @@ TEST_F(DrawTest, SourceRectangleIsInHundredthsOfAMillimetre)
     const RECT destination = {0, 0, 2, 2};
     const RECT rightHalf = {20, 0, 40, 20};
     ASSERT_EQ(image->Draw(dc_, &destination, &rightHalf), S_OK);
-    EXPECT_EQ(Row(0, 0, 2), (std::vector<uint32_t>{3, 4}));
-    EXPECT_EQ(Row(1, 0, 2), (std::vector<uint32_t>{7, 8}));
+    EXPECT_EQ(Colours(0, 0, 2), (std::vector<uint32_t>{3, 4}));
+    EXPECT_EQ(Colours(1, 0, 2), (std::vector<uint32_t>{7, 8}));
 
     const RECT inverted = {40, 0, 20, 20};
     EXPECT_EQ(image->Draw(dc_, &destination, &inverted), E_INVALIDARG);
@@ -157,15 +166,15 @@ TEST_F(DrawTest, DrawingIsClippedToTheTarget)
         Load(MakeBmp(Pixels::Quarters(4, 4, 0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004)));
     const RECT hanging = {-2, -2, 2, 2};
     ASSERT_EQ(image->Draw(dc_, &hanging, nullptr), S_OK);
-    EXPECT_EQ(Row(0, 0, 3), (std::vector<uint32_t>{4, 4, kSentinel}));
-    EXPECT_EQ(Row(1, 0, 3), (std::vector<uint32_t>{4, 4, kSentinel}));
+    EXPECT_EQ(Row(0, 0, 3), (std::vector<uint32_t>{0xFF000004, 0xFF000004, kSentinel}));
+    EXPECT_EQ(Row(1, 0, 3), (std::vector<uint32_t>{0xFF000004, 0xFF000004, kSentinel}));
     EXPECT_TRUE(UntouchedOutside({0, 0, 2, 2}, kSentinel));
 
     SCOPED_TRACE("a huge enlargement costs only what shows");
     const RECT huge = {-200000, -200000, 8, 6};
     ASSERT_EQ(image->Draw(dc_, &huge, nullptr), S_OK);
-    EXPECT_EQ(At(0, 0), 4u);
-    EXPECT_EQ(At(7, 5), 4u);
+    EXPECT_EQ(At(0, 0), 0xFF000004u);
+    EXPECT_EQ(At(7, 5), 0xFF000004u);
 
     SCOPED_TRACE("a destination spanning every coordinate is refused, not overflowed");
     const RECT everything = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
@@ -220,6 +229,6 @@ TEST_F(DrawTest, CachedImagesDrawTheSame)
         SCOPED_TRACE(i);
         std::fill_n(reinterpret_cast<uint32_t*>(pixels_), 2, kSentinel);
         ASSERT_EQ(image->Draw(dc_, &destination, nullptr), S_OK);
-        EXPECT_EQ(Row(0, 0, 2), (std::vector<uint32_t>{0x00FF0000, 0x000000FF}));
+        EXPECT_EQ(Row(0, 0, 2), (std::vector<uint32_t>{0xFFFF0000, 0xFF0000FF}));
     }
 }

@@ -1,6 +1,6 @@
 #include "platform/device/wire/ClockWire.h"
 
-#include "platform/device/wire/DeviceServiceId.h"
+#include "platform/device/wire/ServiceMessage.h"
 
 #include <cstring>
 #include <type_traits>
@@ -10,13 +10,6 @@ namespace platform::wire {
 namespace {
 
 static_assert(std::is_trivially_copyable_v<TIME_ZONE_INFORMATION>);
-
-WireWriter ClockRequest(ClockCall call)
-{
-    WireWriter writer;
-    writer.U8(uint8_t(DeviceServiceId::Clock)).U8(uint8_t(call));
-    return writer;
-}
 
 } // namespace
 
@@ -52,21 +45,21 @@ bool ReadClockState(WireReader& reader, ClockState& state)
 
 void RemoteClock::Advance(uint64_t milliseconds)
 {
-    WireWriter request = ClockRequest(ClockCall::Advance);
+    WireWriter request = ServiceMessage(ClockCall::Advance);
     request.U64(milliseconds);
     Send(request);
 }
 
 void RemoteClock::SetSystemTime(uint64_t fileTime)
 {
-    WireWriter request = ClockRequest(ClockCall::SetSystemTime);
+    WireWriter request = ServiceMessage(ClockCall::SetSystemTime);
     request.U64(fileTime);
     Send(request);
 }
 
 void RemoteClock::SetTimeZone(const TIME_ZONE_INFORMATION& zone)
 {
-    WireWriter request = ClockRequest(ClockCall::SetTimeZone);
+    WireWriter request = ServiceMessage(ClockCall::SetTimeZone);
     WriteTimeZone(request, zone);
     Send(request);
 }
@@ -90,7 +83,7 @@ void RemoteClock::FollowPush(Clock& clock, WireReader& push,
         !ReadClockState(push, state) || !push.AtEnd())
         return;
     clock.Follow(state);
-    WireWriter ack = ClockRequest(ClockCall::Ack);
+    WireWriter ack = ServiceMessage(ClockCall::Ack);
     ack.U64(sequence);
     sendAck(ack.data());
 }

@@ -1,6 +1,7 @@
 #include "platform/device/wire/MessageLink.h"
 
 #include "platform/device/wire/RemoteWindowTable.h"
+#include "platform/device/wire/ServiceMessage.h"
 
 namespace platform::wire {
 
@@ -27,7 +28,7 @@ void MessageLink::Receive(WireReader& push)
 
 bool MessageLink::Post(const MSG& message)
 {
-    WireWriter note = WindowNoteOf(WindowNote::Post);
+    WireWriter note = ServiceMessage(WindowNote::Post);
     WriteMessage(note, message);
     return notes_(note.data());
 }
@@ -40,10 +41,9 @@ bool MessageLink::Send(std::shared_ptr<SentMessage> sent, std::shared_ptr<Thread
         token = nextToken_++;
         waiting_.emplace(token, Waiting{.sent = sent, .replyTo = std::move(replyTo)});
     }
-    WireWriter note = WindowNoteOf(WindowNote::Send);
-    note.U64(token).U32(sent->window).U32(sent->message).U64(sent->wParam).I64(sent->lParam);
-    WriteCargo(note, sent->cargo);
-    note.U8(sent->notify);
+    WireWriter note = ServiceMessage(WindowNote::Send);
+    note.U64(token);
+    WriteSent(note, *sent);
     if (notes_(note.data()))
         return true;
     std::lock_guard held(mutex_);
@@ -59,7 +59,7 @@ void MessageLink::Abandon(const std::shared_ptr<SentMessage>& sent)
 
 void MessageLink::PaintChanged(const WindowThread& thread)
 {
-    WireWriter note = WindowNoteOf(WindowNote::PaintChanged);
+    WireWriter note = ServiceMessage(WindowNote::PaintChanged);
     WriteThread(note, thread);
     notes_(note.data());
 }
@@ -78,17 +78,9 @@ void MessageLink::ReceiveSend(WireReader& push)
 {
     uint64_t token = 0;
     DWORD threadId = 0;
-    uint64_t wParam = 0;
-    int64_t lParam = 0;
-    uint8_t notify = 0;
     auto sent = std::make_shared<SentMessage>();
-    if (!push.U64(token) || !push.U32(threadId) || !push.U32(sent->window) || !push.U32(sent->message) ||
-        !push.U64(wParam) || !push.I64(lParam) || !ReadCargo(push, sent->cargo) || !push.U8(notify) ||
-        !push.AtEnd())
+    if (!push.U64(token) || !push.U32(threadId) || !ReadSent(push, *sent) || !push.AtEnd())
         return;
-    sent->wParam = WPARAM(wParam);
-    sent->lParam = LPARAM(lParam);
-    sent->notify = notify != 0;
     if (!sent->notify) {
         sent->reply = [link = weak_from_this(), token](LRESULT result) {
             if (const auto self = link.lock())
@@ -138,7 +130,7 @@ std::shared_ptr<ThreadQueue> MessageLink::QueueOf(DWORD threadId) const
 
 void MessageLink::Reply(uint64_t token, LRESULT result)
 {
-    WireWriter note = WindowNoteOf(WindowNote::Answer);
+    WireWriter note = ServiceMessage(WindowNote::Answer);
     note.U64(token).I64(result);
     notes_(note.data());
 }

@@ -38,7 +38,8 @@ bool ReadNotification(WireReader& reader, NotificationRecord& record);
 std::vector<uint8_t> AnswerNotificationRequest(NotificationService& notifications, WireReader& request);
 
 // A process's (or a tool's) side: the device's notifications reached over a
-// channel. A channel that fails answers RPC_S_SERVER_UNAVAILABLE.
+// channel. A channel that fails answers RPC_S_SERVER_UNAVAILABLE (see
+// CallService).
 class RemoteNotifications : public NotificationService {
 public:
     explicit RemoteNotifications(std::shared_ptr<RequestChannel> channel) : channel_(std::move(channel)) {}
@@ -50,11 +51,6 @@ public:
     DWORD RaiseEvent(DWORD event, std::u16string_view endOfCommandLine) override;
 
 private:
-    // Sends the request and, on success, reads the answer's results; results
-    // that are not all there, or more than expected, fail the call as an
-    // unreachable service would.
-    DWORD Call(const WireWriter& request, const std::function<bool(WireReader&)>& readResults);
-
     const std::shared_ptr<RequestChannel> channel_;
 };
 

@@ -1,8 +1,8 @@
 #include "platform/device/wire/ObjectWire.h"
 
 #include "platform/base/errors.h"
-#include "platform/device/wire/DeviceServiceId.h"
-#include "platform/device/wire/WireWriter.h"
+#include "platform/device/wire/ServiceAnswer.h"
+#include "platform/device/wire/ServiceMessage.h"
 #include "platform/kernel/sync.h"
 
 #include <algorithm>
@@ -15,39 +15,6 @@ namespace {
 // Long enough for any test; short enough that a stray request does not keep
 // a connection's thread for long.
 constexpr uint32_t kMaxAwaitMilliseconds = 60000;
-
-std::vector<uint8_t> Status(DWORD status)
-{
-    WireWriter writer;
-    writer.U32(status);
-    return writer.Take();
-}
-
-// Runs the call when its arguments were read whole, and answers with its
-// status followed, on success, by what writeResults adds.
-template <typename Run, typename Results>
-std::vector<uint8_t> Answer(const WireReader& reader, bool argumentsRead, Run run, Results writeResults)
-{
-    if (!argumentsRead || !reader.AtEnd())
-        return Status(ERROR_INVALID_PARAMETER);
-    WireWriter writer;
-    const DWORD status = run();
-    writer.U32(status);
-    if (status == NO_ERROR)
-        writeResults(writer);
-    return writer.Take();
-}
-
-const auto kNoResults = [](WireWriter&) {};
-
-bool ReadFlag(WireReader& reader, bool& flag)
-{
-    uint8_t value = 0;
-    if (!reader.U8(value) || value > 1)
-        return false;
-    flag = value != 0;
-    return true;
-}
 
 bool ReadKind(WireReader& reader, GrantKind& kind)
 {
@@ -78,9 +45,9 @@ std::vector<uint8_t> AnswerObjectRequest(SharedObjectTable& table, DWORD caller,
 {
     uint8_t call = 0;
     if (!request.U8(call))
-        return Status(ERROR_INVALID_PARAMETER);
+        return StatusAnswer(ERROR_INVALID_PARAMETER);
     if (caller == 0 && ObjectCall(call) != ObjectCall::AwaitState)
-        return Status(ERROR_ACCESS_DENIED);
+        return StatusAnswer(ERROR_ACCESS_DENIED);
     std::u16string name;
     uint32_t object = 0;
     uint32_t number = 0;
@@ -89,56 +56,56 @@ std::vector<uint8_t> AnswerObjectRequest(SharedObjectTable& table, DWORD caller,
     bool manual = false;
     bool created = false;
     GrantKind kind = GrantKind::Shared;
-    const auto writeFlag = [&](WireWriter& writer) { writer.U8(flag); };
+    const auto writeFlag = [&](WireWriter& writer) { writer.Flag(flag); };
     switch (ObjectCall(call)) {
     case ObjectCall::CreateEvent:
-        return Answer(
-            request, request.Text(name) && ReadFlag(request, manual) && ReadFlag(request, flag),
+        return AnswerCall(
+            request, request.Text(name) && request.Flag(manual) && request.Flag(flag),
             [&] {
                 return table.CreateEvent(caller, name, manual ? EventReset::Manual : EventReset::Auto, flag,
                                          object, created);
             },
-            [&](WireWriter& writer) { writer.U32(object).U8(created); });
+            [&](WireWriter& writer) { writer.U32(object).Flag(created); });
     case ObjectCall::OpenEvent:
-        return Answer(
+        return AnswerCall(
             request, request.Text(name), [&] { return table.OpenEvent(caller, name, object); },
             [&](WireWriter& writer) { writer.U32(object); });
     case ObjectCall::OpenObject:
-        return Answer(
+        return AnswerCall(
             request, request.U32(object), [&] { return table.OpenObject(caller, object); }, kNoResults);
     case ObjectCall::Close:
-        return Answer(
+        return AnswerCall(
             request, request.U32(object), [&] { return table.Close(caller, object); }, kNoResults);
     case ObjectCall::Modify:
-        return Answer(
+        return AnswerCall(
             request, request.U32(object) && request.U32(number),
             [&] { return Modify(table, caller, object, number); }, kNoResults);
     case ObjectCall::GetData:
-        return Answer(
+        return AnswerCall(
             request, request.U32(object), [&] { return table.GetData(caller, object, word); },
             [&](WireWriter& writer) { writer.U64(word); });
     case ObjectCall::SetData:
-        return Answer(
+        return AnswerCall(
             request, request.U32(object) && request.U64(word),
             [&] { return table.SetData(caller, object, word); }, kNoResults);
     case ObjectCall::Take:
-        return Answer(
+        return AnswerCall(
             request, request.U32(object), [&] { return table.Take(caller, object, flag); }, writeFlag);
     case ObjectCall::Watch:
-        return Answer(
+        return AnswerCall(
             request, request.U32(object) && request.U64(word),
             [&] { return table.Watch(caller, object, word, flag); }, writeFlag);
     case ObjectCall::Unwatch:
-        return Answer(
+        return AnswerCall(
             request, request.U32(object) && request.U64(word),
             [&] { return table.Unwatch(caller, object, word); }, kNoResults);
     case ObjectCall::GiveBack:
-        return Answer(
+        return AnswerCall(
             request, request.U32(object) && ReadKind(request, kind),
             [&] { return table.GiveBack(caller, object, kind); }, kNoResults);
     case ObjectCall::AwaitState: {
         ObjectCondition condition;
-        return Answer(
+        return AnswerCall(
             request,
             request.Text(name) && request.U32(condition.watchesAtLeast) &&
                 request.U32(condition.handlesAtMost) && request.U32(number),
@@ -149,17 +116,13 @@ std::vector<uint8_t> AnswerObjectRequest(SharedObjectTable& table, DWORD caller,
             kNoResults);
     }
     }
-    return Status(ERROR_INVALID_PARAMETER);
+    return StatusAnswer(ERROR_INVALID_PARAMETER);
 }
 
 std::vector<uint8_t> GrantPush(const ObjectGrant& grant)
 {
-    WireWriter writer;
-    writer.U8(uint8_t(DeviceServiceId::Objects))
-        .U8(uint8_t(ObjectPush::Grant))
-        .U32(grant.object)
-        .U64(grant.token)
-        .U8(uint8_t(grant.kind));
+    WireWriter writer = ServiceMessage(ObjectPush::Grant);
+    writer.U32(grant.object).U64(grant.token).U8(uint8_t(grant.kind));
     return writer.Take();
 }
 

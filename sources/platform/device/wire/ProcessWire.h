@@ -90,8 +90,6 @@ public:
 private:
     // One read of at most kMaxMemoryRead bytes.
     DWORD ReadChunk(DWORD processId, uint64_t address, uint32_t size, std::vector<uint8_t>& bytes);
-    // Sends the request and, on success, reads the answer's results.
-    DWORD Call(const WireWriter& request, const std::function<bool(WireReader&)>& readResults);
 
     const std::shared_ptr<RequestChannel> channel_;
 };

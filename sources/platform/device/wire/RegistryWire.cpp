@@ -1,9 +1,8 @@
 #include "platform/device/wire/RegistryWire.h"
 
 #include "platform/base/errors.h"
-#include "platform/device/wire/DeviceServiceId.h"
-#include "platform/device/wire/WireReader.h"
-#include "platform/device/wire/WireWriter.h"
+#include "platform/device/wire/ServiceCall.h"
+#include "platform/device/wire/ServiceMessage.h"
 
 #include <new>
 
@@ -35,47 +34,21 @@ bool ReadRegistryValue(WireReader& reader, RegistryValue& value)
 
 std::vector<uint8_t> RegistryChangedPush(uint64_t watch, const std::optional<RegistryValue>& value)
 {
-    WireWriter writer;
-    writer.U8(uint8_t(DeviceServiceId::Registry)).U8(uint8_t(RegistryPush::Changed)).U64(watch);
-    writer.U8(value.has_value());
-    if (value)
-        WriteRegistryValue(writer, *value);
+    WireWriter writer = ServiceMessage(RegistryPush::Changed);
+    writer.U64(watch).Optional(value, WriteRegistryValue);
     return writer.Take();
 }
 
 namespace {
 
-WireWriter Request(RegistryCall call)
-{
-    WireWriter writer;
-    writer.U8(uint8_t(DeviceServiceId::Registry)).U8(uint8_t(call));
-    return writer;
-}
-
 WireWriter Request(RegistryCall call, const RegistryKey& key)
 {
-    WireWriter writer = Request(call);
+    WireWriter writer = ServiceMessage(call);
     WriteRegistryKey(writer, key);
     return writer;
 }
 
 } // namespace
-
-LONG RemoteRegistry::Call(const WireWriter& request, const std::function<bool(WireReader&)>& readResults)
-{
-    const auto answer = channel_->Request(request.data());
-    if (!answer)
-        return RPC_S_SERVER_UNAVAILABLE;
-    WireReader reader(*answer);
-    uint32_t status = 0;
-    if (!reader.U32(status))
-        return RPC_S_SERVER_UNAVAILABLE;
-    if (status != ERROR_SUCCESS)
-        return LONG(status);
-    if (readResults && !readResults(reader))
-        return RPC_S_SERVER_UNAVAILABLE;
-    return reader.AtEnd() ? ERROR_SUCCESS : RPC_S_SERVER_UNAVAILABLE;
-}
 
 LONG RemoteRegistry::CreateKey(const RegistryKey& base, std::u16string_view subKey, RegistryKey& key,
                                bool& created)
@@ -83,12 +56,13 @@ LONG RemoteRegistry::CreateKey(const RegistryKey& base, std::u16string_view subK
     WireWriter request = Request(RegistryCall::CreateKey, base);
     request.Text(subKey);
     RegistryKey made;
-    uint8_t wasCreated = 0;
-    const LONG status = Call(
-        request, [&](WireReader& reader) { return ReadRegistryKey(reader, made) && reader.U8(wasCreated); });
+    bool wasCreated = false;
+    const LONG status = CallService(channel_.get(), request, [&](WireReader& reader) {
+        return ReadRegistryKey(reader, made) && reader.Flag(wasCreated);
+    });
     if (status == ERROR_SUCCESS) {
         key = std::move(made);
-        created = wasCreated != 0;
+        created = wasCreated;
     }
     return status;
 }
@@ -97,29 +71,21 @@ LONG RemoteRegistry::OpenKey(const RegistryKey& base, std::u16string_view subKey
 {
     WireWriter request = Request(RegistryCall::OpenKey, base);
     request.Text(subKey);
-    RegistryKey opened;
-    const LONG status = Call(request, [&](WireReader& reader) { return ReadRegistryKey(reader, opened); });
-    if (status == ERROR_SUCCESS)
-        key = std::move(opened);
-    return status;
+    return CallForResult(channel_.get(), request, key, ReadRegistryKey);
 }
 
 LONG RemoteRegistry::DeleteKey(const RegistryKey& base, std::u16string_view subKey)
 {
     WireWriter request = Request(RegistryCall::DeleteKey, base);
     request.Text(subKey);
-    return Call(request, {});
+    return CallService(channel_.get(), request);
 }
 
 LONG RemoteRegistry::QueryValue(const RegistryKey& key, std::u16string_view name, RegistryValue& value)
 {
     WireWriter request = Request(RegistryCall::QueryValue, key);
     request.Text(name);
-    RegistryValue read;
-    const LONG status = Call(request, [&](WireReader& reader) { return ReadRegistryValue(reader, read); });
-    if (status == ERROR_SUCCESS)
-        value = std::move(read);
-    return status;
+    return CallForResult(channel_.get(), request, value, ReadRegistryValue);
 }
 
 LONG RemoteRegistry::SetValue(const RegistryKey& key, std::u16string_view name, const RegistryValue& value)
@@ -127,14 +93,14 @@ LONG RemoteRegistry::SetValue(const RegistryKey& key, std::u16string_view name, 
     WireWriter request = Request(RegistryCall::SetValue, key);
     request.Text(name);
     WriteRegistryValue(request, value);
-    return Call(request, {});
+    return CallService(channel_.get(), request);
 }
 
 LONG RemoteRegistry::DeleteValue(const RegistryKey& key, std::u16string_view name)
 {
     WireWriter request = Request(RegistryCall::DeleteValue, key);
     request.Text(name);
-    return Call(request, {});
+    return CallService(channel_.get(), request);
 }
 
 LONG RemoteRegistry::EnumValue(const RegistryKey& key, DWORD index, std::u16string& name,
@@ -144,7 +110,7 @@ LONG RemoteRegistry::EnumValue(const RegistryKey& key, DWORD index, std::u16stri
     request.U32(index);
     std::u16string readName;
     RegistryValue read;
-    const LONG status = Call(request, [&](WireReader& reader) {
+    const LONG status = CallService(channel_.get(), request, [&](WireReader& reader) {
         return reader.Text(readName) && ReadRegistryValue(reader, read);
     });
     if (status == ERROR_SUCCESS) {
@@ -158,23 +124,18 @@ LONG RemoteRegistry::EnumKey(const RegistryKey& key, DWORD index, std::u16string
 {
     WireWriter request = Request(RegistryCall::EnumKey, key);
     request.U32(index);
-    std::u16string readName;
-    const LONG status = Call(request, [&](WireReader& reader) { return reader.Text(readName); });
-    if (status == ERROR_SUCCESS)
-        name = std::move(readName);
-    return status;
+    return CallForResult(channel_.get(), request, name,
+                         [](WireReader& reader, std::u16string& read) { return reader.Text(read); });
 }
 
 LONG RemoteRegistry::QueryInfo(const RegistryKey& key, RegistryKeyInfo& info)
 {
-    RegistryKeyInfo read;
-    const LONG status = Call(Request(RegistryCall::QueryInfo, key), [&](WireReader& reader) {
-        return reader.U32(read.subKeys) && reader.U32(read.maxSubKeyLength) && reader.U32(read.values) &&
-               reader.U32(read.maxValueNameLength) && reader.U32(read.maxValueLength);
-    });
-    if (status == ERROR_SUCCESS)
-        info = read;
-    return status;
+    return CallForResult(channel_.get(), Request(RegistryCall::QueryInfo, key), info,
+                         [](WireReader& reader, RegistryKeyInfo& read) {
+                             return reader.U32(read.subKeys) && reader.U32(read.maxSubKeyLength) &&
+                                    reader.U32(read.values) && reader.U32(read.maxValueNameLength) &&
+                                    reader.U32(read.maxValueLength);
+                         });
 }
 
 LONG RemoteRegistry::Watch(std::u16string_view keyPath, std::u16string_view valueName,
@@ -189,9 +150,9 @@ LONG RemoteRegistry::Watch(std::u16string_view keyPath, std::u16string_view valu
     }
     LONG status = ERROR_NOT_ENOUGH_MEMORY;
     try {
-        WireWriter request = Request(RegistryCall::Watch);
+        WireWriter request = ServiceMessage(RegistryCall::Watch);
         request.U64(id).Text(keyPath).Text(valueName);
-        status = Call(request, {});
+        status = CallService(channel_.get(), request);
     } catch (const std::bad_alloc&) {
         // The callback kept above goes again below, as for a refusal.
     }
@@ -216,9 +177,9 @@ void RemoteRegistry::Unwatch(uint64_t watch)
         std::lock_guard told(watches_->tellMutex);
     }
     // A service that cannot be reached keeps no watches of this process.
-    WireWriter request = Request(RegistryCall::Unwatch);
+    WireWriter request = ServiceMessage(RegistryCall::Unwatch);
     request.U64(watch);
-    Call(request, {});
+    CallService(channel_.get(), request);
 }
 
 std::function<void(WireReader& push)> RemoteRegistry::PushHandler() const
@@ -230,14 +191,9 @@ void RemoteRegistry::Watches::Tell(WireReader& push)
 {
     uint8_t kind = 0;
     uint64_t watch = 0;
-    uint8_t present = 0;
     std::optional<RegistryValue> value;
-    if (!push.U8(kind) || kind != uint8_t(RegistryPush::Changed) || !push.U64(watch) || !push.U8(present) ||
-        present > 1)
-        return;
-    if (present && !ReadRegistryValue(push, value.emplace()))
-        return;
-    if (!push.AtEnd())
+    if (!push.U8(kind) || kind != uint8_t(RegistryPush::Changed) || !push.U64(watch) ||
+        !push.Optional(value, ReadRegistryValue) || !push.AtEnd())
         return;
     std::lock_guard telling(tellMutex);
     std::shared_ptr<const RegistryWatchCallback> callback;

@@ -52,7 +52,8 @@ bool ReadRegistryValue(WireReader& reader, RegistryValue& value);
 std::vector<uint8_t> RegistryChangedPush(uint64_t watch, const std::optional<RegistryValue>& value);
 
 // A process's side: the registry of a device reached over a channel. A
-// channel that fails answers RPC_S_SERVER_UNAVAILABLE from then on. Watch
+// channel that fails answers RPC_S_SERVER_UNAVAILABLE from then on (see
+// CallService). Watch
 // callbacks run on the thread that hands the pushes to PushHandler's
 // handler, the link's thread.
 class RemoteRegistry : public RegistryService {
@@ -88,11 +89,6 @@ private:
 
         void Tell(WireReader& push);
     };
-
-    // Sends the request and, when the answer's status is success, reads its
-    // results; results that are not all there, or more than expected, fail the
-    // call as an unreachable service would.
-    LONG Call(const WireWriter& request, const std::function<bool(WireReader&)>& readResults);
 
     const std::shared_ptr<RequestChannel> channel_;
     const std::shared_ptr<Watches> watches_ = std::make_shared<Watches>();

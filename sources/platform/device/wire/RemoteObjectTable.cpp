@@ -1,9 +1,9 @@
 #include "platform/device/wire/RemoteObjectTable.h"
 
 #include "platform/base/errors.h"
-#include "platform/device/wire/DeviceServiceId.h"
 #include "platform/device/wire/ObjectWire.h"
-#include "platform/device/wire/WireWriter.h"
+#include "platform/device/wire/ServiceCall.h"
+#include "platform/device/wire/ServiceMessage.h"
 #include "platform/kernel/RemoteEvent.h"
 #include "platform/kernel/RemoteObject.h"
 
@@ -11,27 +11,11 @@ namespace platform::wire {
 
 namespace {
 
-WireWriter Request(ObjectCall call)
-{
-    WireWriter writer;
-    writer.U8(uint8_t(DeviceServiceId::Objects)).U8(uint8_t(call));
-    return writer;
-}
-
 WireWriter Request(ObjectCall call, uint32_t object)
 {
-    WireWriter writer = Request(call);
+    WireWriter writer = ServiceMessage(call);
     writer.U32(object);
     return writer;
-}
-
-bool ReadFlag(WireReader& reader, bool& flag)
-{
-    uint8_t value = 0;
-    if (!reader.U8(value) || value > 1)
-        return false;
-    flag = value != 0;
-    return true;
 }
 
 } // namespace
@@ -39,12 +23,12 @@ bool ReadFlag(WireReader& reader, bool& flag)
 DWORD RemoteObjectTable::Create(std::u16string_view name, EventReset reset, bool initialState,
                                 std::shared_ptr<EventObject>& event, bool& created)
 {
-    WireWriter request = Request(ObjectCall::CreateEvent);
-    request.Text(name).U8(reset == EventReset::Manual).U8(initialState);
+    WireWriter request = ServiceMessage(ObjectCall::CreateEvent);
+    request.Text(name).Flag(reset == EventReset::Manual).Flag(initialState);
     uint32_t object = 0;
     bool wasCreated = false;
     const DWORD status =
-        Call(request, [&](WireReader& reader) { return reader.U32(object) && ReadFlag(reader, wasCreated); });
+        Call(request, [&](WireReader& reader) { return reader.U32(object) && reader.Flag(wasCreated); });
     if (status != NO_ERROR)
         return status;
     event = std::make_shared<RemoteEvent>(shared_from_this(), clock_, object);
@@ -54,7 +38,7 @@ DWORD RemoteObjectTable::Create(std::u16string_view name, EventReset reset, bool
 
 DWORD RemoteObjectTable::Open(std::u16string_view name, std::shared_ptr<EventObject>& event)
 {
-    WireWriter request = Request(ObjectCall::OpenEvent);
+    WireWriter request = ServiceMessage(ObjectCall::OpenEvent);
     request.Text(name);
     uint32_t object = 0;
     const DWORD status = Call(request, [&](WireReader& reader) { return reader.U32(object); });
@@ -80,7 +64,7 @@ std::shared_ptr<Waitable> RemoteObjectTable::Adopt(uint32_t object)
 bool RemoteObjectTable::AwaitState(std::u16string_view name, const ObjectCondition& condition,
                                    std::chrono::milliseconds limit)
 {
-    WireWriter request = Request(ObjectCall::AwaitState);
+    WireWriter request = ServiceMessage(ObjectCall::AwaitState);
     request.Text(name)
         .U32(condition.watchesAtLeast)
         .U32(condition.handlesAtMost)
@@ -120,12 +104,8 @@ DWORD RemoteObjectTable::Modify(uint32_t object, DWORD function)
 
 DWORD RemoteObjectTable::GetData(uint32_t object, uint64_t& data)
 {
-    uint64_t read = 0;
-    const DWORD status =
-        Call(Request(ObjectCall::GetData, object), [&](WireReader& reader) { return reader.U64(read); });
-    if (status == NO_ERROR)
-        data = read;
-    return status;
+    return CallForResult(channel_.lock().get(), Request(ObjectCall::GetData, object), data,
+                         [](WireReader& reader, uint64_t& read) { return reader.U64(read); });
 }
 
 DWORD RemoteObjectTable::SetData(uint32_t object, uint64_t data)
@@ -138,9 +118,9 @@ DWORD RemoteObjectTable::SetData(uint32_t object, uint64_t data)
 bool RemoteObjectTable::Take(uint32_t object)
 {
     bool taken = false;
-    return Call(Request(ObjectCall::Take, object),
-                [&](WireReader& reader) { return ReadFlag(reader, taken); }) == NO_ERROR &&
-           taken;
+    const DWORD status =
+        Call(Request(ObjectCall::Take, object), [&](WireReader& reader) { return reader.Flag(taken); });
+    return status == NO_ERROR && taken;
 }
 
 bool RemoteObjectTable::Watch(uint32_t object, Waitable::WaitToken token, Waitable& waitable)
@@ -150,7 +130,7 @@ bool RemoteObjectTable::Watch(uint32_t object, Waitable::WaitToken token, Waitab
     WireWriter request = Request(ObjectCall::Watch, object);
     request.U64(token);
     bool taken = false;
-    const DWORD status = Call(request, [&](WireReader& reader) { return ReadFlag(reader, taken); });
+    const DWORD status = Call(request, [&](WireReader& reader) { return reader.Flag(taken); });
     if (status != NO_ERROR || taken)
         watches_.erase(key);
     return status == NO_ERROR && taken;
@@ -167,21 +147,7 @@ void RemoteObjectTable::Unwatch(uint32_t object, Waitable::WaitToken token)
 
 DWORD RemoteObjectTable::Call(const WireWriter& request, const std::function<bool(WireReader&)>& readResults)
 {
-    const auto channel = channel_.lock();
-    if (!channel)
-        return RPC_S_SERVER_UNAVAILABLE;
-    const auto answer = channel->Request(request.data());
-    if (!answer)
-        return RPC_S_SERVER_UNAVAILABLE;
-    WireReader reader(*answer);
-    uint32_t status = 0;
-    if (!reader.U32(status))
-        return RPC_S_SERVER_UNAVAILABLE;
-    if (status != NO_ERROR)
-        return status;
-    if (readResults && !readResults(reader))
-        return RPC_S_SERVER_UNAVAILABLE;
-    return reader.AtEnd() ? NO_ERROR : RPC_S_SERVER_UNAVAILABLE;
+    return CallService(channel_.lock().get(), request, readResults);
 }
 
 } // namespace platform::wire

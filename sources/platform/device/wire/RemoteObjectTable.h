@@ -14,6 +14,7 @@
 #include "platform/device/SharedObjectTable.h"
 #include "platform/device/wire/RequestChannel.h"
 #include "platform/device/wire/WireReader.h"
+#include "platform/device/wire/WireWriter.h"
 #include "platform/kernel/Waitable.h"
 
 #include <chrono>
@@ -24,8 +25,6 @@
 
 namespace platform::wire {
 
-class WireWriter;
-
 class RemoteObjectTable : public EventService, public std::enable_shared_from_this<RemoteObjectTable> {
 public:
     // Proxies run their waits on clock, the device clock of the process.
@@ -35,7 +34,7 @@ public:
     }
 
     // Results are the platform's error codes; RPC_S_SERVER_UNAVAILABLE when
-    // the service cannot be reached.
+    // the service cannot be reached (see CallService).
     DWORD Create(std::u16string_view name, EventReset reset, bool initialState,
                  std::shared_ptr<EventObject>& event, bool& created) override;
     DWORD Open(std::u16string_view name, std::shared_ptr<EventObject>& event) override;
@@ -65,9 +64,7 @@ public:
     void Unwatch(uint32_t object, Waitable::WaitToken token);
 
 private:
-    // Sends the request and, when the answer's status is success, reads its
-    // results; results that are not all there, or more than expected, fail the
-    // call as an unreachable service would.
+    // CallService on the channel, while the link keeps it.
     DWORD Call(const WireWriter& request, const std::function<bool(WireReader&)>& readResults = {});
 
     const std::weak_ptr<RequestChannel> channel_;

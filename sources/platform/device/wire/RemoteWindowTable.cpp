@@ -1,6 +1,8 @@
 #include "platform/device/wire/RemoteWindowTable.h"
 
 #include "platform/base/errors.h"
+#include "platform/device/wire/ServiceCall.h"
+#include "platform/device/wire/ServiceMessage.h"
 
 namespace platform::wire {
 
@@ -8,68 +10,39 @@ namespace {
 
 WireWriter WindowCallOn(WindowCall call, HWND window)
 {
-    WireWriter request = WindowRequest(call);
+    WireWriter request = ServiceMessage(call);
     request.U32(window);
     return request;
 }
 
-void WriteOptionalRect(WireWriter& writer, const RECT* rect)
+bool ReadNumber(WireReader& reader, uint32_t& number)
 {
-    writer.U8(rect != nullptr);
-    if (rect)
-        WriteRect(writer, *rect);
+    return reader.U32(number);
 }
 
-void WriteOptionalText(WireWriter& writer, const std::u16string* text)
+bool ReadWide(WireReader& reader, UINT_PTR& number)
 {
-    writer.U8(text != nullptr);
-    if (text)
-        writer.Text(*text);
-}
-
-bool ReadBool(WireReader& reader, bool& value)
-{
-    uint8_t read = 0;
-    if (!reader.U8(read) || read > 1)
-        return false;
-    value = read != 0;
-    return true;
-}
-
-// Reads a u8 presence flag and then, when present, the value.
-template <typename T, typename Read> bool ReadOptional(WireReader& reader, std::optional<T>& value, Read read)
-{
-    bool present = false;
-    if (!ReadBool(reader, present))
-        return false;
-    if (!present)
-        return true;
-    T found{};
-    if (!read(found))
-        return false;
-    value = std::move(found);
-    return true;
+    uint64_t wide = 0;
+    const bool read = reader.U64(wide);
+    number = UINT_PTR(wide);
+    return read;
 }
 
 // The answer to UpdateRegion and TakeUpdateRegion: whether the window was
 // found, then its region and erase flag.
 bool ReadRegion(WireReader& reader, bool& found, RECT& update, bool& erase)
 {
-    if (!ReadBool(reader, found))
+    if (!reader.Flag(found))
         return false;
-    return !found || (ReadRect(reader, update) && ReadBool(reader, erase));
+    return !found || (ReadRect(reader, update) && reader.Flag(erase));
 }
 
 } // namespace
 
-template <typename Read> bool RemoteWindowTable::Call(const WireWriter& request, Read readResults) const
+bool RemoteWindowTable::Call(const WireWriter& request,
+                             const std::function<bool(WireReader&)>& readResults) const
 {
-    const auto answer = channel_->Request(request.data());
-    if (!answer)
-        return false;
-    WireReader reader(*answer);
-    uint32_t status = 0;
-    return reader.U32(status) && status == ERROR_SUCCESS && readResults(reader) && reader.AtEnd();
+    return CallService(channel_.get(), request, readResults) == ERROR_SUCCESS;
 }
 
 HWND RemoteWindowTable::CallHandle(const WireWriter& request) const
@@ -81,7 +54,7 @@ HWND RemoteWindowTable::CallHandle(const WireWriter& request) const
 bool RemoteWindowTable::CallFlag(const WireWriter& request) const
 {
     bool flag = false;
-    return Call(request, [&](WireReader& reader) { return ReadBool(reader, flag); }) && flag;
+    return Call(request, [&](WireReader& reader) { return reader.Flag(flag); }) && flag;
 }
 
 std::vector<HWND> RemoteWindowTable::CallHandles(const WireWriter& request) const
@@ -92,50 +65,67 @@ std::vector<HWND> RemoteWindowTable::CallHandles(const WireWriter& request) cons
     return handles;
 }
 
+std::vector<WindowRecord> RemoteWindowTable::CallRecords(const WireWriter& request) const
+{
+    std::vector<WindowRecord> records;
+    if (!Call(request, [&](WireReader& reader) { return ReadRecords(reader, records); }))
+        records.clear();
+    return records;
+}
+
+template <typename T, typename ReadValue>
+std::optional<T> RemoteWindowTable::CallOptional(const WireWriter& request, ReadValue readValue) const
+{
+    std::optional<T> value;
+    if (!Call(request, [&](WireReader& reader) { return reader.Optional(value, readValue); }))
+        return std::nullopt;
+    return value;
+}
+
+bool RemoteWindowTable::CallRegion(const WireWriter& request, RECT& update, bool& erase) const
+{
+    bool found = false;
+    RECT region{};
+    bool pending = false;
+    if (!Call(request, [&](WireReader& reader) { return ReadRegion(reader, found, region, pending); }) ||
+        !found)
+        return false;
+    update = region;
+    erase = pending;
+    return true;
+}
+
 HWND RemoteWindowTable::desktop() const
 {
     if (const HWND known = desktop_.load())
         return known;
-    const HWND asked = CallHandle(WindowRequest(WindowCall::Desktop));
+    const HWND asked = CallHandle(ServiceMessage(WindowCall::Desktop));
     desktop_.store(asked);
     return asked;
 }
 
 HWND RemoteWindowTable::Add(WindowRecord record)
 {
-    WireWriter request = WindowRequest(WindowCall::Add);
+    WireWriter request = ServiceMessage(WindowCall::Add);
     WriteRecord(request, record);
     return CallHandle(request);
 }
 
 std::vector<WindowRecord> RemoteWindowTable::RemoveTree(HWND window)
 {
-    std::vector<WindowRecord> removed;
-    if (!Call(WindowCallOn(WindowCall::RemoveTree, window),
-              [&](WireReader& reader) { return ReadRecords(reader, removed); }))
-        removed.clear();
-    return removed;
+    return CallRecords(WindowCallOn(WindowCall::RemoveTree, window));
 }
 
 std::vector<WindowRecord> RemoteWindowTable::RemoveThreadWindows(const WindowThread& thread)
 {
-    WireWriter request = WindowRequest(WindowCall::RemoveThreadWindows);
+    WireWriter request = ServiceMessage(WindowCall::RemoveThreadWindows);
     request.U32(thread.threadId);
-    std::vector<WindowRecord> removed;
-    if (!Call(request, [&](WireReader& reader) { return ReadRecords(reader, removed); }))
-        removed.clear();
-    return removed;
+    return CallRecords(request);
 }
 
 std::optional<WindowRecord> RemoteWindowTable::Get(HWND window) const
 {
-    std::optional<WindowRecord> record;
-    if (!Call(WindowCallOn(WindowCall::Get, window), [&](WireReader& reader) {
-            return ReadOptional(reader, record,
-                                [&](WindowRecord& found) { return ReadRecord(reader, found); });
-        }))
-        return std::nullopt;
-    return record;
+    return CallOptional<WindowRecord>(WindowCallOn(WindowCall::Get, window), ReadRecord);
 }
 
 bool RemoteWindowTable::Exists(HWND window) const
@@ -167,7 +157,7 @@ HWND RemoteWindowTable::TopLevelOf(HWND window) const
 
 bool RemoteWindowTable::HasWindowsOfClass(std::u16string_view className, DWORD processId) const
 {
-    WireWriter request = WindowRequest(WindowCall::HasWindowsOfClass);
+    WireWriter request = ServiceMessage(WindowCall::HasWindowsOfClass);
     request.Text(className).U32(processId);
     return CallFlag(request);
 }
@@ -176,41 +166,21 @@ std::optional<DWORD> RemoteWindowTable::ChangeStyle(HWND window, DWORD add, DWOR
 {
     WireWriter request = WindowCallOn(WindowCall::ChangeStyle, window);
     request.U32(add).U32(remove);
-    std::optional<DWORD> previous;
-    if (!Call(request, [&](WireReader& reader) {
-            return ReadOptional(reader, previous, [&](DWORD& style) { return reader.U32(style); });
-        }))
-        return std::nullopt;
-    return previous;
+    return CallOptional<DWORD>(request, ReadNumber);
 }
 
 std::optional<DWORD> RemoteWindowTable::SetExStyle(HWND window, DWORD exStyle)
 {
     WireWriter request = WindowCallOn(WindowCall::SetExStyle, window);
     request.U32(exStyle);
-    std::optional<DWORD> previous;
-    if (!Call(request, [&](WireReader& reader) {
-            return ReadOptional(reader, previous, [&](DWORD& style) { return reader.U32(style); });
-        }))
-        return std::nullopt;
-    return previous;
+    return CallOptional<DWORD>(request, ReadNumber);
 }
 
 std::optional<UINT_PTR> RemoteWindowTable::SetId(HWND window, UINT_PTR id)
 {
     WireWriter request = WindowCallOn(WindowCall::SetId, window);
     request.U64(id);
-    std::optional<UINT_PTR> previous;
-    if (!Call(request, [&](WireReader& reader) {
-            return ReadOptional(reader, previous, [&](UINT_PTR& found) {
-                uint64_t wide = 0;
-                const bool read = reader.U64(wide);
-                found = UINT_PTR(wide);
-                return read;
-            });
-        }))
-        return std::nullopt;
-    return previous;
+    return CallOptional<UINT_PTR>(request, ReadWide);
 }
 
 bool RemoteWindowTable::SetTitle(HWND window, std::u16string title)
@@ -236,27 +206,17 @@ bool RemoteWindowTable::SetOwner(HWND window, HWND owner)
 
 std::optional<RECT> RemoteWindowTable::ScreenRect(HWND window) const
 {
-    std::optional<RECT> rect;
-    if (!Call(WindowCallOn(WindowCall::ScreenRect, window), [&](WireReader& reader) {
-            return ReadOptional(reader, rect, [&](RECT& found) { return ReadRect(reader, found); });
-        }))
-        return std::nullopt;
-    return rect;
+    return CallOptional<RECT>(WindowCallOn(WindowCall::ScreenRect, window), ReadRect);
 }
 
 std::optional<POINT> RemoteWindowTable::ClientOrigin(HWND window) const
 {
-    std::optional<POINT> origin;
-    if (!Call(WindowCallOn(WindowCall::ClientOrigin, window), [&](WireReader& reader) {
-            return ReadOptional(reader, origin, [&](POINT& found) { return ReadPoint(reader, found); });
-        }))
-        return std::nullopt;
-    return origin;
+    return CallOptional<POINT>(WindowCallOn(WindowCall::ClientOrigin, window), ReadPoint);
 }
 
 HWND RemoteWindowTable::FromPoint(POINT point) const
 {
-    WireWriter request = WindowRequest(WindowCall::FromPoint);
+    WireWriter request = ServiceMessage(WindowCall::FromPoint);
     WritePoint(request, point);
     return CallHandle(request);
 }
@@ -275,12 +235,7 @@ std::optional<HWND> RemoteWindowTable::Relative(HWND window, UINT relation) cons
 {
     WireWriter request = WindowCallOn(WindowCall::Relative, window);
     request.U32(relation);
-    std::optional<HWND> relative;
-    if (!Call(request, [&](WireReader& reader) {
-            return ReadOptional(reader, relative, [&](HWND& found) { return reader.U32(found); });
-        }))
-        return std::nullopt;
-    return relative;
+    return CallOptional<HWND>(request, ReadNumber);
 }
 
 bool RemoteWindowTable::PlaceInZOrder(HWND window, HWND insertAfter)
@@ -292,28 +247,17 @@ bool RemoteWindowTable::PlaceInZOrder(HWND window, HWND insertAfter)
 
 HWND RemoteWindowTable::FindTopLevel(const std::u16string* className, const std::u16string* title) const
 {
-    WireWriter request = WindowRequest(WindowCall::FindTopLevel);
-    WriteOptionalText(request, className);
-    WriteOptionalText(request, title);
+    const auto writeText = [](WireWriter& writer, const std::u16string& text) { writer.Text(text); };
+    WireWriter request = ServiceMessage(WindowCall::FindTopLevel);
+    request.Optional(className, writeText).Optional(title, writeText);
     return CallHandle(request);
 }
 
 std::vector<WindowInfo> RemoteWindowTable::List() const
 {
     std::vector<WindowInfo> list;
-    const bool listed = Call(WindowRequest(WindowCall::List), [&](WireReader& reader) {
-        uint32_t count = 0;
-        if (!reader.U32(count))
-            return false;
-        for (uint32_t i = 0; i < count; ++i) {
-            WindowInfo info;
-            if (!ReadInfo(reader, info))
-                return false;
-            list.push_back(std::move(info));
-        }
-        return true;
-    });
-    if (!listed)
+    if (!Call(ServiceMessage(WindowCall::List),
+              [&](WireReader& reader) { return reader.List(list, ReadInfo); }))
         list.clear();
     return list;
 }
@@ -325,7 +269,7 @@ HWND RemoteWindowTable::NextToActivate(HWND leaving) const
 
 HWND RemoteWindowTable::active() const
 {
-    return CallHandle(WindowRequest(WindowCall::Active));
+    return CallHandle(ServiceMessage(WindowCall::Active));
 }
 
 HWND RemoteWindowTable::SetActive(HWND window)
@@ -335,7 +279,7 @@ HWND RemoteWindowTable::SetActive(HWND window)
 
 HWND RemoteWindowTable::focus() const
 {
-    return CallHandle(WindowRequest(WindowCall::Focus));
+    return CallHandle(ServiceMessage(WindowCall::Focus));
 }
 
 HWND RemoteWindowTable::SetFocus(HWND window, HWND& lost)
@@ -358,7 +302,7 @@ bool RemoteWindowTable::DropFocus(HWND from)
 
 HWND RemoteWindowTable::capture() const
 {
-    return CallHandle(WindowRequest(WindowCall::Capture));
+    return CallHandle(ServiceMessage(WindowCall::Capture));
 }
 
 HWND RemoteWindowTable::SetCapture(HWND window)
@@ -370,22 +314,9 @@ std::vector<WindowThread> RemoteWindowTable::Invalidate(HWND window, const RECT*
                                                         bool withChildren)
 {
     WireWriter request = WindowCallOn(WindowCall::Invalidate, window);
-    WriteOptionalRect(request, rect);
-    request.U8(erase).U8(withChildren);
+    request.Optional(rect, WriteRect).Flag(erase).Flag(withChildren);
     std::vector<WindowThread> threads;
-    const bool answered = Call(request, [&](WireReader& reader) {
-        uint32_t count = 0;
-        if (!reader.U32(count))
-            return false;
-        for (uint32_t i = 0; i < count; ++i) {
-            WindowThread thread;
-            if (!ReadThread(reader, thread))
-                return false;
-            threads.push_back(thread);
-        }
-        return true;
-    });
-    if (!answered)
+    if (!Call(request, [&](WireReader& reader) { return reader.List(threads, ReadThread); }))
         threads.clear();
     return threads;
 }
@@ -393,36 +324,18 @@ std::vector<WindowThread> RemoteWindowTable::Invalidate(HWND window, const RECT*
 bool RemoteWindowTable::Validate(HWND window, const RECT* rect)
 {
     WireWriter request = WindowCallOn(WindowCall::Validate, window);
-    WriteOptionalRect(request, rect);
+    request.Optional(rect, WriteRect);
     return CallFlag(request);
 }
 
 bool RemoteWindowTable::UpdateRegion(HWND window, RECT& update, bool& erase) const
 {
-    bool found = false;
-    RECT region{};
-    bool pending = false;
-    if (!Call(WindowCallOn(WindowCall::UpdateRegion, window),
-              [&](WireReader& reader) { return ReadRegion(reader, found, region, pending); }) ||
-        !found)
-        return false;
-    update = region;
-    erase = pending;
-    return true;
+    return CallRegion(WindowCallOn(WindowCall::UpdateRegion, window), update, erase);
 }
 
 bool RemoteWindowTable::TakeUpdateRegion(HWND window, RECT& update, bool& erase)
 {
-    bool found = false;
-    RECT region{};
-    bool pending = false;
-    if (!Call(WindowCallOn(WindowCall::TakeUpdateRegion, window),
-              [&](WireReader& reader) { return ReadRegion(reader, found, region, pending); }) ||
-        !found)
-        return false;
-    update = region;
-    erase = pending;
-    return true;
+    return CallRegion(WindowCallOn(WindowCall::TakeUpdateRegion, window), update, erase);
 }
 
 bool RemoteWindowTable::ClearErase(HWND window)
@@ -432,7 +345,7 @@ bool RemoteWindowTable::ClearErase(HWND window)
 
 HWND RemoteWindowTable::FindPaintWindow(const WindowThread& thread, HWND filter) const
 {
-    WireWriter request = WindowRequest(WindowCall::FindPaintWindow);
+    WireWriter request = ServiceMessage(WindowCall::FindPaintWindow);
     request.U32(thread.threadId).U32(filter);
     return CallHandle(request);
 }

@@ -9,6 +9,7 @@
 #include "platform/windows/WindowTable.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace platform::wire {
@@ -71,13 +72,21 @@ public:
     HWND FindPaintWindow(const WindowThread& thread, HWND filter) const override;
 
 private:
-    // Sends the request; true when the answer is a success whose results
-    // readResults read, with nothing left over.
-    template <typename Read> bool Call(const WireWriter& request, Read readResults) const;
+    // True when the call succeeded and readResults read its results whole
+    // (see CallService).
+    bool Call(const WireWriter& request, const std::function<bool(WireReader&)>& readResults) const;
     // The calls that answer one value of a type, with fallback when they fail.
     HWND CallHandle(const WireWriter& request) const;
     bool CallFlag(const WireWriter& request) const;
     std::vector<HWND> CallHandles(const WireWriter& request) const;
+    std::vector<WindowRecord> CallRecords(const WireWriter& request) const;
+    // A value that is absent when the window is not there; readValue reads
+    // one that is.
+    template <typename T, typename ReadValue>
+    std::optional<T> CallOptional(const WireWriter& request, ReadValue readValue) const;
+    // UpdateRegion and TakeUpdateRegion: update and erase are written only
+    // when the window was found.
+    bool CallRegion(const WireWriter& request, RECT& update, bool& erase) const;
 
     const std::shared_ptr<RequestChannel> channel_;
     mutable std::atomic<HWND> desktop_ = 0;

@@ -2,6 +2,8 @@
 
 #include "platform/base/errors.h"
 #include "platform/base/wstring.h"
+#include "platform/device/wire/ServiceCall.h"
+#include "platform/device/wire/ServiceMessage.h"
 #include "platform/device/wire/WindowWire.h"
 
 #include <cstdio>
@@ -13,48 +15,25 @@ namespace {
 
 WireWriter ToolMessage(WindowCall call, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    WireWriter request = WindowRequest(call);
+    WireWriter request = ServiceMessage(call);
     request.U32(window).U32(message).U64(wParam).I64(lParam);
     return request;
-}
-
-// The answer's status; RPC_S_SERVER_UNAVAILABLE when there is none.
-DWORD Status(const std::optional<std::vector<uint8_t>>& answer, WireReader& reader)
-{
-    uint32_t status = 0;
-    if (!answer || !reader.U32(status))
-        return RPC_S_SERVER_UNAVAILABLE;
-    return status;
 }
 
 } // namespace
 
 std::optional<std::vector<WindowInfo>> RequestWindowList(RequestChannel& channel)
 {
-    const auto answer = channel.Request(WindowRequest(WindowCall::List).data());
-    WireReader reader(answer ? std::span<const uint8_t>(*answer) : std::span<const uint8_t>());
-    uint32_t count = 0;
-    if (Status(answer, reader) != ERROR_SUCCESS || !reader.U32(count))
-        return std::nullopt;
     std::vector<WindowInfo> list;
-    for (uint32_t i = 0; i < count; ++i) {
-        WindowInfo info;
-        if (!ReadInfo(reader, info))
-            return std::nullopt;
-        list.push_back(std::move(info));
-    }
-    if (!reader.AtEnd())
+    if (CallService(&channel, ServiceMessage(WindowCall::List),
+                    [&](WireReader& reader) { return reader.List(list, ReadInfo); }) != ERROR_SUCCESS)
         return std::nullopt;
     return list;
 }
 
 DWORD RequestPost(RequestChannel& channel, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const auto answer =
-        channel.Request(ToolMessage(WindowCall::PostMessage, window, message, wParam, lParam).data());
-    WireReader reader(answer ? std::span<const uint8_t>(*answer) : std::span<const uint8_t>());
-    const DWORD status = Status(answer, reader);
-    return status == ERROR_SUCCESS && !reader.AtEnd() ? RPC_S_SERVER_UNAVAILABLE : status;
+    return CallService(&channel, ToolMessage(WindowCall::PostMessage, window, message, wParam, lParam));
 }
 
 DWORD RequestSend(RequestChannel& channel, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -62,16 +41,12 @@ DWORD RequestSend(RequestChannel& channel, HWND window, UINT message, WPARAM wPa
 {
     WireWriter request = ToolMessage(WindowCall::SendMessage, window, message, wParam, lParam);
     request.U32(timeout);
-    const auto answer = channel.Request(request.data());
-    WireReader reader(answer ? std::span<const uint8_t>(*answer) : std::span<const uint8_t>());
-    const DWORD status = Status(answer, reader);
-    if (status != ERROR_SUCCESS)
-        return status;
     int64_t answered = 0;
-    if (!reader.I64(answered) || !reader.AtEnd())
-        return RPC_S_SERVER_UNAVAILABLE;
-    result = LRESULT(answered);
-    return ERROR_SUCCESS;
+    const DWORD status =
+        CallService(&channel, request, [&](WireReader& reader) { return reader.I64(answered); });
+    if (status == ERROR_SUCCESS)
+        result = LRESULT(answered);
+    return status;
 }
 
 std::string DescribeWindows(const std::vector<WindowInfo>& windows)

@@ -1,73 +1,34 @@
 #include "platform/device/wire/WindowTableAnswer.h"
 
 #include "platform/base/errors.h"
+#include "platform/device/wire/ServiceAnswer.h"
 
 namespace platform::wire {
 
 namespace {
 
-std::vector<uint8_t> Refuse()
+// A table call never fails once its arguments were read: its answer is
+// success and what write adds.
+template <typename Write>
+std::vector<uint8_t> TableAnswer(const WireReader& reader, bool argumentsRead, Write write)
 {
-    WireWriter writer;
-    writer.U32(ERROR_INVALID_PARAMETER);
-    return writer.Take();
+    return AnswerCall(
+        reader, argumentsRead, [] { return ERROR_SUCCESS; }, write);
 }
 
-// Runs the call once its arguments were read whole and answers with success
-// and what it writes.
-template <typename Run> std::vector<uint8_t> Answer(const WireReader& reader, bool argumentsRead, Run run)
+void WriteNumber(WireWriter& writer, uint32_t number)
 {
-    if (!argumentsRead || !reader.AtEnd())
-        return Refuse();
-    WireWriter writer;
-    writer.U32(ERROR_SUCCESS);
-    run(writer);
-    return writer.Take();
+    writer.U32(number);
 }
 
-template <typename T> void WriteOptional(WireWriter& writer, const std::optional<T>& value, auto write)
+bool ReadText(WireReader& reader, std::u16string& text)
 {
-    writer.U8(value.has_value());
-    if (value)
-        write(*value);
+    return reader.Text(text);
 }
 
-// A rectangle that may be absent (a null RECT*): a u8 flag, then the
-// rectangle when it is there.
-bool ReadOptionalRect(WireReader& reader, std::optional<RECT>& rect)
+template <typename T> const T* PointerTo(const std::optional<T>& value)
 {
-    uint8_t present = 0;
-    if (!reader.U8(present) || present > 1)
-        return false;
-    if (!present)
-        return true;
-    rect.emplace();
-    return ReadRect(reader, *rect);
-}
-
-bool ReadOptionalText(WireReader& reader, std::optional<std::u16string>& text)
-{
-    uint8_t present = 0;
-    if (!reader.U8(present) || present > 1)
-        return false;
-    if (!present)
-        return true;
-    text.emplace();
-    return reader.Text(*text);
-}
-
-bool ReadBool(WireReader& reader, bool& value)
-{
-    uint8_t read = 0;
-    if (!reader.U8(read) || read > 1)
-        return false;
-    value = read != 0;
-    return true;
-}
-
-const RECT* PointerTo(const std::optional<RECT>& rect)
-{
-    return rect ? &*rect : nullptr;
+    return value ? &*value : nullptr;
 }
 
 } // namespace
@@ -87,160 +48,150 @@ std::optional<std::vector<uint8_t>> AnswerWindowTableCall(WindowManager& table, 
     POINT point{};
     std::optional<RECT> maybeRect;
     WindowThread thread;
-    const auto writeHandle = [](WireWriter& writer, HWND handle) { writer.U32(handle); };
 
     switch (call) {
     case WindowCall::Desktop:
-        return Answer(reader, true, [&](WireWriter& w) { w.U32(table.desktop()); });
+        return TableAnswer(reader, true, [&](WireWriter& w) { w.U32(table.desktop()); });
     case WindowCall::Add: {
         WindowRecord record;
-        return Answer(reader, ReadRecord(reader, record), [&](WireWriter& w) {
+        return TableAnswer(reader, ReadRecord(reader, record), [&](WireWriter& w) {
             record.processId = caller;
             w.U32(table.Add(std::move(record)));
         });
     }
     case WindowCall::RemoveTree:
-        return Answer(reader, reader.U32(window),
-                      [&](WireWriter& w) { WriteRecords(w, table.RemoveTree(window)); });
+        return TableAnswer(reader, reader.U32(window),
+                           [&](WireWriter& w) { WriteRecords(w, table.RemoveTree(window)); });
     case WindowCall::RemoveThreadWindows:
-        return Answer(reader, reader.U32(thread.threadId), [&](WireWriter& w) {
+        return TableAnswer(reader, reader.U32(thread.threadId), [&](WireWriter& w) {
             thread.processId = caller;
             WriteRecords(w, table.RemoveThreadWindows(thread));
         });
     case WindowCall::Get:
-        return Answer(reader, reader.U32(window), [&](WireWriter& w) {
-            WriteOptional(w, table.Get(window), [&](const WindowRecord& record) { WriteRecord(w, record); });
-        });
+        return TableAnswer(reader, reader.U32(window),
+                           [&](WireWriter& w) { w.Optional(table.Get(window), WriteRecord); });
     case WindowCall::Exists:
-        return Answer(reader, reader.U32(window), [&](WireWriter& w) { w.U8(table.Exists(window)); });
+        return TableAnswer(reader, reader.U32(window), [&](WireWriter& w) { w.Flag(table.Exists(window)); });
     case WindowCall::BeginDestroy:
-        return Answer(reader, reader.U32(window), [&](WireWriter& w) { w.U8(table.BeginDestroy(window)); });
+        return TableAnswer(reader, reader.U32(window),
+                           [&](WireWriter& w) { w.Flag(table.BeginDestroy(window)); });
     case WindowCall::IsVisible:
-        return Answer(reader, reader.U32(window), [&](WireWriter& w) { w.U8(table.IsVisible(window)); });
+        return TableAnswer(reader, reader.U32(window),
+                           [&](WireWriter& w) { w.Flag(table.IsVisible(window)); });
     case WindowCall::IsDescendant:
-        return Answer(reader, reader.U32(other) && reader.U32(window),
-                      [&](WireWriter& w) { w.U8(table.IsDescendant(other, window)); });
+        return TableAnswer(reader, reader.U32(other) && reader.U32(window),
+                           [&](WireWriter& w) { w.Flag(table.IsDescendant(other, window)); });
     case WindowCall::TopLevelOf:
-        return Answer(reader, reader.U32(window), [&](WireWriter& w) { w.U32(table.TopLevelOf(window)); });
+        return TableAnswer(reader, reader.U32(window),
+                           [&](WireWriter& w) { w.U32(table.TopLevelOf(window)); });
     case WindowCall::HasWindowsOfClass:
-        return Answer(reader, reader.Text(text) && reader.U32(number),
-                      [&](WireWriter& w) { w.U8(table.HasWindowsOfClass(text, number)); });
+        return TableAnswer(reader, reader.Text(text) && reader.U32(number),
+                           [&](WireWriter& w) { w.Flag(table.HasWindowsOfClass(text, number)); });
     case WindowCall::ChangeStyle:
-        return Answer(reader, reader.U32(window) && reader.U32(number) && reader.U32(second),
-                      [&](WireWriter& w) {
-                          WriteOptional(w, table.ChangeStyle(window, number, second),
-                                        [&](DWORD style) { w.U32(style); });
-                      });
+        return TableAnswer(
+            reader, reader.U32(window) && reader.U32(number) && reader.U32(second),
+            [&](WireWriter& w) { w.Optional(table.ChangeStyle(window, number, second), WriteNumber); });
     case WindowCall::SetExStyle:
-        return Answer(reader, reader.U32(window) && reader.U32(number), [&](WireWriter& w) {
-            WriteOptional(w, table.SetExStyle(window, number), [&](DWORD style) { w.U32(style); });
-        });
+        return TableAnswer(reader, reader.U32(window) && reader.U32(number),
+                           [&](WireWriter& w) { w.Optional(table.SetExStyle(window, number), WriteNumber); });
     case WindowCall::SetId:
-        return Answer(reader, reader.U32(window) && reader.U64(wide), [&](WireWriter& w) {
-            WriteOptional(w, table.SetId(window, UINT_PTR(wide)), [&](UINT_PTR id) { w.U64(id); });
+        return TableAnswer(reader, reader.U32(window) && reader.U64(wide), [&](WireWriter& w) {
+            w.Optional(table.SetId(window, UINT_PTR(wide)),
+                       [](WireWriter& writer, UINT_PTR id) { writer.U64(id); });
         });
     case WindowCall::SetTitle:
-        return Answer(reader, reader.U32(window) && reader.Text(text),
-                      [&](WireWriter& w) { w.U8(table.SetTitle(window, std::move(text))); });
+        return TableAnswer(reader, reader.U32(window) && reader.Text(text),
+                           [&](WireWriter& w) { w.Flag(table.SetTitle(window, std::move(text))); });
     case WindowCall::SetRect:
-        return Answer(reader, reader.U32(window) && ReadRect(reader, rect),
-                      [&](WireWriter& w) { w.U8(table.SetRect(window, rect)); });
+        return TableAnswer(reader, reader.U32(window) && ReadRect(reader, rect),
+                           [&](WireWriter& w) { w.Flag(table.SetRect(window, rect)); });
     case WindowCall::SetOwner:
-        return Answer(reader, reader.U32(window) && reader.U32(other),
-                      [&](WireWriter& w) { w.U8(table.SetOwner(window, other)); });
+        return TableAnswer(reader, reader.U32(window) && reader.U32(other),
+                           [&](WireWriter& w) { w.Flag(table.SetOwner(window, other)); });
     case WindowCall::ScreenRect:
-        return Answer(reader, reader.U32(window), [&](WireWriter& w) {
-            WriteOptional(w, table.ScreenRect(window), [&](const RECT& found) { WriteRect(w, found); });
-        });
+        return TableAnswer(reader, reader.U32(window),
+                           [&](WireWriter& w) { w.Optional(table.ScreenRect(window), WriteRect); });
     case WindowCall::ClientOrigin:
-        return Answer(reader, reader.U32(window), [&](WireWriter& w) {
-            WriteOptional(w, table.ClientOrigin(window), [&](POINT origin) { WritePoint(w, origin); });
-        });
+        return TableAnswer(reader, reader.U32(window),
+                           [&](WireWriter& w) { w.Optional(table.ClientOrigin(window), WritePoint); });
     case WindowCall::FromPoint:
-        return Answer(reader, ReadPoint(reader, point),
-                      [&](WireWriter& w) { w.U32(table.FromPoint(point)); });
+        return TableAnswer(reader, ReadPoint(reader, point),
+                           [&](WireWriter& w) { w.U32(table.FromPoint(point)); });
     case WindowCall::Children:
-        return Answer(reader, reader.U32(window),
-                      [&](WireWriter& w) { WriteHandles(w, table.Children(window)); });
+        return TableAnswer(reader, reader.U32(window),
+                           [&](WireWriter& w) { WriteHandles(w, table.Children(window)); });
     case WindowCall::Owned:
-        return Answer(reader, reader.U32(window),
-                      [&](WireWriter& w) { WriteHandles(w, table.Owned(window)); });
+        return TableAnswer(reader, reader.U32(window),
+                           [&](WireWriter& w) { WriteHandles(w, table.Owned(window)); });
     case WindowCall::Relative:
-        return Answer(reader, reader.U32(window) && reader.U32(number), [&](WireWriter& w) {
-            WriteOptional(w, table.Relative(window, number), [&](HWND found) { writeHandle(w, found); });
-        });
+        return TableAnswer(reader, reader.U32(window) && reader.U32(number),
+                           [&](WireWriter& w) { w.Optional(table.Relative(window, number), WriteNumber); });
     case WindowCall::PlaceInZOrder:
-        return Answer(reader, reader.U32(window) && reader.U32(other),
-                      [&](WireWriter& w) { w.U8(table.PlaceInZOrder(window, other)); });
+        return TableAnswer(reader, reader.U32(window) && reader.U32(other),
+                           [&](WireWriter& w) { w.Flag(table.PlaceInZOrder(window, other)); });
     case WindowCall::FindTopLevel: {
         std::optional<std::u16string> className;
         std::optional<std::u16string> title;
-        return Answer(
-            reader, ReadOptionalText(reader, className) && ReadOptionalText(reader, title),
-            [&](WireWriter& w) {
-                w.U32(table.FindTopLevel(className ? &*className : nullptr, title ? &*title : nullptr));
-            });
+        return TableAnswer(
+            reader, reader.Optional(className, ReadText) && reader.Optional(title, ReadText),
+            [&](WireWriter& w) { w.U32(table.FindTopLevel(PointerTo(className), PointerTo(title))); });
     }
     case WindowCall::List:
-        return Answer(reader, true, [&](WireWriter& w) {
-            const auto list = table.List();
-            w.U32(uint32_t(list.size()));
-            for (const WindowInfo& info : list)
-                WriteInfo(w, info);
-        });
+        return TableAnswer(reader, true, [&](WireWriter& w) { w.List(table.List(), WriteInfo); });
     case WindowCall::NextToActivate:
-        return Answer(reader, reader.U32(window),
-                      [&](WireWriter& w) { w.U32(table.NextToActivate(window)); });
+        return TableAnswer(reader, reader.U32(window),
+                           [&](WireWriter& w) { w.U32(table.NextToActivate(window)); });
     case WindowCall::Active:
-        return Answer(reader, true, [&](WireWriter& w) { w.U32(table.active()); });
+        return TableAnswer(reader, true, [&](WireWriter& w) { w.U32(table.active()); });
     case WindowCall::SetActive:
-        return Answer(reader, reader.U32(window), [&](WireWriter& w) { w.U32(table.SetActive(window)); });
+        return TableAnswer(reader, reader.U32(window),
+                           [&](WireWriter& w) { w.U32(table.SetActive(window)); });
     case WindowCall::Focus:
-        return Answer(reader, true, [&](WireWriter& w) { w.U32(table.focus()); });
+        return TableAnswer(reader, true, [&](WireWriter& w) { w.U32(table.focus()); });
     case WindowCall::SetFocus:
-        return Answer(reader, reader.U32(window), [&](WireWriter& w) {
+        return TableAnswer(reader, reader.U32(window), [&](WireWriter& w) {
             HWND lost = 0;
             const HWND previous = table.SetFocus(window, lost);
             w.U32(previous).U32(lost);
         });
     case WindowCall::DropFocus:
-        return Answer(reader, reader.U32(window), [&](WireWriter& w) { w.U8(table.DropFocus(window)); });
+        return TableAnswer(reader, reader.U32(window),
+                           [&](WireWriter& w) { w.Flag(table.DropFocus(window)); });
     case WindowCall::Capture:
-        return Answer(reader, true, [&](WireWriter& w) { w.U32(table.capture()); });
+        return TableAnswer(reader, true, [&](WireWriter& w) { w.U32(table.capture()); });
     case WindowCall::SetCapture:
-        return Answer(reader, reader.U32(window), [&](WireWriter& w) { w.U32(table.SetCapture(window)); });
+        return TableAnswer(reader, reader.U32(window),
+                           [&](WireWriter& w) { w.U32(table.SetCapture(window)); });
     case WindowCall::Invalidate:
-        return Answer(reader,
-                      reader.U32(window) && ReadOptionalRect(reader, maybeRect) && ReadBool(reader, flag) &&
-                          ReadBool(reader, childrenToo),
-                      [&](WireWriter& w) {
-                          const auto threads =
-                              table.Invalidate(window, PointerTo(maybeRect), flag, childrenToo);
-                          w.U32(uint32_t(threads.size()));
-                          for (const WindowThread& grown : threads)
-                              WriteThread(w, grown);
-                      });
+        return TableAnswer(reader,
+                           reader.U32(window) && reader.Optional(maybeRect, ReadRect) && reader.Flag(flag) &&
+                               reader.Flag(childrenToo),
+                           [&](WireWriter& w) {
+                               w.List(table.Invalidate(window, PointerTo(maybeRect), flag, childrenToo),
+                                      WriteThread);
+                           });
     case WindowCall::Validate:
-        return Answer(reader, reader.U32(window) && ReadOptionalRect(reader, maybeRect),
-                      [&](WireWriter& w) { w.U8(table.Validate(window, PointerTo(maybeRect))); });
+        return TableAnswer(reader, reader.U32(window) && reader.Optional(maybeRect, ReadRect),
+                           [&](WireWriter& w) { w.Flag(table.Validate(window, PointerTo(maybeRect))); });
     case WindowCall::UpdateRegion:
     case WindowCall::TakeUpdateRegion:
-        return Answer(reader, reader.U32(window), [&](WireWriter& w) {
+        return TableAnswer(reader, reader.U32(window), [&](WireWriter& w) {
             RECT update{};
             bool erase = false;
             const bool found = call == WindowCall::UpdateRegion
                                    ? table.UpdateRegion(window, update, erase)
                                    : table.TakeUpdateRegion(window, update, erase);
-            w.U8(found);
+            w.Flag(found);
             if (found) {
                 WriteRect(w, update);
-                w.U8(erase);
+                w.Flag(erase);
             }
         });
     case WindowCall::ClearErase:
-        return Answer(reader, reader.U32(window), [&](WireWriter& w) { w.U8(table.ClearErase(window)); });
+        return TableAnswer(reader, reader.U32(window),
+                           [&](WireWriter& w) { w.Flag(table.ClearErase(window)); });
     case WindowCall::FindPaintWindow:
-        return Answer(reader, reader.U32(thread.threadId) && reader.U32(window), [&](WireWriter& w) {
+        return TableAnswer(reader, reader.U32(thread.threadId) && reader.U32(window), [&](WireWriter& w) {
             thread.processId = caller;
             w.U32(table.FindPaintWindow(thread, window));
         });

@@ -1,17 +1,8 @@
 #include "platform/device/wire/WindowWire.h"
 
-#include "platform/device/wire/DeviceServiceId.h"
-
 namespace platform::wire {
 
 namespace {
-
-WireWriter Led(uint8_t kind)
-{
-    WireWriter writer;
-    writer.U8(uint8_t(DeviceServiceId::Windows)).U8(kind);
-    return writer;
-}
 
 bool ReadLong(WireReader& reader, LONG& value)
 {
@@ -31,31 +22,12 @@ bool ReadInt(WireReader& reader, int& value)
     return true;
 }
 
-bool ReadFlag(WireReader& reader, bool& flag)
+bool ReadHandle(WireReader& reader, HWND& handle)
 {
-    uint8_t value = 0;
-    if (!reader.U8(value) || value > 1)
-        return false;
-    flag = value != 0;
-    return true;
+    return reader.U32(handle);
 }
 
 } // namespace
-
-WireWriter WindowRequest(WindowCall call)
-{
-    return Led(uint8_t(call));
-}
-
-WireWriter WindowNoteOf(WindowNote note)
-{
-    return Led(uint8_t(note));
-}
-
-WireWriter WindowPushOf(WindowPush push)
-{
-    return Led(uint8_t(push));
-}
 
 void WriteRect(WireWriter& writer, const RECT& rect)
 {
@@ -93,26 +65,12 @@ bool ReadThread(WireReader& reader, WindowThread& thread)
 
 void WriteHandles(WireWriter& writer, const std::vector<HWND>& handles)
 {
-    writer.U32(uint32_t(handles.size()));
-    for (HWND handle : handles)
-        writer.U32(handle);
+    writer.List(handles, [](WireWriter& w, HWND handle) { w.U32(handle); });
 }
 
 bool ReadHandles(WireReader& reader, std::vector<HWND>& handles)
 {
-    uint32_t count = 0;
-    if (!reader.U32(count))
-        return false;
-    handles.clear();
-    // Every handle read checks that its bytes are there, so a count larger
-    // than the payload fails at the first missing one.
-    for (uint32_t i = 0; i < count; ++i) {
-        HWND handle = 0;
-        if (!reader.U32(handle))
-            return false;
-        handles.push_back(handle);
-    }
-    return true;
+    return reader.List(handles, ReadHandle);
 }
 
 void WriteRecord(WireWriter& writer, const WindowRecord& record)
@@ -128,43 +86,30 @@ void WriteRecord(WireWriter& writer, const WindowRecord& record)
         .U32(record.processId);
     WriteHandles(writer, record.children);
     WriteRect(writer, record.update);
-    writer.U8(record.erase).U8(record.destroying);
+    writer.Flag(record.erase).Flag(record.destroying);
 }
 
 bool ReadRecord(WireReader& reader, WindowRecord& record)
 {
     uint64_t id = 0;
-    const bool read = reader.U32(record.handle) && reader.Text(record.className) &&
-                      reader.Text(record.title) && ReadRect(reader, record.rect) &&
-                      reader.U32(record.style) && reader.U32(record.exStyle) && reader.U64(id) &&
-                      reader.U32(record.parent) && reader.U32(record.owner) && reader.U32(record.threadId) &&
-                      reader.U32(record.processId) && ReadHandles(reader, record.children) &&
-                      ReadRect(reader, record.update) && ReadFlag(reader, record.erase) &&
-                      ReadFlag(reader, record.destroying);
+    const bool read =
+        reader.U32(record.handle) && reader.Text(record.className) && reader.Text(record.title) &&
+        ReadRect(reader, record.rect) && reader.U32(record.style) && reader.U32(record.exStyle) &&
+        reader.U64(id) && reader.U32(record.parent) && reader.U32(record.owner) &&
+        reader.U32(record.threadId) && reader.U32(record.processId) && ReadHandles(reader, record.children) &&
+        ReadRect(reader, record.update) && reader.Flag(record.erase) && reader.Flag(record.destroying);
     record.id = UINT_PTR(id);
     return read;
 }
 
 void WriteRecords(WireWriter& writer, const std::vector<WindowRecord>& records)
 {
-    writer.U32(uint32_t(records.size()));
-    for (const WindowRecord& record : records)
-        WriteRecord(writer, record);
+    writer.List(records, WriteRecord);
 }
 
 bool ReadRecords(WireReader& reader, std::vector<WindowRecord>& records)
 {
-    uint32_t count = 0;
-    if (!reader.U32(count))
-        return false;
-    records.clear();
-    for (uint32_t i = 0; i < count; ++i) {
-        WindowRecord record;
-        if (!ReadRecord(reader, record))
-            return false;
-        records.push_back(std::move(record));
-    }
-    return true;
+    return reader.List(records, ReadRecord);
 }
 
 void WriteInfo(WireWriter& writer, const WindowInfo& info)
@@ -173,8 +118,8 @@ void WriteInfo(WireWriter& writer, const WindowInfo& info)
     WriteRect(writer, info.rect);
     writer.U32(info.style)
         .U32(info.exStyle)
-        .U8(info.visible)
-        .U8(info.enabled)
+        .Flag(info.visible)
+        .Flag(info.enabled)
         .U32(info.owner)
         .U32(info.parent)
         .U32(info.threadId)
@@ -185,7 +130,7 @@ bool ReadInfo(WireReader& reader, WindowInfo& info)
 {
     return reader.U32(info.handle) && reader.Text(info.className) && reader.Text(info.title) &&
            ReadRect(reader, info.rect) && reader.U32(info.style) && reader.U32(info.exStyle) &&
-           ReadFlag(reader, info.visible) && ReadFlag(reader, info.enabled) && reader.U32(info.owner) &&
+           reader.Flag(info.visible) && reader.Flag(info.enabled) && reader.U32(info.owner) &&
            reader.U32(info.parent) && reader.U32(info.threadId) && reader.U32(info.processId);
 }
 
@@ -272,6 +217,25 @@ bool ReadCargo(WireReader& reader, MessageCargo& cargo)
     }
     }
     return false;
+}
+
+void WriteSent(WireWriter& writer, const SentMessage& sent)
+{
+    writer.U32(sent.window).U32(sent.message).U64(sent.wParam).I64(sent.lParam);
+    WriteCargo(writer, sent.cargo);
+    writer.Flag(sent.notify);
+}
+
+bool ReadSent(WireReader& reader, SentMessage& sent)
+{
+    uint64_t wParam = 0;
+    int64_t lParam = 0;
+    if (!reader.U32(sent.window) || !reader.U32(sent.message) || !reader.U64(wParam) || !reader.I64(lParam) ||
+        !ReadCargo(reader, sent.cargo) || !reader.Flag(sent.notify))
+        return false;
+    sent.wParam = WPARAM(wParam);
+    sent.lParam = LPARAM(lParam);
+    return true;
 }
 
 } // namespace platform::wire

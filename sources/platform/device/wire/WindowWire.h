@@ -10,6 +10,7 @@
 #include "platform/device/wire/WireReader.h"
 #include "platform/device/wire/WireWriter.h"
 #include "platform/windows/MessageCargo.h"
+#include "platform/windows/SentMessage.h"
 #include "platform/windows/WindowTable.h"
 #include "platform/windows/message.h"
 
@@ -91,10 +92,6 @@ enum class WindowPush : uint8_t {
     PaintChanged,
 };
 
-WireWriter WindowRequest(WindowCall call);
-WireWriter WindowNoteOf(WindowNote note);
-WireWriter WindowPushOf(WindowPush push);
-
 void WriteRect(WireWriter& writer, const RECT& rect);
 bool ReadRect(WireReader& reader, RECT& rect);
 void WritePoint(WireWriter& writer, POINT point);
@@ -115,5 +112,9 @@ void WriteMessage(WireWriter& writer, const MSG& message);
 bool ReadMessage(WireReader& reader, MSG& message);
 void WriteCargo(WireWriter& writer, const MessageCargo& cargo);
 bool ReadCargo(WireReader& reader, MessageCargo& cargo);
+// A send as its note and push carry it after the token (and the thread):
+// window, message number, wParam, lParam, cargo and notification flag.
+void WriteSent(WireWriter& writer, const SentMessage& sent);
+bool ReadSent(WireReader& reader, SentMessage& sent);
 
 } // namespace platform::wire

@@ -53,6 +53,19 @@ bool WireReader::I64(int64_t& value)
     return true;
 }
 
+bool WireReader::Flag(bool& value)
+{
+    uint8_t read = 0;
+    if (!U8(read))
+        return false;
+    if (read > 1) {
+        ok_ = false;
+        return false;
+    }
+    value = read != 0;
+    return true;
+}
+
 bool WireReader::Bytes(std::vector<uint8_t>& bytes)
 {
     uint32_t count = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,8 +19,41 @@ public:
     bool U32(uint32_t& value);
     bool U64(uint64_t& value);
     bool I64(int64_t& value);
+    // Any byte but 0 or 1 fails the read.
+    bool Flag(bool& value);
     bool Bytes(std::vector<uint8_t>& bytes);
     bool Text(std::u16string& text);
+
+    // Replaces items with what readItem(reader, item) reads after the count.
+    // Each item's read checks that its bytes are there, so a count larger
+    // than the payload fails at the first missing one.
+    template <typename T, typename ReadItem> bool List(std::vector<T>& items, ReadItem readItem)
+    {
+        uint32_t count = 0;
+        if (!U32(count))
+            return false;
+        items.clear();
+        for (uint32_t i = 0; i < count; ++i) {
+            T item{};
+            if (!readItem(*this, item))
+                return false;
+            items.push_back(std::move(item));
+        }
+        return true;
+    }
+    // Empties value when the flag says it is absent; readValue(reader, value)
+    // reads one that is there.
+    template <typename T, typename ReadValue> bool Optional(std::optional<T>& value, ReadValue readValue)
+    {
+        bool present = false;
+        if (!Flag(present))
+            return false;
+        if (!present) {
+            value.reset();
+            return true;
+        }
+        return readValue(*this, value.emplace());
+    }
 
     // What is left unread.
     std::span<const uint8_t> Rest() const

@@ -1,0 +1,50 @@
+// The start of every request, push and note between a process and the device
+// service: the service's byte, then the byte of the call, push or note.
+#pragma once
+
+#include "platform/device/wire/DeviceServiceId.h"
+#include "platform/device/wire/WireWriter.h"
+
+#include <cstdint>
+
+namespace platform::wire {
+
+enum class RegistryCall : uint8_t;
+enum class RegistryPush : uint8_t;
+enum class ClockCall : uint8_t;
+enum class ObjectCall : uint8_t;
+enum class ObjectPush : uint8_t;
+enum class WindowCall : uint8_t;
+enum class WindowNote : uint8_t;
+enum class WindowPush : uint8_t;
+enum class ProcessCall : uint8_t;
+enum class ProcessPush : uint8_t;
+enum class ProcessNote : uint8_t;
+enum class NotificationCall : uint8_t;
+
+// Which service each kind of message belongs to.
+struct MessageService {
+    static constexpr DeviceServiceId Of(RegistryCall) { return DeviceServiceId::Registry; }
+    static constexpr DeviceServiceId Of(RegistryPush) { return DeviceServiceId::Registry; }
+    static constexpr DeviceServiceId Of(DeviceControlCall) { return DeviceServiceId::Control; }
+    static constexpr DeviceServiceId Of(SessionCall) { return DeviceServiceId::Session; }
+    static constexpr DeviceServiceId Of(ClockCall) { return DeviceServiceId::Clock; }
+    static constexpr DeviceServiceId Of(ObjectCall) { return DeviceServiceId::Objects; }
+    static constexpr DeviceServiceId Of(ObjectPush) { return DeviceServiceId::Objects; }
+    static constexpr DeviceServiceId Of(WindowCall) { return DeviceServiceId::Windows; }
+    static constexpr DeviceServiceId Of(WindowNote) { return DeviceServiceId::Windows; }
+    static constexpr DeviceServiceId Of(WindowPush) { return DeviceServiceId::Windows; }
+    static constexpr DeviceServiceId Of(ProcessCall) { return DeviceServiceId::Processes; }
+    static constexpr DeviceServiceId Of(ProcessPush) { return DeviceServiceId::Processes; }
+    static constexpr DeviceServiceId Of(ProcessNote) { return DeviceServiceId::Processes; }
+    static constexpr DeviceServiceId Of(NotificationCall) { return DeviceServiceId::Notifications; }
+};
+
+template <typename Kind> WireWriter ServiceMessage(Kind kind)
+{
+    WireWriter writer;
+    writer.U8(uint8_t(MessageService::Of(kind))).U8(uint8_t(kind));
+    return writer;
+}
+
+} // namespace platform::wire

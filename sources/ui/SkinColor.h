@@ -1,0 +1,20 @@
+// A colour as the skins store it: red, green, blue and alpha bytes, alpha 255
+// opaque.
+#pragma once
+
+#include <cstdint>
+
+struct SkinColor {
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+    uint8_t alpha = 255;
+
+    // The top bits of each channel; alpha dropped.
+    constexpr uint16_t To565() const
+    {
+        return uint16_t(((red & 0xF8) << 8) | ((green & 0xFC) << 3) | (blue >> 3));
+    }
+
+    friend constexpr bool operator==(const SkinColor&, const SkinColor&) = default;
+};
