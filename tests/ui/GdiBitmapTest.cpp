@@ -56,7 +56,9 @@ protected:
     uint16_t TargetAt(int x, int y) const { return bits_[y * width_ + x]; }
     std::vector<uint16_t> TargetLine(int y) const
     {
-        return std::vector<uint16_t>(bits_ + y * width_, bits_ + (y + 1) * width_);
+        // A DIB section's rows start at whole 32-bit words.
+        const int rowUnits = (width_ + 1) / 2 * 2;
+        return std::vector<uint16_t>(bits_ + y * rowUnits, bits_ + y * rowUnits + width_);
     }
 
     HBITMAP dib_ = 0;

@@ -4,7 +4,8 @@
 
 namespace platform {
 
-std::shared_ptr<PixelBuffer> PixelBuffer::Create(int width, int height, PixelFormat format, RowOrder order)
+std::shared_ptr<PixelBuffer> PixelBuffer::Create(int width, int height, PixelFormat format, RowOrder order,
+                                                 size_t rowAlignment)
 {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
         return nullptr;
@@ -12,15 +13,25 @@ std::shared_ptr<PixelBuffer> PixelBuffer::Create(int width, int height, PixelFor
     if (size_t(width) * size_t(height) * bytesPerPixel > kMaxBytes)
         return nullptr;
     try {
-        return std::make_shared<PixelBuffer>(width, height, format, order);
+        return std::make_shared<PixelBuffer>(width, height, format, order, rowAlignment);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
 }
 
-PixelBuffer::PixelBuffer(int width, int height, PixelFormat format, RowOrder order)
+namespace {
+
+size_t Stride(int width, PixelFormat format, size_t rowAlignment)
+{
+    const size_t bytes = size_t(width) * (format == PixelFormat::Rgb565 ? 2 : 4);
+    return rowAlignment > 1 ? (bytes + rowAlignment - 1) / rowAlignment * rowAlignment : bytes;
+}
+
+} // namespace
+
+PixelBuffer::PixelBuffer(int width, int height, PixelFormat format, RowOrder order, size_t rowAlignment)
     : width_(width), height_(height), format_(format), order_(order),
-      stride_(size_t(width) * (format == PixelFormat::Rgb565 ? 2 : 4)), bytes_(stride_ * size_t(height))
+      stride_(Stride(width, format, rowAlignment)), bytes_(stride_ * size_t(height))
 {
 }
 

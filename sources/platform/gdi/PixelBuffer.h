@@ -21,8 +21,10 @@ public:
     static constexpr size_t kMaxBytes = size_t(256) << 20;
 
     // Black pixels; null when the size is out of range or cannot be held.
+    // Each row starts at a multiple of rowAlignment bytes, as a DIB
+    // section's rows start at whole 32-bit words.
     static std::shared_ptr<PixelBuffer> Create(int width, int height, PixelFormat format,
-                                               RowOrder order = RowOrder::TopDown);
+                                               RowOrder order = RowOrder::TopDown, size_t rowAlignment = 1);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -37,7 +39,7 @@ public:
 
     bool View(PixelTarget& target, std::shared_ptr<const void>& hold) override;
 
-    PixelBuffer(int width, int height, PixelFormat format, RowOrder order);
+    PixelBuffer(int width, int height, PixelFormat format, RowOrder order, size_t rowAlignment);
 
 private:
     const int width_;

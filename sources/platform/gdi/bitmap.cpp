@@ -14,6 +14,8 @@ struct BitmapShape {
     int height = 0;
     platform::PixelFormat format = platform::PixelFormat::Rgb565;
     platform::RowOrder order = platform::RowOrder::TopDown;
+    // A DIB section's rows start at whole 32-bit words.
+    size_t rowAlignment = 1;
 };
 
 HBITMAP Fail(DWORD error)
@@ -28,7 +30,8 @@ HBITMAP Make(const BitmapShape& shape, platform::BitsAccess access, const void* 
 {
     if (shape.width <= 0 || shape.height <= 0)
         return Fail(ERROR_INVALID_PARAMETER);
-    auto pixels = platform::PixelBuffer::Create(shape.width, shape.height, shape.format, shape.order);
+    auto pixels = platform::PixelBuffer::Create(shape.width, shape.height, shape.format, shape.order,
+                                                shape.rowAlignment);
     if (!pixels)
         return Fail(ERROR_NOT_ENOUGH_MEMORY);
     if (bits)
@@ -81,7 +84,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
     BitmapShape shape{.width = header.biWidth,
                       .height = header.biHeight < 0 ? -header.biHeight : header.biHeight,
                       .order =
-                          header.biHeight < 0 ? platform::RowOrder::TopDown : platform::RowOrder::BottomUp};
+                          header.biHeight < 0 ? platform::RowOrder::TopDown : platform::RowOrder::BottomUp,
+                      .rowAlignment = 4};
     if (header.biBitCount == 32 && (header.biCompression == BI_RGB ||
                                     (header.biCompression == BI_BITFIELDS && Masks(*info) == kBgraMasks)))
         shape.format = platform::PixelFormat::Bgra32;

@@ -252,7 +252,8 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // from the top) or black for NULL bits.
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 // A bitmap whose pixels the caller reaches through *bits (set to NULL on
-// failure), in the header's row order. info's header must be at least 40
+// failure), in the header's row order, each row starting at a whole 32-bit
+// word (bmWidthBytes says where). info's header must be at least 40
 // bytes, 1 plane, DIB_RGB_COLORS; dc is not used.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD offset);

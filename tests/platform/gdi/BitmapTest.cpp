@@ -143,26 +143,30 @@ TEST_F(BitmapTest, DibSectionShowsItsPixelsInTheRowOrderAsked)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         void* bits = kSentinelPointer;
-        const HBITMAP bitmap = Dib(Header(2, c.height, c.bits, c.compression), &bits);
+        // Three pixels wide, so that 16-bit rows are padded to whole 32-bit
+        // words.
+        const HBITMAP bitmap = Dib(Header(3, c.height, c.bits, c.compression), &bits);
         ASSERT_NE(bitmap, 0u);
         ASSERT_NE(bits, kSentinelPointer);
+        const size_t stride = (3 * c.bits / 8 + 3) / 4 * 4;
         const BITMAP record = Describe(bitmap);
         EXPECT_EQ(record.bmBits, bits);
         EXPECT_EQ(record.bmHeight, 3);
-        EXPECT_EQ(record.bmWidthBytes, LONG(2 * c.bits / 8));
+        EXPECT_EQ(record.bmWidthBytes, LONG(stride));
         EXPECT_EQ(record.bmBitsPixel, c.bits);
 
         const HDC dc = CreateCompatibleDC(0);
         const HGDIOBJ placeholder = SelectObject(dc, bitmap);
         const HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
-        const RECT top{0, 0, 2, 1};
+        const RECT top{0, 0, 3, 1};
         EXPECT_NE(FillRect(dc, &top, brush), 0);
         const auto* bytes = static_cast<const uint8_t*>(bits);
-        const size_t stride = 2 * c.bits / 8;
         for (size_t row = 0; row < 3; ++row) {
-            uint32_t pixel = 0;
-            std::memcpy(&pixel, bytes + row * stride, c.bits / 8);
-            EXPECT_EQ(pixel, row == c.topRow ? c.red : 0u) << "row " << row << " in memory";
+            for (size_t column = 0; column < 3; ++column) {
+                uint32_t pixel = 0;
+                std::memcpy(&pixel, bytes + row * stride + column * c.bits / 8, c.bits / 8);
+                EXPECT_EQ(pixel, row == c.topRow ? c.red : 0u) << "row " << row << " in memory";
+            }
         }
         SelectObject(dc, placeholder);
         DeleteDC(dc);

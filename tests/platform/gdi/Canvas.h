@@ -93,7 +93,9 @@ public:
 private:
     uint8_t* Address(int x, int y) const
     {
-        return static_cast<uint8_t*>(pixels_) + (size_t(y) * size_t(width_) + size_t(x)) * size_t(bits_ / 8);
+        // A DIB section's rows start at whole 32-bit words.
+        const size_t stride = (size_t(width_) * size_t(bits_ / 8) + 3) / 4 * 4;
+        return static_cast<uint8_t*>(pixels_) + size_t(y) * stride + size_t(x) * size_t(bits_ / 8);
     }
 
     int width_;
