@@ -13,6 +13,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -55,6 +56,15 @@ public:
     // Read before looking for windows to paint and handed to Wait, so that a
     // change in between is not missed.
     uint64_t paintGeneration() const;
+    // The window table (possibly in the device service) is asked for a window
+    // to paint only when something may have changed since it last had none
+    // for any window of the thread, so an idle message loop does not ask it
+    // at every wake-up. Owner thread only.
+    bool MayHavePaint(uint64_t paintGeneration) const
+    {
+        return !nothingToPaintAt_ || *nothingToPaintAt_ != paintGeneration;
+    }
+    void NothingToPaint(uint64_t paintGeneration) { nothingToPaintAt_ = paintGeneration; }
     // Blocks until something the filter may take has arrived: a sent message,
     // a posted one, the quit flag, a paint change since paintGeneration, or a
     // timer falling due. Throws ThreadTerminated on a terminated thread.
@@ -88,6 +98,7 @@ private:
     bool quit_ = false;
     int exitCode_ = 0;
     uint64_t paintGeneration_ = 0;
+    std::optional<uint64_t> nothingToPaintAt_;
     TimerTable timers_;
 };
 

@@ -238,7 +238,7 @@ bool Retrieve(MSG& message, const MessageFilter& filter, QueueTake take, bool wa
         if (queue.TakePosted(filter, take, message))
             break;
         const uint64_t paintGeneration = queue.paintGeneration();
-        if (filter.Takes(WM_PAINT)) {
+        if (filter.Takes(WM_PAINT) && queue.MayHavePaint(paintGeneration)) {
             if (const HWND window =
                     local.table().FindPaintWindow({local.processId(), queue.threadId()}, filter.window)) {
                 message = MSG{.hwnd = window,
@@ -249,6 +249,8 @@ bool Retrieve(MSG& message, const MessageFilter& filter, QueueTake take, bool wa
                               .pt = {}};
                 break;
             }
+            if (filter.window == 0)
+                queue.NothingToPaint(paintGeneration);
         }
         if (queue.TakeTimer(filter, take, message))
             break;
