@@ -45,6 +45,14 @@ bool FileExists(std::u16string_view path)
     return FindEntry(path, data);
 }
 
+uint64_t FileSizeOf(std::u16string_view path)
+{
+    WIN32_FIND_DATAW data;
+    if (!FindEntry(path, data) || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return 0;
+    return (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
 bool PathExists(std::u16string_view path)
 {
     return FileExists(path);
@@ -82,10 +90,7 @@ std::u16string GetStorageCardFolder()
 
 std::u16string FormatFileSizeText(std::u16string_view path)
 {
-    WIN32_FIND_DATAW data;
-    float size = 0;
-    if (FindEntry(path, data))
-        size = float((ULONGLONG(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    float size = float(FileSizeOf(path));
 
     std::u16string text = FormatString(u"%d %s", int(size), GetLanguageString(161));
     if (size > 1000.0f) {

@@ -2,6 +2,7 @@
 // result on any platform failure and log nothing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,8 @@
 // wildcards match.
 bool FileExists(std::u16string_view path);
 bool PathExists(std::u16string_view path);
+// The size its directory entry gives; 0 for a folder or a path not found.
+uint64_t FileSizeOf(std::u16string_view path);
 
 // Clears the attributes first, so read-only files go too.
 bool DeleteFileForced(std::u16string_view path);

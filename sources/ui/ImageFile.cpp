@@ -1,8 +1,8 @@
 #include "ui/ImageFile.h"
 
+#include "app/FileHelpers.h"
 #include "app/FileReader.h"
 #include "app/FileWriter.h"
-#include "platform/files/files.h"
 #include "ui/BitmapImage.h"
 #include "ui/ImageLock.h"
 
@@ -42,20 +42,6 @@ bool ReadU32(FileReader& reader, uint32_t& value)
     return true;
 }
 
-// The file's size by its directory entry; 0 for a folder or a missing file.
-uint64_t FileSize(std::u16string_view path)
-{
-    const std::u16string text(path);
-    WIN32_FIND_DATAW data{};
-    const HANDLE find = FindFirstFileW(text.c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return 0;
-    FindClose(find);
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        return 0;
-    return uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-}
-
 // Inflates exactly expected bytes; false for a damaged or short stream, or
 // one that holds more.
 bool Inflate(const uint8_t* compressed, uint32_t length, uint8_t* target, uint64_t expected)
@@ -70,7 +56,7 @@ bool ImageFile::Load(std::u16string_view path, BitmapImage& bitmap)
 {
     bitmap.Count();
     bitmap.Empty();
-    if (FileSize(path) == 0)
+    if (FileSizeOf(path) == 0)
         return false;
     FileReader reader(FileBuffering::Direct);
     if (!reader.Open(path))

@@ -73,6 +73,14 @@ TEST_F(FileHelpersTest, SizeTextPicksItsUnitAbove1000)
     EXPECT_EQ(FormatFileSizeText(u"\\missing.bin"), u"Size: 0 B");
 }
 
+TEST_F(FileHelpersTest, FileSizeComesFromTheDirectoryEntry)
+{
+    WriteHostFile(u"\\Folder\\file.bin", std::string(1234, 'x'));
+    EXPECT_EQ(FileSizeOf(u"\\Folder\\file.bin"), 1234u);
+    EXPECT_EQ(FileSizeOf(u"\\Folder"), 0u) << "a folder has no size of its own";
+    EXPECT_EQ(FileSizeOf(u"\\Folder\\missing.bin"), 0u);
+}
+
 TEST_F(FileHelpersTest, UniqueNamesAreNeverHandedOutTwice)
 {
     WriteHostFile(u"\\pics\\keep", "");
