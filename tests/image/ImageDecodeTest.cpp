@@ -17,9 +17,9 @@ constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kTransparent = 0x00000000;
 
-const TestPicture kOpaque = TestPicture::Quarters(16, 16, kRed, kGreen, kBlue, kYellow);
+const Pixels kOpaque = Pixels::Quarters(16, 16, kRed, kGreen, kBlue, kYellow);
 // Transparent black: only a white background makes it white.
-const TestPicture kSeeThrough = TestPicture::Quarters(16, 16, kRed, kGreen, kBlue, kTransparent);
+const Pixels kSeeThrough = Pixels::Quarters(16, 16, kRed, kGreen, kBlue, kTransparent);
 
 class ImageDecode : public PictureTest {
 protected:
@@ -72,34 +72,34 @@ TEST_F(ImageDecode, EachFormatDecodesOverWhiteWithItsAlphaFlag)
     } cases[] = {
         {.name = "jpeg",
          .path = u"\\My Documents\\photo.jpg",
-         .file = MakeJpeg(factory(), kOpaque),
+         .file = FileBytes(MakeJpeg(kOpaque)),
          .bottomRight = kYellow,
          .tolerance = 12},
         {.name = "png rgb",
          .path = u"\\My Documents\\rgb.png",
-         .file = MakePng(kOpaque, false),
+         .file = FileBytes(MakePng(kOpaque, PngKind::Rgb)),
          .bottomRight = kYellow},
         {.name = "png rgba",
          .path = u"\\My Documents\\rgba.png",
-         .file = MakePng(kSeeThrough, true),
+         .file = FileBytes(MakePng(kSeeThrough, PngKind::Rgba)),
          .bottomRight = kWhite,
          .alpha = true},
         {.name = "gif",
          .path = u"\\My Documents\\opaque.gif",
-         .file = MakeGif(kOpaque),
+         .file = FileBytes(MakeGif(kOpaque)),
          .bottomRight = kYellow},
         {.name = "gif with a transparent colour",
          .path = u"\\My Documents\\clear.gif",
-         .file = MakeGif(kSeeThrough),
+         .file = FileBytes(MakeGif(kSeeThrough)),
          .bottomRight = kWhite,
          .alpha = true},
         {.name = "bmp 24 bits",
          .path = u"\\My Documents\\rgb.bmp",
-         .file = MakeBmp(kOpaque, 24),
+         .file = FileBytes(MakeBmp(kOpaque)),
          .bottomRight = kYellow},
         {.name = "bmp 32 bits with alpha",
          .path = u"\\My Documents\\rgba.bmp",
-         .file = MakeBmp(kSeeThrough, 32),
+         .file = FileBytes(MakeBmp(kSeeThrough, {.bits = 32})),
          .bottomRight = kWhite,
          .alpha = true},
     };
@@ -123,7 +123,8 @@ TEST_F(ImageDecode, EachFormatDecodesOverWhiteWithItsAlphaFlag)
 TEST_F(ImageDecode, BoxAndFitModeGiveTheDecodedSize)
 {
     const std::u16string path =
-        Write(u"\\picture.png", MakePng(TestPicture::Quarters(40, 20, kRed, kGreen, kBlue, kYellow), false));
+        Write(u"\\picture.png",
+              FileBytes(MakePng(Pixels::Quarters(40, 20, kRed, kGreen, kBlue, kYellow), PngKind::Rgb)));
     const struct {
         const char* name;
         uint32_t width, height;
@@ -161,7 +162,7 @@ TEST_F(ImageDecode, CoverRefusesBoxesLargerThanTwiceTheScreensLongerSide)
     device().settings().SetScreen({.width = 100, .height = 200});
     UpdateScreenMetrics();
     const std::u16string path =
-        Write(u"\\picture.bmp", MakeBmp(TestPicture::Quarters(40, 20, kRed, kGreen, kBlue, kYellow), 24));
+        Write(u"\\picture.bmp", FileBytes(MakeBmp(Pixels::Quarters(40, 20, kRed, kGreen, kBlue, kYellow))));
     const struct {
         const char* name;
         uint32_t box;
@@ -189,7 +190,7 @@ TEST_F(ImageDecode, CoverRefusesBoxesLargerThanTwiceTheScreensLongerSide)
 TEST_F(ImageDecode, FileThatIsMissingOrNoPictureGivesFalseAndKeepsThePicture)
 {
     WriteHostFile(u"\\My Documents\\notes.jpg", "not a picture at all");
-    WriteHostFile(u"\\My Documents\\cut.bmp", MakeBmp(kOpaque, 24).substr(0, 20));
+    WriteHostFile(u"\\My Documents\\cut.bmp", FileBytes(MakeBmp(kOpaque)).substr(0, 20));
     const struct {
         const char* name;
         std::u16string path;
@@ -211,8 +212,8 @@ TEST_F(ImageDecode, FileThatIsMissingOrNoPictureGivesFalseAndKeepsThePicture)
 TEST_F(ImageDecode, QualityReachesTheImagingComponentAsItsInterpolationHint)
 {
     // Five pixels reduced to three come out differently under each hint.
-    const TestPicture stripes{5, 1, {kBlack, kWhite, kBlack, kBlack, kWhite}};
-    const std::u16string path = Write(u"\\stripes.bmp", MakeBmp(stripes, 24));
+    const Pixels stripes{5, 1, {kBlack, kWhite, kBlack, kBlack, kWhite}};
+    const std::u16string path = Write(u"\\stripes.bmp", FileBytes(MakeBmp(stripes)));
     ComPtr<IImage> source;
     ASSERT_TRUE(CreateImageFromFile(path, source.Out()));
 

@@ -47,7 +47,9 @@ TEST_F(ImagingHelpers, ReadImageInfoOpensOnlyAPictureWithASize)
     } cases[] = {
         {"empty stream", "", false},
         {"no picture", "just some text", false},
-        {"png", MakePng(TestPicture::Quarters(40, 20, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF), false),
+        {"png",
+         FileBytes(
+             MakePng(Pixels::Quarters(40, 20, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF), PngKind::Rgb)),
          true},
     };
     for (const auto& c : cases) {
@@ -85,7 +87,7 @@ TEST_F(ImagingHelpers, StreamSizeLeavesTheStreamAtItsStart)
 TEST_F(ImagingHelpers, CreateImageFromFileOpensAPictureFile)
 {
     WriteHostFile(u"\\picture.gif",
-                  MakeGif(TestPicture::Quarters(4, 2, 0xFFFF0000, 0xFF00FF00, 0, 0xFF0000FF)));
+                  FileBytes(MakeGif(Pixels::Quarters(4, 2, 0xFFFF0000, 0xFF00FF00, 0, 0xFF0000FF))));
 
     IImage* opened = kNoImage;
     ASSERT_TRUE(CreateImageFromFile(u"\\picture.gif", &opened));

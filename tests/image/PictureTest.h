@@ -3,15 +3,23 @@
 // hand for making and checking pictures.
 #pragma once
 
-#include "PictureFiles.h"
 #include "image/Image.h"
 #include "support/DeviceTest.h"
+#include "support/TestPictures.h"
 
 #include "platform/com/ComPtr.h"
+#include "platform/imaging/imaging.h"
 
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <vector>
+
+// A picture file's bytes, to write to the device.
+inline std::string FileBytes(const std::vector<BYTE>& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
 
 class PictureTest : public DeviceTest {
 protected:

@@ -2,7 +2,7 @@
 // checks the imaging tests share.
 #pragma once
 
-#include "TestPictures.h"
+#include "support/TestPictures.h"
 #include "support/DeviceTest.h"
 
 #include "platform/com/ComPtr.h"
