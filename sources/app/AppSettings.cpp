@@ -3,9 +3,11 @@
 #include "app/FormatString.h"
 #include "app/LanguageTable.h"
 #include "app/RegistryHelpers.h"
+#include "app/Resources.h"
 #include "app/ScreenMetrics.h"
 #include "platform/base/wstring.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -22,24 +24,78 @@ constexpr std::array kResetFlags = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 
                                     20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 36, 37};
 constexpr std::array kDefaultOnFlags = {0,  1,  2,  3,  5,  6,  7,  10, 11, 12, 14,
                                         16, 18, 19, 21, 22, 23, 24, 25, 26, 29, 34};
-constexpr std::array kResetFonts = {40, 41, 43, 47, 44, 45, 46, 50, 51, 52, 53, 54, 80, 81, 82,
-                                    60, 61, 62, 63, 70, 71, 72, 73, 74, 90, 95, 96, 97, 98, 99};
-constexpr std::array<std::pair<size_t, int>, 30> kFontLabels = {{
-    {40, 530}, {41, 531}, {43, 532}, {44, 533}, {45, 534}, {46, 535}, {47, 536}, {50, 537},
-    {51, 538}, {52, 539}, {53, 540}, {54, 541}, {80, 542}, {81, 543}, {60, 544}, {61, 545},
-    {62, 546}, {63, 547}, {70, 548}, {71, 549}, {72, 550}, {73, 551}, {74, 552}, {90, 553},
-    {95, 554}, {96, 555}, {82, 556}, {97, 557}, {98, 558}, {99, 559},
-}};
+constexpr std::array kResetFonts = {FontSlot::ContactLine,
+                                    FontSlot::CallStrip,
+                                    FontSlot::HeaderBar,
+                                    FontSlot::ListSmall,
+                                    FontSlot::SectionHeader,
+                                    FontSlot::ListDetail,
+                                    FontSlot::ListDetail + 1,
+                                    FontSlot::DialNumberFirst,
+                                    FontSlot::DialNumberFirst + 1,
+                                    FontSlot::DialNumberFirst + 2,
+                                    FontSlot::DialHint,
+                                    FontSlot::DialMatchCount,
+                                    FontSlot::Menus,
+                                    FontSlot::Menus + 1,
+                                    FontSlot::Menus + 2,
+                                    FontSlot::IndexLetter,
+                                    FontSlot::IndexLetter + 1,
+                                    FontSlot::IndexOverlay,
+                                    FontSlot::Buttons,
+                                    FontSlot::CallScreenFirst,
+                                    FontSlot::CallScreenFirst + 1,
+                                    FontSlot::CallScreenFirst + 2,
+                                    FontSlot::CallScreenFirst + 3,
+                                    FontSlot::CallScreenFirst + 4,
+                                    FontSlot::Notes,
+                                    FontSlot::TodayFirst,
+                                    FontSlot::TodayFirst + 1,
+                                    FontSlot::CallButtons,
+                                    FontSlot::ClockLarge,
+                                    FontSlot::ClockSmall};
+// The settings screens name the font slots in this order, by consecutive
+// strings.
+constexpr std::array kLabelledFonts = {FontSlot::ContactLine,
+                                       FontSlot::CallStrip,
+                                       FontSlot::HeaderBar,
+                                       FontSlot::SectionHeader,
+                                       FontSlot::ListDetail,
+                                       FontSlot::ListDetail + 1,
+                                       FontSlot::ListSmall,
+                                       FontSlot::DialNumberFirst,
+                                       FontSlot::DialNumberFirst + 1,
+                                       FontSlot::DialNumberFirst + 2,
+                                       FontSlot::DialHint,
+                                       FontSlot::DialMatchCount,
+                                       FontSlot::Menus,
+                                       FontSlot::Menus + 1,
+                                       FontSlot::IndexLetter,
+                                       FontSlot::IndexLetter + 1,
+                                       FontSlot::IndexOverlay,
+                                       FontSlot::Buttons,
+                                       FontSlot::CallScreenFirst,
+                                       FontSlot::CallScreenFirst + 1,
+                                       FontSlot::CallScreenFirst + 2,
+                                       FontSlot::CallScreenFirst + 3,
+                                       FontSlot::CallScreenFirst + 4,
+                                       FontSlot::Notes,
+                                       FontSlot::TodayFirst,
+                                       FontSlot::TodayFirst + 1,
+                                       FontSlot::Menus + 2,
+                                       FontSlot::CallButtons,
+                                       FontSlot::ClockLarge,
+                                       FontSlot::ClockSmall};
 constexpr std::array<std::pair<DWORD, int>, 9> kFileAsFormats = {{
-    {1, 834},
-    {1024, 826},
-    {1026, 827},
-    {32768, 828},
-    {32770, 829},
-    {8388612, 830},
-    {8388608, 831},
-    {8388610, 832},
-    {8388616, 833},
+    {1, StringId::FileAsFirst + 8},
+    {1024, StringId::FileAsFirst},
+    {1026, StringId::FileAsFirst + 1},
+    {32768, StringId::FileAsFirst + 2},
+    {32770, StringId::FileAsFirst + 3},
+    {8388612, StringId::FileAsFirst + 4},
+    {8388608, StringId::FileAsFirst + 5},
+    {8388610, StringId::FileAsFirst + 6},
+    {8388616, StringId::FileAsFirst + 7},
 }};
 
 std::vector<SearchField> DefaultSearchFields(bool t9)
@@ -63,49 +119,49 @@ FontSize DefaultFontSize(size_t id, bool square, bool large)
 {
     const int squareOrLarge10 = square || large ? 10 : 11;
     switch (id) {
-    case 40:
+    case FontSlot::ContactLine:
         return {FW_BOLD, square ? 10 : large ? 11 : 12};
-    case 44:
-    case 82:
+    case FontSlot::SectionHeader:
+    case FontSlot::Menus + 2:
         return {FW_BOLD, square ? 9 : 10};
-    case 45:
-    case 73:
+    case FontSlot::ListDetail:
+    case FontSlot::CallScreenFirst + 3:
         return {FW_BOLD, square ? 11 : large ? 12 : 13};
-    case 47:
+    case FontSlot::ListSmall:
         return {FW_BOLD, square ? 8 : large ? 9 : 10};
-    case 50:
+    case FontSlot::DialNumberFirst:
         return {FW_NORMAL, 26};
-    case 51:
+    case FontSlot::DialNumberFirst + 1:
         return {FW_NORMAL, 22};
-    case 52:
+    case FontSlot::DialNumberFirst + 2:
         return {FW_NORMAL, 18};
-    case 53:
-    case 81:
+    case FontSlot::DialHint:
+    case FontSlot::Menus + 1:
         return {FW_NORMAL, 10};
-    case 54:
+    case FontSlot::DialMatchCount:
         return {FW_BOLD, 12};
-    case 60:
-    case 90:
-    case 97:
+    case FontSlot::IndexLetter:
+    case FontSlot::Notes:
+    case FontSlot::CallButtons:
         return {FW_NORMAL, 9};
-    case 61:
+    case FontSlot::IndexLetter + 1:
         return {FW_BOLD, 9};
-    case 62:
+    case FontSlot::IndexOverlay:
         return {FW_BOLD, square ? 48 : 56};
-    case 63:
+    case FontSlot::Buttons:
         return {FW_BOLD, square ? 20 : 25};
-    case 70:
+    case FontSlot::CallScreenFirst:
         return {FW_NORMAL, square ? 16 : 23};
-    case 71:
+    case FontSlot::CallScreenFirst + 1:
         return {FW_NORMAL, square ? 14 : 18};
-    case 80:
+    case FontSlot::Menus:
         return {FW_BOLD, squareOrLarge10};
-    case 95:
-    case 96:
+    case FontSlot::TodayFirst:
+    case FontSlot::TodayFirst + 1:
         return {FW_NORMAL, 9, large ? CLEARTYPE_QUALITY : DEFAULT_QUALITY};
-    case 98:
+    case FontSlot::ClockLarge:
         return {FW_SEMIBOLD, 22};
-    case 99:
+    case FontSlot::ClockSmall:
         return {FW_SEMIBOLD, 18};
     default:
         return {FW_NORMAL, squareOrLarge10};
@@ -179,10 +235,9 @@ LOGFONTW AppSettings::GetDefaultFont(size_t id) const
 
 std::u16string AppSettings::GetFontLabel(size_t id) const
 {
-    for (const auto& [font, label] : kFontLabels) {
-        if (font == id)
-            return GetLanguageString(label);
-    }
+    const auto font = std::ranges::find(kLabelledFonts, int(id));
+    if (font != kLabelledFonts.end())
+        return GetLanguageString(StringId::FontLabelFirst + int(font - kLabelledFonts.begin()));
     return {};
 }
 
@@ -210,8 +265,8 @@ const std::vector<std::u16string>& AppSettings::GetSmsTemplates()
 void AppSettings::ResetSmsTemplates()
 {
     std::vector<std::u16string> templates;
-    for (int id = 660; id <= 663; ++id)
-        templates.push_back(GetLanguageString(id));
+    for (int i = 0; i < 4; ++i)
+        templates.push_back(GetLanguageString(StringId::SmsTemplateFirst + i));
     Assign(smsTemplates_, templates);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/DateTime.h"
 #include "app/LanguageTable.h"
+#include "app/Resources.h"
 #include "platform/kernel/time.h"
 
 #include <array>
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr int kFirstBucketTextId = 100;
 constexpr uint64_t kWeek = 7 * kFileTimeUnitsPerDay;
 
 // By wDayOfWeek; a Sunday is never a day of the current week before today.
@@ -84,5 +84,5 @@ std::u16string GetDateBucketText(uint32_t bucket)
 {
     if (!std::has_single_bit(bucket) || bucket > kDateOlder)
         return {};
-    return GetLanguageString(kFirstBucketTextId + std::countr_zero(bucket));
+    return GetLanguageString(StringId::DateGroupFirst + std::countr_zero(bucket));
 }

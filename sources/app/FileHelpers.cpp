@@ -3,6 +3,7 @@
 #include "app/FormatString.h"
 #include "app/LanguageTable.h"
 #include "app/PathHelpers.h"
+#include "app/Resources.h"
 #include "platform/files/files.h"
 #include "platform/kernel/time.h"
 #include "platform/notes/flashcard.h"
@@ -92,20 +93,20 @@ std::u16string FormatFileSizeText(std::u16string_view path)
 {
     float size = float(FileSizeOf(path));
 
-    std::u16string text = FormatString(u"%d %s", int(size), GetLanguageString(161));
+    std::u16string text = FormatString(u"%d %s", int(size), GetLanguageString(StringId::SizeBytes));
     if (size > 1000.0f) {
         size /= 1024;
-        text = FormatString(u"%d %s", int(size), GetLanguageString(162));
+        text = FormatString(u"%d %s", int(size), GetLanguageString(StringId::SizeKilobytes));
         if (size > 1000.0f) {
             size /= 1024;
-            text = FormatString(u"%.1f %s", size, GetLanguageString(163));
+            text = FormatString(u"%.1f %s", size, GetLanguageString(StringId::SizeMegabytes));
             if (size > 1000.0f) {
                 size /= 1024;
-                text = FormatString(u"%.2f %s", size, GetLanguageString(164));
+                text = FormatString(u"%.2f %s", size, GetLanguageString(StringId::SizeGigabytes));
             }
         }
     }
-    return FormatString(u"%s %s", GetLanguageString(165), text);
+    return FormatString(u"%s %s", GetLanguageString(StringId::SizeLabel), text);
 }
 
 std::u16string MakeUniqueFileName(std::u16string_view folder)

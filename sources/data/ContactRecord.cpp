@@ -1,7 +1,11 @@
 #include "data/ContactRecord.h"
 
 #include "app/DateTime.h"
+#include "app/FileHelpers.h"
 #include "app/LanguageTable.h"
+#include "app/Resources.h"
+#include "app/TextHelpers.h"
+#include "data/ContactsDatabase.h"
 #include "data/NameFormat.h"
 #include "data/PhoneNumber.h"
 #include "platform/kernel/time.h"
@@ -84,9 +88,66 @@ bool IsBlank(char16_t unit)
     return unit == u' ' || unit == u'\t';
 }
 
+constexpr std::array<Field, 7> kInternetFields = {
+    &ContactRecord::email1,         &ContactRecord::email2,         &ContactRecord::email3,
+    &ContactRecord::webPage,        &ContactRecord::secondaryText1, &ContactRecord::secondaryText2,
+    &ContactRecord::secondaryText3,
+};
+
 } // namespace
 
 ContactRecord::ContactRecord(ContactKind kind) : id(kind == ContactKind::Sim ? 1 : 0) {}
+
+std::u16string ContactRecord::PhotoPath() const
+{
+    if (photoFileName.empty())
+        return {};
+    return ContactsDatabase::ImagesFolder() + u"\\" + photoFileName.str();
+}
+
+void ContactRecord::DeletePhotoFile()
+{
+    const std::u16string path = PhotoPath();
+    if (path.empty())
+        return;
+    DeleteFileForced(path);
+    photoFileName.clear();
+}
+
+void ContactRecord::RebuildSearchKeys()
+{
+    SearchKeys::Texts keys;
+    keys[kNameKey] = LowerCaseCopy(DisplayName());
+    for (int index = 0; index < kPhoneIndexCount; ++index)
+        if (HasPhone(index))
+            keys[kPhonesKey] += GetPhone(index) + u'\t';
+    keys[kCompanyKey] = LowerCaseCopy(CompanyLine());
+    for (const Field field : kInternetFields)
+        if (!(this->*field).empty())
+            keys[kInternetKey] += (this->*field).str() + u' ';
+    StringToLower(keys[kInternetKey]);
+    std::u16string& addresses = keys[kAddressKey];
+    addresses = WorkAddressText();
+    if (!addresses.empty())
+        addresses += u' ';
+    addresses += HomeAddressText();
+    if (!addresses.empty())
+        addresses += u' ';
+    addresses += PostalAddressText();
+    StringToLower(addresses);
+    keys[kNotesKey] = LowerCaseCopy(notes.str());
+    searchKeys.Assign(keys);
+}
+
+void ContactRecord::ClearSearchKeys()
+{
+    searchKeys.Clear();
+}
+
+void ContactRecord::CopySearchKeys(const ContactRecord& other)
+{
+    searchKeys = other.searchKeys;
+}
 
 bool ContactRecord::HasPhone(int index) const
 {
@@ -289,7 +350,7 @@ std::u16string ContactRecord::DisplayName() const
             name = company.str() + u" (" + name + u")";
     }
     if (name.empty())
-        name = GetLanguageString(kNoNameString);
+        name = GetLanguageString(StringId::NoName);
     return name;
 }
 
@@ -297,7 +358,7 @@ std::u16string ContactRecord::NameOrPlaceholder() const
 {
     if (!firstName.empty() || !middleName.empty() || !lastName.empty())
         return firstName.str();
-    return IsSim() ? GetLanguageString(kNoNameString) : std::u16string();
+    return IsSim() ? GetLanguageString(StringId::NoName) : std::u16string();
 }
 
 DWORD ContactRecord::FileAsAllContacts()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "data/CompactText.h"
+#include "data/SearchKeys.h"
 #include "platform/base/types.h"
 
 #include <array>
@@ -20,9 +21,6 @@ inline constexpr double NoDate = 949998.0;
 
 inline constexpr int kPhoneIndexCount = 10;
 inline constexpr int kNoPhoneIndex = -1;
-inline constexpr size_t kSearchKeyCount = 7;
-// The language string that names a contact without a name.
-inline constexpr int kNoNameString = 150;
 
 // What the last change notification of a contact announces.
 inline constexpr DWORD kContactPhonesChanged = 1;
@@ -40,6 +38,19 @@ public:
 
     // A SIM phone-book entry keeps its whole name in lastName.
     bool IsSim() const { return id > 0; }
+
+    // The photo's path in the contacts' images folder; empty when the contact
+    // has no photo of its own.
+    std::u16string PhotoPath() const;
+    // Deletes the photo's file, read-only or not, and forgets its name.
+    void DeletePhotoFile();
+
+    // Derives the search keys from the contact's current texts; a key whose
+    // text would be empty stays absent.
+    void RebuildSearchKeys();
+    void ClearSearchKeys();
+    // Takes copies of the other's search keys and nothing else.
+    void CopySearchKeys(const ContactRecord& other);
 
     // The number of a phone index formatted for display; empty for an index
     // outside 0 to 9.
@@ -189,8 +200,8 @@ public:
     // Per phone index: the speed-dial key, 0 when none.
     std::array<DWORD, kPhoneIndexCount> speedDialKeys{};
     int32_t defaultPhoneIndex = kNoPhoneIndex;
-    // Derived search texts, one per contact search field; never saved.
-    std::array<CompactText, kSearchKeyCount> searchKeys;
+    // Derived search texts; never saved.
+    SearchKeys searchKeys;
 
 private:
     bool HasPhone(int index) const;

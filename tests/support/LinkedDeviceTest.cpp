@@ -1,5 +1,14 @@
 #include "support/LinkedDeviceTest.h"
 
+#include "deviceshell/TaskBarMessages.h"
+#include "platform/device/DeviceProcesses.h"
+#include "platform/device/DeviceShell.h"
+#include "platform/kernel/handles.h"
+#include "platform/kernel/process.h"
+#include "platform/kernel/sync.h"
+#include "platform/windows/message.h"
+#include "platform/windows/window.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -106,15 +115,28 @@ void LinkedDeviceTest::SetUp()
     std::string pattern = (std::filesystem::temp_directory_path() / "tolvar-linked-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
-    service_ = SpawnOnDevice({TOLVAR_SIMDEVICE, "--root", root_.string(), "--virtual-clock"}, root_);
+    PrepareRoot();
+    if (shell_ == Shell::Installed)
+        InstallShell();
+    service_ =
+        SpawnOnDevice({TOLVAR_SIMDEVICE, "--root", root_.string(), "--virtual-clock", "--headless"}, root_);
     ASSERT_TRUE(service_.running());
     ASSERT_EQ(service_.ReadLine(), "ready");
     platform::Device::Start({.root = root_, .connection = platform::DeviceConnection::ServiceIfRunning});
     ASSERT_TRUE(device().link()) << "the test process links to the device service";
+    if (shell_ == Shell::Installed)
+        WaitForShell();
 }
 
 void LinkedDeviceTest::TearDown()
 {
+    // The shell is the service's child and would outlive it.
+    if (shellProcess_) {
+        TerminateProcess(shellProcess_, 0);
+        WaitForSingleObject(shellProcess_, INFINITE);
+        CloseHandle(shellProcess_);
+        shellProcess_ = 0;
+    }
     platform::Device::Stop();
     service_ = Program();
     std::error_code error;
@@ -138,4 +160,32 @@ std::pair<int, std::string> LinkedDeviceTest::Devicectl(const std::vector<std::s
     std::vector<std::string> command{TOLVAR_DEVICECTL, "--root", root_.string()};
     command.insert(command.end(), arguments.begin(), arguments.end());
     return Run(command);
+}
+
+void LinkedDeviceTest::InstallShell()
+{
+    std::filesystem::create_directories(root_ / "Windows");
+    std::filesystem::create_symlink(TOLVAR_DEVICESHELL, root_ / "Windows" / "explorer.exe");
+}
+
+void LinkedDeviceTest::WaitForShell()
+{
+    for (const auto& process : device().processes().service().List()) {
+        if (process.modulePath == platform::kDeviceShellPath && process.running)
+            shellProcess_ = OpenProcess(PROCESS_ALL_ACCESS, FALSE, process.id);
+    }
+    ASSERT_NE(shellProcess_, 0u) << "the device booted without its shell";
+    const HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, kShellReadyEvent);
+    // A shell that ends before it is up ends the wait as well.
+    const HANDLE waits[] = {ready, shellProcess_};
+    const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+    CloseHandle(ready);
+    ASSERT_EQ(woken, WAIT_OBJECT_0) << "the shell ended before its task bar was up";
+    taskBar_ = FindWindowW(u"HHTaskBar", nullptr);
+    ASSERT_NE(taskBar_, 0u);
+}
+
+LRESULT LinkedDeviceTest::TaskBarHotKeys(int id, UINT kind)
+{
+    return SendMessageW(taskBar_, kTaskBarHotKeyCount, WPARAM(id), LPARAM(kind));
 }

@@ -2,7 +2,9 @@
 // process links to it as one of the device's processes, and tests run further
 // programs on it as other processes, so behaviour across processes is tested
 // as it will run. The device root is a fresh temporary folder; the service and
-// every program still running are ended with the test.
+// every program still running are ended with the test. A test may give the
+// device its shell (tools/deviceshell as \Windows\explorer.exe), which the
+// device starts as it boots; SetUp then waits until the shell is up.
 #pragma once
 
 #include "platform/device/Device.h"
@@ -41,8 +43,15 @@ public:
     };
 
 protected:
+    enum class Shell { Absent, Installed };
+
+    LinkedDeviceTest() = default;
+    explicit LinkedDeviceTest(Shell shell) : shell_(shell) {}
+
     void SetUp() override;
     void TearDown() override;
+    // Puts what a test needs on the device before it boots.
+    virtual void PrepareRoot() {}
 
     platform::Device& device() { return platform::Device::Current(); }
     // Goes to the service, which moves every process's clock before it
@@ -56,6 +65,20 @@ protected:
     // devicectl with this device's root before the arguments.
     std::pair<int, std::string> Devicectl(const std::vector<std::string>& arguments);
 
+    // The shell's task bar window; 0 without a shell.
+    HWND taskBar() const { return taskBar_; }
+    // How many WM_HOTKEY with that id the task bar has received: presses for
+    // a kind of 0, releases for MOD_KEYUP.
+    LRESULT TaskBarHotKeys(int id, UINT kind);
+
     std::filesystem::path root_;
     Program service_;
+
+private:
+    void InstallShell();
+    void WaitForShell();
+
+    Shell shell_ = Shell::Absent;
+    HANDLE shellProcess_ = 0;
+    HWND taskBar_ = 0;
 };

@@ -22,7 +22,15 @@ int RegistryCommand(DeviceTool& tool, const Arguments& arguments);
 int ClockCommand(DeviceTool& tool, const Arguments& arguments);
 int ProcessCommand(DeviceTool& tool, const Arguments& arguments);
 int WindowListCommand(DeviceTool& tool, const Arguments& arguments);
+int HotKeyListCommand(DeviceTool& tool, const Arguments& arguments);
 // Posts, or sends and prints the answer.
 int MessageCommand(DeviceTool& tool, bool send, const Arguments& arguments);
 int NotificationListCommand(DeviceTool& tool, const Arguments& arguments);
 int RaiseEventCommand(DeviceTool& tool, const Arguments& arguments);
+// tap, drag and key.
+int InputCommand(DeviceTool& tool, const std::string& command, const Arguments& arguments);
+// screenshot and rotate.
+int ScreenCommand(DeviceTool& tool, const std::string& command, const Arguments& arguments);
+// call in NUMBER|--hidden, call answer|hangup|busy [CALL]; calls lists them.
+int CallCommand(DeviceTool& tool, const Arguments& arguments);
+int CallListCommand(DeviceTool& tool, const Arguments& arguments);

@@ -7,10 +7,22 @@
 //   clock set YYYY-MM-DDTHH:MM:SS  sets the device's time (UTC)
 //   ps                             lists the processes the device has run
 //   windows                        lists the windows of every process
+//   hotkeys                        lists the hot keys: window, id, modifiers, key
 //   post HWND MSG [WPARAM [LPARAM]]            posts a message to a window
 //   send HWND MSG [WPARAM [LPARAM [TIMEOUT]]]  sends one and prints the answer
 //   notifications                  lists the scheduled notifications
 //   raise-event N                  raises a notification event (11: wake-up)
+//   screenshot FILE.png            saves the screen as the user sees it
+//   tap X Y                        touches the screen at a point and lifts
+//   drag X1 Y1 X2 Y2 [MS]          draws the stylus across the screen (200 ms)
+//   key NAME [HOLD_MS]             presses a phone key: softkey1, softkey2,
+//                                  talk, end, up, down, left, right, action,
+//                                  volup, voldown, back, 0-9, star, hash
+//   rotate                         turns the device: swaps the screen's sides
+//   call in NUMBER | call in --hidden   a call arrives, with or without a number
+//   call answer|hangup|busy [CALL] the newest call is answered, hung up by the
+//                                  other side, or meets a busy line
+//   calls                          lists the calls with their states
 //   stop                           ends the device service
 // ROOT is HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE or HKEY_CLASSES_ROOT.
 #include "DeviceTool.h"
@@ -28,9 +40,12 @@ namespace {
 constexpr const char* kUsage = "usage: devicectl --root FOLDER COMMAND\n"
                                "  reg dump [ROOT\\KEY] | reg set ROOT\\KEY NAME sz|dword VALUE\n"
                                "  clock | clock advance MS | clock set YYYY-MM-DDTHH:MM:SS\n"
-                               "  ps | windows | post HWND MSG [WPARAM [LPARAM]]\n"
+                               "  ps | windows | hotkeys | post HWND MSG [WPARAM [LPARAM]]\n"
                                "  send HWND MSG [WPARAM [LPARAM [TIMEOUT]]]\n"
-                               "  notifications | raise-event N | stop\n";
+                               "  notifications | raise-event N | stop\n"
+                               "  screenshot FILE.png | rotate | tap X Y | drag X1 Y1 X2 Y2 [MS]\n"
+                               "  key NAME [HOLD_MS]\n"
+                               "  call in NUMBER|--hidden | call answer|hangup|busy [CALL] | calls\n";
 
 int StopDevice(DeviceTool& tool)
 {
@@ -68,12 +83,22 @@ int main(int argc, char** argv)
         result = ProcessCommand(tool, rest);
     else if (command == "windows")
         result = WindowListCommand(tool, rest);
+    else if (command == "hotkeys")
+        result = HotKeyListCommand(tool, rest);
     else if (command == "post" || command == "send")
         result = MessageCommand(tool, command == "send", rest);
     else if (command == "notifications")
         result = NotificationListCommand(tool, rest);
     else if (command == "raise-event")
         result = RaiseEventCommand(tool, rest);
+    else if (command == "tap" || command == "drag" || command == "key")
+        result = InputCommand(tool, command, rest);
+    else if (command == "screenshot" || command == "rotate")
+        result = ScreenCommand(tool, command, rest);
+    else if (command == "call")
+        result = CallCommand(tool, rest);
+    else if (command == "calls")
+        result = CallListCommand(tool, rest);
     if (result == 2)
         std::fputs(kUsage, stderr);
     return result;

@@ -2,27 +2,41 @@
 // device whose root is FOLDER. With --virtual-clock the device's time stands
 // still until a process or devicectl advances it, as tests want. It prints
 // "ready" once it accepts connections, so that whoever started it knows when
-// processes may link up.
-#include "platform/device/DeviceServer.h"
+// processes may link up. The device boots with its shell, when it has one.
+// Where the host has a display (DISPLAY or WAYLAND_DISPLAY) it shows the
+// device's screen in a window (ScreenWindow) and serves on another thread;
+// with --headless, or without a display, it shows nothing.
+#include "ScreenWindow.h"
 
+#include "platform/device/Device.h"
+#include "platform/device/DeviceServer.h"
+#include "platform/device/DeviceShell.h"
+#include "platform/device/InputServer.h"
+
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 int main(int argc, char** argv)
 {
     std::string root;
     platform::DeviceServerOptions options;
+    bool headless = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--root") == 0 && i + 1 < argc)
             root = argv[++i];
         else if (std::strcmp(argv[i], "--virtual-clock") == 0)
             options.clock = platform::ClockMode::Virtual;
+        else if (std::strcmp(argv[i], "--headless") == 0)
+            headless = true;
         else
             root.clear(), i = argc;
     }
     if (root.empty()) {
-        std::fprintf(stderr, "usage: simdevice --root FOLDER [--virtual-clock]\n");
+        std::fprintf(stderr, "usage: simdevice --root FOLDER [--virtual-clock] [--headless]\n");
         return 2;
     }
     const auto claim = platform::DeviceServer::ClaimRoot(root);
@@ -36,8 +50,25 @@ int main(int argc, char** argv)
                      platform::DeviceServer::SocketPath(root).c_str());
         return 1;
     }
+    platform::StartDeviceShell(server);
+    auto* input = static_cast<platform::InputServer*>(server.Service(platform::wire::DeviceServiceId::Input));
+    auto window = headless ? nullptr
+                           : ScreenWindow::Open(server.root() / platform::Device::kStateFolderName /
+                                                    platform::DeviceScreen::kFileName,
+                                                *input);
     std::puts("ready");
     std::fflush(stdout);
-    server.Run();
+    if (!window) {
+        server.Run();
+        return 0;
+    }
+    std::atomic<bool> serving = true;
+    std::thread service([&] {
+        server.Run();
+        serving = false;
+    });
+    window->Run(serving);
+    server.Stop();
+    service.join();
     return 0;
 }

@@ -2,14 +2,18 @@
 
 #include "platform/device/DeviceProcesses.h"
 #include "platform/device/DeviceServer.h"
+#include "platform/device/LocalTelephony.h"
 #include "platform/device/ProcessEnvironment.h"
 #include "platform/device/ProgramPath.h"
 #include "platform/device/wire/ClockWire.h"
+#include "platform/device/wire/HotKeyWire.h"
 #include "platform/device/wire/MessageLink.h"
 #include "platform/device/wire/NotificationWire.h"
 #include "platform/device/wire/RegistryWire.h"
 #include "platform/device/wire/RemoteObjectTable.h"
+#include "platform/device/wire/TelephonyWire.h"
 #include "platform/notify/NotificationTable.h"
+#include "platform/windows/HotKeyTable.h"
 #include "platform/windows/ProcessWindows.h"
 #include "platform/windows/WindowManager.h"
 
@@ -76,6 +80,15 @@ Device::Device(const DeviceOptions& options)
         processWindows_ = std::move(linked.local);
         processes_ = DeviceProcesses::Linked(link_, remoteObjects_, clock_);
         notifications_ = std::make_shared<wire::RemoteNotifications>(link_);
+        hotKeys_ = std::make_shared<wire::RemoteHotKeys>(link_);
+        auto telephony = std::make_shared<wire::RemoteTelephony>(link_);
+        link_->SetPushHandler(wire::DeviceServiceId::Telephony, telephony->PushHandler());
+        telephony_ = std::move(telephony);
+        // A program the device started lives on the device: when the device
+        // goes, so does the program, as it would when the phone is turned
+        // off. A process that linked on its own only loses its device.
+        if (startedAs_)
+            link_->SetLostHandler([] { _exit(kDeviceGoneExitCode); });
         link_->Start();
         return;
     }
@@ -89,6 +102,8 @@ Device::Device(const DeviceOptions& options)
         .hostProcessId = uint32_t(getpid()), .modulePath = modulePath_, .commandLine = commandLine_};
     processes_ = DeviceProcesses::Local(root_, clock_, processId_, self);
     notifications_ = LocalNotifications(stateFolder() / "notifications", clock_, processes_);
+    telephony_ = std::make_shared<LocalTelephony>(clock_);
+    hotKeys_ = std::make_shared<HotKeyTable>();
 }
 
 Device::~Device()

@@ -15,8 +15,10 @@
 #include "platform/device/RegistryService.h"
 #include "platform/kernel/MsgQueueNames.h"
 #include "platform/power/PowerManager.h"
+#include "platform/shell/ShellExecuteLog.h"
 #include "platform/windows/DeviceClipboard.h"
-#include "platform/windows/HotKeyTable.h"
+#include "platform/windows/DeviceCursor.h"
+#include "platform/windows/HotKeyService.h"
 #include "platform/windows/KeyboardState.h"
 #include "platform/windows/MessageBoxLog.h"
 
@@ -31,6 +33,7 @@ class WindowTable;
 class ProcessWindows;
 class DeviceProcesses;
 class NotificationService;
+class TelephonyService;
 namespace wire {
 class RemoteObjectTable;
 }
@@ -67,6 +70,9 @@ public:
     // 2026-01-05 09:00:00 UTC, a Monday: where virtual clocks start unless
     // told otherwise.
     static constexpr uint64_t kDefaultStartTime = 134120772000000000ull;
+    // The host exit status of a program the device started when the device
+    // service goes away under it.
+    static constexpr int kDeviceGoneExitCode = 1;
 
     // The link to the device service; null when the device is served inside
     // this process.
@@ -89,6 +95,8 @@ public:
     // device stays safe.
     std::shared_ptr<DeviceScreen> sharedScreen() const { return screen_; }
     DeviceClipboard& clipboard() { return clipboard_; }
+    // The cursor over the screen, when the device is served in this process.
+    DeviceCursor& cursor() { return cursor_; }
     // The device's window table.
     WindowTable& windows() { return *windows_; }
     // This process's side of the window system (classes, window procedures,
@@ -97,15 +105,19 @@ public:
     ProcessWindows& processWindows() { return *processWindows_; }
     MsgQueueNames& msgQueues() { return msgQueues_; }
     PowerManager& power() { return power_; }
-    HotKeyTable& hotKeys() { return hotKeys_; }
+    // The device's hot keys: the device service's when linked.
+    HotKeyService& hotKeys() { return *hotKeys_; }
     KeyboardState& keyboard() { return keyboard_; }
     MessageBoxLog& messageBoxes() { return messageBoxes_; }
+    ShellExecuteLog& shellExecutions() { return shellExecutions_; }
 
     const std::u16string& modulePath() const { return modulePath_; }
     const std::u16string& commandLine() const { return commandLine_; }
     // The device's processes as this process reaches them.
     DeviceProcesses& processes() { return *processes_; }
     NotificationService& notifications() { return *notifications_; }
+    // The phone network: the device service's when linked.
+    TelephonyService& telephony() { return *telephony_; }
     void SetModulePath(std::u16string path) { modulePath_ = std::move(path); }
 
     // Top-level folders of the root that stand for inserted storage cards.
@@ -130,18 +142,21 @@ private:
     std::shared_ptr<DeviceScreen> screen_ =
         std::make_shared<DeviceScreen>(stateFolder() / DeviceScreen::kFileName);
     DeviceClipboard clipboard_;
+    DeviceCursor cursor_;
     std::shared_ptr<WindowTable> windows_;
     std::shared_ptr<ProcessWindows> processWindows_;
     MsgQueueNames msgQueues_;
     PowerManager power_;
-    HotKeyTable hotKeys_;
+    std::shared_ptr<HotKeyService> hotKeys_;
     KeyboardState keyboard_;
     MessageBoxLog messageBoxes_;
+    ShellExecuteLog shellExecutions_;
     std::u16string modulePath_;
     std::u16string commandLine_;
     DWORD startedAs_ = 0;
     std::shared_ptr<DeviceProcesses> processes_;
     std::shared_ptr<NotificationService> notifications_;
+    std::shared_ptr<TelephonyService> telephony_;
     std::vector<std::u16string> storageCards_;
 };
 

@@ -1,33 +1,42 @@
 #include "platform/device/DeviceControl.h"
 
 #include "platform/device/Device.h"
+#include "platform/device/wire/InputWire.h"
+#include "platform/windows/InputRouting.h"
 #include "platform/windows/keyboard.h"
 #include "platform/windows/message.h"
 #include "platform/windows/window.h"
 
 namespace platform::control {
 
+UINT StylusMessage(StylusAction action)
+{
+    switch (action) {
+    case StylusAction::Down:
+        return WM_LBUTTONDOWN;
+    case StylusAction::Up:
+        return WM_LBUTTONUP;
+    case StylusAction::Move:
+        break;
+    }
+    return WM_MOUSEMOVE;
+}
+
 HWND InjectStylus(StylusAction action, POINT screenPoint)
 {
     Device& device = Device::Current();
+    if (device.link()) {
+        HWND target = 0;
+        wire::RequestStylus(*device.link(), action, screenPoint, target);
+        return target;
+    }
     if (action != StylusAction::Move)
         device.keyboard().SetKey(VK_LBUTTON, action == StylusAction::Down);
-
-    HWND target = GetCapture();
-    if (!target)
-        target = WindowFromPoint(screenPoint);
-    POINT client = screenPoint;
-    if (!target || !ScreenToClient(target, &client))
+    const auto message = RouteStylus(device.windows(), StylusMessage(action),
+                                     device.keyboard().IsDown(VK_LBUTTON), screenPoint);
+    if (!message || !PostMessageW(message->hwnd, message->message, message->wParam, message->lParam))
         return 0;
-
-    UINT message = WM_MOUSEMOVE;
-    if (action == StylusAction::Down)
-        message = WM_LBUTTONDOWN;
-    else if (action == StylusAction::Up)
-        message = WM_LBUTTONUP;
-    const WPARAM buttons = device.keyboard().IsDown(VK_LBUTTON) ? MK_LBUTTON : 0;
-    const LPARAM position = MAKELPARAM(WORD(client.x), WORD(client.y));
-    return PostMessageW(target, message, buttons, position) ? target : 0;
+    return message->hwnd;
 }
 
 void InjectKey(BYTE virtualKey, KeyAction action)

@@ -14,17 +14,21 @@
 
 namespace platform::control {
 
-enum class StylusAction { Down, Move, Up };
+enum class StylusAction : uint8_t { Down, Move, Up };
+
+// WM_LBUTTONDOWN, WM_MOUSEMOVE or WM_LBUTTONUP.
+UINT StylusMessage(StylusAction action);
 
 // Posts the stylus as the left mouse button: WM_LBUTTONDOWN (wParam
 // MK_LBUTTON), WM_MOUSEMOVE (MK_LBUTTON while down) or WM_LBUTTONUP, to the
 // capture window if there is one, else to the window under the point, with
 // lParam the point in that window's client coordinates. VK_LBUTTON's key
 // state follows the stylus. Gives the window posted to; 0 when there was
-// none.
+// none. A process linked to the device service injects through the service,
+// whose window table and key states are the device's.
 HWND InjectStylus(StylusAction action, POINT screenPoint);
 
-enum class KeyAction { Down, Up };
+enum class KeyAction : uint8_t { Down, Up };
 
 // A key of the device pressed or released, as keybd_event delivers it.
 void InjectKey(BYTE virtualKey, KeyAction action);

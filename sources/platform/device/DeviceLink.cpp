@@ -76,6 +76,7 @@ void DeviceLink::Stop()
 {
     // Wakes the reader out of its receive; the service sees the process go
     // once the request connections close with the pool.
+    stopping_ = true;
     if (pushes_.valid())
         ::shutdown(pushes_.descriptor(), SHUT_RDWR);
     if (reader_.joinable())
@@ -135,6 +136,8 @@ void DeviceLink::ReadPushes()
             continue;
         handlers_[service](reader);
     }
+    if (!stopping_ && lost_)
+        lost_();
 }
 
 } // namespace platform

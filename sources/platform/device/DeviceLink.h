@@ -18,6 +18,7 @@
 #include "platform/device/wire/WireReader.h"
 
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -51,6 +52,9 @@ public:
     // Set every handler before Start; a push for a service without one is
     // dropped.
     void SetPushHandler(wire::DeviceServiceId service, PushHandler handler);
+    // Called on the link thread when the service ends the link, not when
+    // Stop does; set before Start.
+    void SetLostHandler(std::function<void()> lost) { lost_ = std::move(lost); }
     void Start();
     // Ends the push connection and waits for the link thread; requests still
     // work while something holds the link.
@@ -69,6 +73,8 @@ private:
     std::mutex noteMutex_;
     wire::FrameSocket pushes_;
     std::array<PushHandler, size_t(wire::kLastDeviceService) + 1> handlers_;
+    std::function<void()> lost_;
+    std::atomic<bool> stopping_ = false;
     std::thread reader_;
 };
 

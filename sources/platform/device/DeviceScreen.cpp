@@ -168,8 +168,10 @@ void DeviceScreen::FollowLocked()
 {
     if (mapping_ && !mapping_->replaced())
         return;
-    if (auto current = Mapping::Open(file_, true))
+    if (auto current = Mapping::Open(file_, true)) {
         mapping_ = std::move(current);
+        ++mapped_;
+    }
 }
 
 ScreenPixels DeviceScreen::Pixels(ScreenSize size)
@@ -182,8 +184,10 @@ ScreenPixels DeviceScreen::Pixels(ScreenSize size)
         auto made = Mapping::Make(file_, size);
         if (made && mapping_)
             mapping_->MarkReplaced();
-        if (made)
+        if (made) {
             mapping_ = std::move(made);
+            ++mapped_;
+        }
     }
     if (!mapping_)
         return {};
@@ -203,6 +207,13 @@ ScreenImage DeviceScreen::Capture()
     std::lock_guard guard(mutex_);
     FollowLocked();
     return mapping_ ? mapping_->Copy() : ScreenImage{};
+}
+
+uint64_t DeviceScreen::Changes()
+{
+    std::lock_guard guard(mutex_);
+    FollowLocked();
+    return mapping_ ? uint64_t(mapped_) << 32 | mapping_->frame() : 0;
 }
 
 std::optional<ScreenImage> DeviceScreen::Read(const std::filesystem::path& file)

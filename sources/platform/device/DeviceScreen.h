@@ -71,6 +71,10 @@ public:
     // The screen as it is now, without making it: empty when no process has
     // made it yet.
     ScreenImage Capture();
+    // A number that moves whenever the screen may look different: at each
+    // frame counted and at each new screen file; 0 before there is a screen.
+    // Cheap enough to poll.
+    uint64_t Changes();
     // The screen a file holds, for a process that does not draw (the device
     // service, tools); nothing when there is no valid screen file.
     static std::optional<ScreenImage> Read(const std::filesystem::path& file);
@@ -84,6 +88,8 @@ private:
     const std::filesystem::path file_;
     std::mutex mutex_;
     std::shared_ptr<Mapping> mapping_;
+    // How many screen files this process has mapped.
+    uint32_t mapped_ = 0;
     // The size this process last asked for.
     ScreenSize asked_{0, 0};
 };

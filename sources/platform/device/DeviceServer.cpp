@@ -3,11 +3,14 @@
 #include "platform/base/errors.h"
 #include "platform/device/ClockServer.h"
 #include "platform/device/Device.h"
+#include "platform/device/DeviceDefaults.h"
+#include "platform/device/InputServer.h"
 #include "platform/device/NotificationServer.h"
 #include "platform/device/ObjectServer.h"
 #include "platform/device/ProcessServer.h"
 #include "platform/device/RegistryServer.h"
 #include "platform/device/ServedProcess.h"
+#include "platform/device/TelephonyServer.h"
 #include "platform/device/WindowServer.h"
 #include "platform/device/wire/ServiceAnswer.h"
 
@@ -35,6 +38,7 @@ DeviceServer::DeviceServer(const std::filesystem::path& root, const DeviceServer
     clock_ = std::make_shared<Clock>(options.clock,
                                      options.startTime ? options.startTime : Device::kDefaultStartTime);
     registry_ = CreateLocalRegistry(root_ / Device::kStateFolderName / "registry");
+    ApplyDeviceDefaults(*registry_, root_);
     AddService(
         wire::DeviceServiceId::Registry,
         std::make_unique<RegistryServer>(*registry_, [this](DWORD processId, std::vector<uint8_t> push) {
@@ -47,6 +51,14 @@ DeviceServer::DeviceServer(const std::filesystem::path& root, const DeviceServer
     AddService(wire::DeviceServiceId::Notifications, std::make_unique<NotificationServer>(*this));
     AddService(wire::DeviceServiceId::Windows,
                std::make_unique<WindowServer>(clock_, [this](DWORD processId, std::vector<uint8_t> push) {
+                   return Push(processId, std::move(push));
+               }));
+    AddService(
+        wire::DeviceServiceId::Input,
+        std::make_unique<InputServer>(*static_cast<WindowServer*>(Service(wire::DeviceServiceId::Windows)),
+                                      clock_, root_ / Device::kStateFolderName / DeviceScreen::kFileName));
+    AddService(wire::DeviceServiceId::Telephony,
+               std::make_unique<TelephonyServer>(clock_, [this](DWORD processId, std::vector<uint8_t> push) {
                    return Push(processId, std::move(push));
                }));
     nextProcessId_ = kFirstProcessId;
@@ -108,6 +120,13 @@ void DeviceServer::Run()
             return;
         std::thread([this, socket = std::move(*connection)]() mutable { Serve(std::move(socket)); }).detach();
     }
+}
+
+void DeviceServer::Stop()
+{
+    stopping_ = true;
+    if (listener_)
+        listener_->Shutdown();
 }
 
 bool DeviceServer::Push(DWORD processId, std::vector<uint8_t> push)

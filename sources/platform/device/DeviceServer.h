@@ -75,6 +75,8 @@ public:
     // Accepts and serves connections until a stop request or a failure of the
     // listening socket.
     void Run();
+    // Makes Run return, as a stop request does; any thread.
+    void Stop();
 
     // Queues a push; false when the process is not linked (any more).
     bool Push(DWORD processId, std::vector<uint8_t> push);

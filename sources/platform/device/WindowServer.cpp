@@ -1,6 +1,7 @@
 #include "platform/device/WindowServer.h"
 
 #include "platform/base/errors.h"
+#include "platform/device/wire/HotKeyWire.h"
 #include "platform/device/wire/ServiceAnswer.h"
 #include "platform/device/wire/ServiceMessage.h"
 #include "platform/device/wire/WindowTableAnswer.h"
@@ -41,6 +42,8 @@ std::vector<uint8_t> WindowServer::Answer(DWORD caller, wire::WireReader& reques
     default:
         break;
     }
+    if (auto answer = wire::AnswerHotKeyCall(hotKeys_, wire::WindowCall(call), request))
+        return std::move(*answer);
     auto answer = wire::AnswerWindowTableCall(table_, caller, wire::WindowCall(call), request);
     return answer ? std::move(*answer) : wire::StatusAnswer(ERROR_INVALID_PARAMETER);
 }

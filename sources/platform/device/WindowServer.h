@@ -5,12 +5,14 @@
 // each send until it is answered: a send to a process that leaves first is
 // answered with 0, and the windows of a process that leaves go with it. A
 // tool (devicectl) may list the windows and post or send to one; a tool's
-// send waits for the answer, up to its time-out on the device clock.
+// send waits for the answer, up to its time-out on the device clock. The
+// device's hot keys are kept here too, each dropped once its window is gone.
 #pragma once
 
 #include "platform/device/Clock.h"
 #include "platform/device/ServerService.h"
 #include "platform/device/wire/WindowWire.h"
+#include "platform/windows/HotKeyTable.h"
 #include "platform/windows/SentMessage.h"
 #include "platform/windows/WindowManager.h"
 
@@ -29,6 +31,10 @@ public:
     WindowServer(std::shared_ptr<Clock> clock, PushTo push);
 
     WindowManager& table() { return table_; }
+    HotKeyTable& hotKeys() { return hotKeys_; }
+    // Posts to the thread of the window in whatever process has it; false when
+    // the window, its thread or its process is not there.
+    bool Post(const MSG& message) { return PushPost(message); }
 
     std::vector<uint8_t> Answer(DWORD caller, wire::WireReader& request) override;
     void Note(DWORD caller, wire::WireReader& note) override;
@@ -71,6 +77,7 @@ private:
     const std::shared_ptr<Clock> clock_;
     const PushTo push_;
     WindowManager table_;
+    HotKeyTable hotKeys_{[this](HWND window) { return table_.Exists(window); }};
     std::mutex mutex_;
     std::map<uint64_t, InFlight> inFlight_;
     uint64_t nextToken_ = 1;

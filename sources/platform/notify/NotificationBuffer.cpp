@@ -65,7 +65,7 @@ size_t NotificationBuffer::Size(const NotificationRecord& record)
 void NotificationBuffer::Pack(const NotificationRecord& record, BYTE* buffer)
 {
     StringWriter strings(buffer, StringsOffset(record));
-    const CE_NOTIFICATION_TRIGGER trigger{.dwSize = sizeof(CE_NOTIFICATION_TRIGGER),
+    const CE_NOTIFICATION_TRIGGER trigger{.dwSize = kCeNotificationTriggerSize,
                                           .dwType = record.type,
                                           .dwEvent = record.event,
                                           .lpszApplication = strings.Put(record.application),

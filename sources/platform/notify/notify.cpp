@@ -41,7 +41,7 @@ template <typename Result> Result Fail(DWORD error, Result result)
 HANDLE CeSetUserNotificationEx(HANDLE notification, CE_NOTIFICATION_TRIGGER* trigger,
                                CE_USER_NOTIFICATION* userNotification)
 {
-    if (!trigger || trigger->dwSize != sizeof(CE_NOTIFICATION_TRIGGER))
+    if (!trigger || trigger->dwSize != kCeNotificationTriggerSize)
         return Fail(ERROR_INVALID_PARAMETER, HANDLE(0));
     NotificationRecord record{.handle = 0,
                               .status = 0,

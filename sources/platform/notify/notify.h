@@ -69,6 +69,9 @@ struct CE_USER_NOTIFICATION {
 };
 using PCE_USER_NOTIFICATION = CE_USER_NOTIFICATION*;
 
+// The trigger record's size on the device, which dwSize must give.
+inline constexpr DWORD kCeNotificationTriggerSize = 52;
+
 struct CE_NOTIFICATION_TRIGGER {
     DWORD dwSize;
     DWORD dwType;
@@ -88,7 +91,7 @@ struct CE_NOTIFICATION_INFO_HEADER {
 };
 using PCE_NOTIFICATION_INFO_HEADER = CE_NOTIFICATION_INFO_HEADER*;
 
-// trigger->dwSize must be sizeof(CE_NOTIFICATION_TRIGGER). Returns the
+// trigger->dwSize must be kCeNotificationTriggerSize. Returns the
 // notification's handle, 0 on failure.
 HANDLE CeSetUserNotificationEx(HANDLE notification, CE_NOTIFICATION_TRIGGER* trigger,
                                CE_USER_NOTIFICATION* userNotification);

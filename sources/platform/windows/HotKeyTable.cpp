@@ -27,6 +27,8 @@ bool SameCombination(const HotKey& a, UINT modifiers, UINT virtualKey)
 
 } // namespace
 
+HotKeyTable::HotKeyTable() : windowExists_([](HWND window) { return IsWindow(window) != FALSE; }) {}
+
 DWORD HotKeyTable::Register(const HotKey& hotKey)
 {
     std::lock_guard held(mutex_);
@@ -66,6 +68,13 @@ std::optional<HotKey> HotKeyTable::Find(UINT modifiers, UINT virtualKey)
     return *it;
 }
 
+std::vector<HotKey> HotKeyTable::List()
+{
+    std::lock_guard held(mutex_);
+    DropOrphans();
+    return hotKeys_;
+}
+
 UINT HotKeyTable::ModifierOf(UINT virtualKey)
 {
     switch (virtualKey) {
@@ -85,7 +94,7 @@ UINT HotKeyTable::ModifierOf(UINT virtualKey)
 
 void HotKeyTable::DropOrphans()
 {
-    std::erase_if(hotKeys_, [](const HotKey& hotKey) { return !IsWindow(hotKey.window); });
+    std::erase_if(hotKeys_, [this](const HotKey& hotKey) { return !windowExists_(hotKey.window); });
 }
 
 } // namespace platform

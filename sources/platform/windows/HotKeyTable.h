@@ -1,30 +1,29 @@
-// The device's hot keys: which window gets WM_HOTKEY for which combination of
-// modifier keys and key. A hot key whose window has gone is dropped the next
-// time the table looks at it. Results are the platform's error codes.
+// The device's hot keys in one table, which the device service keeps for all
+// its processes, or a process keeps for itself when its device is served
+// in-process. A hot key whose window has gone is dropped the next time the
+// table looks at it.
 #pragma once
 
-#include "platform/base/types.h"
+#include "platform/windows/HotKeyService.h"
 
+#include <functional>
 #include <mutex>
-#include <optional>
-#include <vector>
 
 namespace platform {
 
-struct HotKey {
-    HWND window = 0;
-    int id = 0;
-    // As registered, MOD_KEYUP included.
-    UINT modifiers = 0;
-    UINT virtualKey = 0;
-};
-
-class HotKeyTable {
+class HotKeyTable : public HotKeyService {
 public:
-    DWORD Register(const HotKey& hotKey);
-    DWORD Unregister(HWND window, int id);
-    // The hot key of virtualKey pressed or released with modifiers held.
-    std::optional<HotKey> Find(UINT modifiers, UINT virtualKey);
+    using WindowExists = std::function<bool(HWND window)>;
+
+    // Asks IsWindow whether a hot key's window is still there.
+    HotKeyTable();
+    // The device service asks its own window table.
+    explicit HotKeyTable(WindowExists windowExists) : windowExists_(std::move(windowExists)) {}
+
+    DWORD Register(const HotKey& hotKey) override;
+    DWORD Unregister(HWND window, int id) override;
+    std::optional<HotKey> Find(UINT modifiers, UINT virtualKey) override;
+    std::vector<HotKey> List() override;
 
     // The MOD_ bit a key stands for; 0 for other keys.
     static UINT ModifierOf(UINT virtualKey);
@@ -33,6 +32,7 @@ private:
     // Under mutex_.
     void DropOrphans();
 
+    const WindowExists windowExists_;
     std::mutex mutex_;
     std::vector<HotKey> hotKeys_;
 };

@@ -1,5 +1,7 @@
 // The keyboard: hot keys, the state of the keys and key events. Hot keys and
-// key states are device-wide. The device's keys reach the program through
+// key states are device-wide: in a process linked to the device service, key
+// events and key states are the service's, where the device's own keys (its
+// window, devicectl) arrive too. The device's keys reach the program through
 // keybd_event, which the device control's InjectKey calls as well.
 //
 // A key event first updates the key's state, then looks for the hot key of

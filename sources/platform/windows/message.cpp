@@ -4,6 +4,7 @@
 #include "platform/device/Device.h"
 #include "platform/kernel/thread.h"
 #include "platform/kernel/time.h"
+#include "platform/windows/keyboard.h"
 #include "platform/windows/window.h"
 #include "platform/windows/windowing.h"
 
@@ -271,6 +272,11 @@ std::optional<WCHAR> CharacterOf(WPARAM key)
         return WCHAR(key);
     if (key >= 'A' && key <= 'Z')
         return WCHAR(key - 'A' + 'a');
+    // The phone's star and hash keys type their characters.
+    if (key == VK_TSTAR)
+        return u'*';
+    if (key == VK_TPOUND)
+        return u'#';
     return std::nullopt;
 }
 

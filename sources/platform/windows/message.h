@@ -30,7 +30,8 @@
 //   WM_TIMER, when it was taken). Cursor positions are not simulated: MSG.pt
 //   and GetMessagePos are 0, 0 unless the poster set pt.
 // - TranslateMessage makes a WM_CHAR of a WM_KEYDOWN for letters, digits,
-//   space, VK_RETURN, VK_BACK and VK_ESCAPE, taken before anything else
+//   space, VK_RETURN, VK_BACK, VK_ESCAPE and the phone's star ('*') and hash
+//   ('#') keys, taken before anything else
 //   waiting. The shift state is not consulted: letters come out in lower case.
 #pragma once
 
@@ -95,6 +96,8 @@ inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_APP = 0x8000;
 
 inline constexpr WPARAM MK_LBUTTON = 0x0001;
+// WM_SETTINGCHANGE's wParam when the screen was turned.
+inline constexpr WPARAM SETTINGCHANGE_RESET = 0x3002;
 
 inline constexpr UINT PM_NOREMOVE = 0x0000;
 inline constexpr UINT PM_REMOVE = 0x0001;

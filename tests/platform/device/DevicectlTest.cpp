@@ -40,7 +40,7 @@ TEST_F(DevicectlTest, ListsProcessesAndWindowsAndMessagesAWindow)
 
 TEST_F(DevicectlTest, ListsNotificationsAndRaisesTheWakeUpEvent)
 {
-    CE_NOTIFICATION_TRIGGER trigger{.dwSize = sizeof(CE_NOTIFICATION_TRIGGER),
+    CE_NOTIFICATION_TRIGGER trigger{.dwSize = kCeNotificationTriggerSize,
                                     .dwType = CNT_EVENT,
                                     .dwEvent = NOTIFICATION_EVENT_WAKEUP,
                                     .lpszApplication = const_cast<WCHAR*>(u"\\Windows\\TolvarNotify.exe"),

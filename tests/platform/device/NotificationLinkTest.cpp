@@ -44,7 +44,7 @@ protected:
     static HANDLE Set(DWORD type, const WCHAR* program, const WCHAR* arguments, SYSTEMTIME start,
                       DWORD event = 0)
     {
-        CE_NOTIFICATION_TRIGGER trigger{.dwSize = sizeof(CE_NOTIFICATION_TRIGGER),
+        CE_NOTIFICATION_TRIGGER trigger{.dwSize = kCeNotificationTriggerSize,
                                         .dwType = type,
                                         .dwEvent = event,
                                         .lpszApplication = const_cast<WCHAR*>(program),

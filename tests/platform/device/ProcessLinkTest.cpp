@@ -13,7 +13,10 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <poll.h>
 #include <sstream>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -190,3 +193,20 @@ TEST_F(ProcessLinkTest, AnotherProcessIsReadDirectlyOrThroughTheDevice)
 }
 
 } // namespace
+
+TEST_F(ProcessLinkTest, ProgramTheDeviceStartedEndsWithTheDevice)
+{
+    InstallProbe();
+    const PROCESS_INFORMATION info = Launch(u"\\Program Files\\Probe\\probe.exe", u"hold");
+    const auto listed = device().processes().service().List();
+    const auto probe = std::ranges::find(listed, info.dwProcessId, &platform::ProcessRecord::id);
+    ASSERT_NE(probe, listed.end());
+    const int program = int(syscall(SYS_pidfd_open, pid_t(probe->hostProcessId), 0));
+    ASSERT_GE(program, 0);
+
+    service_ = Program();
+
+    pollfd ended{.fd = program, .events = POLLIN, .revents = 0};
+    EXPECT_EQ(poll(&ended, 1, 60000), 1) << "the program ends once its device has gone";
+    close(program);
+}

@@ -37,7 +37,7 @@ protected:
     static CE_NOTIFICATION_TRIGGER Trigger(DWORD type, const WCHAR* program, const WCHAR* arguments,
                                            SYSTEMTIME start = {}, DWORD event = 0)
     {
-        return CE_NOTIFICATION_TRIGGER{.dwSize = sizeof(CE_NOTIFICATION_TRIGGER),
+        return CE_NOTIFICATION_TRIGGER{.dwSize = kCeNotificationTriggerSize,
                                        .dwType = type,
                                        .dwEvent = event,
                                        .lpszApplication = const_cast<WCHAR*>(program),
@@ -138,7 +138,7 @@ TEST_F(NotifyTest, SetNotificationsAreListedAndReadBackWhole)
     ASSERT_NE(header.pcent, nullptr);
     const BYTE* trigger = reinterpret_cast<const BYTE*>(header.pcent);
     EXPECT_TRUE(trigger > buffer.data() && trigger < buffer.data() + size) << "the trigger is in the buffer";
-    EXPECT_EQ(header.pcent->dwSize, sizeof(CE_NOTIFICATION_TRIGGER));
+    EXPECT_EQ(header.pcent->dwSize, kCeNotificationTriggerSize);
     EXPECT_EQ(header.pcent->dwType, CNT_TIME);
     EXPECT_EQ(std::u16string(header.pcent->lpszApplication), u"\\Program Files\\Tolvar\\Tolvar.exe");
     EXPECT_EQ(std::u16string(header.pcent->lpszArguments), u"-alarm 17");

@@ -19,9 +19,13 @@ enum class DeviceServiceId : uint8_t {
     Windows = 6,
     Processes = 7,
     Notifications = 8,
+    // The stylus, the keys and hot keys, the cursor and turning the screen.
+    Input = 9,
+    // The phone network.
+    Telephony = 10,
 };
 
-inline constexpr DeviceServiceId kLastDeviceService = DeviceServiceId::Notifications;
+inline constexpr DeviceServiceId kLastDeviceService = DeviceServiceId::Telephony;
 
 enum class DeviceControlCall : uint8_t {
     // Answers, then ends the device service.

@@ -21,6 +21,9 @@ enum class ProcessCall : uint8_t;
 enum class ProcessPush : uint8_t;
 enum class ProcessNote : uint8_t;
 enum class NotificationCall : uint8_t;
+enum class InputCall : uint8_t;
+enum class TelephonyCall : uint8_t;
+enum class TelephonyPush : uint8_t;
 
 // Which service each kind of message belongs to.
 struct MessageService {
@@ -38,6 +41,9 @@ struct MessageService {
     static constexpr DeviceServiceId Of(ProcessPush) { return DeviceServiceId::Processes; }
     static constexpr DeviceServiceId Of(ProcessNote) { return DeviceServiceId::Processes; }
     static constexpr DeviceServiceId Of(NotificationCall) { return DeviceServiceId::Notifications; }
+    static constexpr DeviceServiceId Of(InputCall) { return DeviceServiceId::Input; }
+    static constexpr DeviceServiceId Of(TelephonyCall) { return DeviceServiceId::Telephony; }
+    static constexpr DeviceServiceId Of(TelephonyPush) { return DeviceServiceId::Telephony; }
 };
 
 template <typename Kind> WireWriter ServiceMessage(Kind kind)

@@ -197,6 +197,10 @@ std::optional<std::vector<uint8_t>> AnswerWindowTableCall(WindowManager& table, 
         });
     case WindowCall::PostMessage:
     case WindowCall::SendMessage:
+    case WindowCall::RegisterHotKey:
+    case WindowCall::UnregisterHotKey:
+    case WindowCall::FindHotKey:
+    case WindowCall::ListHotKeys:
         break;
     }
     return std::nullopt;

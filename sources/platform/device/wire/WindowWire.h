@@ -67,6 +67,14 @@ enum class WindowCall : uint8_t {
     // A tool's, as PostMessage followed by a u32 time-out in device
     // milliseconds. Answer: status, then the i64 result.
     SendMessage,
+    // The device's hot keys (see HotKeyWire). A hot key, then status only.
+    RegisterHotKey,
+    // u32 window, u32 id. Answer: status only.
+    UnregisterHotKey,
+    // u32 modifiers, u32 key. Answer: status, then the hot key, if any.
+    FindHotKey,
+    // Answer: status, then every hot key.
+    ListHotKeys,
 };
 
 enum class WindowNote : uint8_t {

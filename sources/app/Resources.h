@@ -1,0 +1,110 @@
+// Every number the program asks a skin or the language file for, with its
+// role. Code names these, never the bare numbers: the skin compiler and the
+// language compiler read the same lists, so a skin or language file that
+// lacks a number in use fails the build instead of drawing nothing.
+//
+// Each list entry is X(name, first number, count, role); a count above 1
+// names a run of numbers that the code indexes from the first.
+#pragma once
+
+// Language strings.
+#define TOLVAR_LANGUAGE_STRINGS(X)                                                                           \
+    X(KeyLettersFirst, 1, 12, "characters of the phone keys 0 to 9, * and # for the keypad-letter search")   \
+    X(DateGroupFirst, 100, 14,                                                                               \
+      "date-group labels of the call lists, one per bucket: today, yesterday, weekdays, "                    \
+      "last week, weeks, months, older")                                                                     \
+    X(NoName, 150, 1, "name shown for a contact without one")                                                \
+    X(UnknownNumber, 154, 1, "number shown for a caller whose number the line does not give")                \
+    X(SizeBytes, 161, 1, "unit after a size in bytes")                                                       \
+    X(SizeKilobytes, 162, 1, "unit after a size in kilobytes")                                               \
+    X(SizeMegabytes, 163, 1, "unit after a size in megabytes")                                               \
+    X(SizeGigabytes, 164, 1, "unit after a size in gigabytes")                                               \
+    X(SizeLabel, 165, 1, "label before a file size")                                                         \
+    X(FontLabelFirst, 530, 30, "settings labels of the font slots, in the order of the font slot list")      \
+    X(SkinFailure, 616, 1, "message when no usable skin can be loaded")                                      \
+    X(SmsTemplateFirst, 660, 4, "default SMS templates")                                                     \
+    X(FileAsFirst, 826, 9, "names of the contact file-as formats")
+
+// Skin images.
+#define TOLVAR_SKIN_IMAGES(X)                                                                                \
+    X(ListRow, 89, 1,                                                                                        \
+      "background of a list row that is not selected; also the frame over a contact picture")                \
+    X(ListRowSelected, 90, 1, "background of the selected list row")                                         \
+    X(GroupHeader, 102, 1, "background of a group header row")                                               \
+    X(ListTexture, 103, 1, "texture of an empty list background")                                            \
+    X(ListEdge, 104, 1, "edge of an empty list background")                                                  \
+    X(RowDetailsMark, 107, 1, "mark at the right edge of the selected row")                                  \
+    X(CallKindIncoming, 115, 1, "icon of an incoming call")                                                  \
+    X(CallKindOutgoing, 116, 1, "icon of an outgoing call")                                                  \
+    X(CallKindMissed, 117, 1, "icon of a missed call")                                                       \
+    X(IndexLetterBox, 132, 1, "box behind the index letter shown over a scrolling list")                     \
+    X(IndexStripFirst, 133, 6, "index strip: top, middle and bottom, then the same for the pressed strip")   \
+    X(PhoneTypeFirst, 139, 8, "icons of the phone number types")                                             \
+    X(PhoneTypeSpecial, 147, 1, "icon of the phone entry a page marks as special")                           \
+    X(CallerArea, 148, 1, "caller area of the call screens")                                                 \
+    X(CallerPhoto, 149, 1, "frame of the caller's photo; its height is the photo height")                    \
+    X(Favourite, 170, 1, "mark of a favourite contact")                                                      \
+    X(SpeedDialFree, 191, 1, "mark at the corner of a dial key whose speed-dial slot is free")               \
+    X(PinnedFirst, 484, 2, "kept decoded with the images every screen needs; their screens name them")       \
+    X(ValueBox, 553, 1, "value box of a text item, drawn in three slices")                                   \
+    X(ClearButton, 554, 1, "clear button at the right end of a text item")                                   \
+    X(PinnedMark, 555, 1, "kept decoded with the images every screen needs; its screen names it")            \
+    X(SubmenuArrow, 556, 1, "arrow of a menu item that has children; two frames: normal, selected")
+
+// Skin colours.
+#define TOLVAR_SKIN_COLORS(X)
+
+// Skin colour sets: four colours that one text style draws with.
+#define TOLVAR_SKIN_COLOR_SETS(X)
+
+// Font slots of the settings store.
+#define TOLVAR_FONT_SLOTS(X)                                                                                 \
+    X(ContactLine, 40, 1, "contact lines")                                                                   \
+    X(CallStrip, 41, 1, "call strip")                                                                        \
+    X(HeaderBar, 43, 1, "header bars")                                                                       \
+    X(SectionHeader, 44, 1, "section and day headers")                                                       \
+    X(ListDetail, 45, 2, "second lines of the lists")                                                        \
+    X(ListSmall, 47, 1, "small list texts")                                                                  \
+    X(DialNumberFirst, 50, 3, "dial pad number, largest first")                                              \
+    X(DialHint, 53, 1, "dial pad hint line")                                                                 \
+    X(DialMatchCount, 54, 1, "dial pad match count")                                                         \
+    X(IndexLetter, 60, 2, "index bar letters: normal and highlighted")                                       \
+    X(IndexOverlay, 62, 1, "letter over a scrolling list")                                                   \
+    X(Buttons, 63, 1, "buttons")                                                                             \
+    X(CallScreenFirst, 70, 5, "call screens: large and medium name, detail lines, two-row name and state")   \
+    X(Menus, 80, 3, "menus: items, highlighted items, headers")                                              \
+    X(Notes, 90, 1, "notes")                                                                                 \
+    X(TodayFirst, 95, 2, "Today item lines")                                                                 \
+    X(CallButtons, 97, 1, "call screen buttons")                                                             \
+    X(ClockLarge, 98, 1, "large clock")                                                                      \
+    X(ClockSmall, 99, 1, "small clock")
+
+// Counts of the current skin format's tables; every number above stays
+// below them.
+inline constexpr unsigned kSkinImageCount = 577;
+inline constexpr unsigned kSkinColorCount = 119;
+inline constexpr unsigned kSkinColorSetCount = 46;
+
+#define TOLVAR_RESOURCE_CONSTANT(name, first, count, role) inline constexpr int name = first;
+
+namespace StringId {
+TOLVAR_LANGUAGE_STRINGS(TOLVAR_RESOURCE_CONSTANT)
+}
+
+namespace SkinImageId {
+TOLVAR_SKIN_IMAGES(TOLVAR_RESOURCE_CONSTANT)
+}
+
+namespace SkinColorId {
+TOLVAR_SKIN_COLORS(TOLVAR_RESOURCE_CONSTANT)
+}
+
+namespace ColorSetId {
+TOLVAR_SKIN_COLOR_SETS(TOLVAR_RESOURCE_CONSTANT)
+}
+
+namespace FontSlot {
+TOLVAR_FONT_SLOTS(TOLVAR_RESOURCE_CONSTANT)
+}
+
+#undef TOLVAR_RESOURCE_CONSTANT

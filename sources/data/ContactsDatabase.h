@@ -1,0 +1,54 @@
+// The program's contacts in memory: one map from signed id to an owned
+// record, so that the store's contacts (ids 0 and below) come before the SIM
+// phone book's (ids above 0). It is one module for the whole program; the
+// loading thread fills it before the user-interface thread reads it, and no
+// lock guards it after that.
+#pragma once
+
+#include "data/ContactRecord.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <memory_resource>
+#include <string>
+#include <string_view>
+
+namespace ContactsDatabase {
+
+// The map's nodes come from a pool of their own, next to each other rather
+// than between the records' texts: the dial pad walks the whole map at every
+// key.
+using ContactMap = std::pmr::map<int32_t, std::unique_ptr<ContactRecord>>;
+
+const ContactMap& Contacts();
+// The SIM contacts the map holds.
+size_t SimContactCount();
+
+// Destroys every contact of the map.
+void Reset();
+
+// Fixes the images folder, where the contacts' own photos are kept, below
+// the data folder.
+void SetDataFolder(std::u16string_view dataFolder);
+const std::u16string& ImagesFolder();
+
+// Builds the record's search keys and takes it into the map. A record whose
+// id the map already holds is refused and destroyed: the record there stays.
+// The record now in the map, or null when refused.
+ContactRecord* AddToMap(std::unique_ptr<ContactRecord> record);
+// Takes the contact of the id out of the map, with its photo file deleted,
+// and hands it back; null when the map has no such contact.
+std::unique_ptr<ContactRecord> RemoveFromMap(int32_t id);
+
+// The contact a caller's number (in any form) belongs to, which the map keeps
+// owning; null when none matches. The best score wins, and of equal ones the
+// later contact, until one has matched on its default phone: after that only
+// a higher score replaces it. A SIM contact counts only when no contact of
+// the store matched at all, and then the first one that matches stays.
+ContactRecord* FindByNumber(std::u16string_view number);
+
+// Rebuilds every contact's search keys, in map order.
+void RebuildSearchKeys();
+
+} // namespace ContactsDatabase

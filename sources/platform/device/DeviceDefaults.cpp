@@ -1,0 +1,108 @@
+#include "platform/device/DeviceDefaults.h"
+
+#include "platform/base/errors.h"
+#include "platform/device/RegistryService.h"
+#include "platform/registry/registry.h"
+
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace platform {
+
+namespace {
+
+struct DefaultValue {
+    std::u16string_view key;
+    std::u16string_view name;
+    std::variant<std::u16string_view, DWORD> data;
+};
+
+constexpr std::array kDefaults{
+    DefaultValue{u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Shell\\Rai\\:MSCONTACTS", u"1",
+                 u":MSPOUTLOOK contacts"},
+    DefaultValue{u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Shell\\Rai\\:MSPOUTLOOK", u"1", u"poutlook.exe"},
+    DefaultValue{u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Shell\\Rai\\:MSINBOX", u"1", u"tmail.exe"},
+    DefaultValue{u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Shell\\Rai\\:MSCAMERA", u"1", u"camera.exe"},
+    DefaultValue{u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Shell\\Rai\\:MSNOTETAKE", u"1", u"notes.exe"},
+    DefaultValue{u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Shell\\Rai\\:DEFBROWSER", u"1", u"iexplore.exe"},
+    DefaultValue{u"HKEY_LOCAL_MACHINE\\Security\\Phone\\Skin", u"Enabled", DWORD(1)},
+    DefaultValue{u"HKEY_LOCAL_MACHINE\\Drivers\\BuiltIn\\RIL", u"EnableFastDormantDisplayDuringCall",
+                 DWORD(1)},
+    DefaultValue{u"HKEY_CURRENT_USER\\ControlPanel\\Phone", u"Sleep", DWORD(1)},
+    DefaultValue{u"HKEY_LOCAL_MACHINE\\System\\Explorer\\Shell Folders", u"StartUp", u"\\Windows\\StartUp"},
+};
+
+// The letters that stand for the dial keys on a letter keyboard, in the
+// order of the digits 1 to 9.
+constexpr std::u16string_view kDialLetters = u"ERTDFGXCV";
+
+constexpr std::u16string_view kKeyboardMappings =
+    u"HKEY_LOCAL_MACHINE\\Security\\Phone\\PhoneKeyMatch\\KeyboardMappings";
+
+// The programs the built-in applications name.
+constexpr std::array<std::string_view, 5> kPlatformPrograms{"poutlook.exe", "tmail.exe", "camera.exe",
+                                                            "notes.exe", "iexplore.exe"};
+
+RegistryValue Value(const std::variant<std::u16string_view, DWORD>& data)
+{
+    RegistryValue value;
+    if (const auto* text = std::get_if<std::u16string_view>(&data)) {
+        value.type = REG_SZ;
+        value.data.resize((text->size() + 1) * sizeof(char16_t));
+        std::memcpy(value.data.data(), text->data(), text->size() * sizeof(char16_t));
+    } else {
+        const DWORD number = std::get<DWORD>(data);
+        value.type = REG_DWORD;
+        value.data.resize(sizeof number);
+        std::memcpy(value.data.data(), &number, sizeof number);
+    }
+    return value;
+}
+
+void AddMissing(RegistryService& registry, std::u16string_view keyPath, std::u16string_view name,
+                const RegistryValue& value)
+{
+    const size_t rootEnd = keyPath.find(u'\\');
+    const RegistryKey root{std::u16string(keyPath.substr(0, rootEnd)), 0};
+    RegistryKey key;
+    bool created = false;
+    RegistryValue existing;
+    if (registry.CreateKey(root, keyPath.substr(rootEnd + 1), key, created) != ERROR_SUCCESS ||
+        registry.QueryValue(key, name, existing) == ERROR_SUCCESS)
+        return;
+    registry.SetValue(key, name, value);
+}
+
+std::u16string Hex(char16_t code)
+{
+    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    return {kDigits[(code >> 4) & 0xF], kDigits[code & 0xF]};
+}
+
+} // namespace
+
+void ApplyDeviceDefaults(RegistryService& registry, const std::filesystem::path& root)
+{
+    for (const DefaultValue& entry : kDefaults)
+        AddMissing(registry, entry.key, entry.name, Value(entry.data));
+    for (size_t digit = 0; digit < kDialLetters.size(); ++digit) {
+        const char16_t dial = char16_t(u'1' + digit);
+        for (const char16_t letter : {kDialLetters[digit], char16_t(kDialLetters[digit] - u'A' + u'a')}) {
+            const std::u16string mapping = Hex(letter) + u"," + Hex(dial);
+            AddMissing(registry, kKeyboardMappings, Hex(letter), Value(std::u16string_view(mapping)));
+        }
+    }
+    std::error_code error;
+    std::filesystem::create_directories(root / "Windows" / "StartUp", error);
+    for (const std::string_view program : kPlatformPrograms) {
+        const auto path = root / "Windows" / program;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+            std::ofstream(path, std::ios::binary);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,50 @@
+// The device service's input service: the device's hardware as its user
+// meets it. The stylus and the keys reach the windows of every process as the
+// platform delivers them (see InputRouting), with the device's key states and
+// hot keys; the cursor that any process sets is the one the device draws over
+// its screen; turning the device swaps the screen's width and height and
+// tells every top-level window with WM_SETTINGCHANGE (SETTINGCHANGE_RESET).
+// The device's window (simdevice) calls it directly, processes and devicectl
+// through requests.
+#pragma once
+
+#include "platform/device/Clock.h"
+#include "platform/device/DeviceControl.h"
+#include "platform/device/DeviceScreen.h"
+#include "platform/device/ServerService.h"
+#include "platform/windows/DeviceCursor.h"
+#include "platform/windows/KeyboardState.h"
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+namespace platform {
+
+class WindowServer;
+
+class InputServer : public ServerService {
+public:
+    InputServer(WindowServer& windows, std::shared_ptr<Clock> clock, const std::filesystem::path& screenFile);
+
+    // The window posted to; 0 when no window took the stylus.
+    HWND Stylus(control::StylusAction action, POINT screenPoint);
+    void Key(BYTE virtualKey, control::KeyAction action, BYTE scanCode = 0);
+    bool IsKeyDown(BYTE virtualKey) const { return keys_.IsDown(virtualKey); }
+    DeviceCursor& cursor() { return cursor_; }
+    // The screen's new size; nothing when the new screen cannot be made.
+    std::optional<ScreenSize> Rotate();
+
+    std::vector<uint8_t> Answer(DWORD caller, wire::WireReader& request) override;
+
+private:
+    WindowServer& windows_;
+    const std::shared_ptr<Clock> clock_;
+    KeyboardState keys_;
+    DeviceCursor cursor_;
+    // One turn at a time, so that two turns end where they started.
+    std::mutex rotating_;
+    DeviceScreen screen_;
+};
+
+} // namespace platform

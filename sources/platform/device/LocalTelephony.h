@@ -1,0 +1,78 @@
+// The phone network inside the device's own process: the line devices, the
+// calls with their states, and the open lines that hear of them, under one
+// lock. An order changes the calls at once and tells every open line, in
+// order, what changed; nothing runs on a schedule of its own. Times come from
+// the device clock. Call handles come from the process's handle values, so
+// they are never reused. An ended call stays, idle, so that lines can still
+// read what it was.
+//
+// The network follows a GSM phone: one call is connected at a time, so
+// answering, placing or taking back a call holds the connected one. A
+// conference setup makes a conference call (on hold pending the conference),
+// joins the active call to it and opens a consultation call at dial tone;
+// adding the held call connects the conference and drops the consultation
+// call. A conference left with one member ends, and that member is held.
+#pragma once
+
+#include "platform/device/TelephonyService.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace platform {
+
+class Clock;
+
+class LocalTelephony final : public TelephonyService {
+public:
+    explicit LocalTelephony(std::shared_ptr<Clock> clock);
+
+    DWORD Devices(std::vector<LineDeviceInfo>& devices) override;
+    DWORD OpenLine(DWORD line, DWORD deviceId, LineEventSink sink) override;
+    DWORD CloseLine(DWORD line) override;
+    DWORD State(NetworkState& state) override;
+    DWORD Act(const CallOrder& order, CallOutcome& outcome) override;
+    DWORD Requests(std::vector<CallOrder>& requests) override;
+
+    // The device's line devices; the cellular line is the third.
+    static std::vector<LineDeviceInfo> DeviceList();
+
+private:
+    LONG Run(const CallOrder& order, CallOutcome& outcome);
+    LONG Arrive(const CallOrder& order, CallOutcome& outcome);
+    LONG Dial(const CallOrder& order, CallOutcome& outcome);
+    // The new calls are announced to every line but the one that asked,
+    // which learns them from the outcome.
+    LONG SetupConference(NetworkCall& active, DWORD requestingLine, CallOutcome& outcome);
+    LONG AddToConference(NetworkCall& conference, NetworkCall& call);
+    LONG RemoveFromConference(NetworkCall& member);
+    // Ends the call with DISCONNECTED (mode) and IDLE, and what it leaves:
+    // a conference's members, or a conference left with one member.
+    void End(DWORD handle, DWORD mode);
+    // The call order names, or the newest one in one of states; null with
+    // status set when there is none.
+    NetworkCall* Target(DWORD handle, DWORD states, LONG& status);
+    NetworkCall* Find(DWORD handle);
+    NetworkCall* NewestConference();
+    // The call is there and not idle.
+    bool IsActive(DWORD handle);
+    std::vector<DWORD> Members(DWORD conference) const;
+    NetworkCall& Add(NetworkCall call, DWORD skippedLine);
+    void SetState(DWORD handle, DWORD state, DWORD mode = 0);
+    // Holds every connected call but except.
+    void HoldConnected(DWORD except);
+    void Tell(const LineEvent& event, DWORD skippedLine = 0);
+
+    const std::shared_ptr<Clock> clock_;
+    const std::vector<LineDeviceInfo> devices_ = DeviceList();
+    std::mutex mutex_;
+    std::vector<NetworkCall> calls_;
+    std::map<DWORD, LineEventSink> lines_;
+    std::vector<CallOrder> requests_;
+    bool muted_ = false;
+    DWORD reinitsLeft_ = 0;
+};
+
+} // namespace platform

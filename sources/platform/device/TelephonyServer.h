@@ -1,0 +1,41 @@
+// The device service's phone network: one network for every process of the
+// device and for tools. A process's lines are its own: it names them, their
+// events are pushed to it, and they close when it leaves. A tool that never
+// said hello has nowhere to be pushed to and cannot open a line
+// (ERROR_NOT_SUPPORTED). An order is recorded with the process that gave it.
+#pragma once
+
+#include "platform/device/LocalTelephony.h"
+#include "platform/device/ServerService.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+namespace platform {
+
+class TelephonyServer : public ServerService {
+public:
+    // Queues a push to a linked process; false once it has left.
+    using PushFunction = std::function<bool(DWORD processId, std::vector<uint8_t> push)>;
+
+    TelephonyServer(std::shared_ptr<Clock> clock, PushFunction push);
+
+    std::vector<uint8_t> Answer(DWORD caller, wire::WireReader& request) override;
+    void ProcessLeft(DWORD processId) override;
+
+private:
+    DWORD OpenLine(DWORD caller, DWORD line, DWORD deviceId);
+    DWORD CloseLine(DWORD caller, DWORD line);
+    DWORD Act(DWORD caller, CallOrder order, CallOutcome& outcome);
+
+    LocalTelephony network_;
+    const PushFunction push_;
+    std::mutex mutex_;
+    // The network's line for each process's line.
+    std::map<std::pair<DWORD, DWORD>, DWORD> lines_;
+};
+
+} // namespace platform

@@ -1,0 +1,157 @@
+// The device's phone network as a device-wide service: the line devices, the
+// calls of the cellular line and what is done to them. The network and the
+// device act on calls through CallOrders: the network brings an incoming call,
+// its number, the remote side's answer, hang-up or busy signal; the device's
+// processes answer, place, drop, hold, swap, join and split calls, send digits
+// and mute. Every order is recorded, in order, with who gave it, for
+// assertions.
+//
+// A process opens lines to hear of calls: each state change of a call reaches
+// every open line as a LineEvent, in the order the network made them. Results
+// are ERROR_SUCCESS, a LINEERR_ value for an order the network refuses, or a
+// transport error of the remote form. The in-process form serves unit tests;
+// the device service serves every process of the device and tools.
+#pragma once
+
+#include "platform/base/types.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct LineDeviceInfo {
+    std::u16string name;
+    std::u16string provider;
+    DWORD bearerModes = 0;
+    DWORD maxRate = 0;
+    DWORD mediaModes = 0;
+    // 0 for a device without extensions.
+    DWORD extensionVersion = 0;
+    // Whether the network's calls are on this line.
+    bool carriesCalls = false;
+};
+
+struct NetworkCall {
+    DWORD handle = 0;
+    // LINECALLSTATE_ value, and its mode (the disconnect mode).
+    DWORD state = 0;
+    DWORD stateMode = 0;
+    // UTC, 100-ns units since 1601.
+    uint64_t stateEntered = 0;
+    DWORD bearerMode = 0;
+    DWORD mediaMode = 0;
+    // LINECALLORIGIN_INBOUND or LINECALLORIGIN_OUTBOUND.
+    DWORD origin = 0;
+    // The calling party's number and its LINECALLPARTYID_ flags (an incoming
+    // call), and the number dialled (an outgoing one).
+    std::u16string callerNumber;
+    DWORD callerFlags = 0;
+    std::u16string calledNumber;
+    // The conference call it is a member of, and for a conference call the
+    // consultation call its setup made; 0 for none.
+    DWORD conference = 0;
+    DWORD consultation = 0;
+};
+
+struct NetworkState {
+    // Every call in the order it came, ended ones idle.
+    std::vector<NetworkCall> calls;
+    bool muted = false;
+};
+
+enum class CallAction : uint8_t {
+    // From the network: a call arrives (text: the caller's number; hidden: the
+    // number is withheld; late: it comes with a later CallerNumber).
+    Incoming = 1,
+    CallerNumber,
+    // The call is connected: an incoming call answered on the device, or an
+    // outgoing one answered by the remote side.
+    Answer,
+    // The remote side ends the call, or finds the line busy.
+    Hangup,
+    Busy,
+    // From the device.
+    Dial,
+    Drop,
+    Hold,
+    Unhold,
+    // call: the connected call to hold; other: the held call to take back.
+    SwapHold,
+    SetupConference,
+    // call: the conference call; other: the call to add.
+    AddToConference,
+    RemoveFromConference,
+    Digits,
+    Mute,
+    Unmute,
+    // A process's lineInitialize: refused with LINEERR_REINIT while the
+    // network asks for it.
+    Initialize,
+    // From the network: refuse the next count initialisations (other).
+    Reinit,
+};
+
+struct CallOrder {
+    CallAction action = CallAction::Answer;
+    // The call acted on; 0 takes the newest call the action applies to.
+    DWORD call = 0;
+    DWORD other = 0;
+    std::u16string text;
+    bool hidden = false;
+    bool late = false;
+    DWORD bearerMode = 0;
+    DWORD mediaMode = 0;
+    // Who gave the order: the device process id, 0 for the network and tools.
+    DWORD process = 0;
+    // When set, the result goes to this line of the process as LINE_REPLY
+    // with the request id, after the events the order caused.
+    DWORD line = 0;
+    DWORD requestId = 0;
+};
+
+// What an order made: a new call (Incoming, Dial), or a conference call and
+// its consultation call (SetupConference).
+struct CallOutcome {
+    DWORD call = 0;
+    DWORD consultation = 0;
+};
+
+// One line event before the process's TAPI gives it its line and privileges:
+// LINE_APPNEWCALL (call), LINE_CALLSTATE (call, state, mode), LINE_CALLINFO
+// (call, info state) or LINE_REPLY (request id, result).
+struct LineEvent {
+    DWORD message = 0;
+    DWORD call = 0;
+    DWORD param1 = 0;
+    DWORD param2 = 0;
+    // LINE_APPNEWCALL: the call is incoming.
+    bool incoming = false;
+};
+
+// Runs on whatever thread makes the change, with the service's lock held: it
+// must only queue the event.
+using LineEventSink = std::function<void(const LineEvent& event)>;
+
+class TelephonyService {
+public:
+    virtual ~TelephonyService() = default;
+
+    virtual DWORD Devices(std::vector<LineDeviceInfo>& devices) = 0;
+    // line is the process's own handle for the line; events for it go to
+    // sink until it is closed.
+    virtual DWORD OpenLine(DWORD line, DWORD deviceId, LineEventSink sink) = 0;
+    virtual DWORD CloseLine(DWORD line) = 0;
+    virtual DWORD State(NetworkState& state) = 0;
+    virtual DWORD Act(const CallOrder& order, CallOutcome& outcome) = 0;
+    virtual DWORD Requests(std::vector<CallOrder>& requests) = 0;
+};
+
+// The order's action as the requests list and devicectl show it.
+const char* CallActionName(CallAction action);
+// A call state as devicectl shows it ("offering", "connected", ...).
+const char* CallStateName(DWORD state);
+
+} // namespace platform

@@ -1,0 +1,41 @@
+// The calls of the device service's input service, which processes and tools
+// (devicectl) make alike: the stylus and the keys as the device's hardware
+// reports them, the state of a key, the cursor shown over the screen, and
+// turning the screen.
+#pragma once
+
+#include "platform/device/DeviceControl.h"
+#include "platform/device/DeviceSettings.h"
+#include "platform/device/wire/RequestChannel.h"
+#include "platform/windows/DeviceCursor.h"
+
+#include <cstdint>
+
+namespace platform::wire {
+
+enum class InputCall : uint8_t {
+    // u8 StylusAction, u32 x, u32 y (two's complement). Answer: u32 the window
+    // posted to, 0 for none.
+    Stylus = 1,
+    // u8 virtual key, u8 scan code, u8 up.
+    Key = 2,
+    // u8 virtual key. Answer: u8 down.
+    KeyState = 3,
+    // u8 CursorShape. Answer: u8 the shape before.
+    SetCursor = 4,
+    // Answer: u8 CursorShape.
+    Cursor = 5,
+    // Swaps the screen's width and height. Answer: u32 width, u32 height.
+    Rotate = 6,
+};
+
+// Each gives ERROR_SUCCESS, ERROR_INVALID_PARAMETER for a request the service
+// refused, or RPC_S_SERVER_UNAVAILABLE; results are written on success only.
+DWORD RequestStylus(RequestChannel& channel, control::StylusAction action, POINT screenPoint, HWND& target);
+DWORD RequestKey(RequestChannel& channel, BYTE virtualKey, control::KeyAction action, BYTE scanCode = 0);
+DWORD RequestKeyState(RequestChannel& channel, BYTE virtualKey, bool& down);
+DWORD RequestSetCursor(RequestChannel& channel, CursorShape shape, CursorShape& previous);
+DWORD RequestCursor(RequestChannel& channel, CursorShape& shape);
+DWORD RequestRotate(RequestChannel& channel, ScreenSize& turned);
+
+} // namespace platform::wire

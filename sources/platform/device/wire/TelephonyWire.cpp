@@ -1,0 +1,172 @@
+#include "platform/device/wire/TelephonyWire.h"
+
+#include "platform/base/errors.h"
+#include "platform/device/wire/ServiceCall.h"
+#include "platform/device/wire/ServiceMessage.h"
+#include "platform/tapi/tapi.h"
+
+namespace platform::wire {
+
+void WriteLineDevice(WireWriter& writer, const LineDeviceInfo& device)
+{
+    writer.Text(device.name)
+        .Text(device.provider)
+        .U32(device.bearerModes)
+        .U32(device.maxRate)
+        .U32(device.mediaModes)
+        .U32(device.extensionVersion)
+        .Flag(device.carriesCalls);
+}
+
+bool ReadLineDevice(WireReader& reader, LineDeviceInfo& device)
+{
+    return reader.Text(device.name) && reader.Text(device.provider) && reader.U32(device.bearerModes) &&
+           reader.U32(device.maxRate) && reader.U32(device.mediaModes) &&
+           reader.U32(device.extensionVersion) && reader.Flag(device.carriesCalls);
+}
+
+void WriteNetworkCall(WireWriter& writer, const NetworkCall& call)
+{
+    writer.U32(call.handle)
+        .U32(call.state)
+        .U32(call.stateMode)
+        .U64(call.stateEntered)
+        .U32(call.bearerMode)
+        .U32(call.mediaMode)
+        .U32(call.origin)
+        .Text(call.callerNumber)
+        .U32(call.callerFlags)
+        .Text(call.calledNumber)
+        .U32(call.conference)
+        .U32(call.consultation);
+}
+
+bool ReadNetworkCall(WireReader& reader, NetworkCall& call)
+{
+    return reader.U32(call.handle) && reader.U32(call.state) && reader.U32(call.stateMode) &&
+           reader.U64(call.stateEntered) && reader.U32(call.bearerMode) && reader.U32(call.mediaMode) &&
+           reader.U32(call.origin) && reader.Text(call.callerNumber) && reader.U32(call.callerFlags) &&
+           reader.Text(call.calledNumber) && reader.U32(call.conference) && reader.U32(call.consultation);
+}
+
+void WriteCallOrder(WireWriter& writer, const CallOrder& order)
+{
+    writer.U8(uint8_t(order.action))
+        .U32(order.call)
+        .U32(order.other)
+        .Text(order.text)
+        .Flag(order.hidden)
+        .Flag(order.late)
+        .U32(order.bearerMode)
+        .U32(order.mediaMode)
+        .U32(order.process)
+        .U32(order.line)
+        .U32(order.requestId);
+}
+
+bool ReadCallOrder(WireReader& reader, CallOrder& order)
+{
+    uint8_t action = 0;
+    if (!reader.U8(action) || action < uint8_t(CallAction::Incoming) || action > uint8_t(CallAction::Reinit))
+        return false;
+    order.action = CallAction(action);
+    return reader.U32(order.call) && reader.U32(order.other) && reader.Text(order.text) &&
+           reader.Flag(order.hidden) && reader.Flag(order.late) && reader.U32(order.bearerMode) &&
+           reader.U32(order.mediaMode) && reader.U32(order.process) && reader.U32(order.line) &&
+           reader.U32(order.requestId);
+}
+
+void WriteLineEvent(WireWriter& writer, const LineEvent& event)
+{
+    writer.U32(event.message).U32(event.call).U32(event.param1).U32(event.param2).Flag(event.incoming);
+}
+
+bool ReadLineEvent(WireReader& reader, LineEvent& event)
+{
+    return reader.U32(event.message) && reader.U32(event.call) && reader.U32(event.param1) &&
+           reader.U32(event.param2) && reader.Flag(event.incoming);
+}
+
+std::vector<uint8_t> LineEventPush(DWORD line, const LineEvent& event)
+{
+    WireWriter writer = ServiceMessage(TelephonyPush::Event);
+    writer.U32(line);
+    WriteLineEvent(writer, event);
+    return writer.Take();
+}
+
+DWORD RemoteTelephony::Devices(std::vector<LineDeviceInfo>& devices)
+{
+    return CallForResult(channel_.get(), ServiceMessage(TelephonyCall::Devices), devices,
+                         [](WireReader& reader, std::vector<LineDeviceInfo>& read) {
+                             return reader.List(read, ReadLineDevice);
+                         });
+}
+
+DWORD RemoteTelephony::OpenLine(DWORD line, DWORD deviceId, LineEventSink sink)
+{
+    {
+        std::lock_guard guard(lines_->mutex);
+        if (!lines_->sinks.emplace(line, std::move(sink)).second)
+            return DWORD(LINEERR_INVALLINEHANDLE);
+    }
+    WireWriter request = ServiceMessage(TelephonyCall::OpenLine);
+    request.U32(line).U32(deviceId);
+    const DWORD status = CallService(channel_.get(), request);
+    if (status != ERROR_SUCCESS) {
+        std::lock_guard guard(lines_->mutex);
+        lines_->sinks.erase(line);
+    }
+    return status;
+}
+
+DWORD RemoteTelephony::CloseLine(DWORD line)
+{
+    WireWriter request = ServiceMessage(TelephonyCall::CloseLine);
+    request.U32(line);
+    const DWORD status = CallService(channel_.get(), request);
+    std::lock_guard guard(lines_->mutex);
+    lines_->sinks.erase(line);
+    return status;
+}
+
+DWORD RemoteTelephony::State(NetworkState& state)
+{
+    return CallForResult(channel_.get(), ServiceMessage(TelephonyCall::State), state,
+                         [](WireReader& reader, NetworkState& read) {
+                             return reader.List(read.calls, ReadNetworkCall) && reader.Flag(read.muted);
+                         });
+}
+
+DWORD RemoteTelephony::Act(const CallOrder& order, CallOutcome& outcome)
+{
+    WireWriter request = ServiceMessage(TelephonyCall::Act);
+    WriteCallOrder(request, order);
+    return CallForResult(channel_.get(), request, outcome, [](WireReader& reader, CallOutcome& read) {
+        return reader.U32(read.call) && reader.U32(read.consultation);
+    });
+}
+
+DWORD RemoteTelephony::Requests(std::vector<CallOrder>& requests)
+{
+    return CallForResult(
+        channel_.get(), ServiceMessage(TelephonyCall::Requests), requests,
+        [](WireReader& reader, std::vector<CallOrder>& read) { return reader.List(read, ReadCallOrder); });
+}
+
+std::function<void(WireReader& push)> RemoteTelephony::PushHandler() const
+{
+    return [lines = lines_](WireReader& push) {
+        uint8_t kind = 0;
+        uint32_t line = 0;
+        LineEvent event;
+        if (!push.U8(kind) || kind != uint8_t(TelephonyPush::Event) || !push.U32(line) ||
+            !ReadLineEvent(push, event) || !push.AtEnd())
+            return;
+        std::lock_guard guard(lines->mutex);
+        if (const auto found = lines->sinks.find(line); found != lines->sinks.end() && found->second)
+            found->second(event);
+    };
+}
+
+} // namespace platform::wire

@@ -1,0 +1,41 @@
+// The simulated libraries of the device and which of them this process has
+// loaded, with their load counts. The switchable functions' code words live
+// here, one per function for the life of the process, so that an address the
+// program looked up stays good after it freed the library, as the device's
+// libraries in ROM do.
+#pragma once
+
+#include "platform/base/types.h"
+#include "platform/loader/loader.h"
+
+#include <map>
+#include <mutex>
+#include <string_view>
+
+namespace platform {
+
+enum class SwitchableFunction { BoxEx, NotificationAdd, PlayEventSound };
+
+class ModuleTable {
+public:
+    static ModuleTable& Instance();
+
+    // The function's code word as it reads now.
+    static DWORD CodeWord(SwitchableFunction function);
+
+    // 0 with error set on failure.
+    HMODULE Load(std::u16string_view fileName, DWORD& error);
+    FARPROC Lookup(HMODULE module, LPCWSTR procName, DWORD& error);
+    bool Free(HMODULE module);
+
+private:
+    struct Loaded {
+        size_t module;
+        DWORD count;
+    };
+
+    std::mutex mutex_;
+    std::map<HMODULE, Loaded> loaded_;
+};
+
+} // namespace platform

@@ -1,0 +1,92 @@
+#include "platform/device/DeviceShell.h"
+#include "platform/base/errors.h"
+#include "platform/device/DeviceProcesses.h"
+#include "platform/windows/keyboard.h"
+#include "platform/windows/window.h"
+#include "support/LinkedDeviceTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+bool ShellStarted()
+{
+    const auto processes = platform::Device::Current().processes().service().List();
+    return std::ranges::any_of(processes, [](const platform::ProcessRecord& process) {
+        return process.modulePath == platform::kDeviceShellPath;
+    });
+}
+
+class DeviceShellTest : public LinkedDeviceTest {
+protected:
+    DeviceShellTest() : LinkedDeviceTest(Shell::Installed) {}
+};
+
+class DeviceWithoutShellTest : public LinkedDeviceTest {};
+
+} // namespace
+
+TEST_F(DeviceShellTest, DeviceBootsItsShellWhoseTaskBarHoldsTheHardwareKeys)
+{
+    EXPECT_TRUE(ShellStarted());
+    const HWND bar = taskBar();
+    const std::vector<platform::HotKey> expected{
+        {bar, 1, MOD_KEYUP, VK_TTALK},       {bar, 2, MOD_KEYUP, VK_TVOLUMEUP},
+        {bar, 3, MOD_KEYUP, VK_TVOLUMEDOWN}, {bar, 112, MOD_KEYUP, VK_TSOFT1},
+        {bar, 113, MOD_KEYUP, VK_TSOFT2},
+    };
+    EXPECT_EQ(device().hotKeys().List(), expected);
+
+    char line[64];
+    std::snprintf(line, sizeof line, "%08x HHTaskBar id 1 modifiers 1000 key 72\n", bar);
+    const auto [code, listing] = Devicectl({"hotkeys"});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(listing.find(line), 0u) << listing;
+    EXPECT_EQ(std::ranges::count(listing, '\n'), 5) << listing;
+    EXPECT_EQ(Devicectl({"hotkeys", "all"}).first, 2);
+}
+
+TEST_F(DeviceShellTest, TaskBarCountsPressesAndReleasesOfItsKeys)
+{
+    keybd_event(VK_TSOFT2, 0, 0, 0);
+    keybd_event(VK_TSOFT2, 0, KEYEVENTF_KEYUP, 0);
+    keybd_event(VK_TSOFT2, 0, 0, 0);
+
+    EXPECT_EQ(TaskBarHotKeys(113, 0), 2);
+    EXPECT_EQ(TaskBarHotKeys(113, MOD_KEYUP), 1);
+    EXPECT_EQ(TaskBarHotKeys(112, 0), 0);
+    keybd_event(VK_TSOFT2, 0, KEYEVENTF_KEYUP, 0);
+}
+
+TEST_F(DeviceShellTest, HotKeysAreTheDevicesWhicheverProcessAsks)
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpszClassName = u"HotKeyTestWindow";
+    ASSERT_NE(RegisterClassW(&windowClass), 0);
+    const HWND window = CreateWindowExW(0, u"HotKeyTestWindow", u"", 0, 0, 0, 10, 10, 0, 0, 0, nullptr);
+
+    SetLastError(0xdeadbeef);
+    EXPECT_FALSE(RegisterHotKey(window, 7, 0, VK_TTALK)) << "the shell holds the key";
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_HOTKEY_ALREADY_REGISTERED));
+
+    EXPECT_TRUE(UnregisterHotKey(taskBar(), 1)) << "any process may take the shell's key";
+    EXPECT_TRUE(RegisterHotKey(window, 7, 0, VK_TTALK));
+    SetLastError(0xdeadbeef);
+    EXPECT_FALSE(UnregisterHotKey(taskBar(), 1));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_HOTKEY_NOT_REGISTERED));
+
+    DestroyWindow(window);
+    EXPECT_TRUE(RegisterHotKey(taskBar(), 1, MOD_KEYUP, VK_TTALK)) << "the key went with the window";
+}
+
+TEST_F(DeviceWithoutShellTest, DeviceWithoutAShellBootsWithoutOne)
+{
+    EXPECT_FALSE(ShellStarted());
+    EXPECT_EQ(FindWindowW(u"HHTaskBar", nullptr), 0u);
+    EXPECT_EQ(Devicectl({"hotkeys"}), (std::pair<int, std::string>{0, ""}));
+}

@@ -1,0 +1,125 @@
+// tap X Y | drag X1 Y1 X2 Y2 [MS] | key NAME [HOLD_MS]: the stylus and the
+// phone's keys, as the device's hardware reports them. Time between the
+// steps passes on the device's clock: a virtual clock is advanced, a real one
+// waited for.
+#include "DeviceTool.h"
+
+#include "platform/base/errors.h"
+#include "platform/device/HardwareKeys.h"
+#include "platform/device/wire/ClockWire.h"
+#include "platform/device/wire/InputWire.h"
+#include "platform/device/wire/ServiceCall.h"
+#include "platform/device/wire/ServiceMessage.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+using platform::control::KeyAction;
+using platform::control::StylusAction;
+
+// How far apart the moves of a drag are, in device milliseconds.
+constexpr uint64_t kDragStep = 20;
+constexpr uint64_t kDefaultDrag = 200;
+
+template <typename T> bool Parse(const std::string& text, T& value)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+bool Pause(DeviceTool& tool, uint64_t milliseconds)
+{
+    if (milliseconds == 0)
+        return true;
+    platform::wire::WireWriter advance = platform::wire::ServiceMessage(platform::wire::ClockCall::Advance);
+    advance.U64(milliseconds);
+    const DWORD status = platform::wire::CallService(tool.channel.get(), advance);
+    if (status == RPC_S_SERVER_UNAVAILABLE)
+        return false;
+    // A real clock cannot be advanced: it is waited for.
+    if (status != ERROR_SUCCESS)
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    return true;
+}
+
+bool Stylus(DeviceTool& tool, StylusAction action, POINT point)
+{
+    HWND target = 0;
+    if (platform::wire::RequestStylus(*tool.channel, action, point, target) == ERROR_SUCCESS)
+        return true;
+    std::fprintf(stderr, "devicectl: the device did not take the stylus\n");
+    return false;
+}
+
+int Tap(DeviceTool& tool, const Arguments& arguments)
+{
+    POINT point{};
+    if (arguments.size() != 2 || !Parse(arguments[0], point.x) || !Parse(arguments[1], point.y))
+        return 2;
+    return Stylus(tool, StylusAction::Down, point) && Stylus(tool, StylusAction::Up, point) ? 0 : 1;
+}
+
+int Drag(DeviceTool& tool, const Arguments& arguments)
+{
+    POINT from{};
+    POINT to{};
+    uint64_t duration = kDefaultDrag;
+    if ((arguments.size() != 4 && arguments.size() != 5) || !Parse(arguments[0], from.x) ||
+        !Parse(arguments[1], from.y) || !Parse(arguments[2], to.x) || !Parse(arguments[3], to.y) ||
+        (arguments.size() == 5 && !Parse(arguments[4], duration)))
+        return 2;
+    if (!Stylus(tool, StylusAction::Down, from))
+        return 1;
+    const uint64_t steps = std::max<uint64_t>(1, duration / kDragStep);
+    uint64_t elapsed = 0;
+    for (uint64_t step = 1; step <= steps; ++step) {
+        const uint64_t due = duration * step / steps;
+        if (!Pause(tool, due - elapsed))
+            return 1;
+        elapsed = due;
+        const POINT at{LONG(from.x + (to.x - from.x) * int64_t(step) / int64_t(steps)),
+                       LONG(from.y + (to.y - from.y) * int64_t(step) / int64_t(steps))};
+        if (!Stylus(tool, StylusAction::Move, at))
+            return 1;
+    }
+    return Stylus(tool, StylusAction::Up, to) ? 0 : 1;
+}
+
+int Key(DeviceTool& tool, const Arguments& arguments)
+{
+    uint64_t hold = 0;
+    if (arguments.empty() || arguments.size() > 2 || (arguments.size() == 2 && !Parse(arguments[1], hold)))
+        return 2;
+    const auto key = platform::HardwareKeyNamed(arguments[0]);
+    if (!key) {
+        std::string names;
+        for (const auto& known : platform::HardwareKeys())
+            names += " " + std::string(known.name);
+        std::fprintf(stderr, "devicectl: no key %s; the keys are:%s\n", arguments[0].c_str(), names.c_str());
+        return 2;
+    }
+    if (platform::wire::RequestKey(*tool.channel, *key, KeyAction::Down) != ERROR_SUCCESS ||
+        !Pause(tool, hold) ||
+        platform::wire::RequestKey(*tool.channel, *key, KeyAction::Up) != ERROR_SUCCESS) {
+        std::fprintf(stderr, "devicectl: the device did not take the key\n");
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int InputCommand(DeviceTool& tool, const std::string& command, const Arguments& arguments)
+{
+    if (command == "tap")
+        return Tap(tool, arguments);
+    if (command == "drag")
+        return Drag(tool, arguments);
+    if (command == "key")
+        return Key(tool, arguments);
+    return 2;
+}

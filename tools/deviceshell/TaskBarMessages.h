@@ -1,0 +1,15 @@
+// What the simulated shell's task bar answers beyond the platform's own, for
+// tests and tools that want to know what reached the shell.
+#pragma once
+
+#include "platform/windows/message.h"
+
+// Sent to the task bar: wParam a hot-key id, lParam 0 for presses or
+// MOD_KEYUP (0x1000) for releases. Answers how many WM_HOTKEY of that id and
+// kind the task bar has received since the shell started, counting those
+// still waiting in its queue.
+inline constexpr UINT kTaskBarHotKeyCount = WM_APP + 1;
+
+// A manual-reset named event the shell sets once its task bar is up with its
+// hot keys registered and its message loop about to run.
+inline constexpr char16_t kShellReadyEvent[] = u"DeviceShellReady";

@@ -1,0 +1,78 @@
+#include "TaskBarWindow.h"
+
+#include "TaskBarMessages.h"
+#include "platform/windows/keyboard.h"
+#include "platform/windows/metrics.h"
+#include "platform/windows/window.h"
+
+namespace {
+
+constexpr char16_t kClassName[] = u"HHTaskBar";
+constexpr int kHeight = 26;
+
+struct ShellHotKey {
+    int id;
+    UINT virtualKey;
+};
+
+// The keys the platform gives the shell at boot.
+constexpr ShellHotKey kShellHotKeys[] = {
+    {.id = 1, .virtualKey = VK_TTALK},       {.id = 2, .virtualKey = VK_TVOLUMEUP},
+    {.id = 3, .virtualKey = VK_TVOLUMEDOWN}, {.id = 112, .virtualKey = VK_TSOFT1},
+    {.id = 113, .virtualKey = VK_TSOFT2},
+};
+
+// The one task bar of the process, for the window procedure.
+TaskBarWindow* g_taskBar = nullptr;
+
+} // namespace
+
+bool TaskBarWindow::Create()
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = Procedure;
+    windowClass.lpszClassName = kClassName;
+    if (!RegisterClassW(&windowClass))
+        return false;
+    g_taskBar = this;
+    window_ = CreateWindowExW(0, kClassName, u"", WS_POPUP | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                              kHeight, 0, 0, 0, nullptr);
+    if (!window_)
+        return false;
+    for (const ShellHotKey& key : kShellHotKeys)
+        RegisterHotKey(window_, key.id, MOD_KEYUP, key.virtualKey);
+    return true;
+}
+
+LRESULT TaskBarWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_HOTKEY:
+        g_taskBar->Received(wParam, lParam);
+        return 0;
+    case kTaskBarHotKeyCount:
+        g_taskBar->TakeQueuedHotKeys();
+        return g_taskBar->Count(wParam, lParam);
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+void TaskBarWindow::Received(WPARAM id, LPARAM keys)
+{
+    const bool release = (LOWORD(keys) & MOD_KEYUP) != 0;
+    ++received_[{int(id), release}];
+}
+
+void TaskBarWindow::TakeQueuedHotKeys()
+{
+    MSG queued;
+    while (PeekMessageW(&queued, window_, WM_HOTKEY, WM_HOTKEY, PM_REMOVE))
+        Received(queued.wParam, queued.lParam);
+}
+
+LRESULT TaskBarWindow::Count(WPARAM id, LPARAM kind) const
+{
+    const auto it = received_.find({int(id), (kind & MOD_KEYUP) != 0});
+    return it == received_.end() ? 0 : it->second;
+}

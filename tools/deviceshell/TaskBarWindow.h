@@ -1,0 +1,32 @@
+// The shell's task bar: the top-level window of class "HHTaskBar" across the
+// top of the screen. It owns the hardware keys the platform gives the shell
+// as hot keys, each registered with MOD_KEYUP so that presses and releases
+// both arrive, and counts what each of them receives (see TaskBarMessages.h).
+// Programs may take these keys away for a while and give them back; the task
+// bar does nothing with them beyond counting.
+#pragma once
+
+#include "platform/base/types.h"
+
+#include <map>
+#include <utility>
+
+class TaskBarWindow {
+public:
+    // Makes the window and registers its hot keys; false when the window
+    // cannot be made. A hot key another window already holds is left to it.
+    bool Create();
+    HWND handle() const { return window_; }
+
+private:
+    static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void Received(WPARAM id, LPARAM keys);
+    // Takes the hot keys still queued, so that a count answers for every
+    // press that happened before it was asked for.
+    void TakeQueuedHotKeys();
+    LRESULT Count(WPARAM id, LPARAM kind) const;
+
+    HWND window_ = 0;
+    // By hot-key id and whether it was a release.
+    std::map<std::pair<int, bool>, LRESULT> received_;
+};
