@@ -23,6 +23,9 @@
     X(FontLabelFirst, 530, 30, "settings labels of the font slots, in the order of the font slot list")      \
     X(SkinFailure, 616, 1, "message when no usable skin can be loaded")                                      \
     X(SmsTemplateFirst, 660, 4, "default SMS templates")                                                     \
+    X(TabNameFirst, 700, 4, "names of the tab pages: favourites, call log, contacts, dial pad")              \
+    X(CallStateFirst, 800, 6,                                                                                \
+      "states of a call in the in-call list: dialing, connected, on hold, conference, ended, busy")          \
     X(FileAsFirst, 826, 9, "names of the contact file-as formats")
 
 // Skin images.
@@ -52,7 +55,11 @@
     X(SubmenuArrow, 556, 1, "arrow of a menu item that has children; two frames: normal, selected")
 
 // Skin colours.
-#define TOLVAR_SKIN_COLORS(X)
+#define TOLVAR_SKIN_COLORS(X)                                                                                \
+    X(PageText, 1, 1, "text of the phone window's tab names, the dial pad number and the in-call lines")     \
+    X(IncomingCallBackground, 3, 1, "background of the incoming-call window")                                \
+    X(PageBackground, 10, 1, "background of the phone window's pages")                                       \
+    X(CallViewBackground, 69, 1, "background of the in-call page")
 
 // Skin colour sets: four colours that one text style draws with.
 #define TOLVAR_SKIN_COLOR_SETS(X)

@@ -152,6 +152,14 @@ TEST_F(SkinCompilerTest, RequiredManifestAcceptsASkinWithEveryProgramNumber)
         for (uint32_t number = range.first; number < range.first + range.count; ++number)
             lines += "image " + std::to_string(number) + " " +
                      SkinManifest::NameOf(SkinTable::Image, number) + " art/a.svg\n";
+    for (const SkinRange& range : SkinManifest::Ranges(SkinTable::Color))
+        for (uint32_t number = range.first; number < range.first + range.count; ++number)
+            lines += "color " + std::to_string(number) + " " +
+                     SkinManifest::NameOf(SkinTable::Color, number) + " #102030\n";
+    for (const SkinRange& range : SkinManifest::Ranges(SkinTable::ColorSet))
+        for (uint32_t number = range.first; number < range.first + range.count; ++number)
+            lines += "colorset " + std::to_string(number) + " " +
+                     SkinManifest::NameOf(SkinTable::ColorSet, number) + " #102030 #102030 #102030 #102030\n";
     WriteManifest(lines);
     EXPECT_TRUE(Compile(1300, true)) << Messages();
 }

@@ -1,8 +1,9 @@
 #include "support/LinkedDeviceTest.h"
 
 #include "deviceshell/TaskBarMessages.h"
+#include "phoneapp/PhoneAppMessages.h"
+#include "platform/device/DeviceBoot.h"
 #include "platform/device/DeviceProcesses.h"
-#include "platform/device/DeviceShell.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/sync.h"
@@ -118,6 +119,8 @@ void LinkedDeviceTest::SetUp()
     PrepareRoot();
     if (shell_ == Shell::Installed)
         InstallShell();
+    if (phoneApp_ == PhoneApp::Installed)
+        InstallPhoneApp();
     service_ =
         SpawnOnDevice({TOLVAR_SIMDEVICE, "--root", root_.string(), "--virtual-clock", "--headless"}, root_);
     ASSERT_TRUE(service_.running());
@@ -126,16 +129,21 @@ void LinkedDeviceTest::SetUp()
     ASSERT_TRUE(device().link()) << "the test process links to the device service";
     if (shell_ == Shell::Installed)
         WaitForShell();
+    if (phoneApp_ == PhoneApp::Installed)
+        WaitForPhoneApp();
 }
 
 void LinkedDeviceTest::TearDown()
 {
-    // The shell is the service's child and would outlive it.
-    if (shellProcess_) {
-        TerminateProcess(shellProcess_, 0);
-        WaitForSingleObject(shellProcess_, INFINITE);
-        CloseHandle(shellProcess_);
-        shellProcess_ = 0;
+    // The shell and the phone application are the service's children and
+    // would outlive it.
+    for (HANDLE* process : {&phoneAppProcess_, &shellProcess_}) {
+        if (*process) {
+            TerminateProcess(*process, 0);
+            WaitForSingleObject(*process, INFINITE);
+            CloseHandle(*process);
+            *process = 0;
+        }
     }
     platform::Device::Stop();
     service_ = Program();
@@ -183,6 +191,26 @@ void LinkedDeviceTest::WaitForShell()
     ASSERT_EQ(woken, WAIT_OBJECT_0) << "the shell ended before its task bar was up";
     taskBar_ = FindWindowW(u"HHTaskBar", nullptr);
     ASSERT_NE(taskBar_, 0u);
+}
+
+void LinkedDeviceTest::InstallPhoneApp()
+{
+    std::filesystem::create_directories(root_ / "Windows");
+    std::filesystem::create_symlink(TOLVAR_PHONEAPP, root_ / "Windows" / "cprog.exe");
+}
+
+void LinkedDeviceTest::WaitForPhoneApp()
+{
+    for (const auto& process : device().processes().service().List()) {
+        if (process.modulePath == platform::kDevicePhoneAppPath && process.running)
+            phoneAppProcess_ = OpenProcess(PROCESS_ALL_ACCESS, FALSE, process.id);
+    }
+    ASSERT_NE(phoneAppProcess_, 0u) << "the device booted without its phone application";
+    const HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, kPhoneAppReadyEvent);
+    const HANDLE waits[] = {ready, phoneAppProcess_};
+    const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+    CloseHandle(ready);
+    ASSERT_EQ(woken, WAIT_OBJECT_0) << "the phone application ended before it was up";
 }
 
 LRESULT LinkedDeviceTest::TaskBarHotKeys(int id, UINT kind)

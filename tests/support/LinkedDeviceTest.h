@@ -3,8 +3,9 @@
 // programs on it as other processes, so behaviour across processes is tested
 // as it will run. The device root is a fresh temporary folder; the service and
 // every program still running are ended with the test. A test may give the
-// device its shell (tools/deviceshell as \Windows\explorer.exe), which the
-// device starts as it boots; SetUp then waits until the shell is up.
+// device its shell (tools/deviceshell as \Windows\explorer.exe) and its
+// phone application (tools/phoneapp as \Windows\cprog.exe), which the device
+// starts as it boots; SetUp then waits until they are up.
 #pragma once
 
 #include "platform/device/Device.h"
@@ -44,9 +45,13 @@ public:
 
 protected:
     enum class Shell { Absent, Installed };
+    enum class PhoneApp { Absent, Installed };
 
     LinkedDeviceTest() = default;
-    explicit LinkedDeviceTest(Shell shell) : shell_(shell) {}
+    explicit LinkedDeviceTest(Shell shell, PhoneApp phoneApp = PhoneApp::Absent)
+        : shell_(shell), phoneApp_(phoneApp)
+    {
+    }
 
     void SetUp() override;
     void TearDown() override;
@@ -77,8 +82,12 @@ protected:
 private:
     void InstallShell();
     void WaitForShell();
+    void InstallPhoneApp();
+    void WaitForPhoneApp();
 
     Shell shell_ = Shell::Absent;
+    PhoneApp phoneApp_ = PhoneApp::Absent;
     HANDLE shellProcess_ = 0;
+    HANDLE phoneAppProcess_ = 0;
     HWND taskBar_ = 0;
 };

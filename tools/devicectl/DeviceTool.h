@@ -34,3 +34,7 @@ int ScreenCommand(DeviceTool& tool, const std::string& command, const Arguments&
 // call in NUMBER|--hidden, call answer|hangup|busy [CALL]; calls lists them.
 int CallCommand(DeviceTool& tool, const Arguments& arguments);
 int CallListCommand(DeviceTool& tool, const Arguments& arguments);
+// phoneapp show main|log|dial|shortcut | phoneapp windows
+int PhoneAppCommand(DeviceTool& tool, const Arguments& arguments);
+// poom [ok|fail [create|logon]]
+int PoomCommand(DeviceTool& tool, const Arguments& arguments);

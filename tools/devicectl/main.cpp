@@ -23,6 +23,11 @@
 //   call answer|hangup|busy [CALL] the newest call is answered, hung up by the
 //                                  other side, or meets a busy line
 //   calls                          lists the calls with their states
+//   phoneapp show main|log|dial|shortcut  shows a window of the phone
+//                                  application as a user opening it would
+//   phoneapp windows               lists the phone application's windows
+//   poom [ok|fail [create|logon]]  shows or sets whether the contacts object
+//                                  model can be made and logged on to
 //   stop                           ends the device service
 // ROOT is HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE or HKEY_CLASSES_ROOT.
 #include "DeviceTool.h"
@@ -45,7 +50,9 @@ constexpr const char* kUsage = "usage: devicectl --root FOLDER COMMAND\n"
                                "  notifications | raise-event N | stop\n"
                                "  screenshot FILE.png | rotate | tap X Y | drag X1 Y1 X2 Y2 [MS]\n"
                                "  key NAME [HOLD_MS]\n"
-                               "  call in NUMBER|--hidden | call answer|hangup|busy [CALL] | calls\n";
+                               "  call in NUMBER|--hidden | call answer|hangup|busy [CALL] | calls\n"
+                               "  phoneapp show main|log|dial|shortcut | phoneapp windows\n"
+                               "  poom [ok|fail [create|logon]]\n";
 
 int StopDevice(DeviceTool& tool)
 {
@@ -99,6 +106,10 @@ int main(int argc, char** argv)
         result = CallCommand(tool, rest);
     else if (command == "calls")
         result = CallListCommand(tool, rest);
+    else if (command == "phoneapp")
+        result = PhoneAppCommand(tool, rest);
+    else if (command == "poom")
+        result = PoomCommand(tool, rest);
     if (result == 2)
         std::fputs(kUsage, stderr);
     return result;

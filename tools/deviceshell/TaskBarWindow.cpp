@@ -1,5 +1,6 @@
 #include "TaskBarWindow.h"
 
+#include "PhoneAppLink.h"
 #include "TaskBarMessages.h"
 #include "platform/windows/keyboard.h"
 #include "platform/windows/metrics.h"
@@ -15,10 +16,12 @@ struct ShellHotKey {
     UINT virtualKey;
 };
 
+constexpr int kTalkHotKeyId = 1;
+
 // The keys the platform gives the shell at boot.
 constexpr ShellHotKey kShellHotKeys[] = {
-    {.id = 1, .virtualKey = VK_TTALK},       {.id = 2, .virtualKey = VK_TVOLUMEUP},
-    {.id = 3, .virtualKey = VK_TVOLUMEDOWN}, {.id = 112, .virtualKey = VK_TSOFT1},
+    {.id = kTalkHotKeyId, .virtualKey = VK_TTALK}, {.id = 2, .virtualKey = VK_TVOLUMEUP},
+    {.id = 3, .virtualKey = VK_TVOLUMEDOWN},       {.id = 112, .virtualKey = VK_TSOFT1},
     {.id = 113, .virtualKey = VK_TSOFT2},
 };
 
@@ -53,6 +56,11 @@ LRESULT TaskBarWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARA
     case kTaskBarHotKeyCount:
         g_taskBar->TakeQueuedHotKeys();
         return g_taskBar->Count(wParam, lParam);
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_KEYUP:
+        ForwardKeyToPhoneApp(message, wParam, lParam);
+        return 0;
     default:
         return DefWindowProcW(window, message, wParam, lParam);
     }
@@ -62,6 +70,8 @@ void TaskBarWindow::Received(WPARAM id, LPARAM keys)
 {
     const bool release = (LOWORD(keys) & MOD_KEYUP) != 0;
     ++received_[{int(id), release}];
+    if (id == kTalkHotKeyId && !release)
+        GiveTalkKeyToPhoneApp();
 }
 
 void TaskBarWindow::TakeQueuedHotKeys()

@@ -2,8 +2,10 @@
 // top of the screen. It owns the hardware keys the platform gives the shell
 // as hot keys, each registered with MOD_KEYUP so that presses and releases
 // both arrive, and counts what each of them receives (see TaskBarMessages.h).
-// Programs may take these keys away for a while and give them back; the task
-// bar does nothing with them beyond counting.
+// Programs may take these keys away for a while and give them back. Beyond
+// counting, the task bar gives a press of the talk key to the phone
+// application, and forwards to it the keys that reach the task bar while the
+// desktop shows (PhoneAppLink.h).
 #pragma once
 
 #include "platform/base/types.h"

@@ -9,8 +9,8 @@
 #include "ScreenWindow.h"
 
 #include "platform/device/Device.h"
+#include "platform/device/DeviceBoot.h"
 #include "platform/device/DeviceServer.h"
-#include "platform/device/DeviceShell.h"
 #include "platform/device/InputServer.h"
 
 #include <atomic>
@@ -50,7 +50,7 @@ int main(int argc, char** argv)
                      platform::DeviceServer::SocketPath(root).c_str());
         return 1;
     }
-    platform::StartDeviceShell(server);
+    platform::BootDevice(server);
     auto* input = static_cast<platform::InputServer*>(server.Service(platform::wire::DeviceServiceId::Input));
     auto window = headless ? nullptr
                            : ScreenWindow::Open(server.root() / platform::Device::kStateFolderName /

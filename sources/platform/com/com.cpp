@@ -1,6 +1,7 @@
 #include "platform/com/com.h"
 
 #include "platform/imaging/ImagingFactory.h"
+#include "platform/pim/OutlookApplication.h"
 
 #include <cstdlib>
 #include <new>
@@ -17,13 +18,15 @@ thread_local ThreadState calling;
 constexpr DWORD kModelFlags = COINIT_APARTMENTTHREADED;
 constexpr DWORD kKnownFlags = COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE | COINIT_SPEED_OVER_MEMORY;
 
-// The classes the device has, each made with one reference.
+// The classes the device has, each made with one reference; null when the
+// device's settings take the class away.
 struct DeviceClass {
     const CLSID& clsid;
     IUnknown* (*make)();
 };
 const DeviceClass kClasses[] = {
     {CLSID_ImagingFactory, [] { return static_cast<IUnknown*>(new platform::ImagingFactory); }},
+    {CLSID_Application, platform::MakeOutlookApplication},
 };
 
 } // namespace
@@ -63,6 +66,8 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD, REFIID iid, LPV
         } catch (const std::bad_alloc&) {
             return E_OUTOFMEMORY;
         }
+        if (!made)
+            return REGDB_E_CLASSNOTREG;
         const HRESULT result = made->QueryInterface(iid, object);
         made->Release();
         return result;

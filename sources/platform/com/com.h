@@ -1,6 +1,7 @@
 // The component object model as far as the device's programs use it: class
 // and interface ids, IUnknown, the per-thread initialisation, CoCreateInstance
-// for the classes the device has (only the imaging factory), task memory, and
+// for the classes the device has (the imaging factory and the contacts
+// object model's application object, pim.h), task memory, and
 // streams: IStream over memory (CreateStreamOnHGlobal) and, inside the
 // platform, over files.
 // A thread must call CoInitializeEx before CoCreateInstance, as on the device;

@@ -139,6 +139,7 @@ bool Clock::WaitUntil(std::unique_lock<std::mutex>& held, uint64_t deadline,
         if (!counted) {
             counted = true;
             ++waiters_;
+            ++waitsStarted_;
             changed_.notify_all();
         }
         if (mode_ == ClockMode::Virtual || deadline == kNoDeadline)
@@ -161,6 +162,18 @@ bool Clock::AwaitWaiters(size_t count, std::chrono::milliseconds limit)
 {
     std::unique_lock held(mutex_);
     return changed_.wait_for(held, limit, [&] { return waiters_ >= count; });
+}
+
+uint64_t Clock::WaitsStarted() const
+{
+    std::lock_guard held(mutex_);
+    return waitsStarted_;
+}
+
+bool Clock::AwaitWaitsStarted(uint64_t count, std::chrono::milliseconds limit)
+{
+    std::unique_lock held(mutex_);
+    return changed_.wait_for(held, limit, [&] { return waitsStarted_ >= count; });
 }
 
 } // namespace platform

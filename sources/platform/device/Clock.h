@@ -89,6 +89,12 @@ public:
     // threads are blocked in WaitUntil; false if that did not happen within
     // limit, which means the test is broken.
     bool AwaitWaiters(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // How many times a thread has started to block in WaitUntil, and a wait
+    // until that number reaches count, for a test that must know that a
+    // thread it woke has come back to wait again (the woken thread still
+    // counts among the waiters until it runs).
+    uint64_t WaitsStarted() const;
+    bool AwaitWaitsStarted(uint64_t count, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 private:
     ClockMode mode_;
@@ -100,6 +106,7 @@ private:
     std::atomic<int64_t> wallOffset_ = 0;
     std::chrono::steady_clock::time_point start_;
     size_t waiters_ = 0;
+    uint64_t waitsStarted_ = 0;
     mutable std::mutex zoneMutex_;
     TIME_ZONE_INFORMATION zone_{};
 };

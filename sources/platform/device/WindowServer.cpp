@@ -193,19 +193,23 @@ bool WindowServer::PushPost(MSG message)
 bool WindowServer::PushSend(const SentMessage& outgoing, InFlight waiting)
 {
     const auto record = table_.Get(outgoing.window);
-    if (!record || record->threadId == 0 || record->processId == 0)
+    if (!record)
+        return false;
+    const WindowThread target =
+        outgoing.procedure ? outgoing.procedure->host : WindowThread{record->processId, record->threadId};
+    if (target.threadId == 0 || target.processId == 0)
         return false;
     uint64_t token = 0;
     if (!outgoing.notify) {
-        waiting.receiver = record->processId;
+        waiting.receiver = target.processId;
         std::lock_guard held(mutex_);
         token = nextToken_++;
         inFlight_.emplace(token, waiting);
     }
     wire::WireWriter push = wire::ServiceMessage(wire::WindowPush::Send);
-    push.U64(token).U32(record->threadId);
+    push.U64(token).U32(target.threadId);
     wire::WriteSent(push, outgoing);
-    if (push_(record->processId, push.Take()))
+    if (push_(target.processId, push.Take()))
         return true;
     if (outgoing.notify)
         return false;

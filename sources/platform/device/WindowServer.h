@@ -66,10 +66,9 @@ private:
     // the window, its thread or its process is not there.
     bool PushPost(MSG message);
     // Remembers the send (unless it is a notification) and pushes it to the
-    // process of the window. False, and nothing remembered, when the window,
-    // its thread or its process is not there: nobody will answer. True when
-    // the send is on its way or was answered already (by the receiver's
-    // leaving).
+    // process of the window (of the procedure, for a call of one). False, and nothing remembered, when the
+    // window, its thread or its process is not there: nobody will answer. True when the send is on its way or
+    // was answered already (by the receiver's leaving).
     bool PushSend(const SentMessage& outgoing, InFlight waiting);
     // Delivers the answer to whoever waits for it.
     void Deliver(const InFlight& waiting, LRESULT result);

@@ -4,6 +4,7 @@
 #include "platform/base/wstring.h"
 #include "platform/kernel/HandleTable.h"
 #include "platform/phone/phone.h"
+#include "platform/shell/shell.h"
 
 #include <array>
 #include <atomic>
@@ -36,6 +37,10 @@ FARPROC CodeWordAddress(SwitchableFunction function)
 const std::array kShellExports{
     Export{u"SHBoxEx", 0, CodeWordAddress(SwitchableFunction::BoxEx)},
     Export{u"SHNotificationAdd", 0, CodeWordAddress(SwitchableFunction::NotificationAdd)},
+    Export{u"", kShellCreateMenuBarOrdinal,
+           reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SHCreateMenuBar))},
+    Export{u"", kShellFindMenuBarOrdinal,
+           reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SHFindMenuBar))},
 };
 const std::array kServicesExports{
     Export{u"PlayEventSound", 0, CodeWordAddress(SwitchableFunction::PlayEventSound)},

@@ -1,6 +1,6 @@
 #include "platform/base/errors.h"
 #include "platform/kernel/time.h"
-#include "platform/locale/Picture.h"
+#include "platform/locale/FormatPicture.h"
 #include "platform/locale/locale.h"
 #include "platform/locale/nls.h"
 #include "platform/locale/pictures.h"
@@ -11,9 +11,9 @@
 #include <chrono>
 #include <string>
 
+using platform::FormatPicture;
 using platform::LocalePicture;
 using platform::NlsLocale;
-using platform::Picture;
 using platform::PictureToken;
 
 namespace {
@@ -88,7 +88,7 @@ bool ValidDate(const SYSTEMTIME& date)
 DWORD FormatTime(const NlsLocale& locale, DWORD flags, const SYSTEMTIME& time, std::u16string_view format,
                  std::u16string& text)
 {
-    Picture picture(format, platform::kTimeLetters);
+    FormatPicture picture(format, platform::kTimeLetters);
     picture.Drop([&](const PictureToken& field) {
         switch (field.letter) {
         case u'm':
@@ -137,7 +137,7 @@ DWORD FormatTime(const NlsLocale& locale, DWORD flags, const SYSTEMTIME& time, s
 DWORD FormatDate(const NlsLocale& locale, const SYSTEMTIME& date, std::u16string_view format,
                  std::u16string& text)
 {
-    const Picture picture(format, platform::kDateLetters);
+    const FormatPicture picture(format, platform::kDateLetters);
     std::unique_ptr<icu::DateFormatSymbols> symbols;
     if (const DWORD error = platform::LoadCalendarSymbols(locale.locale, symbols))
         return error;

@@ -1,6 +1,6 @@
 #include "platform/base/errors.h"
 #include "platform/base/wstring.h"
-#include "platform/locale/Picture.h"
+#include "platform/locale/FormatPicture.h"
 #include "platform/locale/locale.h"
 #include "platform/locale/nls.h"
 #include "platform/locale/pictures.h"
@@ -61,7 +61,7 @@ DWORD TimeFormatKind(const icu::Locale& locale, std::u16string& value)
     std::u16string picture;
     if (const DWORD error = platform::GetLocalePicture(locale, LocalePicture::Time, picture))
         return error;
-    value = platform::Picture(picture, platform::kTimeLetters).Has(u'H') ? u"1" : u"0";
+    value = platform::FormatPicture(picture, platform::kTimeLetters).Has(u'H') ? u"1" : u"0";
     return NO_ERROR;
 }
 

@@ -1,7 +1,7 @@
 #include "platform/locale/pictures.h"
 
 #include "platform/base/errors.h"
-#include "platform/locale/Picture.h"
+#include "platform/locale/FormatPicture.h"
 #include "platform/locale/nls.h"
 
 #include <unicode/datefmt.h>
@@ -79,9 +79,9 @@ std::optional<PictureToken> Translate(const PictureToken& field)
 
 std::u16string ToPicture(std::u16string_view pattern)
 {
-    Picture source(pattern, kPatternLetters);
+    FormatPicture source(pattern, kPatternLetters);
     source.Drop([](const PictureToken& field) { return !Translate(field); });
-    Picture picture;
+    FormatPicture picture;
     for (const PictureToken& token : source.tokens()) {
         if (token.isField()) {
             picture.Append(*Translate(token));
@@ -127,7 +127,7 @@ DWORD GetLocalePicture(const icu::Locale& locale, LocalePicture which, std::u16s
 std::u16string PictureSeparator(std::u16string_view picture, std::u16string_view letters,
                                 std::u16string_view fallback)
 {
-    const Picture parsed(picture, letters);
+    const FormatPicture parsed(picture, letters);
     const std::vector<PictureToken>& tokens = parsed.tokens();
     const auto first = std::ranges::find_if(tokens, &PictureToken::isField);
     if (first == tokens.end() || first + 1 == tokens.end() || first + 2 == tokens.end() ||

@@ -74,3 +74,47 @@ inline constexpr int CSIDL_PROGRAM_FILES = 0x0026; //                 \Program F
 BOOL SHGetSpecialFolderPath(HWND owner, LPWSTR path, int folder, BOOL create);
 
 BOOL SHCreateShortcut(LPWSTR shortcut, LPWSTR target);
+
+// Menu bars: SHCreateMenuBar (aygshell ordinal 34) makes a window's menu bar,
+// a top-level window of class "menu_worker" owned by the window (the
+// top-level window of the one given), belonging to the calling thread, across
+// the bottom of the screen: the screen's width, 26 pixels high for every 240
+// pixels of the screen's width. It is shown without being activated (unless
+// SHCMBF_HIDDEN) and never takes activation; it can be moved like any window.
+// Only an empty bar (SHCMBF_EMPTYBAR) is simulated: a bar built from a menu
+// or a tool-bar resource fails with ERROR_NOT_SUPPORTED. SHCMBF_HIDESIPBUTTON
+// and SHCMBF_COLORBK are taken and have no visible effect. On success hwndMB
+// is the bar; on failure the record is left as it was. cbSize must be
+// kShellMenuBarInfoSize (else ERROR_INVALID_PARAMETER); a parent that is not
+// a window fails with ERROR_INVALID_WINDOW_HANDLE.
+//
+// SHFindMenuBar (aygshell ordinal 188) gives the top menu bar owned by the
+// window, whichever process made it; 0 when it has none (the last error is
+// left alone) or is not a window (ERROR_INVALID_WINDOW_HANDLE).
+inline constexpr DWORD kShellMenuBarInfoSize = 36;
+inline constexpr WORD kShellCreateMenuBarOrdinal = 34;
+inline constexpr WORD kShellFindMenuBarOrdinal = 188;
+
+inline constexpr DWORD SHCMBF_EMPTYBAR = 0x0001;
+inline constexpr DWORD SHCMBF_HIDDEN = 0x0002;
+inline constexpr DWORD SHCMBF_HIDESIPBUTTON = 0x0004;
+inline constexpr DWORD SHCMBF_COLORBK = 0x0008;
+inline constexpr DWORD SHCMBF_HMENU = 0x0010;
+
+// As the device's 32-bit library takes it: nine words.
+struct SHMENUBARINFO {
+    DWORD cbSize;
+    HWND hwndParent;
+    DWORD dwFlags;
+    UINT nToolBarId;
+    HINSTANCE hInstRes;
+    int nBmpId;
+    int cBmpImages;
+    HWND hwndMB;
+    COLORREF clrBk;
+};
+using PSHMENUBARINFO = SHMENUBARINFO*;
+static_assert(sizeof(SHMENUBARINFO) == kShellMenuBarInfoSize);
+
+BOOL SHCreateMenuBar(PSHMENUBARINFO info);
+HWND SHFindMenuBar(HWND window);

@@ -59,6 +59,7 @@ void ProcessWindows::AddWindow(HWND window, WNDPROC procedure)
 
 void ProcessWindows::Forget(const WindowRecord& window)
 {
+    procedureTokens_.Forget(window.handle);
     // A child another process made under one of this process's windows goes
     // with it, but what that process keeps for it is its own.
     if (window.processId != processId_)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/windows/MessageRoute.h"
+#include "platform/windows/ProcedureTokens.h"
 #include "platform/windows/ThreadQueue.h"
 #include "platform/windows/WindowClassTable.h"
 #include "platform/windows/WindowSpy.h"
@@ -39,6 +40,8 @@ public:
     // thread.
     bool IsCurrentThread(const WindowRecord& window) const;
     WindowClassTable& classes() { return classes_; }
+    // Other processes' procedures and this one's set on their windows.
+    ProcedureTokens& procedureTokens() { return procedureTokens_; }
 
     void AddWindow(HWND window, WNDPROC procedure);
     // A window that has left the table: its procedure goes, and so does what
@@ -75,6 +78,7 @@ private:
     const DWORD processId_;
     const std::shared_ptr<MessageRoute> route_;
     WindowClassTable classes_;
+    ProcedureTokens procedureTokens_;
     mutable std::mutex mutex_;
     std::unordered_map<HWND, LocalWindow> windows_;
     std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> queues_;

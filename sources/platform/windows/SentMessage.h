@@ -5,9 +5,11 @@
 #pragma once
 
 #include "platform/windows/MessageCargo.h"
+#include "platform/windows/WindowRecord.h"
 #include "platform/windows/message.h"
 
 #include <functional>
+#include <optional>
 
 namespace platform {
 
@@ -18,6 +20,9 @@ struct SentMessage {
     LPARAM lParam = 0;
     // SendNotifyMessageW: nobody waits for the answer.
     bool notify = false;
+    // A call of this procedure of the window, on the procedure's thread,
+    // rather than a message for the window's current procedure.
+    std::optional<HostedProcedure> procedure;
     // The receiver's own copy of what lParam points to.
     MessageCargo cargo;
     // A message from another process: takes the answer back to it. Called

@@ -136,6 +136,10 @@ template <typename Picks> std::vector<WindowRecord> WindowManager::RemoveWhere(P
 
 std::vector<WindowRecord> WindowManager::RemoveThreadWindows(const WindowThread& thread)
 {
+    {
+        std::lock_guard held(mutex_);
+        DropProceduresLocked([&](const HostedProcedure& procedure) { return procedure.host == thread; });
+    }
     return RemoveWhere([&](const WindowRecord& record) {
         return record.processId == thread.processId && record.threadId == thread.threadId;
     });
@@ -143,7 +147,18 @@ std::vector<WindowRecord> WindowManager::RemoveThreadWindows(const WindowThread&
 
 std::vector<WindowRecord> WindowManager::RemoveProcessWindows(DWORD processId)
 {
+    {
+        std::lock_guard held(mutex_);
+        DropProceduresLocked(
+            [&](const HostedProcedure& procedure) { return procedure.host.processId == processId; });
+    }
     return RemoveWhere([&](const WindowRecord& record) { return record.processId == processId; });
+}
+
+template <typename Picks> void WindowManager::DropProceduresLocked(Picks picks)
+{
+    for (auto& entry : windows_)
+        std::erase_if(entry.second.procedures, picks);
 }
 
 std::optional<WindowRecord> WindowManager::Get(HWND window) const
@@ -258,6 +273,25 @@ bool WindowManager::SetOwner(HWND window, HWND owner)
         return false;
     record->owner = owner;
     return true;
+}
+
+std::optional<HostedProcedure> WindowManager::SetHostedProcedure(HWND window,
+                                                                 const HostedProcedure& procedure)
+{
+    std::lock_guard held(mutex_);
+    WindowRecord* record = Find(window);
+    if (!record || window == desktop_)
+        return std::nullopt;
+    const HostedProcedure own{.host = {record->processId, record->threadId}, .address = 0};
+    auto& chain = record->procedures;
+    const HostedProcedure previous = chain.empty() ? own : chain.back();
+    if (procedure == own)
+        chain.clear();
+    else if (const auto it = std::ranges::find(chain, procedure); it != chain.end())
+        chain.erase(it + 1, chain.end());
+    else
+        chain.push_back(procedure);
+    return previous;
 }
 
 std::optional<RECT> WindowManager::ScreenRect(HWND window) const
@@ -426,7 +460,8 @@ HWND WindowManager::NextToActivate(HWND leaving) const
     const auto candidate = [&](HWND window) {
         const WindowRecord* record = Find(window);
         return record && window != leaving && window != desktop_ && !record->destroying &&
-               (record->style & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE;
+               (record->style & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE &&
+               !(record->exStyle & WS_EX_NOACTIVATE);
     };
     const WindowRecord* record = Find(leaving);
     if (record && candidate(record->owner))

@@ -25,7 +25,8 @@ public:
     HWND Add(WindowRecord record) override;
     std::vector<WindowRecord> RemoveTree(HWND window) override;
     std::vector<WindowRecord> RemoveThreadWindows(const WindowThread& thread) override;
-    // Every window of a process that left the device.
+    // Every window of a process that left the device; the procedures it
+    // set on other windows leave their chains.
     std::vector<WindowRecord> RemoveProcessWindows(DWORD processId);
 
     std::optional<WindowRecord> Get(HWND window) const override;
@@ -42,6 +43,7 @@ public:
     bool SetTitle(HWND window, std::u16string title) override;
     bool SetRect(HWND window, const RECT& rect) override;
     bool SetOwner(HWND window, HWND owner) override;
+    std::optional<HostedProcedure> SetHostedProcedure(HWND window, const HostedProcedure& procedure) override;
 
     std::optional<RECT> ScreenRect(HWND window) const override;
     std::optional<POINT> ClientOrigin(HWND window) const override;
@@ -86,6 +88,7 @@ private:
     void InvalidateLocked(WindowRecord& record, const RECT* rect, bool erase, bool withChildren,
                           std::vector<WindowThread>& threads);
     void ListLocked(HWND parent, std::vector<WindowInfo>& list) const;
+    template <typename Picks> void DropProceduresLocked(Picks picks);
 
     mutable std::mutex mutex_;
     // Ordered by handle, which is the order windows were made in.

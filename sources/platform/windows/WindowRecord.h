@@ -12,6 +12,24 @@
 
 namespace platform {
 
+// A thread of one of the device's processes.
+struct WindowThread {
+    DWORD processId = 0;
+    DWORD threadId = 0;
+
+    auto operator<=>(const WindowThread&) const = default;
+};
+
+// A window procedure as the device knows it: the thread that runs it and its
+// address in that thread's process. Address 0 stands for the window's own
+// procedure, the one its process keeps for it.
+struct HostedProcedure {
+    WindowThread host;
+    uint64_t address = 0;
+
+    auto operator<=>(const HostedProcedure&) const = default;
+};
+
 struct WindowRecord {
     HWND handle = 0;
     std::u16string className;
@@ -33,6 +51,10 @@ struct WindowRecord {
     RECT update{};
     bool erase = false;
     bool destroying = false;
+    // The procedures set on the window that its own process does not run
+    // itself, oldest first; the last one is current. Empty while the window's
+    // own procedure is current.
+    std::vector<HostedProcedure> procedures;
 };
 
 } // namespace platform

@@ -27,14 +27,6 @@
 
 namespace platform {
 
-// A thread of one of the device's processes.
-struct WindowThread {
-    DWORD processId = 0;
-    DWORD threadId = 0;
-
-    auto operator<=>(const WindowThread&) const = default;
-};
-
 class WindowTable {
 public:
     virtual ~WindowTable() = default;
@@ -73,6 +65,13 @@ public:
     virtual bool SetTitle(HWND window, std::u16string title) = 0;
     virtual bool SetRect(HWND window, const RECT& rect) = 0;
     virtual bool SetOwner(HWND window, HWND owner) = 0;
+    // Makes the procedure the window's current one and gives the one it
+    // replaces (the window's own, {its thread, 0}, when none was set from
+    // outside). A procedure already in the window's chain, or the window's
+    // own, cuts the chain back to it; any other goes on top. Nothing when the
+    // window does not exist.
+    virtual std::optional<HostedProcedure> SetHostedProcedure(HWND window,
+                                                              const HostedProcedure& procedure) = 0;
 
     virtual std::optional<RECT> ScreenRect(HWND window) const = 0;
     // Where the client area's top-left corner is on the screen.
@@ -98,8 +97,8 @@ public:
     virtual HWND FindTopLevel(const std::u16string* className, const std::u16string* title) const = 0;
     virtual std::vector<WindowInfo> List() const = 0;
     // The window to activate when leaving stops being active: its owner if
-    // that is visible and enabled, else the top visible and enabled top-level
-    // window. 0 for none.
+    // that is visible, enabled and not WS_EX_NOACTIVATE, else the top such
+    // top-level window. 0 for none.
     virtual HWND NextToActivate(HWND leaving) const = 0;
 
     virtual HWND active() const = 0;

@@ -23,7 +23,10 @@ ProcessWindows& Local()
     return Device::Current().processWindows();
 }
 
-LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Delivery delivery)
+namespace {
+
+// The window's own procedure, the one this process keeps for it.
+LRESULT RunOwn(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Delivery delivery)
 {
     ProcessWindows& local = Local();
     const auto procedure = local.Procedure(window);
@@ -33,6 +36,35 @@ LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, D
         .window = window, .message = message, .wParam = wParam, .lParam = lParam, .delivery = delivery});
     return *procedure ? (*procedure)(window, message, wParam, lParam)
                       : DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A procedure of the window that runs on the calling thread. Only an address
+// this process set on the window is called: another process names it, and
+// must not make this one jump anywhere else.
+LRESULT RunHosted(HWND window, uint64_t address, UINT message, WPARAM wParam, LPARAM lParam,
+                  Delivery delivery)
+{
+    if (address == 0)
+        return RunOwn(window, message, wParam, lParam, delivery);
+    ProcessWindows& local = Local();
+    if (!local.procedureTokens().IsInstalled(window, address))
+        return DefWindowProcW(window, message, wParam, lParam);
+    local.Record(SpiedMessage{
+        .window = window, .message = message, .wParam = wParam, .lParam = lParam, .delivery = delivery});
+    return reinterpret_cast<WNDPROC>(address)(window, message, wParam, lParam);
+}
+
+} // namespace
+
+LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Delivery delivery)
+{
+    ProcessWindows& local = Local();
+    if (!local.Procedure(window))
+        return local.table().Exists(window) ? DefWindowProcW(window, message, wParam, lParam) : 0;
+    const auto record = local.table().Get(window);
+    if (record && !record->procedures.empty())
+        return CallHosted(record->procedures.back(), window, message, wParam, lParam, delivery);
+    return RunOwn(window, message, wParam, lParam, delivery);
 }
 
 } // namespace platform::windowing
@@ -76,8 +108,11 @@ void RunSent(ThreadQueue& queue, const std::shared_ptr<SentMessage>& sent)
     if (!Table().Exists(sent->window))
         return;
     const SentScope scope;
-    answer.result = CallProcedure(sent->window, sent->message, sent->wParam,
-                                  sent->cargo.Pointer(sent->lParam), Delivery::Sent);
+    const LPARAM lParam = sent->cargo.Pointer(sent->lParam);
+    answer.result = sent->procedure
+                        ? RunHosted(sent->window, sent->procedure->address, sent->message, sent->wParam,
+                                    lParam, Delivery::Sent)
+                        : CallProcedure(sent->window, sent->message, sent->wParam, lParam, Delivery::Sent);
 }
 
 LRESULT SendHere(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -104,12 +139,12 @@ std::shared_ptr<SentMessage> NewSent(HWND window, UINT message, WPARAM wParam, L
 // A window of no thread (the desktop) has neither.
 class Recipient {
 public:
-    Recipient(ProcessWindows& local, const WindowRecord& window)
+    Recipient(ProcessWindows& local, const WindowThread& thread)
     {
-        if (window.threadId == 0)
+        if (thread.threadId == 0)
             return;
-        if (window.processId == local.processId())
-            queue_ = local.QueueOf(window.threadId);
+        if (thread.processId == local.processId())
+            queue_ = local.QueueOf(thread.threadId);
         else
             route_ = local.route();
     }
@@ -139,23 +174,27 @@ enum class SendOutcome { Answered, NoWindow, TimedOut };
 
 enum class SendBlocking { AnswerSends, Block };
 
+// A send to the window's thread, or with procedure, a call of that procedure
+// of the window on the procedure's thread.
 SendOutcome Transmit(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeout,
-                     SendBlocking blocking, LRESULT& result)
+                     SendBlocking blocking, LRESULT& result, const HostedProcedure* procedure = nullptr)
 {
     ProcessWindows& local = Local();
     const auto record = local.table().Get(window);
     if (!record)
         return SendOutcome::NoWindow;
     result = 0;
-    if (local.IsCurrentThread(*record)) {
+    if (!procedure && local.IsCurrentThread(*record)) {
         result = SendHere(window, message, wParam, lParam);
         return SendOutcome::Answered;
     }
     // The receiver may send back while this thread waits: it needs a queue
     // before the message leaves.
     ThreadQueue& mine = local.CurrentQueue();
-    Recipient target(local, *record);
+    Recipient target(local, procedure ? procedure->host : WindowThread{record->processId, record->threadId});
     const auto sent = NewSent(window, message, wParam, lParam);
+    if (procedure)
+        sent->procedure = *procedure;
     if (!target.Deliver(sent, local.QueueOf(mine.threadId())))
         return SendOutcome::Answered;
 
@@ -194,7 +233,7 @@ bool Notify(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
     auto sent = NewSent(window, message, wParam, lParam);
     sent->notify = true;
-    Recipient(local, *record).Deliver(sent, nullptr);
+    Recipient(local, WindowThread{record->processId, record->threadId}).Deliver(sent, nullptr);
     return true;
 }
 
@@ -263,6 +302,19 @@ bool Retrieve(MSG& message, const MessageFilter& filter, QueueTake take, bool wa
     return true;
 }
 
+// A tap activates the top-level window it lands in, unless that window is
+// disabled or never takes activation.
+void ActivateTapped(HWND window)
+{
+    WindowTable& table = Table();
+    const HWND top = table.TopLevelOf(window);
+    const auto record = table.Get(top);
+    if (!record || table.active() == top || (record->style & WS_DISABLED) ||
+        (record->exStyle & WS_EX_NOACTIVATE))
+        return;
+    Activate(top);
+}
+
 // Keys with a character of their own. Letters come out in lower case: the
 // shift state is not consulted.
 std::optional<WCHAR> CharacterOf(WPARAM key)
@@ -288,6 +340,16 @@ LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
     Transmit(window, message, wParam, lParam, INFINITE, SendBlocking::AnswerSends, result);
+    return result;
+}
+
+LRESULT CallHosted(const HostedProcedure& procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                   Delivery delivery)
+{
+    if (procedure.host == WindowThread{Local().processId(), GetCurrentThreadId()})
+        return RunHosted(window, procedure.address, message, wParam, lParam, delivery);
+    LRESULT result = 0;
+    Transmit(window, message, wParam, lParam, INFINITE, SendBlocking::AnswerSends, result, &procedure);
     return result;
 }
 
@@ -475,6 +537,11 @@ LRESULT DispatchMessageW(const MSG* message)
     }
     if (!message->hwnd)
         return 0;
+    if (message->message == WM_LBUTTONDOWN) {
+        ActivateTapped(message->hwnd);
+        if (!Table().Exists(message->hwnd))
+            return 0;
+    }
     return CallProcedure(message->hwnd, message->message, message->wParam, message->lParam, Delivery::Posted);
 }
 

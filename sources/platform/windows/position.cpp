@@ -75,7 +75,8 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     if (!(flags & SWP_NOREDRAW) && (flags & SWP_SHOWWINDOW || !(flags & SWP_NOSIZE)))
         PaintChanged(table.Invalidate(window, nullptr, true, (flags & SWP_SHOWWINDOW) != 0));
 
-    if (!(flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW)) && !(record->style & WS_CHILD)) {
+    if (!(flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW)) && !(record->style & WS_CHILD) &&
+        !(record->exStyle & WS_EX_NOACTIVATE)) {
         Activate(window);
         if (!table.Exists(window))
             return TRUE;

@@ -44,6 +44,55 @@ void SendDestroy(HWND window)
     }
 }
 
+// A procedure as this process can use it: its own procedures by address,
+// another process's by token.
+LONG_PTR ProcedureValue(HWND window, const platform::HostedProcedure& procedure)
+{
+    platform::ProcessWindows& local = Local();
+    if (procedure.host.processId != local.processId())
+        return local.procedureTokens().TokenFor(procedure);
+    if (procedure.address == 0)
+        return reinterpret_cast<LONG_PTR>(local.Procedure(window).value_or(nullptr));
+    return LONG_PTR(procedure.address);
+}
+
+LONG_PTR CurrentProcedure(const platform::WindowRecord& record)
+{
+    if (record.threadId == 0)
+        return 0;
+    if (record.procedures.empty())
+        return ProcedureValue(record.handle,
+                              platform::HostedProcedure{.host = {record.processId, record.threadId}});
+    return ProcedureValue(record.handle, record.procedures.back());
+}
+
+// The window's own process keeps its procedure itself until another process
+// sets one; from then on the device's table holds the chain, and a procedure
+// of this process runs on the window's thread when the window is its own, else
+// on the thread that sets it. A null procedure stands for DefWindowProcW.
+std::optional<LONG_PTR> SetProcedure(const platform::WindowRecord& record, LONG_PTR value)
+{
+    platform::ProcessWindows& local = Local();
+    const bool own = record.processId == local.processId();
+    std::optional<platform::HostedProcedure> procedure = local.procedureTokens().Resolve(value);
+    if (!procedure) {
+        if (own && record.procedures.empty()) {
+            const auto previous = local.SetProcedure(record.handle, reinterpret_cast<WNDPROC>(value));
+            return previous ? std::optional(reinterpret_cast<LONG_PTR>(*previous)) : std::nullopt;
+        }
+        const WNDPROC address = value ? reinterpret_cast<WNDPROC>(value) : &DefWindowProcW;
+        procedure = platform::HostedProcedure{
+            .host = own ? platform::WindowThread{record.processId, record.threadId}
+                        : platform::WindowThread{local.processId(), GetCurrentThreadId()},
+            .address = reinterpret_cast<uint64_t>(address)};
+        local.procedureTokens().Installed(record.handle, procedure->address);
+        // Messages for the window will come to this thread's queue.
+        local.CurrentQueue();
+    }
+    const auto previous = local.table().SetHostedProcedure(record.handle, *procedure);
+    return previous ? std::optional(ProcedureValue(record.handle, *previous)) : std::nullopt;
+}
+
 size_t CopyText(const std::u16string& text, LPWSTR buffer, size_t size)
 {
     if (!buffer || size == 0)
@@ -222,6 +271,15 @@ LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wPa
 {
     if (!procedure)
         return DefWindowProcW(window, message, wParam, lParam);
+    const auto value = reinterpret_cast<LONG_PTR>(procedure);
+    if (platform::ProcedureTokens::IsToken(value)) {
+        const auto hosted = Local().procedureTokens().Resolve(value);
+        if (!hosted) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        return CallHosted(*hosted, window, message, wParam, lParam);
+    }
     return procedure(window, message, wParam, lParam);
 }
 
@@ -240,7 +298,7 @@ LONG_PTR GetWindowLongW(HWND window, int index)
     case GWL_ID:
         return LONG_PTR(record->id);
     case GWL_WNDPROC:
-        return reinterpret_cast<LONG_PTR>(Local().Procedure(window).value_or(nullptr));
+        return CurrentProcedure(*record);
     case GWL_USERDATA:
         return Local().UserData(window).value_or(0);
     default:
@@ -275,8 +333,15 @@ LONG_PTR SetWindowLongW(HWND window, int index, LONG_PTR value)
             previous = LONG_PTR(*id);
         break;
     case GWL_WNDPROC:
-        if (const auto procedure = Local().SetProcedure(window, reinterpret_cast<WNDPROC>(value)))
-            previous = reinterpret_cast<LONG_PTR>(*procedure);
+        if (window == table.desktop()) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return 0;
+        }
+        if (platform::ProcedureTokens::IsToken(value) && !Local().procedureTokens().Resolve(value)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        previous = SetProcedure(*record, value);
         break;
     case GWL_USERDATA:
         previous = Local().SetUserData(window, value);

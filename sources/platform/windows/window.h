@@ -46,9 +46,27 @@
 //   hidden windows and does not enter disabled children.
 // - When a thread ends, its windows leave the table without messages, and so
 //   do a process's when it leaves the device.
-// - Another process's window has no procedure or user data here:
-//   GetWindowLongW reads 0 for GWL_WNDPROC and GWL_USERDATA, and SetWindowLongW
-//   fails with ERROR_ACCESS_DENIED for them.
+// - Another process's window has no user data here: GetWindowLongW reads 0
+//   for GWL_USERDATA and SetWindowLongW fails with ERROR_ACCESS_DENIED.
+// - Its procedure can be read and replaced (subclassing across processes, as
+//   on the device). A procedure of another process reads as a token, which
+//   only CallWindowProcW and SetWindowLongW take: CallWindowProcW runs it in
+//   its process, on the thread that set it, waiting for its answer while this
+//   thread answers the messages sent to it. Messages for a window whose
+//   current procedure another process set still come to the window's thread
+//   first, which hands each to the thread that set the procedure the same way
+//   (there the process's spies see it). A procedure a process sets on
+//   another's window runs on the thread that set it; one the window's own
+//   process sets while another's is in place runs on the window's thread.
+//   When the setting thread or its process ends, its procedures leave the
+//   window's chain and the one each replaced is current again. Pointers in
+//   lParam reach another process only for the messages whose data travels
+//   with them (WM_COPYDATA, WM_SETTEXT, WM_WINDOWPOSCHANGED). A token this
+//   process never handed out fails with ERROR_INVALID_PARAMETER.
+// - A tap (WM_LBUTTONDOWN, when its thread dispatches it) activates the
+//   top-level window it lands in. A window with WS_EX_NOACTIVATE is never
+//   activated by a tap or by being shown, nor chosen when the active window
+//   goes away.
 #pragma once
 
 #include "platform/base/types.h"
@@ -116,6 +134,7 @@ inline constexpr DWORD WS_SYSMENU = 0x00080000;
 inline constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 inline constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 inline constexpr DWORD WS_EX_NOANIMATION = 0x04000000;
+inline constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
 inline constexpr DWORD WS_EX_ABOVESTARTUP = 0x20000000;
 inline constexpr int CW_USEDEFAULT = int(0x80000000u);
 
@@ -204,8 +223,9 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 // Gives the previous visibility. Showing sends WM_SHOWWINDOW, activates a
 // top-level window for SW_SHOW and SW_SHOWNORMAL (not for SW_SHOWNA and
-// SW_SHOWNOACTIVATE), then sends WM_WINDOWPOSCHANGED; hiding the active
-// window activates the next shown, enabled top-level window.
+// SW_SHOWNOACTIVATE, nor a WS_EX_NOACTIVATE window), then sends
+// WM_WINDOWPOSCHANGED with SWP_SHOWWINDOW; hiding the active window activates
+// the next shown, enabled top-level window that takes activation.
 BOOL ShowWindow(HWND window, int command);
 // Sends WM_PAINT at once to the window and its descendants that are shown and
 // have something invalid.

@@ -14,12 +14,19 @@ namespace platform::windowing {
 WindowTable& Table();
 ProcessWindows& Local();
 
-// Runs the window's procedure on the calling thread and shows the message to
-// the spies. A window without a procedure here gets DefWindowProcW; one that
-// is gone, nothing (0).
+// Runs the window's current procedure and shows the message to the spies of
+// the process that runs it: the window's own on the calling thread, or one
+// another process set, on the thread that set it (see CallHosted). A window
+// without a procedure here gets DefWindowProcW; one that is gone, nothing (0).
 LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Delivery delivery);
 // SendMessageW to one window; 0 for a window that does not exist.
 LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Runs one procedure of the window on the thread that set it: at once when
+// that is the calling thread, else as a send to that thread, answering the
+// sends that reach the calling thread while it waits. 0 when the procedure's
+// thread or process is gone.
+LRESULT CallHosted(const HostedProcedure& procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                   Delivery delivery = Delivery::Sent);
 
 // Makes the top-level window (or none, with 0) the active one: the old one
 // gets WM_ACTIVATE(WA_INACTIVE), a focus outside the new one WM_KILLFOCUS, the

@@ -46,6 +46,7 @@ struct PushedSend {
     int64_t lParam = 0;
     MessageCargo cargo;
     bool notify = false;
+    std::optional<HostedProcedure> procedure;
 };
 
 std::optional<PushedSend> ReadSendPush(const std::vector<uint8_t>& bytes)
@@ -58,7 +59,8 @@ std::optional<PushedSend> ReadSendPush(const std::vector<uint8_t>& bytes)
     if (!reader.U8(service) || service != uint8_t(DeviceServiceId::Windows) || !reader.U8(kind) ||
         kind != uint8_t(WindowPush::Send) || !reader.U64(sent.token) || !reader.U32(sent.thread) ||
         !reader.U32(sent.window) || !reader.U32(sent.message) || !reader.U64(sent.wParam) ||
-        !reader.I64(sent.lParam) || !ReadCargo(reader, sent.cargo) || !reader.U8(notify) || !reader.AtEnd())
+        !reader.I64(sent.lParam) || !ReadCargo(reader, sent.cargo) || !reader.U8(notify) ||
+        !reader.Optional(sent.procedure, ReadProcedure) || !reader.AtEnd())
         return std::nullopt;
     sent.notify = notify != 0;
     return sent;
@@ -80,12 +82,13 @@ std::optional<std::pair<uint64_t, int64_t>> ReadAnswer(std::span<const uint8_t> 
 }
 
 WireWriter SendNote(uint64_t token, HWND window, UINT message, const MessageCargo& cargo = {},
-                    bool notify = false)
+                    bool notify = false, std::optional<HostedProcedure> procedure = std::nullopt)
 {
     WireWriter note = ServiceMessage(WindowNote::Send);
     note.U64(token).U32(window).U32(message).U64(5).I64(-6);
     WriteCargo(note, cargo);
     note.U8(notify);
+    note.Optional(procedure, WriteProcedure);
     return note;
 }
 
@@ -221,6 +224,64 @@ TEST_F(WindowServerTest, ASendGoesToTheWindowsProcessAndItsAnswerBackToTheSender
 
     Tell(kSecond, AnswerNote(sent->token, 43));
     EXPECT_TRUE(TakePushes().empty()) << "a send is answered once";
+}
+
+TEST_F(WindowServerTest, ACallOfAProcedureGoesToTheThreadThatSetItAndItsAnswerBack)
+{
+    const HWND window = AddWindow(kSecond, kThread);
+    const HostedProcedure procedure{.host = {kFirst, kThread + 1}, .address = 0x1234};
+    Tell(kSecond, SendNote(31, window, kPing, {}, false, procedure));
+
+    auto pushes = TakePushes();
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes[0].process, kFirst);
+    const auto sent = ReadSendPush(pushes[0].bytes);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->thread, kThread + 1);
+    EXPECT_EQ(sent->window, window);
+    EXPECT_EQ(sent->procedure, procedure);
+
+    Tell(kSecond, AnswerNote(sent->token, 1));
+    EXPECT_TRUE(TakePushes().empty()) << "the window's process did not get the call, so it cannot answer it";
+    Tell(kFirst, AnswerNote(sent->token, 7));
+    pushes = TakePushes();
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes[0].process, kSecond);
+    EXPECT_EQ(ReadAnswer(pushes[0].bytes, uint8_t(WindowPush::Answer)), std::pair(uint64_t(31), int64_t(7)));
+}
+
+TEST_F(WindowServerTest, AProcessThatLeavesTakesItsProceduresOutOfOtherWindowsChains)
+{
+    const HWND window = AddWindow(kSecond, kThread);
+    const HostedProcedure own{.host = {kSecond, kThread}, .address = 0};
+    const HostedProcedure first{.host = {kFirst, kThread}, .address = 0x10};
+    const HostedProcedure third{.host = {0x30000, kThread}, .address = 0x30};
+    EXPECT_EQ(table().SetHostedProcedure(window, first), own);
+    EXPECT_EQ(table().SetHostedProcedure(window, third), first);
+
+    server_.ProcessLeft(0x30000);
+    EXPECT_EQ(table().Get(window)->procedures, std::vector{first});
+    server_.ProcessLeft(kFirst);
+    EXPECT_TRUE(table().Get(window)->procedures.empty());
+    EXPECT_EQ(table().SetHostedProcedure(kNoWindow, first), std::nullopt);
+}
+
+TEST_F(WindowServerTest, SettingAProcedureAlreadyInTheChainCutsTheChainBackToIt)
+{
+    const HWND window = AddWindow(kSecond, kThread);
+    const HostedProcedure own{.host = {kSecond, kThread}, .address = 0};
+    const HostedProcedure first{.host = {kFirst, kThread}, .address = 0x10};
+    const HostedProcedure second{.host = {kFirst, kThread}, .address = 0x20};
+    const HostedProcedure third{.host = {0x30000, kThread}, .address = 0x30};
+    for (const auto& procedure : {first, second, third})
+        table().SetHostedProcedure(window, procedure);
+
+    EXPECT_EQ(table().SetHostedProcedure(window, first), third);
+    EXPECT_EQ(table().Get(window)->procedures, std::vector{first});
+    EXPECT_EQ(table().SetHostedProcedure(window, third), first);
+    EXPECT_EQ(table().SetHostedProcedure(window, own), third);
+    EXPECT_TRUE(table().Get(window)->procedures.empty());
+    EXPECT_EQ(table().SetHostedProcedure(window, own), own);
 }
 
 TEST_F(WindowServerTest, ANotificationIsPushedWithoutWaitingForAnAnswer)
@@ -625,7 +686,7 @@ protected:
         WireWriter push = ServiceMessage(WindowPush::Send);
         push.U64(token).U32(thread).U32(0x400).U32(WM_SETTEXT).U64(1).I64(2);
         WriteCargo(push, cargo);
-        push.U8(notify);
+        push.U8(notify).Flag(false);
         return push;
     }
 

@@ -204,6 +204,17 @@ bool RemoteWindowTable::SetOwner(HWND window, HWND owner)
     return CallFlag(request);
 }
 
+std::optional<HostedProcedure> RemoteWindowTable::SetHostedProcedure(HWND window,
+                                                                     const HostedProcedure& procedure)
+{
+    WireWriter request = WindowCallOn(WindowCall::SetHostedProcedure, window);
+    WriteProcedure(request, procedure);
+    std::optional<HostedProcedure> previous;
+    if (!Call(request, [&](WireReader& reader) { return reader.Optional(previous, ReadProcedure); }))
+        return std::nullopt;
+    return previous;
+}
+
 std::optional<RECT> RemoteWindowTable::ScreenRect(HWND window) const
 {
     return CallOptional<RECT>(WindowCallOn(WindowCall::ScreenRect, window), ReadRect);

@@ -41,6 +41,7 @@ public:
     bool SetTitle(HWND window, std::u16string title) override;
     bool SetRect(HWND window, const RECT& rect) override;
     bool SetOwner(HWND window, HWND owner) override;
+    std::optional<HostedProcedure> SetHostedProcedure(HWND window, const HostedProcedure& procedure) override;
 
     std::optional<RECT> ScreenRect(HWND window) const override;
     std::optional<POINT> ClientOrigin(HWND window) const override;

@@ -108,6 +108,12 @@ std::optional<std::vector<uint8_t>> AnswerWindowTableCall(WindowManager& table, 
     case WindowCall::SetOwner:
         return TableAnswer(reader, reader.U32(window) && reader.U32(other),
                            [&](WireWriter& w) { w.Flag(table.SetOwner(window, other)); });
+    case WindowCall::SetHostedProcedure: {
+        HostedProcedure procedure;
+        return TableAnswer(
+            reader, reader.U32(window) && ReadProcedure(reader, procedure),
+            [&](WireWriter& w) { w.Optional(table.SetHostedProcedure(window, procedure), WriteProcedure); });
+    }
     case WindowCall::ScreenRect:
         return TableAnswer(reader, reader.U32(window),
                            [&](WireWriter& w) { w.Optional(table.ScreenRect(window), WriteRect); });

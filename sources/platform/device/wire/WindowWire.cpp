@@ -63,6 +63,17 @@ bool ReadThread(WireReader& reader, WindowThread& thread)
     return reader.U32(thread.processId) && reader.U32(thread.threadId);
 }
 
+void WriteProcedure(WireWriter& writer, const HostedProcedure& procedure)
+{
+    WriteThread(writer, procedure.host);
+    writer.U64(procedure.address);
+}
+
+bool ReadProcedure(WireReader& reader, HostedProcedure& procedure)
+{
+    return ReadThread(reader, procedure.host) && reader.U64(procedure.address);
+}
+
 void WriteHandles(WireWriter& writer, const std::vector<HWND>& handles)
 {
     writer.List(handles, [](WireWriter& w, HWND handle) { w.U32(handle); });
@@ -87,17 +98,19 @@ void WriteRecord(WireWriter& writer, const WindowRecord& record)
     WriteHandles(writer, record.children);
     WriteRect(writer, record.update);
     writer.Flag(record.erase).Flag(record.destroying);
+    writer.List(record.procedures, WriteProcedure);
 }
 
 bool ReadRecord(WireReader& reader, WindowRecord& record)
 {
     uint64_t id = 0;
-    const bool read =
-        reader.U32(record.handle) && reader.Text(record.className) && reader.Text(record.title) &&
-        ReadRect(reader, record.rect) && reader.U32(record.style) && reader.U32(record.exStyle) &&
-        reader.U64(id) && reader.U32(record.parent) && reader.U32(record.owner) &&
-        reader.U32(record.threadId) && reader.U32(record.processId) && ReadHandles(reader, record.children) &&
-        ReadRect(reader, record.update) && reader.Flag(record.erase) && reader.Flag(record.destroying);
+    const bool read = reader.U32(record.handle) && reader.Text(record.className) &&
+                      reader.Text(record.title) && ReadRect(reader, record.rect) &&
+                      reader.U32(record.style) && reader.U32(record.exStyle) && reader.U64(id) &&
+                      reader.U32(record.parent) && reader.U32(record.owner) && reader.U32(record.threadId) &&
+                      reader.U32(record.processId) && ReadHandles(reader, record.children) &&
+                      ReadRect(reader, record.update) && reader.Flag(record.erase) &&
+                      reader.Flag(record.destroying) && reader.List(record.procedures, ReadProcedure);
     record.id = UINT_PTR(id);
     return read;
 }
@@ -224,6 +237,7 @@ void WriteSent(WireWriter& writer, const SentMessage& sent)
     writer.U32(sent.window).U32(sent.message).U64(sent.wParam).I64(sent.lParam);
     WriteCargo(writer, sent.cargo);
     writer.Flag(sent.notify);
+    writer.Optional(sent.procedure, WriteProcedure);
 }
 
 bool ReadSent(WireReader& reader, SentMessage& sent)
@@ -231,7 +245,8 @@ bool ReadSent(WireReader& reader, SentMessage& sent)
     uint64_t wParam = 0;
     int64_t lParam = 0;
     if (!reader.U32(sent.window) || !reader.U32(sent.message) || !reader.U64(wParam) || !reader.I64(lParam) ||
-        !ReadCargo(reader, sent.cargo) || !reader.Flag(sent.notify))
+        !ReadCargo(reader, sent.cargo) || !reader.Flag(sent.notify) ||
+        !reader.Optional(sent.procedure, ReadProcedure))
         return false;
     sent.wParam = WPARAM(wParam);
     sent.lParam = LPARAM(lParam);

@@ -75,13 +75,17 @@ enum class WindowCall : uint8_t {
     FindHotKey,
     // Answer: status, then every hot key.
     ListHotKeys,
+    // u32 window, then a procedure (see WriteProcedure). Answer: status, then
+    // the optional procedure it replaced.
+    SetHostedProcedure,
 };
 
 enum class WindowNote : uint8_t {
     // A message (see WriteMessage) for the queue of its window's thread.
     Post = 1,
     // u64 token (0 for a notification), u32 window, u32 message, u64 wParam,
-    // i64 lParam, cargo, u8 notification.
+    // i64 lParam, cargo, u8 notification, then the optional procedure to run
+    // it with (it goes to that procedure's thread instead of the window's).
     Send,
     // u64 token, i64 result: a process's answer to a pushed send.
     Answer,
@@ -106,6 +110,9 @@ void WritePoint(WireWriter& writer, POINT point);
 bool ReadPoint(WireReader& reader, POINT& point);
 void WriteThread(WireWriter& writer, const WindowThread& thread);
 bool ReadThread(WireReader& reader, WindowThread& thread);
+// The thread, then the u64 address.
+void WriteProcedure(WireWriter& writer, const HostedProcedure& procedure);
+bool ReadProcedure(WireReader& reader, HostedProcedure& procedure);
 void WriteHandles(WireWriter& writer, const std::vector<HWND>& handles);
 bool ReadHandles(WireReader& reader, std::vector<HWND>& handles);
 void WriteRecord(WireWriter& writer, const WindowRecord& record);
@@ -121,7 +128,8 @@ bool ReadMessage(WireReader& reader, MSG& message);
 void WriteCargo(WireWriter& writer, const MessageCargo& cargo);
 bool ReadCargo(WireReader& reader, MessageCargo& cargo);
 // A send as its note and push carry it after the token (and the thread):
-// window, message number, wParam, lParam, cargo and notification flag.
+// window, message number, wParam, lParam, cargo, notification flag and the
+// optional procedure.
 void WriteSent(WireWriter& writer, const SentMessage& sent);
 bool ReadSent(WireReader& reader, SentMessage& sent);
 

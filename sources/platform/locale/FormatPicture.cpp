@@ -1,4 +1,4 @@
-#include "platform/locale/Picture.h"
+#include "platform/locale/FormatPicture.h"
 
 #include <unicode/uchar.h>
 
@@ -51,7 +51,7 @@ std::u16string Quoted(std::u16string_view text)
 
 } // namespace
 
-Picture::Picture(std::u16string_view text, std::u16string_view letters)
+FormatPicture::FormatPicture(std::u16string_view text, std::u16string_view letters)
 {
     for (size_t i = 0; i < text.size();) {
         const char16_t c = text[i];
@@ -70,12 +70,12 @@ Picture::Picture(std::u16string_view text, std::u16string_view letters)
     }
 }
 
-bool Picture::Has(char16_t letter) const
+bool FormatPicture::Has(char16_t letter) const
 {
     return std::ranges::any_of(tokens_, [&](const PictureToken& token) { return token.letter == letter; });
 }
 
-void Picture::Append(PictureToken token)
+void FormatPicture::Append(PictureToken token)
 {
     if (!token.isField() && token.text.empty())
         return;
@@ -85,7 +85,7 @@ void Picture::Append(PictureToken token)
         tokens_.push_back(std::move(token));
 }
 
-void Picture::Drop(const std::function<bool(const PictureToken&)>& drop)
+void FormatPicture::Drop(const std::function<bool(const PictureToken&)>& drop)
 {
     std::vector<PictureToken> kept;
     bool dropNextLiteral = false;
@@ -106,7 +106,7 @@ void Picture::Drop(const std::function<bool(const PictureToken&)>& drop)
     tokens_ = std::move(kept);
 }
 
-std::u16string Picture::ToString() const
+std::u16string FormatPicture::ToString() const
 {
     std::u16string text;
     for (const PictureToken& token : tokens_)

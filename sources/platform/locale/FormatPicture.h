@@ -20,11 +20,11 @@ struct PictureToken {
     bool isField() const { return letter != 0; }
 };
 
-class Picture {
+class FormatPicture {
 public:
-    Picture() = default;
+    FormatPicture() = default;
     // letters are the field letters; every other character is literal.
-    Picture(std::u16string_view text, std::u16string_view letters);
+    FormatPicture(std::u16string_view text, std::u16string_view letters);
 
     const std::vector<PictureToken>& tokens() const { return tokens_; }
     bool Has(char16_t letter) const;

@@ -1,0 +1,28 @@
+// The base of every object that follows the call history. A listener is
+// registered for its whole life; the call log tells every registered one, in
+// the order of their addresses, so none may rely on coming before another.
+#pragma once
+
+#include "data/CallLogEntry.h"
+
+#include <set>
+
+class CallLogListener {
+public:
+    CallLogListener();
+    virtual ~CallLogListener();
+    CallLogListener(const CallLogListener&) = delete;
+    CallLogListener& operator=(const CallLogListener&) = delete;
+
+    // The whole history was (re)loaded.
+    virtual void OnCallsReloaded() {}
+    virtual void OnCallAdded(const CallLogEntry& entry) = 0;
+    // The entry is deleted once the call returns: keep no pointer to it.
+    virtual void OnCallDeleted(const CallLogEntry& entry) = 0;
+
+    // Calls OnCallsReloaded of every listener once the history is loaded;
+    // nothing before.
+    static void NotifyReloaded();
+
+    static const std::set<CallLogListener*>& Registry();
+};

@@ -1,0 +1,29 @@
+#include "data/CallsDbNotifier.h"
+
+namespace {
+
+CallsDbNotifier notifier;
+
+} // namespace
+
+CallsDbNotifier& CallsDbNotifier::Global()
+{
+    return notifier;
+}
+
+void CallsDbNotifier::Start(HWND window)
+{
+    window_ = window;
+    Open();
+}
+
+void CallsDbNotifier::Close()
+{
+    window_ = 0;
+}
+
+void CallsDbNotifier::OnNotification(const CENOTIFICATION&) {}
+
+void CallsDbNotifier::Dispatch(const DbChange&) {}
+
+void CallsDbNotifier::Open() {}

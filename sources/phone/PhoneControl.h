@@ -1,0 +1,21 @@
+// Dialling and the small device services the phone screens use around a
+// call. Placing a call needs the platform's phone library, which the
+// simulated device does not offer yet: until it does, every call fails as on
+// a device without it.
+#pragma once
+
+#include "platform/base/types.h"
+
+#include <string>
+
+namespace PhoneControl {
+
+// Places a call to number, or sends it as a service code, with the area code
+// put in front of a number without "+". A service-code reply or an error
+// text comes back in text, which is cleared otherwise. quiet keeps a service
+// code's reply off the screen; limit is the most "*" and "#" a quiet code may
+// hold to go out as one. False when nothing was dialled.
+bool MakeCall(const std::u16string& number, std::u16string& text, const std::u16string& areaCode, bool quiet,
+              DWORD limit);
+
+} // namespace PhoneControl

@@ -1,0 +1,122 @@
+#include "phone/WindowHelpers.h"
+
+#include "app/ScreenMetrics.h"
+#include "platform/loader/loader.h"
+#include "platform/shell/shell.h"
+#include "platform/windows/window.h"
+
+#include <algorithm>
+
+namespace {
+
+// Class names are at most this long on the device.
+constexpr int kClassNameSize = 256;
+
+using FindMenuBarProc = HWND (*)(HWND window);
+
+// Looked up once: the shell's library stays loaded for the program's life.
+FindMenuBarProc MenuBarLookup()
+{
+    static const FindMenuBarProc lookup = [] {
+        const HMODULE shell = LoadLibraryW(u"aygshell.dll");
+        if (!shell)
+            return FindMenuBarProc(nullptr);
+        const FARPROC address = GetProcAddressW(shell, MAKEINTRESOURCEW(kShellFindMenuBarOrdinal));
+        if (!address)
+            FreeLibrary(shell);
+        return reinterpret_cast<FindMenuBarProc>(reinterpret_cast<void (*)()>(address));
+    }();
+    return lookup;
+}
+
+} // namespace
+
+bool IsWindowAboveDesktop(HWND window)
+{
+    const HWND desktop = GetDesktopWindow();
+    if (!window || !desktop)
+        return false;
+    for (HWND above = GetWindow(desktop, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+        if (above == window)
+            return true;
+    }
+    return false;
+}
+
+std::u16string WindowClassName(HWND window)
+{
+    WCHAR name[kClassNameSize] = {};
+    const int length = GetClassNameW(window, name, kClassNameSize);
+    return std::u16string(name, size_t(std::max(length, 0)));
+}
+
+bool HasWindowClass(HWND window, std::u16string_view className)
+{
+    return WindowClassName(window) == className;
+}
+
+std::vector<HWND> ChildWindows(HWND window)
+{
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    return children;
+}
+
+std::vector<HWND> TopLevelWindows()
+{
+    return ChildWindows(GetDesktopWindow());
+}
+
+bool HasChildChain(HWND window, std::initializer_list<std::u16string_view> classes)
+{
+    std::vector<HWND> level{window};
+    for (const std::u16string_view className : classes) {
+        std::vector<HWND> next;
+        for (const HWND parent : level) {
+            for (const HWND child : ChildWindows(parent)) {
+                if (HasWindowClass(child, className))
+                    next.push_back(child);
+            }
+        }
+        if (next.empty())
+            return false;
+        level = std::move(next);
+    }
+    return true;
+}
+
+bool IsOwnedBy(HWND window, HWND owner)
+{
+    // The chain is short on the device; the bound only guards against a loop.
+    constexpr int kLongestChain = 32;
+    HWND step = window;
+    for (int depth = 0; depth < kLongestChain && step; ++depth) {
+        step = GetWindow(step, GW_OWNER);
+        if (step && step == owner)
+            return true;
+    }
+    return false;
+}
+
+HWND FindMenuBar(HWND window)
+{
+    const FindMenuBarProc lookup = MenuBarLookup();
+    return lookup && IsWindow(window) ? lookup(window) : 0;
+}
+
+int OffScreenCoordinate()
+{
+    UpdateScreenMetrics();
+    return GetScreenMetrics().longerSide;
+}
+
+void MoveWindowTo(HWND window, int coordinate)
+{
+    SetWindowPos(window, 0, coordinate, coordinate, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool RectContainsPoint(const RECT& rect, int x, int y)
+{
+    return rect.left <= x && x < rect.right && rect.top <= y && y < rect.bottom;
+}

@@ -1,0 +1,26 @@
+#include "platform/device/DeviceBoot.h"
+
+#include "platform/base/errors.h"
+#include "platform/device/DeviceServer.h"
+#include "platform/device/ProcessLauncher.h"
+#include "platform/device/ProcessServer.h"
+
+namespace platform {
+
+bool StartDeviceProgram(DeviceServer& server, std::u16string_view path)
+{
+    // A program that is not there must not show up as a started process.
+    if (!ProcessLauncher(server.root()).HostProgram(path))
+        return false;
+    auto* processes = static_cast<ProcessServer*>(server.Service(wire::DeviceServiceId::Processes));
+    ProcessRecord started;
+    return processes && processes->Start(0, path, u"", started) == ERROR_SUCCESS;
+}
+
+void BootDevice(DeviceServer& server)
+{
+    StartDeviceProgram(server, kDeviceShellPath);
+    StartDeviceProgram(server, kDevicePhoneAppPath);
+}
+
+} // namespace platform

@@ -1,0 +1,22 @@
+#include "screens/phone/DialPadScreen.h"
+
+#include "app/Resources.h"
+#include "platform/gdi/text.h"
+#include "screens/phone/ScreenDrawing.h"
+
+DialPadScreen::DialPadScreen() : SkinElement(kElementId) {}
+
+void DialPadScreen::SetNumber(const std::u16string& number)
+{
+    if (number == number_)
+        return;
+    number_ = number;
+    Invalidate();
+}
+
+void DialPadScreen::Draw(Surface& surface, int x, int y)
+{
+    const RECT lowerHalf{x, y + height() / 2, x + width(), y + height()};
+    DrawSurfaceText(surface, number_, lowerHalf, ElementSkinColor(SkinColorId::PageText),
+                    DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+}

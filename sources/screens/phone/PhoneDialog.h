@@ -1,0 +1,47 @@
+// The in-call page, the frame's second child (element id 1): on every pass it
+// follows the call list and shows one line per call, the number and its
+// state. Once every call has ended it clears the ended calls from the list
+// and hides itself. The call buttons, the caller view, the volume display
+// and the page's own window come with the in-call screens.
+#pragma once
+
+#include "screens/phone/InstanceSlot.h"
+#include "ui/SkinElement.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class PhoneDialog : public SkinElement, public InstanceSlot<PhoneDialog> {
+public:
+    static constexpr int kElementId = 1;
+
+    enum class CallMode : uint32_t { Hidden = 0, Incoming = 1, InCall = 2 };
+
+    PhoneDialog();
+    ~PhoneDialog() override;
+
+    CallMode callMode() const { return callMode_; }
+    // Whether the page draws through a window of its own; the frame then
+    // neither paints nor hides the platform's phone windows.
+    bool drawsOwnWindow() const { return ownWindow_; }
+    // What the page shows, one line per call.
+    const std::vector<std::u16string>& lines() const { return lines_; }
+
+    // Takes the call-list lock.
+    void Process() override;
+    // Every frame timer the frame does not own.
+    void OnTimer(uint32_t id);
+    // The main window's activation changed while a call is up.
+    void Activate(bool active);
+    // The loudspeaker (kind 2) or Bluetooth audio (kind 1) changed; may come
+    // on the platform's notification thread.
+    void OnAudioStateChanged(uint32_t kind, uint32_t data);
+
+    void Draw(Surface& surface, int x, int y) override;
+
+private:
+    CallMode callMode_ = CallMode::Hidden;
+    bool ownWindow_ = false;
+    std::vector<std::u16string> lines_;
+};

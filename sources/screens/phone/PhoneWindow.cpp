@@ -1,0 +1,77 @@
+#include "screens/phone/PhoneWindow.h"
+
+#include "app/AppSettings.h"
+#include "app/LanguageTable.h"
+#include "app/Log.h"
+#include "app/Resources.h"
+#include "app/TickCounter.h"
+#include "data/PhoneNumber.h"
+#include "phone/PhoneControl.h"
+#include "platform/gdi/text.h"
+#include "screens/phone/MainPagesWindow.h"
+#include "screens/phone/ScreenDrawing.h"
+#include "ui/Surface.h"
+
+namespace {
+
+uint32_t lastDialTick = 0;
+
+} // namespace
+
+PhoneWindow::PhoneWindow() : SkinElement(kElementId), InstanceSlot(this)
+{
+    pages_ = AddChild(std::make_unique<MainPagesWindow>());
+}
+
+PhoneWindow::~PhoneWindow() = default;
+
+uint32_t PhoneWindow::PromptState()
+{
+    return 0;
+}
+
+uint32_t PhoneWindow::LastDialTick()
+{
+    return lastDialTick;
+}
+
+void PhoneWindow::ShowPage(int page)
+{
+    try {
+        pages_->ShowPage(page);
+    } catch (...) {
+        WriteLogWarning(u"PW: AA");
+    }
+}
+
+bool PhoneWindow::Dial(const std::u16string& number, SkinElement*)
+{
+    try {
+        std::u16string dialable = number;
+        if (PhoneNumber::Strip(dialable).empty())
+            return false;
+        lastDialTick = GetTickTotal();
+        const AppSettings& settings = AppSettings::Instance();
+        std::u16string reply;
+        const bool placed = PhoneControl::MakeCall(dialable, reply, settings.GetAreaCode(), true,
+                                                   settings.GetUssdSpecSymbolCounter());
+        return placed && reply.empty();
+    } catch (...) {
+        WriteLogWarning(u"PW: dial");
+        return false;
+    }
+}
+
+void PhoneWindow::Process() {}
+
+void PhoneWindow::Draw(Surface& surface, int x, int y)
+{
+    surface.FillRect(x, y, width(), height(), ElementSkinColor(SkinColorId::PageBackground));
+    const int tab = pages_->currentTab();
+    if (tab == MainPagesWindow::kNoTab)
+        return;
+    const RECT upperHalf{x, y, x + width(), y + height() / 2};
+    DrawSurfaceText(surface, GetLanguageString(StringId::TabNameFirst + tab), upperHalf,
+                    ElementSkinColor(SkinColorId::PageText),
+                    DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
+}

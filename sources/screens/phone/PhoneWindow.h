@@ -1,0 +1,46 @@
+// The frame's page for everything that is not a call (element id 0): it holds
+// the main pages, dials for every screen and, on every pass, runs the
+// start-up prompts. For now it draws the page background with the shown tab's
+// name over it. The prompts, the messaging log-on, the sender-lookup settings
+// and the options it applies when shown (the news timer, the reminders) come
+// with the screens and services that build them.
+#pragma once
+
+#include "screens/phone/InstanceSlot.h"
+#include "ui/SkinElement.h"
+
+#include <cstdint>
+#include <string>
+
+class MainPagesWindow;
+
+class PhoneWindow : public SkinElement, public InstanceSlot<PhoneWindow> {
+public:
+    static constexpr int kElementId = 0;
+
+    PhoneWindow();
+    ~PhoneWindow() override;
+
+    MainPagesWindow& pages() const { return *pages_; }
+
+    // The start-up prompt word, program-wide: 0 none, 4 finished, any other
+    // value a prompt pending. No prompt is made yet, so it stays 0.
+    static uint32_t PromptState();
+    // The program's millisecond counter at the last dial; 0 before one.
+    static uint32_t LastDialTick();
+
+    // Page 0 to 3 shows that tab page; 4 keeps the page that shows.
+    void ShowPage(int page);
+    // Reduces the number to its dialable characters and places the call.
+    // False when nothing is left to dial or the call was not placed; a reply
+    // text from a service code also gives false. owner is the screen that
+    // is to show such a reply, once the message dialog exists.
+    bool Dial(const std::u16string& number, SkinElement* owner);
+    // The work of every frame pass.
+    void Process() override;
+
+    void Draw(Surface& surface, int x, int y) override;
+
+private:
+    MainPagesWindow* pages_ = nullptr;
+};

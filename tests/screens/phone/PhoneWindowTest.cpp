@@ -1,0 +1,155 @@
+#include "PhoneScreensTest.h"
+
+#include "app/TickCounter.h"
+#include "phone/PhoneControl.h"
+#include "platform/device/TelephonyService.h"
+#include "screens/phone/DialPadScreen.h"
+#include "screens/phone/MainPagesWindow.h"
+#include "screens/phone/PhoneDialog.h"
+#include "screens/phone/PhoneWindow.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int kMiddle = PhoneScreensTest::kHeight / 2;
+
+using PhoneWindowTest = PhoneScreensTest;
+
+TEST_F(PhoneWindowTest, TheSlotsHoldTheScreensWhileTheyLiveAndANewerOneKeepsItsSlot)
+{
+    EXPECT_EQ(*PhoneWindow::Instance(), nullptr);
+    EXPECT_EQ(*MainPagesWindow::Instance(), nullptr);
+    auto window = std::make_unique<PhoneWindow>();
+    EXPECT_EQ(*PhoneWindow::Instance(), window.get());
+    EXPECT_EQ(*MainPagesWindow::Instance(), &window->pages());
+    window.reset();
+    EXPECT_EQ(*PhoneWindow::Instance(), nullptr);
+    EXPECT_EQ(*MainPagesWindow::Instance(), nullptr);
+
+    auto older = std::make_unique<PhoneDialog>();
+    auto newer = std::make_unique<PhoneDialog>();
+    older.reset();
+    EXPECT_EQ(*PhoneDialog::Instance(), newer.get());
+    newer.reset();
+    EXPECT_EQ(*PhoneDialog::Instance(), nullptr);
+}
+
+TEST_F(PhoneWindowTest, ShowPageDrawsTheNameOfTheShownTabCentredOverThePage)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> pages;
+        // Empty: no name at all.
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {.name = "no page shown yet", .pages = {}, .text = u""},
+        {.name = "favourites", .pages = {0}, .text = u"Fav"},
+        {.name = "call log after favourites", .pages = {0, 1}, .text = u"Call log of the phone"},
+        {.name = "contacts", .pages = {2}, .text = u"Contacts"},
+        {.name = "dial pad", .pages = {3}, .text = u"Dial pad page"},
+        {.name = "page 4 keeps the tab that shows", .pages = {1, 4}, .text = u"Call log of the phone"},
+        {.name = "pages beyond the tabs change nothing", .pages = {2, 5, -1}, .text = u"Contacts"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhoneWindow* window = Place(std::make_unique<PhoneWindow>());
+        for (int page : c.pages)
+            window->ShowPage(page);
+        Paint();
+        EXPECT_EQ(At(0, 0), TestSkinColor(SkinColorId::PageBackground).To565());
+        EXPECT_EQ(At(kWidth - 1, kHeight - 1), TestSkinColor(SkinColorId::PageBackground).To565());
+        const std::optional<InkBox> upper = Ink(0, kMiddle, SkinColorId::PageBackground);
+        if (c.text.empty())
+            EXPECT_FALSE(upper.has_value());
+        else
+            ExpectCentredText(upper, c.text);
+        EXPECT_FALSE(Ink(kMiddle, kHeight, SkinColorId::PageBackground).has_value())
+            << "nothing under the name";
+        root_->RemoveChild(window);
+    }
+}
+
+TEST_F(PhoneWindowTest, TheDialPadHoldsItsNumberAndShowsItUnderTheNameOnlyOnItsPage)
+{
+    PhoneWindow* window = Place(std::make_unique<PhoneWindow>());
+    auto* dialPad = dynamic_cast<DialPadScreen*>(window->pages().FindChild(3));
+    ASSERT_NE(dialPad, nullptr);
+    EXPECT_EQ(dialPad, &window->pages().dialPad());
+
+    dialPad->SetNumber(u"0301234567");
+    EXPECT_EQ(dialPad->number(), u"0301234567");
+    window->ShowPage(MainPagesWindow::DialPad);
+    Paint();
+    const std::optional<InkBox> number = Ink(kMiddle, kHeight, SkinColorId::PageBackground);
+    ExpectCentredText(number, u"0301234567");
+    ExpectCentredText(Ink(0, kMiddle, SkinColorId::PageBackground), u"Dial pad page");
+
+    window->ShowPage(MainPagesWindow::Contacts);
+    Paint();
+    EXPECT_FALSE(Ink(kMiddle, kHeight, SkinColorId::PageBackground).has_value());
+    EXPECT_EQ(dialPad->number(), u"0301234567") << "kept while another page shows";
+
+    window->ShowPage(MainPagesWindow::DialPad);
+    dialPad->SetNumber(u"1");
+    Paint();
+    const std::optional<InkBox> shorter = Ink(kMiddle, kHeight, SkinColorId::PageBackground);
+    ASSERT_TRUE(shorter.has_value());
+    EXPECT_LT(shorter->width(), number->width());
+}
+
+TEST_F(PhoneWindowTest, DialRemembersTheTickAndFailsWhileTheDeviceCannotPlaceCalls)
+{
+    PhoneWindow* window = Place(std::make_unique<PhoneWindow>());
+    EXPECT_EQ(PhoneWindow::PromptState(), 0u);
+    AdvanceClock(5000);
+    UpdateTicks();
+    const uint32_t firstDial = GetTickTotal();
+    ASSERT_NE(firstDial, PhoneWindow::LastDialTick());
+
+    EXPECT_FALSE(window->Dial(u"030 / 123 45", window));
+    EXPECT_EQ(PhoneWindow::LastDialTick(), firstDial);
+    platform::NetworkState network;
+    device().telephony().State(network);
+    EXPECT_TRUE(network.calls.empty()) << "nothing reached the network";
+
+    AdvanceClock(1000);
+    UpdateTicks();
+    EXPECT_FALSE(window->Dial(u"no digits", window));
+    EXPECT_EQ(PhoneWindow::LastDialTick(), firstDial)
+        << "a number without dialable characters is not dialled";
+
+    std::u16string reply = u"sentinel";
+    EXPECT_FALSE(PhoneControl::MakeCall(u"0301234", reply, u"", true, 2));
+    EXPECT_EQ(reply, u"") << "no reply text without a call";
+}
+
+TEST_F(PhoneWindowTest, ShownAndStyleChangedHandTheNumberPatternsAndTheNameOrderOn)
+{
+    struct Case {
+        const char* name;
+        NotifyCode code;
+        bool copies;
+    };
+    const Case cases[] = {
+        {.name = "shown", .code = NotifyCode::Shown, .copies = true},
+        {.name = "style loaded", .code = NotifyCode::StyleLoaded, .copies = false},
+        {.name = "style changed", .code = NotifyCode::StyleChanged, .copies = true},
+    };
+    constexpr DWORD kUntouched = 0xdeadbeef;
+    AppSettings::Instance().SetNumberMasks({u"xxx-xxxx"});
+    AppSettings::Instance().SetFileAsAllContacts(3);
+    PhoneWindow* window = Place(std::make_unique<PhoneWindow>());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhoneNumber::SetPatterns({});
+        ContactRecord::SetFileAsAllContacts(kUntouched);
+        window->Notify(c.code);
+        EXPECT_EQ(PhoneNumber::Format(u"5551234", PhoneNumber::FormatMode::Whole),
+                  c.copies ? u"555-1234" : u"5551234");
+        EXPECT_EQ(ContactRecord::FileAsAllContacts(), c.copies ? 3u : kUntouched);
+    }
+}
+
+} // namespace

@@ -1,0 +1,401 @@
+#include "phoneapp/PhoneAppMessages.h"
+#include "platform/base/errors.h"
+#include "platform/base/wstring.h"
+#include "platform/device/DeviceBoot.h"
+#include "platform/device/TelephonyService.h"
+#include "platform/kernel/handles.h"
+#include "platform/kernel/process.h"
+#include "platform/kernel/sync.h"
+#include "platform/registry/registry.h"
+#include "platform/shell/shell.h"
+#include "platform/tapi/tapi.h"
+#include "platform/windows/keyboard.h"
+#include "platform/windows/message.h"
+#include "platform/windows/window.h"
+#include "support/LinkedDeviceTest.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A wait that never ends means the application stopped telling of changes;
+// this many of them without the awaited one is a failure instead.
+constexpr int kMaxChanges = 200;
+
+std::u16string ClassOf(HWND window)
+{
+    WCHAR name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+std::u16string TitleOf(HWND window)
+{
+    WCHAR title[64] = {};
+    GetWindowTextW(window, title, 64);
+    return title;
+}
+
+std::vector<HWND> TopLevelWindows()
+{
+    std::vector<HWND> windows;
+    for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); top; top = GetWindow(top, GW_HWNDNEXT))
+        windows.push_back(top);
+    return windows;
+}
+
+std::vector<HWND> Children(HWND parent)
+{
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    return children;
+}
+
+HWND FirstChildOfClass(HWND parent, std::u16string_view className)
+{
+    for (HWND child : Children(parent)) {
+        if (ClassOf(child) == className)
+            return child;
+    }
+    return 0;
+}
+
+int PhoneButtons(HWND dialog)
+{
+    int count = 0;
+    for (HWND child : Children(dialog))
+        count += ClassOf(child) == kPhoneButtonClass;
+    return count;
+}
+
+// The top-level window of the class that the owner owns.
+HWND OwnedWindow(HWND owner, std::u16string_view className)
+{
+    for (HWND top : TopLevelWindows()) {
+        if (GetWindow(top, GW_OWNER) == owner && ClassOf(top) == className)
+            return top;
+    }
+    return 0;
+}
+
+DWORD MissedCallCount()
+{
+    HKEY key = 0;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"System\\State\\Phone", 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return 0;
+    DWORD count = 0;
+    DWORD size = sizeof count;
+    RegQueryValueExW(key, u"Missed Call Count", nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size);
+    RegCloseKey(key);
+    return count;
+}
+
+HWND ButtonTitled(HWND dialog, std::u16string_view title)
+{
+    for (HWND child : Children(dialog)) {
+        if (ClassOf(child) == kPhoneButtonClass && TitleOf(child) == title)
+            return child;
+    }
+    return 0;
+}
+
+void PressKey(BYTE virtualKey)
+{
+    keybd_event(virtualKey, 0, 0, 0);
+    keybd_event(virtualKey, 0, KEYEVENTF_KEYUP, 0);
+}
+
+class PhoneAppTest : public LinkedDeviceTest {
+protected:
+    PhoneAppTest() : LinkedDeviceTest(Shell::Installed, PhoneApp::Installed) {}
+
+    void SetUp() override
+    {
+        LinkedDeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        changed_ = CreateEventW(nullptr, FALSE, FALSE, kPhoneAppChangedEvent);
+        main_ = FindWindowW(kPhoneMainClass, nullptr);
+        dial_ = FindWindowW(kPhoneDialClass, nullptr);
+        incoming_ = OwnedWindow(main_, kPhoneDialogClass);
+        dialPad_ = OwnedWindow(dial_, kPhoneDialogClass);
+        ASSERT_NE(main_, 0u);
+        ASSERT_NE(incoming_, 0u);
+        ASSERT_NE(dialPad_, 0u);
+    }
+
+    void TearDown() override
+    {
+        if (changed_)
+            CloseHandle(changed_);
+        LinkedDeviceTest::TearDown();
+    }
+
+    // Waits for the application's changes until the condition holds.
+    bool WaitUntil(const std::function<bool()>& condition)
+    {
+        for (int changes = 0; changes < kMaxChanges; ++changes) {
+            if (condition())
+                return true;
+            WaitForSingleObject(changed_, INFINITE);
+        }
+        return condition();
+    }
+
+    // The network's calls in that state.
+    int CallsIn(DWORD state)
+    {
+        platform::NetworkState network;
+        EXPECT_EQ(device().telephony().State(network), ERROR_SUCCESS);
+        int count = 0;
+        for (const platform::NetworkCall& call : network.calls)
+            count += call.state == state;
+        return count;
+    }
+
+    // A call arrives and the application shows it.
+    void CallArrives()
+    {
+        ASSERT_EQ(Devicectl({"call", "in", "5550123"}).first, 0);
+        ASSERT_TRUE(
+            WaitUntil([&] { return IsWindowVisible(incoming_) && FindWindowW(kSoftKeyBarClass, nullptr); }));
+    }
+
+    // Touches the middle of the dialog's button with that text.
+    void Tap(HWND dialog, std::u16string_view title)
+    {
+        RECT rect{};
+        ASSERT_TRUE(GetWindowRect(ButtonTitled(dialog, title), &rect));
+        ASSERT_EQ(Devicectl({"tap", std::to_string((rect.left + rect.right) / 2),
+                             std::to_string((rect.top + rect.bottom) / 2)})
+                      .first,
+                  0);
+    }
+
+    LRESULT ForwardedKeys(UINT message) { return SendMessageW(main_, kPhoneForwardedKeyCount, message, 0); }
+
+    HANDLE changed_ = 0;
+    HWND main_ = 0;
+    HWND dial_ = 0;
+    HWND incoming_ = 0;
+    HWND dialPad_ = 0;
+};
+
+class DeviceWithoutPhoneAppTest : public LinkedDeviceTest {};
+
+TEST_F(PhoneAppTest, BootsWithItsWindowsHiddenAndHoldsTheEndKey)
+{
+    const struct {
+        const char* name;
+        const char16_t* className;
+        const char16_t* title;
+    } windows[] = {
+        {.name = "main", .className = kPhoneMainClass, .title = kPhoneAppTitle},
+        {.name = "call log", .className = kPhoneLogClass, .title = u"Call Log"},
+        {.name = "shortcuts", .className = kPhoneShortcutClass, .title = u"Speed Dial"},
+        {.name = "dial", .className = kPhoneDialClass, .title = kPhoneAppTitle},
+    };
+    for (const auto& row : windows) {
+        SCOPED_TRACE(row.name);
+        const HWND window = FindWindowW(row.className, nullptr);
+        ASSERT_NE(window, 0u);
+        EXPECT_EQ(TitleOf(window), row.title);
+        EXPECT_FALSE(IsWindowVisible(window));
+    }
+
+    const struct {
+        const char* name;
+        HWND dialog;
+        bool dialPad;
+    } dialogs[] = {
+        {.name = "incoming call", .dialog = incoming_, .dialPad = false},
+        {.name = "dial pad", .dialog = dialPad_, .dialPad = true},
+    };
+    for (const auto& row : dialogs) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(TitleOf(row.dialog), kPhoneAppTitle);
+        EXPECT_EQ(PhoneButtons(row.dialog) >= 13, row.dialPad) << PhoneButtons(row.dialog);
+        EXPECT_FALSE(IsWindowVisible(row.dialog));
+        const HWND menuBar = SHFindMenuBar(row.dialog);
+        EXPECT_NE(menuBar, 0u) << "its menu bar comes from the shell";
+        EXPECT_FALSE(IsWindowVisible(menuBar));
+    }
+
+    char line[64];
+    std::snprintf(line, sizeof line, "%08x MSCprog id 0 modifiers 0000 key 73\n", main_);
+    const auto [code, listing] = Devicectl({"hotkeys"});
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(listing.find(line), std::string::npos) << listing;
+}
+
+TEST_F(PhoneAppTest, ASecondStartShowsTheRunningOneAndEnds)
+{
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(CreateProcessW(platform::kDevicePhoneAppPath, nullptr, nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, nullptr, &started));
+    EXPECT_EQ(WaitForSingleObject(started.hProcess, INFINITE), WAIT_OBJECT_0);
+    DWORD exitCode = 0xdeadbeef;
+    EXPECT_TRUE(GetExitCodeProcess(started.hProcess, &exitCode));
+    EXPECT_EQ(exitCode, 0u);
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(main_) && GetForegroundWindow() == main_; }));
+    EXPECT_EQ(FindWindowW(kPhoneMainClass, nullptr), main_);
+}
+
+TEST_F(PhoneAppTest, AnOfferingCallShowsTheIncomingDialogAndTheSoftKeyBarUntilItEnds)
+{
+    CallArrives();
+    EXPECT_TRUE(IsWindowVisible(main_));
+    EXPECT_TRUE(IsWindowVisible(SHFindMenuBar(incoming_)));
+
+    const HWND bar = FindWindowW(kSoftKeyBarClass, nullptr);
+    EXPECT_TRUE(IsWindowVisible(bar));
+    EXPECT_EQ(GetWindow(bar, GW_OWNER), 0u) << "the bar is a top-level window of its own";
+    const HWND worker = FirstChildOfClass(bar, u"Worker");
+    const HWND inner = FirstChildOfClass(worker, kPhoneDialogClass);
+    EXPECT_NE(FirstChildOfClass(inner, u"MS_PHONE_LAYOUTHELPER"), 0u);
+    const HWND softKeys = OwnedWindow(bar, kSoftKeyWindowClass);
+    EXPECT_TRUE(IsWindowVisible(softKeys));
+    EXPECT_TRUE(IsWindowVisible(OwnedWindow(bar, kSoftKeyMenuClass)));
+    EXPECT_NE(GetForegroundWindow(), bar) << "the bar never takes activation";
+
+    // The caller gives up: the call was missed.
+    ASSERT_EQ(Devicectl({"call", "hangup"}).first, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(bar) && !IsWindowVisible(main_); }));
+    EXPECT_FALSE(IsWindow(softKeys));
+    EXPECT_FALSE(IsWindowVisible(incoming_));
+    EXPECT_FALSE(IsWindowVisible(SHFindMenuBar(incoming_)));
+    EXPECT_EQ(MissedCallCount(), 1u);
+}
+
+TEST_F(PhoneAppTest, EveryWayOfAnsweringOrDecliningReachesTheNetwork)
+{
+    const auto softKey = [this](WORD command) {
+        const HWND bar = FindWindowW(kSoftKeyBarClass, nullptr);
+        const LPARAM softKeys = LPARAM(OwnedWindow(bar, kSoftKeyWindowClass));
+        SendMessageW(bar, kSoftKeyPress, 1, softKeys);
+        SendMessageW(bar, WM_COMMAND, command, softKeys);
+        SendMessageW(bar, kSoftKeyPress, 0, softKeys);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        bool answers;
+    } ways[] = {
+        {.name = "answer message", .act = [&] { SendMessageW(main_, kPhoneAnswer, 0, 0); }, .answers = true},
+        {.name = "ignore message", .act = [&] { SendMessageW(main_, kPhoneIgnore, 0, 0); }, .answers = false},
+        {.name = "first soft key", .act = [&] { softKey(kSoftKeyAnswer); }, .answers = true},
+        {.name = "second soft key", .act = [&] { softKey(kSoftKeyIgnore); }, .answers = false},
+        {.name = "talk key through the shell", .act = [] { PressKey(VK_TTALK); }, .answers = true},
+        {.name = "answer button", .act = [&] { Tap(incoming_, u"Answer"); }, .answers = true},
+        {.name = "ignore button", .act = [&] { Tap(incoming_, u"Ignore"); }, .answers = false},
+        {.name = "posted answer", .act = [&] { PostMessageW(main_, kPhoneAnswer, 0, 0); }, .answers = true},
+        {.name = "posted ignore", .act = [&] { PostMessageW(main_, kPhoneIgnore, 0, 0); }, .answers = false},
+    };
+    DWORD missed = 0;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        CallArrives();
+        way.act();
+        ASSERT_TRUE(WaitUntil(
+            [&] { return !IsWindowVisible(incoming_) && !FindWindowW(kSoftKeyBarClass, nullptr); }));
+        missed += way.answers ? 0 : 1;
+        EXPECT_EQ(MissedCallCount(), missed);
+        EXPECT_EQ(CallsIn(LINECALLSTATE_OFFERING), 0);
+        if (way.answers) {
+            const std::string calls = Devicectl({"calls"}).second;
+            EXPECT_NE(calls.find(" connected in voice 5550123\n"), std::string::npos) << calls;
+            EXPECT_TRUE(IsWindowVisible(main_)) << "the call screen stays for the call";
+            ASSERT_EQ(Devicectl({"call", "hangup"}).first, 0);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(main_); }));
+        EXPECT_EQ(CallsIn(LINECALLSTATE_CONNECTED), 0);
+    }
+}
+
+TEST_F(PhoneAppTest, TheEndKeyDropsTheActiveCallsButNotAnOfferingOne)
+{
+    CallArrives();
+    SendMessageW(main_, kPhoneAnswer, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(incoming_); }));
+    CallArrives();
+
+    PressKey(VK_TEND);
+    EXPECT_TRUE(WaitUntil([&] { return CallsIn(LINECALLSTATE_CONNECTED) == 0; }));
+    EXPECT_EQ(CallsIn(LINECALLSTATE_OFFERING), 1) << "the end key leaves an offering call alone";
+    EXPECT_TRUE(IsWindowVisible(incoming_));
+    EXPECT_EQ(MissedCallCount(), 0u) << "an answered call is no missed call";
+}
+
+TEST_F(PhoneAppTest, TheTalkKeyWithoutACallShowsTheDialWindow)
+{
+    PressKey(VK_TTALK);
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(dial_) && IsWindowVisible(dialPad_); }));
+    EXPECT_EQ(GetForegroundWindow(), dialPad_);
+    EXPECT_EQ(CallsIn(LINECALLSTATE_CONNECTED), 0);
+
+    const HWND number = FirstChildOfClass(dial_, u"Static");
+    for (const char16_t* button : {u"7", u"#", u"Delete", u"0"})
+        Tap(dialPad_, button);
+    EXPECT_TRUE(WaitUntil([&] { return TitleOf(number) == u"70"; })) << platform::ToUtf8(TitleOf(number));
+}
+
+TEST_F(PhoneAppTest, KeysPressedWhileTheDesktopShowsReachTheApplication)
+{
+    ASSERT_EQ(GetForegroundWindow(), taskBar()) << "the desktop shows";
+    PressKey('5');
+    ASSERT_TRUE(WaitUntil([&] { return ForwardedKeys(kPhoneKeyUp) == 1; }));
+    EXPECT_EQ(ForwardedKeys(kPhoneKeyDown), 1);
+    EXPECT_EQ(ForwardedKeys(kPhoneKeyChar), 1);
+    // A dial key opens the dial pad with it typed.
+    EXPECT_TRUE(IsWindowVisible(dialPad_));
+    EXPECT_EQ(TitleOf(FirstChildOfClass(dial_, u"Static")), u"5");
+}
+
+TEST_F(PhoneAppTest, DevicectlShowsAndListsItsWindows)
+{
+    const struct {
+        const char* name;
+        const char16_t* className;
+    } shows[] = {
+        {.name = "log", .className = kPhoneLogClass},
+        {.name = "shortcut", .className = kPhoneShortcutClass},
+        {.name = "main", .className = kPhoneMainClass},
+        {.name = "dial", .className = kPhoneDialClass},
+    };
+    for (const auto& row : shows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(Devicectl({"phoneapp", "show", row.name}).first, 0);
+        const HWND window = FindWindowW(row.className, nullptr);
+        EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(window); }));
+    }
+    EXPECT_EQ(GetForegroundWindow(), dialPad_) << "the dial window opens with its dial pad";
+
+    const auto [code, listing] = Devicectl({"phoneapp", "windows"});
+    EXPECT_EQ(code, 0);
+    for (const char* expected : {"MSCprog \"Phone\"", "MSClog \"Call Log\"", "MSScut", "MSCdial",
+                                 "Dialog \"Phone\"", "MS_PHONE_BUTTON \"Answer\""})
+        EXPECT_NE(listing.find(expected), std::string::npos) << expected << "\n" << listing;
+    EXPECT_EQ(listing.find("HHTaskBar"), std::string::npos) << "only the application's windows";
+
+    EXPECT_EQ(Devicectl({"phoneapp", "show", "settings"}).first, 2);
+    EXPECT_EQ(Devicectl({"phoneapp"}).first, 2);
+}
+
+TEST_F(DeviceWithoutPhoneAppTest, DevicectlSaysTheApplicationDoesNotRun)
+{
+    const auto [code, output] = Devicectl({"phoneapp", "windows"});
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(output.empty());
+    EXPECT_EQ(Devicectl({"phoneapp", "show", "main"}).first, 1);
+    EXPECT_EQ(FindWindowW(kPhoneMainClass, nullptr), 0u);
+}
+
+} // namespace

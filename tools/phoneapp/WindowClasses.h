@@ -1,0 +1,11 @@
+// Registering the application's window classes.
+#pragma once
+
+#include "platform/base/types.h"
+#include "platform/windows/window.h"
+
+// Registers the class with the procedure; true too when the process has it
+// already.
+bool RegisterWindowClass(const char16_t* name, WNDPROC procedure);
+// The procedure of a window that does only what every window does.
+LRESULT PlainWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
