@@ -7,6 +7,10 @@
 // names a run of numbers that the code indexes from the first.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <span>
+
 // Language strings.
 #define TOLVAR_LANGUAGE_STRINGS(X)                                                                           \
     X(KeyLettersFirst, 1, 12, "characters of the phone keys 0 to 9, * and # for the keypad-letter search")   \
@@ -115,3 +119,48 @@ TOLVAR_FONT_SLOTS(TOLVAR_RESOURCE_CONSTANT)
 }
 
 #undef TOLVAR_RESOURCE_CONSTANT
+
+// The lists as tables, for the tools and tests that check skins and language
+// files against them.
+struct ResourceRange {
+    const char* name;
+    uint32_t first;
+    uint32_t count;
+    const char* role;
+};
+
+// A list may be empty; counting its entries gives an empty array then
+// instead of a zero-length C array.
+#define TOLVAR_RESOURCE_COUNT(name, first, count, role) +1
+#define TOLVAR_RESOURCE_RANGE(name, first, count, role) ResourceRange{#name, first, count, role},
+#define TOLVAR_RESOURCE_TABLE(list)                                                                          \
+    std::array<ResourceRange, 0 list(TOLVAR_RESOURCE_COUNT)>                                                 \
+    {                                                                                                        \
+        {                                                                                                    \
+            list(TOLVAR_RESOURCE_RANGE)                                                                      \
+        }                                                                                                    \
+    }
+
+inline constexpr auto kLanguageStringRanges = TOLVAR_RESOURCE_TABLE(TOLVAR_LANGUAGE_STRINGS);
+inline constexpr auto kSkinImageRanges = TOLVAR_RESOURCE_TABLE(TOLVAR_SKIN_IMAGES);
+inline constexpr auto kSkinColorRanges = TOLVAR_RESOURCE_TABLE(TOLVAR_SKIN_COLORS);
+inline constexpr auto kSkinColorSetRanges = TOLVAR_RESOURCE_TABLE(TOLVAR_SKIN_COLOR_SETS);
+inline constexpr auto kFontSlotRanges = TOLVAR_RESOURCE_TABLE(TOLVAR_FONT_SLOTS);
+
+#undef TOLVAR_RESOURCE_TABLE
+#undef TOLVAR_RESOURCE_RANGE
+#undef TOLVAR_RESOURCE_COUNT
+
+constexpr bool ResourceRangesWithin(std::span<const ResourceRange> ranges, uint32_t size)
+{
+    for (const ResourceRange& range : ranges)
+        if (range.count == 0 || range.first + range.count > size)
+            return false;
+    return true;
+}
+static_assert(ResourceRangesWithin(kSkinImageRanges, kSkinImageCount),
+              "a skin image number lies beyond the image table");
+static_assert(ResourceRangesWithin(kSkinColorRanges, kSkinColorCount),
+              "a skin colour number lies beyond the colour table");
+static_assert(ResourceRangesWithin(kSkinColorSetRanges, kSkinColorSetCount),
+              "a colour set number lies beyond the set table");

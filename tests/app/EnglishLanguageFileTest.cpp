@@ -7,16 +7,6 @@
 
 namespace {
 
-struct StringRange {
-    const char* name;
-    int first;
-    int count;
-};
-
-#define STRING_RANGE(name, first, count, role) StringRange{#name, first, count},
-constexpr StringRange kUsedStrings[] = {TOLVAR_LANGUAGE_STRINGS(STRING_RANGE)};
-#undef STRING_RANGE
-
 class EnglishLanguageFileTest : public DeviceTest {};
 
 TEST_F(EnglishLanguageFileTest, ShippedFileGivesEveryStringTheCodeUses)
@@ -26,10 +16,10 @@ TEST_F(EnglishLanguageFileTest, ShippedFileGivesEveryStringTheCodeUses)
     std::filesystem::copy_file(TOLVAR_DEVICE_FILES "/Program Files/Tolvar/lang/1033.lng", Host(path));
 
     ASSERT_TRUE(LoadLanguageFile(path));
-    for (const StringRange& range : kUsedStrings) {
-        for (int id = range.first; id < range.first + range.count; ++id) {
+    for (const ResourceRange& range : kLanguageStringRanges) {
+        for (uint32_t id = range.first; id < range.first + range.count; ++id) {
             SCOPED_TRACE(testing::Message() << range.name << " " << id);
-            EXPECT_FALSE(GetLanguageString(id).empty());
+            EXPECT_FALSE(GetLanguageString(int(id)).empty());
         }
     }
 }

@@ -7,16 +7,6 @@
 
 namespace {
 
-struct ImageRange {
-    const char* name;
-    uint32_t first;
-    uint32_t count;
-};
-
-#define IMAGE_RANGE(name, first, count, role) ImageRange{#name, first, count},
-constexpr ImageRange kUsedImages[] = {TOLVAR_SKIN_IMAGES(IMAGE_RANGE)};
-#undef IMAGE_RANGE
-
 // The skins the build made, as the device gets them.
 class DefaultSkinTest : public SkinTest {
 protected:
@@ -46,7 +36,7 @@ TEST_F(DefaultSkinTest, EachScreenGetsItsDefaultSkinWithEveryImageTheCodeUses)
         AppSkin skin;
         ASSERT_TRUE(Load(skin, u"")) << "an empty theme takes the first usable skin";
         EXPECT_EQ(skin.GetFileName(), c.file);
-        for (const ImageRange& range : kUsedImages) {
+        for (const ResourceRange& range : kSkinImageRanges) {
             for (uint32_t number = range.first; number < range.first + range.count; ++number) {
                 SCOPED_TRACE(testing::Message() << range.name << " " << number);
                 EXPECT_NE(skin.GetImage(number), nullptr);

@@ -18,17 +18,6 @@ namespace {
 
 constexpr int kLanguageIdMax = 65535;
 
-struct StringRange {
-    const char* name;
-    int first;
-    int count;
-    const char* role;
-};
-
-#define TOLVAR_STRING_RANGE(name, first, count, role) StringRange{#name, first, count, role},
-constexpr StringRange kUsedStrings[] = {TOLVAR_LANGUAGE_STRINGS(TOLVAR_STRING_RANGE)};
-#undef TOLVAR_STRING_RANGE
-
 struct Source {
     std::map<int, std::string> texts;
     bool ok = true;
@@ -76,10 +65,10 @@ Source ReadSource(const char* path)
 bool LacksManifestStrings(const Source& source)
 {
     bool lacking = false;
-    for (const StringRange& range : kUsedStrings) {
-        for (int id = range.first; id < range.first + range.count; ++id) {
-            if (!source.texts.contains(id)) {
-                std::fprintf(stderr, "langc: no text for string %d (%s: %s)\n", id, range.name, range.role);
+    for (const ResourceRange& range : kLanguageStringRanges) {
+        for (uint32_t id = range.first; id < range.first + range.count; ++id) {
+            if (!source.texts.contains(int(id))) {
+                std::fprintf(stderr, "langc: no text for string %u (%s: %s)\n", id, range.name, range.role);
                 lacking = true;
             }
         }

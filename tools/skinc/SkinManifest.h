@@ -12,12 +12,7 @@
 
 enum class SkinTable { Image, Color, ColorSet };
 
-struct SkinRange {
-    const char* name;
-    uint32_t first;
-    uint32_t count;
-    const char* role;
-};
+using SkinRange = ResourceRange;
 
 class SkinManifest {
 public:
