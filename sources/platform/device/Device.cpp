@@ -96,8 +96,13 @@ Device::Device(const DeviceOptions& options)
         std::make_shared<Clock>(options.clock, options.startTime ? options.startTime : kDefaultStartTime);
     registry_ = CreateLocalRegistry(stateFolder() / "registry");
     events_ = CreateLocalEventService(clock_);
-    windows_ = std::make_shared<WindowManager>();
-    processWindows_ = std::make_shared<ProcessWindows>(windows_, clock_, processId_, nullptr);
+    auto windows = std::make_shared<WindowManager>();
+    processWindows_ = std::make_shared<ProcessWindows>(windows, clock_, processId_, nullptr);
+    windows->SetChainListener([local = std::weak_ptr(processWindows_)](HWND window, DWORD, bool hosted) {
+        if (const auto windows = local.lock())
+            windows->MarkHosted(window, hosted);
+    });
+    windows_ = std::move(windows);
     const ProcessIntro self{
         .hostProcessId = uint32_t(getpid()), .modulePath = modulePath_, .commandLine = commandLine_};
     processes_ = DeviceProcesses::Local(root_, clock_, processId_, self);

@@ -27,6 +27,11 @@ bool ReadToolMessage(wire::WireReader& reader, HWND& window, UINT& message, WPAR
 WindowServer::WindowServer(std::shared_ptr<Clock> clock, PushTo push)
     : clock_(std::move(clock)), push_(std::move(push))
 {
+    table_.SetChainListener([this](HWND window, DWORD processId, bool hosted) {
+        wire::WireWriter note = wire::ServiceMessage(wire::WindowPush::ChainChanged);
+        note.U32(window).Flag(hosted);
+        push_(processId, note.Take());
+    });
 }
 
 std::vector<uint8_t> WindowServer::Answer(DWORD caller, wire::WireReader& request)

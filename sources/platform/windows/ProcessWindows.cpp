@@ -92,6 +92,20 @@ std::optional<WNDPROC> ProcessWindows::SetProcedure(HWND window, WNDPROC procedu
     return std::exchange(it->second.procedure, procedure);
 }
 
+bool ProcessWindows::IsHosted(HWND window) const
+{
+    std::lock_guard held(mutex_);
+    const auto it = windows_.find(window);
+    return it != windows_.end() && it->second.hosted;
+}
+
+void ProcessWindows::MarkHosted(HWND window, bool hosted)
+{
+    std::lock_guard held(mutex_);
+    if (const auto it = windows_.find(window); it != windows_.end())
+        it->second.hosted = hosted;
+}
+
 std::optional<LONG_PTR> ProcessWindows::UserData(HWND window) const
 {
     std::lock_guard held(mutex_);

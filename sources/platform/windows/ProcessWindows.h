@@ -51,6 +51,11 @@ public:
     std::optional<WNDPROC> Procedure(HWND window) const;
     // Each gives the previous value, nothing for a window not of this process.
     std::optional<WNDPROC> SetProcedure(HWND window, WNDPROC procedure);
+    // Whether another process may have put procedures of its own in front of
+    // the window's, so a message must ask the device's table which runs.
+    // The device says when a window's chain fills or empties.
+    bool IsHosted(HWND window) const;
+    void MarkHosted(HWND window, bool hosted);
     std::optional<LONG_PTR> UserData(HWND window) const;
     std::optional<LONG_PTR> SetUserData(HWND window, LONG_PTR value);
 
@@ -71,6 +76,7 @@ private:
     struct LocalWindow {
         WNDPROC procedure = nullptr;
         LONG_PTR userData = 0;
+        bool hosted = false;
     };
 
     const std::shared_ptr<WindowTable> table_;

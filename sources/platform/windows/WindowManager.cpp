@@ -136,10 +136,13 @@ template <typename Picks> std::vector<WindowRecord> WindowManager::RemoveWhere(P
 
 std::vector<WindowRecord> WindowManager::RemoveThreadWindows(const WindowThread& thread)
 {
+    std::vector<ChainChange> emptied;
     {
         std::lock_guard held(mutex_);
-        DropProceduresLocked([&](const HostedProcedure& procedure) { return procedure.host == thread; });
+        emptied =
+            DropProceduresLocked([&](const HostedProcedure& procedure) { return procedure.host == thread; });
     }
+    TellChains(emptied);
     return RemoveWhere([&](const WindowRecord& record) {
         return record.processId == thread.processId && record.threadId == thread.threadId;
     });
@@ -147,18 +150,33 @@ std::vector<WindowRecord> WindowManager::RemoveThreadWindows(const WindowThread&
 
 std::vector<WindowRecord> WindowManager::RemoveProcessWindows(DWORD processId)
 {
+    std::vector<ChainChange> emptied;
     {
         std::lock_guard held(mutex_);
-        DropProceduresLocked(
+        emptied = DropProceduresLocked(
             [&](const HostedProcedure& procedure) { return procedure.host.processId == processId; });
     }
+    TellChains(emptied);
     return RemoveWhere([&](const WindowRecord& record) { return record.processId == processId; });
 }
 
-template <typename Picks> void WindowManager::DropProceduresLocked(Picks picks)
+template <typename Picks>
+std::vector<WindowManager::ChainChange> WindowManager::DropProceduresLocked(Picks picks)
 {
-    for (auto& entry : windows_)
-        std::erase_if(entry.second.procedures, picks);
+    std::vector<ChainChange> emptied;
+    for (auto& [handle, record] : windows_) {
+        if (std::erase_if(record.procedures, picks) != 0 && record.procedures.empty())
+            emptied.push_back({handle, record.processId, false});
+    }
+    return emptied;
+}
+
+void WindowManager::TellChains(const std::vector<ChainChange>& changes) const
+{
+    if (!chainListener_)
+        return;
+    for (const ChainChange& change : changes)
+        chainListener_(change.window, change.processId, change.hosted);
 }
 
 std::optional<WindowRecord> WindowManager::Get(HWND window) const
@@ -278,19 +296,27 @@ bool WindowManager::SetOwner(HWND window, HWND owner)
 std::optional<HostedProcedure> WindowManager::SetHostedProcedure(HWND window,
                                                                  const HostedProcedure& procedure)
 {
-    std::lock_guard held(mutex_);
-    WindowRecord* record = Find(window);
-    if (!record || window == desktop_)
-        return std::nullopt;
-    const HostedProcedure own{.host = {record->processId, record->threadId}, .address = 0};
-    auto& chain = record->procedures;
-    const HostedProcedure previous = chain.empty() ? own : chain.back();
-    if (procedure == own)
-        chain.clear();
-    else if (const auto it = std::ranges::find(chain, procedure); it != chain.end())
-        chain.erase(it + 1, chain.end());
-    else
-        chain.push_back(procedure);
+    HostedProcedure previous;
+    std::vector<ChainChange> changed;
+    {
+        std::lock_guard held(mutex_);
+        WindowRecord* record = Find(window);
+        if (!record || window == desktop_)
+            return std::nullopt;
+        const HostedProcedure own{.host = {record->processId, record->threadId}, .address = 0};
+        auto& chain = record->procedures;
+        const bool wasHosted = !chain.empty();
+        previous = wasHosted ? chain.back() : own;
+        if (procedure == own)
+            chain.clear();
+        else if (const auto it = std::ranges::find(chain, procedure); it != chain.end())
+            chain.erase(it + 1, chain.end());
+        else
+            chain.push_back(procedure);
+        if (wasHosted != !chain.empty())
+            changed.push_back({window, record->processId, !chain.empty()});
+    }
+    TellChains(changed);
     return previous;
 }
 

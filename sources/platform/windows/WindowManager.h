@@ -6,6 +6,7 @@
 
 #include "platform/windows/WindowTable.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -16,11 +17,17 @@ namespace platform {
 
 class WindowManager : public WindowTable {
 public:
+    // Told, outside the table's lock, when a window's chain of procedures set
+    // by other processes fills or empties; processId is the window's own.
+    using ChainListener = std::function<void(HWND window, DWORD processId, bool hosted)>;
+
     WindowManager();
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
     HWND desktop() const override { return desktop_; }
+    // Set before the table is shared.
+    void SetChainListener(ChainListener listener) { chainListener_ = std::move(listener); }
 
     HWND Add(WindowRecord record) override;
     std::vector<WindowRecord> RemoveTree(HWND window) override;
@@ -88,8 +95,16 @@ private:
     void InvalidateLocked(WindowRecord& record, const RECT* rect, bool erase, bool withChildren,
                           std::vector<WindowThread>& threads);
     void ListLocked(HWND parent, std::vector<WindowInfo>& list) const;
-    template <typename Picks> void DropProceduresLocked(Picks picks);
+    struct ChainChange {
+        HWND window;
+        DWORD processId;
+        bool hosted;
+    };
+    // The windows whose chains emptied.
+    template <typename Picks> std::vector<ChainChange> DropProceduresLocked(Picks picks);
+    void TellChains(const std::vector<ChainChange>& changes) const;
 
+    ChainListener chainListener_;
     mutable std::mutex mutex_;
     // Ordered by handle, which is the order windows were made in.
     std::map<HWND, WindowRecord> windows_;

@@ -61,9 +61,13 @@ LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, D
     ProcessWindows& local = Local();
     if (!local.Procedure(window))
         return local.table().Exists(window) ? DefWindowProcW(window, message, wParam, lParam) : 0;
-    const auto record = local.table().Get(window);
-    if (record && !record->procedures.empty())
-        return CallHosted(record->procedures.back(), window, message, wParam, lParam, delivery);
+    // Only a window another process has subclassed needs the table's word on
+    // which procedure runs; every other message stays in this process.
+    if (local.IsHosted(window)) {
+        const auto record = local.table().Get(window);
+        if (record && !record->procedures.empty())
+            return CallHosted(record->procedures.back(), window, message, wParam, lParam, delivery);
+    }
     return RunOwn(window, message, wParam, lParam, delivery);
 }
 

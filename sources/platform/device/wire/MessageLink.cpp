@@ -23,6 +23,9 @@ void MessageLink::Receive(WireReader& push)
     case WindowPush::PaintChanged:
         ReceivePaintChanged(push);
         break;
+    case WindowPush::ChainChanged:
+        ReceiveChainChanged(push);
+        break;
     }
 }
 
@@ -120,6 +123,16 @@ void MessageLink::ReceivePaintChanged(WireReader& push)
         return;
     if (const auto queue = QueueOf(threadId))
         queue->PaintChanged();
+}
+
+void MessageLink::ReceiveChainChanged(WireReader& push)
+{
+    HWND window = 0;
+    bool hosted = false;
+    if (!push.U32(window) || !push.Flag(hosted) || !push.AtEnd())
+        return;
+    if (const auto local = local_.lock())
+        local->MarkHosted(window, hosted);
 }
 
 std::shared_ptr<ThreadQueue> MessageLink::QueueOf(DWORD threadId) const

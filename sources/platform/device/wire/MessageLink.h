@@ -45,6 +45,7 @@ private:
     void ReceiveSend(WireReader& push);
     void ReceiveAnswer(WireReader& push);
     void ReceivePaintChanged(WireReader& push);
+    void ReceiveChainChanged(WireReader& push);
     std::shared_ptr<ThreadQueue> QueueOf(DWORD threadId) const;
     // Answers a send another process pushed here.
     void Reply(uint64_t token, LRESULT result);

@@ -102,6 +102,9 @@ enum class WindowPush : uint8_t {
     Answer,
     // u32 thread id.
     PaintChanged,
+    // u32 window, flag: whether other processes' procedures now stand in
+    // front of the window's own.
+    ChainChanged,
 };
 
 void WriteRect(WireWriter& writer, const RECT& rect);
