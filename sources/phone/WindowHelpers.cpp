@@ -1,7 +1,6 @@
 #include "phone/WindowHelpers.h"
 
 #include "app/ScreenMetrics.h"
-#include "platform/loader/loader.h"
 #include "platform/shell/shell.h"
 #include "platform/windows/window.h"
 
@@ -11,23 +10,6 @@ namespace {
 
 // Class names are at most this long on the device.
 constexpr int kClassNameSize = 256;
-
-using FindMenuBarProc = HWND (*)(HWND window);
-
-// Looked up once: the shell's library stays loaded for the program's life.
-FindMenuBarProc MenuBarLookup()
-{
-    static const FindMenuBarProc lookup = [] {
-        const HMODULE shell = LoadLibraryW(u"aygshell.dll");
-        if (!shell)
-            return FindMenuBarProc(nullptr);
-        const FARPROC address = GetProcAddressW(shell, MAKEINTRESOURCEW(kShellFindMenuBarOrdinal));
-        if (!address)
-            FreeLibrary(shell);
-        return reinterpret_cast<FindMenuBarProc>(reinterpret_cast<void (*)()>(address));
-    }();
-    return lookup;
-}
 
 } // namespace
 
@@ -101,8 +83,7 @@ bool IsOwnedBy(HWND window, HWND owner)
 
 HWND FindMenuBar(HWND window)
 {
-    const FindMenuBarProc lookup = MenuBarLookup();
-    return lookup && IsWindow(window) ? lookup(window) : 0;
+    return IsWindow(window) ? SHFindMenuBar(window) : 0;
 }
 
 int OffScreenCoordinate()
