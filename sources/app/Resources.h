@@ -34,6 +34,11 @@
 
 // Skin images.
 #define TOLVAR_SKIN_IMAGES(X)                                                                                \
+    X(VolumeTopCap, 9, 1, "top cap of the volume bar; its width is the bar's")                               \
+    X(VolumeBottomCap, 10, 1, "bottom cap of the volume bar")                                                \
+    X(VolumeSegments, 11, 1,                                                                                 \
+      "segment of the volume bar in three cells as wide as the top cap: empty, the one above the level, "    \
+      "filled")                                                                                              \
     X(ListRow, 89, 1,                                                                                        \
       "background of a list row that is not selected; also the frame over a contact picture")                \
     X(ListRowSelected, 90, 1, "background of the selected list row")                                         \

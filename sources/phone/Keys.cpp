@@ -349,6 +349,16 @@ void Capture(HWND window, int slot)
         Release(window, slot, ReleaseMode::Counted);
 }
 
+int32_t CaptureCount(int slot)
+{
+    return IsSlot(slot) ? g_slots[slot].captureCount : 0;
+}
+
+DWORD PollCode(int slot)
+{
+    return IsSlot(slot) ? g_slots[slot].pollCode : 0;
+}
+
 void Release(HWND window, int slot, ReleaseMode mode)
 {
     if (!IsSlot(slot))

@@ -104,6 +104,12 @@ enum class ReleaseMode {
 
 void Capture(HWND window, int slot);
 void Release(HWND window, int slot, ReleaseMode mode);
+// How many captures hold the slot's key; below 0 after more releases than
+// captures, 0 for a slot that does not exist.
+int32_t CaptureCount(int slot);
+// The virtual key the slot's press came with, polled while it is held; 0
+// when none.
+DWORD PollCode(int slot);
 
 // kAllSlots resets every slot and the character.
 void Reset(int slot);

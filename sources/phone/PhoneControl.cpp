@@ -1,11 +1,77 @@
 #include "phone/PhoneControl.h"
 
+#include "app/Log.h"
+#include "platform/base/errors.h"
+#include "platform/registry/regext.h"
+#include "platform/registry/registry.h"
+
 namespace PhoneControl {
+namespace {
+
+constexpr const char16_t* kPhoneStateKey = u"System\\State\\Phone";
+constexpr const char16_t* kMissedCallCount = u"Missed Call Count";
+
+DWORD ownIgnoredCalls = 0;
+
+// 0 when the counter cannot be read.
+DWORD ReadMissedCallCount()
+{
+    DWORD count = 0;
+    if (FAILED(RegistryGetDWORD(HKEY_CURRENT_USER, kPhoneStateKey, kMissedCallCount, &count)))
+        return 0;
+    return count;
+}
+
+void WriteMissedCallCount(DWORD count)
+{
+    HKEY key = 0;
+    LONG status =
+        RegCreateKeyExW(HKEY_CURRENT_USER, kPhoneStateKey, 0, nullptr, 0, 0, nullptr, &key, nullptr);
+    if (status == ERROR_SUCCESS) {
+        status = RegSetValueExW(key, kMissedCallCount, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count),
+                                sizeof count);
+        RegCloseKey(key);
+    }
+    if (status != ERROR_SUCCESS)
+        WriteLogWarning(u"RegistrySetDWORD failed 0x%x.", DWORD(HRESULT_FROM_WIN32(DWORD(status))));
+}
+
+} // namespace
 
 bool MakeCall(const std::u16string&, std::u16string& text, const std::u16string&, bool, DWORD)
 {
     text.clear();
     return false;
+}
+
+void CountOwnIgnoredCall()
+{
+    ++ownIgnoredCalls;
+}
+
+DWORD GetOwnIgnoredCalls()
+{
+    return ownIgnoredCalls;
+}
+
+void UndoOwnMissedCalls()
+{
+    if (ownIgnoredCalls == 0)
+        return;
+    const DWORD count = ReadMissedCallCount();
+    if (count == 0)
+        return;
+    WriteMissedCallCount(count > ownIgnoredCalls ? count - ownIgnoredCalls : 0);
+    ownIgnoredCalls = 0;
+}
+
+DWORD GetMissedCallCount(bool reset)
+{
+    UndoOwnMissedCalls();
+    const DWORD count = ReadMissedCallCount();
+    if (reset)
+        WriteMissedCallCount(0);
+    return count;
 }
 
 } // namespace PhoneControl

@@ -18,4 +18,21 @@ namespace PhoneControl {
 bool MakeCall(const std::u16string& number, std::u16string& text, const std::u16string& areaCode, bool quiet,
               DWORD limit);
 
+// The system counts every offering call that ends unanswered as missed, the
+// ones the user declined in the program too. The incoming-call screens count
+// those declines here so that they can be taken off the system's counter.
+// User-interface thread only.
+void CountOwnIgnoredCall();
+// The declines not yet taken off the system's counter (ownIgnoredCalls).
+DWORD GetOwnIgnoredCalls();
+
+// Takes the program's own declines off the system's missed-call counter (not
+// below 0) and forgets them. While the counter is 0 or cannot be read the
+// declines are kept for a later correction.
+void UndoOwnMissedCalls();
+
+// The system's missed-call counter, after the program's own declines were
+// taken off; 0 when it cannot be read. With reset the counter is set to 0.
+DWORD GetMissedCallCount(bool reset);
+
 } // namespace PhoneControl

@@ -10,6 +10,7 @@
 #include "platform/kernel/sync.h"
 #include "platform/kernel/thread.h"
 #include "platform/kernel/time.h"
+#include "platform/tapi/extapi.h"
 
 #include <atomic>
 #include <cstring>
@@ -576,6 +577,38 @@ bool IsInitialised()
 HLINE Line()
 {
     return g_line.line;
+}
+
+namespace {
+
+bool CallListEmpty()
+{
+    LockCallList();
+    const bool empty = CallList::Instance().records.empty();
+    UnlockCallList();
+    return empty;
+}
+
+} // namespace
+
+bool IsCallInProgress(bool checkListFirst)
+{
+    if (!g_line.line)
+        return false;
+    if (checkListFirst && CallListEmpty())
+        return false;
+    DWORD active = 0;
+    DWORD onHold = 0;
+    DWORD onHoldPending = 0;
+    if (lineGetNumberCalls(g_line.line, &active, &onHold, &onHoldPending) != 0 ||
+        uint64_t(active) + onHold + onHoldPending < 1)
+        return false;
+    return !CallListEmpty();
+}
+
+bool GenerateDigits(const std::u16string&)
+{
+    return false;
 }
 
 void LockCallList()

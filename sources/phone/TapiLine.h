@@ -38,6 +38,15 @@ HLINE Line();
 void LineCallback(DWORD device, DWORD message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2,
                   DWORD_PTR param3);
 
+// Whether a call is up. With checkListFirst an empty call list answers
+// false at once; otherwise the cellular line's call counts must add up to at
+// least one and the call list must hold a call. False without a line or when
+// the counts cannot be read.
+bool IsCallInProgress(bool checkListFirst);
+// Sends DTMF digits on the current call. The digit tones are not simulated
+// yet: nothing is sent and it returns false.
+bool GenerateDigits(const std::u16string& digits);
+
 // The call-list lock, held by whoever reads or changes the CallList; nothing
 // while the line is not initialised.
 void LockCallList();

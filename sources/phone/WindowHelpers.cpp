@@ -47,7 +47,14 @@ std::vector<HWND> ChildWindows(HWND window)
 
 std::vector<HWND> TopLevelWindows()
 {
-    return ChildWindows(GetDesktopWindow());
+    std::vector<HWND> windows;
+    EnumWindows(
+        [](HWND top, LPARAM list) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(top);
+            return TRUE;
+        },
+        LPARAM(&windows));
+    return windows;
 }
 
 bool HasChildChain(HWND window, std::initializer_list<std::u16string_view> classes)

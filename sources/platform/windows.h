@@ -29,6 +29,7 @@
 #include "platform/toolhelp/toolhelp.h"
 #include "platform/windows/clipboard.h"
 #include "platform/windows/cursor.h"
+#include "platform/windows/icon.h"
 #include "platform/windows/keyboard.h"
 #include "platform/windows/message.h"
 #include "platform/windows/messagebox.h"

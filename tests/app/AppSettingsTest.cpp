@@ -401,19 +401,35 @@ TEST_F(AppSettingsTest, DefaultFontsFollowTheScreenClass)
 TEST_F(AppSettingsTest, CallButtonAppNamesATabOrNoPage)
 {
     struct Case {
+        const char* name;
         DWORD stored;
         DWORD read;
     };
-    const Case cases[] = {{0, 0}, {2, 2}, {3, 3}, {4, 4}, {5, 3}, {1126, 3}, {0xFFFFFFFF, 3}};
+    const Case cases[] = {
+        {.name = "first tab", .stored = 0, .read = 0},
+        {.name = "contacts tab", .stored = 2, .read = 2},
+        {.name = "dial pad tab", .stored = 3, .read = 3},
+        {.name = "no page survives", .stored = kCallButtonNoPage, .read = kCallButtonNoPage},
+        {.name = "just above no page", .stored = 5, .read = 3},
+        {.name = "a message number", .stored = 1126, .read = 3},
+        {.name = "all bits", .stored = 0xFFFFFFFF, .read = 3},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.stored);
+        SCOPED_TRACE(c.name);
         StoreVersion(9);
         Store({}, [&](HKEY key) { WriteRegBinary(key, u"CallButtonApp", &c.stored, sizeof c.stored); });
         AppSettings settings;
         settings.Load(kKey, u"Options");
         EXPECT_EQ(settings.GetCallButtonApp(), c.read);
+
+        settings.SetCallButtonApp(0);
         settings.SetCallButtonApp(c.stored);
         EXPECT_EQ(settings.GetCallButtonApp(), c.read);
+
+        settings.Save();
+        AppSettings reloaded;
+        reloaded.Load(kKey, u"Options");
+        EXPECT_EQ(reloaded.GetCallButtonApp(), c.read) << "through a save";
     }
 }
 

@@ -350,3 +350,107 @@ TEST_F(TapiLineTest, ALineThatKeepsAskingForReinitialisationIsTriedABoundedNumbe
     }
     EXPECT_NE(ReadHostFile(GetLogFilePath()).find("::lineInitialize failed."), std::string::npos);
 }
+
+TEST_F(TapiLineTest, ACallIsInProgressOnlyWhenTheLineCountsOneAndTheListHoldsOne)
+{
+    enum class Network { NoCall, AnsweredCall };
+    enum class List { AsTheLineFillsIt, Emptied, WithAStrayRecord };
+    const struct {
+        const char* name;
+        bool line;
+        Network network;
+        List list;
+        bool closeLine;
+        bool checkListFirst;
+        bool inProgress;
+    } cases[] = {
+        {.name = "no line",
+         .line = false,
+         .network = Network::NoCall,
+         .list = List::WithAStrayRecord,
+         .closeLine = false,
+         .checkListFirst = false,
+         .inProgress = false},
+        {.name = "flag with an empty list",
+         .line = true,
+         .network = Network::AnsweredCall,
+         .list = List::Emptied,
+         .closeLine = false,
+         .checkListFirst = true,
+         .inProgress = false},
+        {.name = "counts 0",
+         .line = true,
+         .network = Network::NoCall,
+         .list = List::WithAStrayRecord,
+         .closeLine = false,
+         .checkListFirst = true,
+         .inProgress = false},
+        {.name = "failing count",
+         .line = true,
+         .network = Network::AnsweredCall,
+         .list = List::AsTheLineFillsIt,
+         .closeLine = true,
+         .checkListFirst = false,
+         .inProgress = false},
+        {.name = "list empty with counts",
+         .line = true,
+         .network = Network::AnsweredCall,
+         .list = List::Emptied,
+         .closeLine = false,
+         .checkListFirst = false,
+         .inProgress = false},
+        {.name = "a call in the network",
+         .line = true,
+         .network = Network::AnsweredCall,
+         .list = List::AsTheLineFillsIt,
+         .closeLine = false,
+         .checkListFirst = false,
+         .inProgress = true},
+        {.name = "a call in the network, list first",
+         .line = true,
+         .network = Network::AnsweredCall,
+         .list = List::AsTheLineFillsIt,
+         .closeLine = false,
+         .checkListFirst = true,
+         .inProgress = true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.line)
+            ASSERT_TRUE(TapiLine::Initialize(0, Hooks()));
+        if (c.network == Network::AnsweredCall) {
+            const CallOutcome call = Act({.action = CallAction::Incoming, .text = u"0301234"});
+            Act({.action = CallAction::Answer, .call = call.call});
+        }
+        Records();
+        TapiLine::LockCallList();
+        if (c.list == List::Emptied)
+            CallList::Instance().records.clear();
+        else if (c.list == List::WithAStrayRecord)
+            CallList::Instance().records.emplace_back();
+        TapiLine::UnlockCallList();
+        if (c.closeLine)
+            ASSERT_EQ(lineClose(TapiLine::Line()), 0);
+
+        EXPECT_EQ(TapiLine::IsCallInProgress(c.checkListFirst), c.inProgress);
+
+        TapiLine::Shutdown();
+        CallList::Instance() = CallList();
+        CallOutcome ended;
+        device().telephony().Act({.action = CallAction::Hangup}, ended);
+        TakeHeard();
+    }
+}
+
+TEST_F(TapiLineTest, GenerateDigitsSendsNothingYet)
+{
+    ASSERT_TRUE(TapiLine::Initialize(0, Hooks()));
+    const CallOutcome call = Act({.action = CallAction::Incoming, .text = u"0301234"});
+    Act({.action = CallAction::Answer, .call = call.call});
+    Records();
+
+    EXPECT_FALSE(TapiLine::GenerateDigits(u"12#"));
+    std::vector<CallOrder> requests;
+    device().telephony().Requests(requests);
+    EXPECT_EQ(std::ranges::count(requests, CallAction::Digits, &CallOrder::action), 0);
+}

@@ -145,6 +145,10 @@ void LinkedDeviceTest::TearDown()
             *process = 0;
         }
     }
+    if (phoneAppChanged_) {
+        CloseHandle(phoneAppChanged_);
+        phoneAppChanged_ = 0;
+    }
     platform::Device::Stop();
     service_ = Program();
     std::error_code error;
@@ -206,11 +210,23 @@ void LinkedDeviceTest::WaitForPhoneApp()
             phoneAppProcess_ = OpenProcess(PROCESS_ALL_ACCESS, FALSE, process.id);
     }
     ASSERT_NE(phoneAppProcess_, 0u) << "the device booted without its phone application";
+    phoneAppChanged_ = CreateEventW(nullptr, FALSE, FALSE, kPhoneAppChangedEvent);
     const HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, kPhoneAppReadyEvent);
     const HANDLE waits[] = {ready, phoneAppProcess_};
     const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
     CloseHandle(ready);
     ASSERT_EQ(woken, WAIT_OBJECT_0) << "the phone application ended before it was up";
+}
+
+bool LinkedDeviceTest::AwaitPhoneApp(const std::function<bool()>& condition)
+{
+    constexpr int kMaxChanges = 200;
+    for (int changes = 0; changes < kMaxChanges && phoneAppChanged_; ++changes) {
+        if (condition())
+            return true;
+        WaitForSingleObject(phoneAppChanged_, INFINITE);
+    }
+    return condition();
 }
 
 LRESULT LinkedDeviceTest::TaskBarHotKeys(int id, UINT kind)

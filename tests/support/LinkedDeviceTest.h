@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <utility>
@@ -70,6 +71,11 @@ protected:
     // devicectl with this device's root before the arguments.
     std::pair<int, std::string> Devicectl(const std::vector<std::string>& arguments);
 
+    // Waits, woken by each message the phone application reports handled,
+    // until the condition holds; false when it still fails after the
+    // application has handled more messages than any test needs.
+    bool AwaitPhoneApp(const std::function<bool()>& condition);
+
     // The shell's task bar window; 0 without a shell.
     HWND taskBar() const { return taskBar_; }
     // How many WM_HOTKEY with that id the task bar has received: presses for
@@ -89,5 +95,6 @@ private:
     PhoneApp phoneApp_ = PhoneApp::Absent;
     HANDLE shellProcess_ = 0;
     HANDLE phoneAppProcess_ = 0;
+    HANDLE phoneAppChanged_ = 0;
     HWND taskBar_ = 0;
 };

@@ -24,7 +24,6 @@ namespace {
 
 // A wait that never ends means the application stopped telling of changes;
 // this many of them without the awaited one is a failure instead.
-constexpr int kMaxChanges = 200;
 
 std::u16string ClassOf(HWND window)
 {
@@ -43,8 +42,12 @@ std::u16string TitleOf(HWND window)
 std::vector<HWND> TopLevelWindows()
 {
     std::vector<HWND> windows;
-    for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); top; top = GetWindow(top, GW_HWNDNEXT))
-        windows.push_back(top);
+    EnumWindows(
+        [](HWND top, LPARAM list) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(top);
+            return TRUE;
+        },
+        LPARAM(&windows));
     return windows;
 }
 
@@ -119,7 +122,6 @@ protected:
         LinkedDeviceTest::SetUp();
         if (HasFatalFailure())
             return;
-        changed_ = CreateEventW(nullptr, FALSE, FALSE, kPhoneAppChangedEvent);
         main_ = FindWindowW(kPhoneMainClass, nullptr);
         dial_ = FindWindowW(kPhoneDialClass, nullptr);
         incoming_ = OwnedWindow(main_, kPhoneDialogClass);
@@ -127,24 +129,6 @@ protected:
         ASSERT_NE(main_, 0u);
         ASSERT_NE(incoming_, 0u);
         ASSERT_NE(dialPad_, 0u);
-    }
-
-    void TearDown() override
-    {
-        if (changed_)
-            CloseHandle(changed_);
-        LinkedDeviceTest::TearDown();
-    }
-
-    // Waits for the application's changes until the condition holds.
-    bool WaitUntil(const std::function<bool()>& condition)
-    {
-        for (int changes = 0; changes < kMaxChanges; ++changes) {
-            if (condition())
-                return true;
-            WaitForSingleObject(changed_, INFINITE);
-        }
-        return condition();
     }
 
     // The network's calls in that state.
@@ -162,8 +146,13 @@ protected:
     void CallArrives()
     {
         ASSERT_EQ(Devicectl({"call", "in", "5550123"}).first, 0);
-        ASSERT_TRUE(
-            WaitUntil([&] { return IsWindowVisible(incoming_) && FindWindowW(kSoftKeyBarClass, nullptr); }));
+        // The bar's own windows come last.
+        ASSERT_TRUE(AwaitPhoneApp([&] {
+            const HWND bar = FindWindowW(kSoftKeyBarClass, nullptr);
+            return IsWindowVisible(incoming_) && bar &&
+                   IsWindowVisible(OwnedWindow(bar, kSoftKeyWindowClass)) &&
+                   IsWindowVisible(OwnedWindow(bar, kSoftKeyMenuClass));
+        }));
     }
 
     // Touches the middle of the dialog's button with that text.
@@ -179,7 +168,6 @@ protected:
 
     LRESULT ForwardedKeys(UINT message) { return SendMessageW(main_, kPhoneForwardedKeyCount, message, 0); }
 
-    HANDLE changed_ = 0;
     HWND main_ = 0;
     HWND dial_ = 0;
     HWND incoming_ = 0;
@@ -245,7 +233,7 @@ TEST_F(PhoneAppTest, ASecondStartShowsTheRunningOneAndEnds)
     CloseHandle(started.hThread);
     CloseHandle(started.hProcess);
 
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(main_) && GetForegroundWindow() == main_; }));
+    EXPECT_TRUE(AwaitPhoneApp([&] { return IsWindowVisible(main_) && GetForegroundWindow() == main_; }));
     EXPECT_EQ(FindWindowW(kPhoneMainClass, nullptr), main_);
 }
 
@@ -268,7 +256,7 @@ TEST_F(PhoneAppTest, AnOfferingCallShowsTheIncomingDialogAndTheSoftKeyBarUntilIt
 
     // The caller gives up: the call was missed.
     ASSERT_EQ(Devicectl({"call", "hangup"}).first, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(bar) && !IsWindowVisible(main_); }));
+    EXPECT_TRUE(AwaitPhoneApp([&] { return !IsWindow(bar) && !IsWindowVisible(main_); }));
     EXPECT_FALSE(IsWindow(softKeys));
     EXPECT_FALSE(IsWindowVisible(incoming_));
     EXPECT_FALSE(IsWindowVisible(SHFindMenuBar(incoming_)));
@@ -304,7 +292,7 @@ TEST_F(PhoneAppTest, EveryWayOfAnsweringOrDecliningReachesTheNetwork)
         SCOPED_TRACE(way.name);
         CallArrives();
         way.act();
-        ASSERT_TRUE(WaitUntil(
+        ASSERT_TRUE(AwaitPhoneApp(
             [&] { return !IsWindowVisible(incoming_) && !FindWindowW(kSoftKeyBarClass, nullptr); }));
         missed += way.answers ? 0 : 1;
         EXPECT_EQ(MissedCallCount(), missed);
@@ -315,7 +303,7 @@ TEST_F(PhoneAppTest, EveryWayOfAnsweringOrDecliningReachesTheNetwork)
             EXPECT_TRUE(IsWindowVisible(main_)) << "the call screen stays for the call";
             ASSERT_EQ(Devicectl({"call", "hangup"}).first, 0);
         }
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(main_); }));
+        ASSERT_TRUE(AwaitPhoneApp([&] { return !IsWindowVisible(main_); }));
         EXPECT_EQ(CallsIn(LINECALLSTATE_CONNECTED), 0);
     }
 }
@@ -324,11 +312,11 @@ TEST_F(PhoneAppTest, TheEndKeyDropsTheActiveCallsButNotAnOfferingOne)
 {
     CallArrives();
     SendMessageW(main_, kPhoneAnswer, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(incoming_); }));
+    ASSERT_TRUE(AwaitPhoneApp([&] { return !IsWindowVisible(incoming_); }));
     CallArrives();
 
     PressKey(VK_TEND);
-    EXPECT_TRUE(WaitUntil([&] { return CallsIn(LINECALLSTATE_CONNECTED) == 0; }));
+    EXPECT_TRUE(AwaitPhoneApp([&] { return CallsIn(LINECALLSTATE_CONNECTED) == 0; }));
     EXPECT_EQ(CallsIn(LINECALLSTATE_OFFERING), 1) << "the end key leaves an offering call alone";
     EXPECT_TRUE(IsWindowVisible(incoming_));
     EXPECT_EQ(MissedCallCount(), 0u) << "an answered call is no missed call";
@@ -337,21 +325,21 @@ TEST_F(PhoneAppTest, TheEndKeyDropsTheActiveCallsButNotAnOfferingOne)
 TEST_F(PhoneAppTest, TheTalkKeyWithoutACallShowsTheDialWindow)
 {
     PressKey(VK_TTALK);
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(dial_) && IsWindowVisible(dialPad_); }));
+    EXPECT_TRUE(AwaitPhoneApp([&] { return IsWindowVisible(dial_) && IsWindowVisible(dialPad_); }));
     EXPECT_EQ(GetForegroundWindow(), dialPad_);
     EXPECT_EQ(CallsIn(LINECALLSTATE_CONNECTED), 0);
 
     const HWND number = FirstChildOfClass(dial_, u"Static");
     for (const char16_t* button : {u"7", u"#", u"Delete", u"0"})
         Tap(dialPad_, button);
-    EXPECT_TRUE(WaitUntil([&] { return TitleOf(number) == u"70"; })) << platform::ToUtf8(TitleOf(number));
+    EXPECT_TRUE(AwaitPhoneApp([&] { return TitleOf(number) == u"70"; })) << platform::ToUtf8(TitleOf(number));
 }
 
 TEST_F(PhoneAppTest, KeysPressedWhileTheDesktopShowsReachTheApplication)
 {
     ASSERT_EQ(GetForegroundWindow(), taskBar()) << "the desktop shows";
     PressKey('5');
-    ASSERT_TRUE(WaitUntil([&] { return ForwardedKeys(kPhoneKeyUp) == 1; }));
+    ASSERT_TRUE(AwaitPhoneApp([&] { return ForwardedKeys(kPhoneKeyUp) == 1; }));
     EXPECT_EQ(ForwardedKeys(kPhoneKeyDown), 1);
     EXPECT_EQ(ForwardedKeys(kPhoneKeyChar), 1);
     // A dial key opens the dial pad with it typed.
@@ -374,7 +362,7 @@ TEST_F(PhoneAppTest, DevicectlShowsAndListsItsWindows)
         SCOPED_TRACE(row.name);
         ASSERT_EQ(Devicectl({"phoneapp", "show", row.name}).first, 0);
         const HWND window = FindWindowW(row.className, nullptr);
-        EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(window); }));
+        EXPECT_TRUE(AwaitPhoneApp([&] { return IsWindowVisible(window); }));
     }
     EXPECT_EQ(GetForegroundWindow(), dialPad_) << "the dial window opens with its dial pad";
 

@@ -21,6 +21,8 @@ using Arguments = std::vector<std::string>;
 int RegistryCommand(DeviceTool& tool, const Arguments& arguments);
 int ClockCommand(DeviceTool& tool, const Arguments& arguments);
 int ProcessCommand(DeviceTool& tool, const Arguments& arguments);
+// start PATH [ARGUMENTS...]: prints the started process's id.
+int StartCommand(DeviceTool& tool, const Arguments& arguments);
 int WindowListCommand(DeviceTool& tool, const Arguments& arguments);
 int HotKeyListCommand(DeviceTool& tool, const Arguments& arguments);
 // Posts, or sends and prints the answer.

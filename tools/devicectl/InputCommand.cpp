@@ -1,5 +1,6 @@
-// tap X Y | drag X1 Y1 X2 Y2 [MS] | key NAME [HOLD_MS]: the stylus and the
-// phone's keys, as the device's hardware reports them. Time between the
+// tap X Y | drag X1 Y1 X2 Y2 [MS] | key NAME [HOLD_MS] | power: the stylus,
+// the phone's keys and its power key, as the device's hardware reports them,
+// and whether the device is on. Time between the
 // steps passes on the device's clock: a virtual clock is advanced, a real one
 // waited for.
 #include "DeviceTool.h"
@@ -94,9 +95,17 @@ int Key(DeviceTool& tool, const Arguments& arguments)
     uint64_t hold = 0;
     if (arguments.empty() || arguments.size() > 2 || (arguments.size() == 2 && !Parse(arguments[1], hold)))
         return 2;
+    if (arguments[0] == "power") {
+        bool on = false;
+        if (platform::wire::RequestPowerKey(*tool.channel, on) != ERROR_SUCCESS || !Pause(tool, hold)) {
+            std::fprintf(stderr, "devicectl: the device did not take the key\n");
+            return 1;
+        }
+        return 0;
+    }
     const auto key = platform::HardwareKeyNamed(arguments[0]);
     if (!key) {
-        std::string names;
+        std::string names = " power";
         for (const auto& known : platform::HardwareKeys())
             names += " " + std::string(known.name);
         std::fprintf(stderr, "devicectl: no key %s; the keys are:%s\n", arguments[0].c_str(), names.c_str());
@@ -111,10 +120,23 @@ int Key(DeviceTool& tool, const Arguments& arguments)
     return 0;
 }
 
+int Power(DeviceTool& tool, const Arguments& arguments)
+{
+    if (!arguments.empty())
+        return 2;
+    bool on = false;
+    if (platform::wire::RequestPower(*tool.channel, on) != ERROR_SUCCESS)
+        return 1;
+    std::puts(on ? "on" : "off");
+    return 0;
+}
+
 } // namespace
 
 int InputCommand(DeviceTool& tool, const std::string& command, const Arguments& arguments)
 {
+    if (command == "power")
+        return Power(tool, arguments);
     if (command == "tap")
         return Tap(tool, arguments);
     if (command == "drag")

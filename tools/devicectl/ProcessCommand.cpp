@@ -1,7 +1,11 @@
-// ps: every process the device has run, running or ended.
+// ps: every process the device has run, running or ended; start: a program
+// started on the device as its user starts one, so that it lives and ends
+// with the device.
 #include "DeviceTool.h"
 
+#include "platform/base/errors.h"
 #include "platform/base/wstring.h"
+#include "platform/device/ProcessLauncher.h"
 #include "platform/device/wire/ProcessWire.h"
 
 #include <cstdio>
@@ -19,5 +23,30 @@ int ProcessCommand(DeviceTool& tool, const Arguments& arguments)
             std::printf(" %s", platform::ToUtf8(process.commandLine).c_str());
         std::printf("\n");
     }
+    return 0;
+}
+
+int StartCommand(DeviceTool& tool, const Arguments& arguments)
+{
+    if (arguments.empty())
+        return 2;
+    std::string commandLine;
+    for (size_t i = 1; i < arguments.size(); ++i)
+        commandLine += (i > 1 ? " " : "") + arguments[i];
+    // The service would list a program that is not there as started.
+    if (!platform::ProcessLauncher(tool.root).HostProgram(platform::ToUtf16(arguments[0]))) {
+        std::fprintf(stderr, "devicectl: the device has no program %s\n", arguments[0].c_str());
+        return 1;
+    }
+    platform::wire::RemoteProcesses processes(tool.channel);
+    platform::ProcessRecord started;
+    const DWORD status =
+        processes.Start(0, platform::ToUtf16(arguments[0]), platform::ToUtf16(commandLine), started);
+    if (status != ERROR_SUCCESS) {
+        std::fprintf(stderr, "devicectl: %s did not start (error %u)\n", arguments[0].c_str(),
+                     unsigned(status));
+        return 1;
+    }
+    std::printf("%08x\n", started.id);
     return 0;
 }

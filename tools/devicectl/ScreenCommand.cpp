@@ -1,10 +1,11 @@
-// screenshot FILE.png | rotate: the device's screen as its user sees it, the
-// wait cursor included, and turning the device.
+// screenshot FILE.png | rotate: the device's screen as its user sees it, with
+// what the device draws over it (black while off, the input-panel button, the
+// wait cursor), and turning the device.
 #include "DeviceTool.h"
 
 #include "platform/base/errors.h"
-#include "platform/device/CursorOverlay.h"
 #include "platform/device/Device.h"
+#include "platform/device/ScreenOverlays.h"
 #include "platform/device/ScreenPicture.h"
 #include "platform/device/wire/InputWire.h"
 
@@ -15,7 +16,9 @@ namespace {
 int Screenshot(DeviceTool& tool, const std::string& file)
 {
     platform::CursorShape cursor = platform::CursorShape::None;
-    if (platform::wire::RequestCursor(*tool.channel, cursor) != ERROR_SUCCESS)
+    platform::wire::ScreenOverlays overlays;
+    if (platform::wire::RequestCursor(*tool.channel, cursor) != ERROR_SUCCESS ||
+        platform::wire::RequestOverlays(*tool.channel, overlays) != ERROR_SUCCESS)
         return 1;
     auto screen = platform::DeviceScreen::Read(tool.root / platform::Device::kStateFolderName /
                                                platform::DeviceScreen::kFileName);
@@ -25,7 +28,7 @@ int Screenshot(DeviceTool& tool, const std::string& file)
         screen = platform::ScreenImage{.width = size.width, .height = size.height, .frame = 0, .pixels = {}};
         screen->pixels.assign(size_t(size.width) * size_t(size.height), 0);
     }
-    platform::DrawCursor(*screen, cursor);
+    platform::DrawScreenOverlays(*screen, overlays, cursor);
     if (!platform::SaveScreenPicture(*screen, file)) {
         std::fprintf(stderr, "devicectl: cannot write %s\n", file.c_str());
         return 1;

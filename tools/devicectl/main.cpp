@@ -17,7 +17,9 @@
 //   drag X1 Y1 X2 Y2 [MS]          draws the stylus across the screen (200 ms)
 //   key NAME [HOLD_MS]             presses a phone key: softkey1, softkey2,
 //                                  talk, end, up, down, left, right, action,
-//                                  volup, voldown, back, 0-9, star, hash
+//                                  volup, voldown, back, 0-9, star, hash,
+//                                  power (switches the device on or off)
+//   power                          shows whether the device is on or off
 //   rotate                         turns the device: swaps the screen's sides
 //   call in NUMBER | call in --hidden   a call arrives, with or without a number
 //   call answer|hangup|busy [CALL] the newest call is answered, hung up by the
@@ -45,11 +47,12 @@ namespace {
 constexpr const char* kUsage = "usage: devicectl --root FOLDER COMMAND\n"
                                "  reg dump [ROOT\\KEY] | reg set ROOT\\KEY NAME sz|dword VALUE\n"
                                "  clock | clock advance MS | clock set YYYY-MM-DDTHH:MM:SS\n"
-                               "  ps | windows | hotkeys | post HWND MSG [WPARAM [LPARAM]]\n"
+                               "  ps | start PATH [ARGUMENTS...]\n"
+                               "  windows | hotkeys | post HWND MSG [WPARAM [LPARAM]]\n"
                                "  send HWND MSG [WPARAM [LPARAM [TIMEOUT]]]\n"
                                "  notifications | raise-event N | stop\n"
                                "  screenshot FILE.png | rotate | tap X Y | drag X1 Y1 X2 Y2 [MS]\n"
-                               "  key NAME [HOLD_MS]\n"
+                               "  key NAME [HOLD_MS] | power\n"
                                "  call in NUMBER|--hidden | call answer|hangup|busy [CALL] | calls\n"
                                "  phoneapp show main|log|dial|shortcut | phoneapp windows\n"
                                "  poom [ok|fail [create|logon]]\n";
@@ -88,6 +91,8 @@ int main(int argc, char** argv)
         result = ClockCommand(tool, rest);
     else if (command == "ps")
         result = ProcessCommand(tool, rest);
+    else if (command == "start")
+        result = StartCommand(tool, rest);
     else if (command == "windows")
         result = WindowListCommand(tool, rest);
     else if (command == "hotkeys")
@@ -98,7 +103,7 @@ int main(int argc, char** argv)
         result = NotificationListCommand(tool, rest);
     else if (command == "raise-event")
         result = RaiseEventCommand(tool, rest);
-    else if (command == "tap" || command == "drag" || command == "key")
+    else if (command == "tap" || command == "drag" || command == "key" || command == "power")
         result = InputCommand(tool, command, rest);
     else if (command == "screenshot" || command == "rotate")
         result = ScreenCommand(tool, command, rest);

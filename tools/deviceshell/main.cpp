@@ -1,8 +1,8 @@
 // deviceshell: the device's shell, installed as \Windows\explorer.exe, which
-// the device starts when it boots. It puts up the task bar with the hardware
-// keys the platform gives the shell, tells whoever waits that the shell is up
-// (the named event of TaskBarMessages.h), and runs its message loop for as
-// long as the device runs.
+// the device starts when it boots. It puts up the desktop window and, above
+// it, the task bar with the hardware keys the platform gives the shell, tells whoever waits that the shell is
+// up (the named event of TaskBarMessages.h), and runs its message loop for as long as the device runs.
+#include "DesktopWindow.h"
 #include "StartupFolder.h"
 #include "TaskBarMessages.h"
 #include "TaskBarWindow.h"
@@ -12,8 +12,9 @@
 
 int main()
 {
+    DesktopWindow desktop;
     TaskBarWindow taskBar;
-    if (!taskBar.Create())
+    if (!desktop.Create() || !taskBar.Create())
         return 1;
 
     RunStartupFolder();

@@ -143,7 +143,7 @@ HWND PhoneApp::CreateDialog(HWND owner, const Button* buttons, size_t count)
 LRESULT PhoneApp::MainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!g_app || window != g_app->main_)
-        return DefWindowProcW(window, message, wParam, lParam);
+        return PlainWindowProcedure(window, message, wParam, lParam);
     return g_app->OnMainMessage(message, wParam, lParam);
 }
 
@@ -180,7 +180,7 @@ LRESULT PhoneApp::OnMainMessage(UINT message, WPARAM wParam, LPARAM lParam)
             DropActiveCalls();
         break;
     default:
-        return DefWindowProcW(main_, message, wParam, lParam);
+        return PlainWindowProcedure(main_, message, wParam, lParam);
     }
     Changed();
     return 0;
@@ -193,7 +193,7 @@ LRESULT PhoneApp::DialogProcedure(HWND window, UINT message, WPARAM wParam, LPAR
         g_app->Changed();
         return 0;
     }
-    return DefWindowProcW(window, message, wParam, lParam);
+    return PlainWindowProcedure(window, message, wParam, lParam);
 }
 
 // A tap on a phone button is its command to the dialog.
@@ -203,7 +203,7 @@ LRESULT PhoneApp::ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPAR
         PostMessageW(GetParent(window), WM_COMMAND, WPARAM(GetWindowLongW(window, GWL_ID)), LPARAM(window));
         return 0;
     }
-    return DefWindowProcW(window, message, wParam, lParam);
+    return PlainWindowProcedure(window, message, wParam, lParam);
 }
 
 void PhoneApp::OnDialogCommand(HWND dialog, WORD id)

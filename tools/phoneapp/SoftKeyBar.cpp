@@ -78,7 +78,7 @@ void SoftKeyBar::Destroy()
 LRESULT SoftKeyBar::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!g_bar || window != g_bar->bar_)
-        return DefWindowProcW(window, message, wParam, lParam);
+        return PlainWindowProcedure(window, message, wParam, lParam);
     switch (message) {
     case kSoftKeyPress:
         // The key going down and up around a command only draws it pressed
@@ -92,6 +92,6 @@ LRESULT SoftKeyBar::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM l
         }
         return 0;
     default:
-        return DefWindowProcW(window, message, wParam, lParam);
+        return PlainWindowProcedure(window, message, wParam, lParam);
     }
 }

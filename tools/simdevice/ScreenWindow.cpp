@@ -1,6 +1,6 @@
 #include "ScreenWindow.h"
 
-#include "platform/device/CursorOverlay.h"
+#include "platform/device/ScreenOverlays.h"
 
 #include <SDL.h>
 
@@ -90,10 +90,14 @@ void ScreenWindow::Refresh(bool always)
 {
     const uint64_t changes = screen_.Changes();
     const platform::CursorShape cursor = input_.cursor().shape();
-    if (!always && changes == shownChanges_ && cursor == shownCursor_)
+    const platform::wire::ScreenOverlays overlays = input_.Overlays();
+    if (!always && changes == shownChanges_ && cursor == shownCursor_ &&
+        overlays.powerOn == shownOverlays_.powerOn &&
+        overlays.inputPanelButton == shownOverlays_.inputPanelButton)
         return;
     shownChanges_ = changes;
     shownCursor_ = cursor;
+    shownOverlays_ = overlays;
     platform::ScreenImage image = screen_.Capture();
     if (image.width <= 0) {
         image = platform::ScreenImage{.width = width_, .height = height_, .frame = 0, .pixels = {}};
@@ -101,7 +105,7 @@ void ScreenWindow::Refresh(bool always)
     }
     if ((image.width != width_ || image.height != height_) && !Resize(image.width, image.height))
         return;
-    platform::DrawCursor(image, cursor);
+    platform::DrawScreenOverlays(image, overlays, cursor);
     SDL_UpdateTexture(texture_, nullptr, image.pixels.data(), image.width * 2);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
@@ -145,7 +149,9 @@ void ScreenWindow::Run(const std::atomic<bool>& running)
                               event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
                     break;
                 case SDL_KEYDOWN:
-                    if (event.key.repeat == 0) {
+                    if (event.key.repeat == 0 && event.key.keysym.sym == SDLK_F8) {
+                        input_.PressPowerKey();
+                    } else if (event.key.repeat == 0) {
                         if (const auto key = keys_.Press(event.key.keysym))
                             input_.Key(*key, KeyAction::Down);
                     }

@@ -1,9 +1,10 @@
 // The device's screen in a window of the host (SDL2), at the device's size,
 // made smaller to fit the host's display when it must: it shows the screen as
-// the user sees it, the wait cursor included, and is redrawn when the screen
-// or the cursor changes, which it looks at every few milliseconds while it
+// the user sees it (ScreenOverlays), and is redrawn when the screen, the
+// cursor, the power or the input-panel button changes, which it looks at every few milliseconds while it
 // waits for host events. The mouse is the stylus: press, drag and release
-// with the left button. Host keys stand for the phone's keys (HostKeys).
+// with the left button. Host keys stand for the phone's keys (HostKeys); F8
+// is the device's power key.
 // Closing the window turns the device off. All of it runs on the thread that
 // opened it, which must be the process's main thread.
 #pragma once
@@ -53,5 +54,6 @@ private:
     int height_ = 0;
     uint64_t shownChanges_ = 0;
     platform::CursorShape shownCursor_ = platform::CursorShape::None;
+    platform::wire::ScreenOverlays shownOverlays_;
     bool stylusDown_ = false;
 };

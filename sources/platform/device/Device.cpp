@@ -7,6 +7,7 @@
 #include "platform/device/ProgramPath.h"
 #include "platform/device/wire/ClockWire.h"
 #include "platform/device/wire/HotKeyWire.h"
+#include "platform/device/wire/InputWire.h"
 #include "platform/device/wire/MessageLink.h"
 #include "platform/device/wire/NotificationWire.h"
 #include "platform/device/wire/RegistryWire.h"
@@ -84,6 +85,12 @@ Device::Device(const DeviceOptions& options)
         auto telephony = std::make_shared<wire::RemoteTelephony>(link_);
         link_->SetPushHandler(wire::DeviceServiceId::Telephony, telephony->PushHandler());
         telephony_ = std::move(telephony);
+        link_->SetPushHandler(wire::DeviceServiceId::Input, [this](wire::WireReader& push) {
+            uint8_t what = 0;
+            bool on = false;
+            if (push.U8(what) && what == uint8_t(wire::InputPush::Power) && push.Flag(on))
+                power_.BroadcastDevicePower(on);
+        });
         // A program the device started lives on the device: when the device
         // goes, so does the program, as it would when the phone is turned
         // off. A process that linked on its own only loses its device.

@@ -11,6 +11,7 @@
 #include "platform/device/DeviceLink.h"
 #include "platform/device/DeviceScreen.h"
 #include "platform/device/DeviceSettings.h"
+#include "platform/device/DisplayState.h"
 #include "platform/device/EventService.h"
 #include "platform/device/RegistryService.h"
 #include "platform/kernel/MsgQueueNames.h"
@@ -108,6 +109,9 @@ public:
     // The device's hot keys: the device service's when linked.
     HotKeyService& hotKeys() { return *hotKeys_; }
     KeyboardState& keyboard() { return keyboard_; }
+    // The device's power and full-screen states, when the device is served in
+    // this process.
+    DisplayState& display() { return display_; }
     MessageBoxLog& messageBoxes() { return messageBoxes_; }
     ShellExecuteLog& shellExecutions() { return shellExecutions_; }
 
@@ -149,6 +153,7 @@ private:
     PowerManager power_;
     std::shared_ptr<HotKeyService> hotKeys_;
     KeyboardState keyboard_;
+    DisplayState display_;
     MessageBoxLog messageBoxes_;
     ShellExecuteLog shellExecutions_;
     std::u16string modulePath_;

@@ -9,6 +9,16 @@
 
 namespace platform::control {
 
+namespace {
+
+void SwitchLocalPower(Device& device, bool on)
+{
+    if (device.display().SetPower(on))
+        device.power().BroadcastDevicePower(on);
+}
+
+} // namespace
+
 UINT StylusMessage(StylusAction action)
 {
     switch (action) {
@@ -47,6 +57,47 @@ void InjectKey(BYTE virtualKey, KeyAction action)
 size_t PushPowerTransition(DWORD stateFlags, std::u16string stateName)
 {
     return Device::Current().power().BroadcastTransition(stateFlags, stateName);
+}
+
+bool DevicePowerOn()
+{
+    Device& device = Device::Current();
+    if (!device.link())
+        return device.display().powerOn();
+    bool on = true;
+    wire::RequestPower(*device.link(), on);
+    return on;
+}
+
+void PressPowerKey()
+{
+    Device& device = Device::Current();
+    if (device.link()) {
+        bool on = false;
+        wire::RequestPowerKey(*device.link(), on);
+        return;
+    }
+    SwitchLocalPower(device, !device.display().powerOn());
+}
+
+DWORD FullScreenFlags(HWND window)
+{
+    Device& device = Device::Current();
+    if (!device.link())
+        return device.display().FullScreenFlags(window);
+    wire::FullScreenState state;
+    wire::RequestFullScreen(*device.link(), window, state);
+    return state.flags;
+}
+
+bool InputPanelButtonHidden(HWND window)
+{
+    Device& device = Device::Current();
+    if (!device.link())
+        return device.display().InputPanelButtonHidden(window);
+    wire::FullScreenState state;
+    wire::RequestFullScreen(*device.link(), window, state);
+    return state.buttonHidden;
 }
 
 std::vector<MessageBoxRecord> ShownMessageBoxes()

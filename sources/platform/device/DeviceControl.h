@@ -38,6 +38,20 @@ void InjectKey(BYTE virtualKey, KeyAction action);
 // Gives how many queues took it.
 size_t PushPowerTransition(DWORD stateFlags, std::u16string stateName);
 
+// Whether the device is switched on: its display shows and its power state
+// is on. keybd_event with VK_OFF switches it off; the power key switches it
+// on again (and off while it is on). Each change reaches every power
+// notification queue of the device's processes as a transition: to "on"
+// (POWER_STATE_ON), or to "suspend" (POWER_STATE_SUSPEND).
+bool DevicePowerOn();
+// The device's power key pressed and released.
+void PressPowerKey();
+
+// The flags SHFullScreen last recorded for a window; 0 for none.
+DWORD FullScreenFlags(HWND window);
+// Whether the window's full-screen state hides the input-panel button.
+bool InputPanelButtonHidden(HWND window);
+
 // Every message box shown since the device started, oldest first.
 std::vector<MessageBoxRecord> ShownMessageBoxes();
 // The answer for the next message box that has no answer queued before it;

@@ -56,7 +56,11 @@ DeviceServer::DeviceServer(const std::filesystem::path& root, const DeviceServer
     AddService(
         wire::DeviceServiceId::Input,
         std::make_unique<InputServer>(*static_cast<WindowServer*>(Service(wire::DeviceServiceId::Windows)),
-                                      clock_, root_ / Device::kStateFolderName / DeviceScreen::kFileName));
+                                      clock_, root_ / Device::kStateFolderName / DeviceScreen::kFileName,
+                                      [this](const std::vector<uint8_t>& push) {
+                                          for (const DWORD processId : LinkedProcesses())
+                                              Push(processId, push);
+                                      }));
     AddService(wire::DeviceServiceId::Telephony,
                std::make_unique<TelephonyServer>(clock_, [this](DWORD processId, std::vector<uint8_t> push) {
                    return Push(processId, std::move(push));

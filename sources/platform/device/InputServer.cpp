@@ -2,6 +2,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/device/WindowServer.h"
+#include "platform/device/wire/DeviceServiceId.h"
 #include "platform/device/wire/InputWire.h"
 #include "platform/device/wire/ServiceAnswer.h"
 #include "platform/windows/InputRouting.h"
@@ -10,8 +11,8 @@
 namespace platform {
 
 InputServer::InputServer(WindowServer& windows, std::shared_ptr<Clock> clock,
-                         const std::filesystem::path& screenFile)
-    : windows_(windows), clock_(std::move(clock)), screen_(screenFile)
+                         const std::filesystem::path& screenFile, PushAll pushAll)
+    : windows_(windows), clock_(std::move(clock)), screen_(screenFile), pushAll_(std::move(pushAll))
 {
 }
 
@@ -29,6 +30,11 @@ HWND InputServer::Stylus(control::StylusAction action, POINT screenPoint)
 
 void InputServer::Key(BYTE virtualKey, control::KeyAction action, BYTE scanCode)
 {
+    if (virtualKey == VK_OFF) {
+        if (action == control::KeyAction::Down)
+            SwitchPower(false);
+        return;
+    }
     auto message = RouteKey(keys_, windows_.hotKeys(), windows_.table(), virtualKey, scanCode,
                             action == control::KeyAction::Up);
     if (!message)
@@ -48,7 +54,7 @@ std::optional<ScreenSize> InputServer::Rotate()
         return std::nullopt;
     screen_.Present();
     WindowManager& table = windows_.table();
-    for (const HWND window : table.Children(table.desktop())) {
+    for (const HWND window : table.Children(table.root())) {
         windows_.Post(MSG{.hwnd = window,
                           .message = WM_SETTINGCHANGE,
                           .wParam = SETTINGCHANGE_RESET,
@@ -57,6 +63,30 @@ std::optional<ScreenSize> InputServer::Rotate()
                           .pt = {}});
     }
     return turned;
+}
+
+bool InputServer::PressPowerKey()
+{
+    const bool on = !display_.powerOn();
+    SwitchPower(on);
+    return on;
+}
+
+void InputServer::SwitchPower(bool on)
+{
+    std::lock_guard held(switching_);
+    if (!display_.SetPower(on) || !pushAll_)
+        return;
+    wire::WireWriter push;
+    push.U8(uint8_t(wire::DeviceServiceId::Input)).U8(uint8_t(wire::InputPush::Power)).Flag(on);
+    pushAll_(push.data());
+}
+
+wire::ScreenOverlays InputServer::Overlays() const
+{
+    const HWND foreground = windows_.table().active();
+    return {.powerOn = display_.powerOn(),
+            .inputPanelButton = foreground != 0 && !display_.InputPanelButtonHidden(foreground)};
 }
 
 std::vector<uint8_t> InputServer::Answer(DWORD, wire::WireReader& request)
@@ -127,6 +157,49 @@ std::vector<uint8_t> InputServer::Answer(DWORD, wire::WireReader& request)
             [&](wire::WireWriter& writer) {
                 writer.U32(uint32_t(turned->width)).U32(uint32_t(turned->height));
             });
+    }
+    case wire::InputCall::PowerKey: {
+        bool on = false;
+        return wire::AnswerCall(
+            request, true,
+            [&] {
+                on = PressPowerKey();
+                return ERROR_SUCCESS;
+            },
+            [&](wire::WireWriter& writer) { writer.Flag(on); });
+    }
+    case wire::InputCall::Power:
+        return wire::AnswerCall(
+            request, true, [] { return ERROR_SUCCESS; },
+            [&](wire::WireWriter& writer) { writer.Flag(display_.powerOn()); });
+    case wire::InputCall::SetFullScreen: {
+        uint32_t window = 0;
+        uint32_t flags = 0;
+        const bool read = request.U32(window) && request.U32(flags);
+        return wire::AnswerCall(
+            request, read,
+            [&] {
+                if (!windows_.table().Exists(window))
+                    return DWORD(ERROR_INVALID_WINDOW_HANDLE);
+                display_.RecordFullScreen(window, flags);
+                return DWORD(ERROR_SUCCESS);
+            },
+            wire::kNoResults);
+    }
+    case wire::InputCall::FullScreen: {
+        uint32_t window = 0;
+        const bool read = request.U32(window);
+        return wire::AnswerCall(
+            request, read, [] { return ERROR_SUCCESS; },
+            [&](wire::WireWriter& writer) {
+                writer.U32(display_.FullScreenFlags(window)).Flag(display_.InputPanelButtonHidden(window));
+            });
+    }
+    case wire::InputCall::Overlays: {
+        const wire::ScreenOverlays overlays = Overlays();
+        return wire::AnswerCall(
+            request, true, [] { return ERROR_SUCCESS; },
+            [&](wire::WireWriter& writer) { writer.Flag(overlays.powerOn).Flag(overlays.inputPanelButton); });
     }
     }
     return wire::StatusAnswer(ERROR_INVALID_PARAMETER);

@@ -41,6 +41,8 @@ const std::array kShellExports{
            reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SHCreateMenuBar))},
     Export{u"", kShellFindMenuBarOrdinal,
            reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SHFindMenuBar))},
+    Export{u"", kShellFullScreenOrdinal,
+           reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SHFullScreen))},
 };
 const std::array kServicesExports{
     Export{u"PlayEventSound", 0, CodeWordAddress(SwitchableFunction::PlayEventSound)},

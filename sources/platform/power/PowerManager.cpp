@@ -68,4 +68,10 @@ size_t PowerManager::BroadcastTransition(DWORD stateFlags, std::u16string_view s
     return delivered;
 }
 
+size_t PowerManager::BroadcastDevicePower(bool on)
+{
+    return on ? BroadcastTransition(POWER_STATE_ON, u"on")
+              : BroadcastTransition(POWER_STATE_SUSPEND, u"suspend");
+}
+
 } // namespace platform

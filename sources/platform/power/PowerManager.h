@@ -30,6 +30,9 @@ public:
     // Writes a PBT_TRANSITION record into every queue that asked for
     // transitions; returns how many took it.
     size_t BroadcastTransition(DWORD stateFlags, std::u16string_view stateName);
+    // The device switched on ("on", POWER_STATE_ON) or off ("suspend",
+    // POWER_STATE_SUSPEND), as a transition.
+    size_t BroadcastDevicePower(bool on);
 
 private:
     struct Registration {

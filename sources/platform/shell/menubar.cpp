@@ -75,9 +75,18 @@ HWND SHFindMenuBar(HWND window)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); top; top = GetWindow(top, GW_HWNDNEXT)) {
-        if (GetWindow(top, GW_OWNER) == window && IsMenuBarClass(top))
-            return top;
-    }
-    return 0;
+    struct Search {
+        HWND owner;
+        HWND bar = 0;
+    } search{window};
+    EnumWindows(
+        [](HWND top, LPARAM data) -> BOOL {
+            auto& search = *reinterpret_cast<Search*>(data);
+            if (GetWindow(top, GW_OWNER) != search.owner || !IsMenuBarClass(top))
+                return TRUE;
+            search.bar = top;
+            return FALSE;
+        },
+        LPARAM(&search));
+    return search.bar;
 }

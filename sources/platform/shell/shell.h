@@ -118,3 +118,22 @@ static_assert(sizeof(SHMENUBARINFO) == kShellMenuBarInfoSize);
 
 BOOL SHCreateMenuBar(PSHMENUBARINFO info);
 HWND SHFindMenuBar(HWND window);
+
+// The full-screen state (aygshell ordinal 65): the device records the flags
+// last given for each window and keeps, per window, whether the input-panel
+// button is hidden (SHFS_HIDESIPBUTTON) or shown (SHFS_SHOWSIPBUTTON; a
+// window starts with it shown). The device draws that button at the bottom of
+// its screen while the foreground window has not hidden it. The task-bar and
+// start-icon flags are recorded and have no visible effect. A window that is
+// not one fails with ERROR_INVALID_WINDOW_HANDLE; a window of another
+// process may be given, as on the device.
+inline constexpr WORD kShellFullScreenOrdinal = 65;
+
+inline constexpr DWORD SHFS_SHOWTASKBAR = 0x0001;
+inline constexpr DWORD SHFS_HIDETASKBAR = 0x0002;
+inline constexpr DWORD SHFS_SHOWSIPBUTTON = 0x0004;
+inline constexpr DWORD SHFS_HIDESIPBUTTON = 0x0008;
+inline constexpr DWORD SHFS_SHOWSTARTICON = 0x0010;
+inline constexpr DWORD SHFS_HIDESTARTICON = 0x0020;
+
+BOOL SHFullScreen(HWND window, DWORD state);

@@ -63,8 +63,11 @@ public:
     ThreadQueue& CurrentQueue();
     // Null when the thread never had a queue.
     std::shared_ptr<ThreadQueue> QueueOf(DWORD threadId) const;
-    // Thread timers' ids: non-zero and never repeated in the process.
+    // Thread timers' ids: never repeated in the process, and from 0x7F00 up,
+    // above the small ids programs give their window timers, since a program
+    // may tell its timers apart by the id alone.
     UINT_PTR NewTimerId() { return nextTimerId_++; }
+    static constexpr UINT_PTR kFirstThreadTimerId = 0x7F00;
 
     void Watch(std::shared_ptr<SpyLog> log);
     void Record(const SpiedMessage& message);
@@ -88,7 +91,7 @@ private:
     mutable std::mutex mutex_;
     std::unordered_map<HWND, LocalWindow> windows_;
     std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> queues_;
-    std::atomic<UINT_PTR> nextTimerId_ = 1;
+    std::atomic<UINT_PTR> nextTimerId_ = kFirstThreadTimerId;
     std::mutex spiesMutex_;
     std::vector<std::weak_ptr<SpyLog>> spies_;
 };

@@ -1,7 +1,7 @@
 // The windows of the device as its control interface and tools list them:
 // top-level windows from the top of the z-order, each followed by its
-// children (depth first, each level from the top). The desktop window is not
-// listed.
+// children (depth first, each level from the top). The shell's desktop window
+// is listed among the top-level windows.
 #pragma once
 
 #include "platform/base/types.h"

@@ -11,8 +11,8 @@ namespace platform {
 
 namespace {
 
-// The platform's name for the desktop window's class.
-constexpr const char16_t* kDesktopClass = u"#32769";
+// The platform's name for the class of the parent of the top-level windows.
+constexpr const char16_t* kRootClass = u"#32769";
 
 bool IsEmpty(const RECT& r)
 {
@@ -78,12 +78,32 @@ bool IsTopmost(const WindowRecord& record)
 
 WindowManager::WindowManager()
 {
-    desktop_ = HandleTable::NewValue();
-    WindowRecord desktop;
-    desktop.handle = desktop_;
-    desktop.className = kDesktopClass;
-    desktop.style = WS_VISIBLE;
-    windows_.emplace(desktop_, std::move(desktop));
+    root_ = HandleTable::NewValue();
+    WindowRecord root;
+    root.handle = root_;
+    root.className = kRootClass;
+    root.style = WS_VISIBLE;
+    windows_.emplace(root_, std::move(root));
+}
+
+HWND WindowManager::desktopWindow() const
+{
+    std::lock_guard held(mutex_);
+    return desktopWindow_;
+}
+
+bool WindowManager::SetDesktopWindow(HWND window)
+{
+    std::lock_guard held(mutex_);
+    WindowRecord* record = Find(window);
+    if (!record || window == root_ || record->parent != root_)
+        return false;
+    desktopWindow_ = window;
+    record->exStyle &= ~WS_EX_TOPMOST;
+    auto& tops = Find(root_)->children;
+    std::erase(tops, window);
+    tops.push_back(window);
+    return true;
 }
 
 HWND WindowManager::Add(WindowRecord record)
@@ -94,11 +114,11 @@ HWND WindowManager::Add(WindowRecord record)
     record.children.clear();
     WindowRecord* parent = Find(record.parent);
     if (!parent) {
-        record.parent = desktop_;
-        parent = Find(desktop_);
+        record.parent = root_;
+        parent = Find(root_);
     }
     auto& siblings = parent->children;
-    if (record.parent == desktop_) {
+    if (record.parent == root_) {
         const auto firstNormal =
             std::ranges::find_if(siblings, [&](HWND sibling) { return !IsTopmost(*Find(sibling)); });
         siblings.insert(IsTopmost(record) ? siblings.begin() : firstNormal, handle);
@@ -113,7 +133,7 @@ std::vector<WindowRecord> WindowManager::RemoveTree(HWND window)
 {
     std::lock_guard held(mutex_);
     std::vector<WindowRecord> removed;
-    if (window != desktop_ && Find(window))
+    if (window != root_ && Find(window))
         RemoveLocked(window, removed);
     return removed;
 }
@@ -123,7 +143,7 @@ template <typename Picks> std::vector<WindowRecord> WindowManager::RemoveWhere(P
     std::lock_guard held(mutex_);
     std::vector<HWND> windows;
     for (const auto& [handle, record] : windows_) {
-        if (handle != desktop_ && picks(record))
+        if (handle != root_ && picks(record))
             windows.push_back(handle);
     }
     std::vector<WindowRecord> removed;
@@ -218,9 +238,9 @@ HWND WindowManager::TopLevelOf(HWND window) const
 {
     std::lock_guard held(mutex_);
     const WindowRecord* record = Find(window);
-    if (!record || window == desktop_)
+    if (!record || window == root_)
         return 0;
-    while (record->parent != desktop_)
+    while (record->parent != root_)
         record = Find(record->parent);
     return record->handle;
 }
@@ -229,7 +249,7 @@ bool WindowManager::HasWindowsOfClass(std::u16string_view className, DWORD proce
 {
     std::lock_guard held(mutex_);
     return std::ranges::any_of(windows_, [&](const auto& entry) {
-        return entry.second.processId == processId && entry.first != desktop_ &&
+        return entry.second.processId == processId && entry.first != root_ &&
                EqualsNoCase(entry.second.className, className);
     });
 }
@@ -275,7 +295,7 @@ bool WindowManager::SetRect(HWND window, const RECT& rect)
 {
     std::lock_guard held(mutex_);
     WindowRecord* record = Find(window);
-    if (!record || window == desktop_)
+    if (!record || window == root_)
         return false;
     record->rect = rect;
     const RECT client = ClientArea(*record);
@@ -287,7 +307,7 @@ bool WindowManager::SetOwner(HWND window, HWND owner)
 {
     std::lock_guard held(mutex_);
     WindowRecord* record = Find(window);
-    if (!record || record->parent != desktop_)
+    if (!record || record->parent != root_)
         return false;
     record->owner = owner;
     return true;
@@ -301,7 +321,7 @@ std::optional<HostedProcedure> WindowManager::SetHostedProcedure(HWND window,
     {
         std::lock_guard held(mutex_);
         WindowRecord* record = Find(window);
-        if (!record || window == desktop_)
+        if (!record || window == root_)
             return std::nullopt;
         const HostedProcedure own{.host = {record->processId, record->threadId}, .address = 0};
         auto& chain = record->procedures;
@@ -347,7 +367,7 @@ HWND WindowManager::FromPoint(POINT point) const
     std::lock_guard held(mutex_);
     HWND found = 0;
     POINT origin{};
-    const WindowRecord* level = Find(desktop_);
+    const WindowRecord* level = Find(root_);
     for (;;) {
         const WindowRecord* hit = nullptr;
         for (HWND child : level->children) {
@@ -380,7 +400,7 @@ std::vector<HWND> WindowManager::Owned(HWND window) const
     std::vector<HWND> owned;
     if (!window)
         return owned;
-    for (HWND top : Find(desktop_)->children) {
+    for (HWND top : Find(root_)->children) {
         if (Find(top)->owner == window)
             owned.push_back(top);
     }
@@ -420,15 +440,17 @@ bool WindowManager::PlaceInZOrder(HWND window, HWND insertAfter)
 {
     std::lock_guard held(mutex_);
     WindowRecord* record = Find(window);
-    if (!record || window == desktop_)
+    if (!record || window == root_)
         return false;
+    if (window == desktopWindow_ && insertAfter != HWND_BOTTOM)
+        return true;
     auto& siblings = Find(record->parent)->children;
     const bool special = insertAfter == HWND_TOP || insertAfter == HWND_BOTTOM ||
                          insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST;
     if (!special && (insertAfter == window || std::ranges::find(siblings, insertAfter) == siblings.end()))
         return false;
 
-    const bool topLevel = record->parent == desktop_;
+    const bool topLevel = record->parent == root_;
     if (topLevel) {
         if (insertAfter == HWND_TOPMOST)
             record->exStyle |= WS_EX_TOPMOST;
@@ -463,7 +485,7 @@ bool WindowManager::PlaceInZOrder(HWND window, HWND insertAfter)
 HWND WindowManager::FindTopLevel(const std::u16string* className, const std::u16string* title) const
 {
     std::lock_guard held(mutex_);
-    for (HWND top : Find(desktop_)->children) {
+    for (HWND top : Find(root_)->children) {
         const WindowRecord* record = Find(top);
         if ((!className || EqualsNoCase(record->className, *className)) &&
             (!title || EqualsNoCase(record->title, *title)))
@@ -476,7 +498,7 @@ std::vector<WindowInfo> WindowManager::List() const
 {
     std::lock_guard held(mutex_);
     std::vector<WindowInfo> list;
-    ListLocked(desktop_, list);
+    ListLocked(root_, list);
     return list;
 }
 
@@ -485,14 +507,14 @@ HWND WindowManager::NextToActivate(HWND leaving) const
     std::lock_guard held(mutex_);
     const auto candidate = [&](HWND window) {
         const WindowRecord* record = Find(window);
-        return record && window != leaving && window != desktop_ && !record->destroying &&
+        return record && window != leaving && window != root_ && !record->destroying &&
                (record->style & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE &&
                !(record->exStyle & WS_EX_NOACTIVATE);
     };
     const WindowRecord* record = Find(leaving);
     if (record && candidate(record->owner))
         return record->owner;
-    const auto& tops = Find(desktop_)->children;
+    const auto& tops = Find(root_)->children;
     const auto it = std::ranges::find_if(tops, candidate);
     return it == tops.end() ? 0 : *it;
 }
@@ -555,10 +577,10 @@ std::vector<WindowThread> WindowManager::Invalidate(HWND window, const RECT* rec
     std::vector<WindowThread> threads;
     if (window == 0) {
         for (auto& [handle, record] : windows_) {
-            if (handle != desktop_)
+            if (handle != root_)
                 InvalidateLocked(record, rect, erase, false, threads);
         }
-    } else if (WindowRecord* record = Find(window); record && window != desktop_) {
+    } else if (WindowRecord* record = Find(window); record && window != root_) {
         InvalidateLocked(*record, rect, erase, withChildren, threads);
     }
     std::ranges::sort(threads);
@@ -648,7 +670,7 @@ bool WindowManager::IsVisibleLocked(HWND window) const
     for (const WindowRecord* record = Find(window); record; record = Find(record->parent)) {
         if (!(record->style & WS_VISIBLE))
             return false;
-        if (record->handle == desktop_)
+        if (record->handle == root_)
             return true;
     }
     return false;
@@ -672,7 +694,7 @@ std::optional<POINT> WindowManager::ClientOriginLocked(HWND window) const
     if (!record)
         return std::nullopt;
     POINT origin{};
-    for (; record && record->handle != desktop_; record = Find(record->parent)) {
+    for (; record && record->handle != root_; record = Find(record->parent)) {
         origin.x += record->rect.left;
         origin.y += record->rect.top;
     }
@@ -695,7 +717,7 @@ void WindowManager::RemoveLocked(HWND window, std::vector<WindowRecord>& removed
         if (record.owner == window)
             record.owner = 0;
     }
-    for (HWND* slot : {&active_, &focus_, &focusLost_, &capture_}) {
+    for (HWND* slot : {&active_, &focus_, &focusLost_, &capture_, &desktopWindow_}) {
         if (*slot == window)
             *slot = 0;
     }
@@ -735,7 +757,7 @@ void WindowManager::ListLocked(HWND parent, std::vector<WindowInfo>& list) const
                                   .visible = (record->style & WS_VISIBLE) != 0,
                                   .enabled = (record->style & WS_DISABLED) == 0,
                                   .owner = record->owner,
-                                  .parent = parent == desktop_ ? 0 : parent,
+                                  .parent = parent == root_ ? 0 : parent,
                                   .threadId = record->threadId,
                                   .processId = record->processId});
         ListLocked(child, list);

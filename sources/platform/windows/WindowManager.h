@@ -25,7 +25,9 @@ public:
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
-    HWND desktop() const override { return desktop_; }
+    HWND root() const override { return root_; }
+    HWND desktopWindow() const override;
+    bool SetDesktopWindow(HWND window) override;
     // Set before the table is shared.
     void SetChainListener(ChainListener listener) { chainListener_ = std::move(listener); }
 
@@ -108,7 +110,8 @@ private:
     mutable std::mutex mutex_;
     // Ordered by handle, which is the order windows were made in.
     std::map<HWND, WindowRecord> windows_;
-    HWND desktop_ = 0;
+    HWND root_ = 0;
+    HWND desktopWindow_ = 0;
     HWND active_ = 0;
     HWND focus_ = 0;
     HWND focusLost_ = 0;

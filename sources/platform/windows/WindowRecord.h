@@ -39,7 +39,7 @@ struct WindowRecord {
     DWORD exStyle = 0;
     // GWL_ID: a child's identifier (the menu argument of CreateWindowExW).
     UINT_PTR id = 0;
-    // The desktop window for a top-level window.
+    // The table's root for a top-level window.
     HWND parent = 0;
     // Top-level windows only.
     HWND owner = 0;

@@ -6,8 +6,11 @@
 // records: it runs no procedure and sends no message, so the message functions
 // call it and send what follows.
 //
-// Top-level windows are the desktop window's children, in one z-order with a
-// topmost band (WS_EX_TOPMOST) above the rest. Handles are the table's, never
+// Top-level windows are the children of a root that no program sees, in one
+// z-order with a topmost band (WS_EX_TOPMOST) above the rest. The desktop
+// window is the top-level window the shell names as such: it stays at the
+// bottom of the band below, under every window not put beneath it on
+// purpose. Handles are the table's, never
 // reused. Each call answers from one consistent state of the table, but two
 // calls may see other processes' changes in between. Thread ids are a
 // process's own, so a thread is named with its process.
@@ -31,8 +34,15 @@ class WindowTable {
 public:
     virtual ~WindowTable() = default;
 
-    // Exists from the start and covers the screen; belongs to no thread.
-    virtual HWND desktop() const = 0;
+    // The parent of the top-level windows: exists from the start, covers the
+    // screen and belongs to no thread.
+    virtual HWND root() const = 0;
+    // The shell's desktop window; 0 while there is none.
+    virtual HWND desktopWindow() const = 0;
+    // Makes a top-level window the desktop window, at the bottom of the
+    // z-order below the topmost band; it stops being one when it is removed.
+    // False when the window is not a top-level window.
+    virtual bool SetDesktopWindow(HWND window) = 0;
 
     // Gives the record a handle and links it under its parent: a top-level
     // window at the top of its band, a child below its siblings. 0 when the
@@ -52,7 +62,7 @@ public:
     // Its WS_VISIBLE and its ancestors'.
     virtual bool IsVisible(HWND window) const = 0;
     virtual bool IsDescendant(HWND ancestor, HWND window) const = 0;
-    // The window itself for a top-level window; 0 for the desktop or a window
+    // The window itself for a top-level window; 0 for the root or a window
     // that does not exist.
     virtual HWND TopLevelOf(HWND window) const = 0;
     virtual bool HasWindowsOfClass(std::u16string_view className, DWORD processId) const = 0;
@@ -80,7 +90,7 @@ public:
     // disabled children are not entered. 0 when no window is there.
     virtual HWND FromPoint(POINT point) const = 0;
 
-    // Top of the z-order first; the desktop's are the top-level windows.
+    // Top of the z-order first; the root's are the top-level windows.
     virtual std::vector<HWND> Children(HWND window) const = 0;
     // The top-level windows the window owns, top first.
     virtual std::vector<HWND> Owned(HWND window) const = 0;
@@ -89,8 +99,9 @@ public:
     virtual std::optional<HWND> Relative(HWND window, UINT relation) const = 0;
     // HWND_TOP, HWND_BOTTOM, HWND_TOPMOST, HWND_NOTOPMOST or a sibling to go
     // below; a top-level window stays in its band, except that HWND_TOPMOST,
-    // HWND_NOTOPMOST and HWND_BOTTOM move it to another. False when the window
-    // or the sibling is not there.
+    // HWND_NOTOPMOST and HWND_BOTTOM move it to another. HWND_BOTTOM puts a
+    // window below the desktop window; the desktop window itself only moves
+    // to the bottom. False when the window or the sibling is not there.
     virtual bool PlaceInZOrder(HWND window, HWND insertAfter) = 0;
     // Among top-level windows, hidden ones too, from the top; a null name or
     // title takes any. Names and titles ignore case.

@@ -72,7 +72,7 @@ HWND SetActiveWindow(HWND window)
         return 0;
     }
     const HWND previous = table.active();
-    if (record && (record->style & WS_CHILD || window == table.desktop()))
+    if (record && (record->style & WS_CHILD || window == table.root()))
         return previous;
     Activate(window);
     return previous;

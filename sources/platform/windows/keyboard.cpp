@@ -59,6 +59,11 @@ void keybd_event(BYTE virtualKey, BYTE scanCode, DWORD flags, DWORD)
                                    scanCode);
         return;
     }
+    if (virtualKey == VK_OFF) {
+        if (!up && device.display().SetPower(false))
+            device.power().BroadcastDevicePower(false);
+        return;
+    }
     if (const auto message = platform::RouteKey(device.keyboard(), device.hotKeys(), device.windows(),
                                                 virtualKey, scanCode, up))
         PostMessageW(message->hwnd, message->message, message->wParam, message->lParam);

@@ -140,6 +140,9 @@ inline constexpr BYTE VK_F21 = 0x84;
 inline constexpr BYTE VK_F22 = 0x85;
 inline constexpr BYTE VK_F23 = 0x86;
 inline constexpr BYTE VK_F24 = 0x87;
+// Switches the device off (see DevicePowerOn in device/DeviceControl.h)
+// instead of reaching a window.
+inline constexpr BYTE VK_OFF = 0xDF;
 
 // The phone's keys, as the device reports them.
 inline constexpr BYTE VK_TSOFT1 = VK_F1;

@@ -140,7 +140,7 @@ std::shared_ptr<SentMessage> NewSent(HWND window, UINT message, WPARAM wParam, L
 
 // Where a message sent to a window of another thread waits for its turn: the
 // queue of a thread of this process, or the route to the window's process.
-// A window of no thread (the desktop) has neither.
+// A window of no thread (the root) has neither.
 class Recipient {
 public:
     Recipient(ProcessWindows& local, const WindowThread& thread)
@@ -241,7 +241,7 @@ bool Notify(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return true;
 }
 
-// A window of no thread (the desktop) takes posts and drops them.
+// A window of no thread (the root) takes posts and drops them.
 bool PostTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ProcessWindows& local = Local();
@@ -265,7 +265,7 @@ bool PostTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 std::vector<HWND> TopLevelWindows()
 {
     WindowTable& table = Table();
-    return table.Children(table.desktop());
+    return table.Children(table.root());
 }
 
 // Sent messages are answered first, whatever the filter; then come posted

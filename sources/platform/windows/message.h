@@ -2,7 +2,8 @@
 // one), posting, sending, the message loop, and window and thread timers on
 // the device clock.
 // - PostMessageW to a window goes to its thread's queue, to no window to the
-//   calling thread's. A post to the desktop window is taken and dropped.
+//   calling thread's. A post to the root window above the top-level windows is taken and
+//   dropped.
 //   PostThreadMessageW to a thread that never had a queue fails with
 //   ERROR_INVALID_THREAD_ID. HWND_BROADCAST reaches every top-level window,
 //   hidden ones too, for posts and sends alike.
@@ -85,11 +86,13 @@ inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
 inline constexpr UINT WM_SYSKEYUP = 0x0105;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_TIMER = 0x0113;
+inline constexpr UINT WM_CTLCOLOREDIT = 0x0133;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
 inline constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
+inline constexpr UINT WM_IME_SETCONTEXT = 0x0281;
 inline constexpr UINT WM_HOTKEY = 0x0312;
 inline constexpr UINT WM_DBNOTIFICATION = 0x03FD;
 inline constexpr UINT WM_USER = 0x0400;
@@ -98,6 +101,11 @@ inline constexpr UINT WM_APP = 0x8000;
 inline constexpr WPARAM MK_LBUTTON = 0x0001;
 // WM_SETTINGCHANGE's wParam when the screen was turned.
 inline constexpr WPARAM SETTINGCHANGE_RESET = 0x3002;
+// WM_SETTINGCHANGE's wParam when the input panel changed.
+inline constexpr WPARAM SPI_SETSIPINFO = 224;
+// An edit control's notification in WM_COMMAND's high word: its text is
+// about to show changed.
+inline constexpr WORD EN_UPDATE = 0x0400;
 
 inline constexpr UINT PM_NOREMOVE = 0x0000;
 inline constexpr UINT PM_REMOVE = 0x0001;

@@ -35,7 +35,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    if (window == table.desktop()) {
+    if (window == table.root()) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
@@ -104,7 +104,7 @@ BOOL ShowWindow(HWND window, int command)
 {
     platform::WindowTable& table = Table();
     const auto record = table.Get(window);
-    if (!record || window == table.desktop()) {
+    if (!record || window == table.root()) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
@@ -161,7 +161,7 @@ BOOL ShowWindow(HWND window, int command)
 BOOL GetWindowRect(HWND window, LPRECT rect)
 {
     platform::WindowTable& table = Table();
-    const auto screenRect = window == table.desktop() ? ScreenBounds() : table.ScreenRect(window);
+    const auto screenRect = window == table.root() ? ScreenBounds() : table.ScreenRect(window);
     if (!screenRect) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;

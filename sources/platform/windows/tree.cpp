@@ -1,4 +1,5 @@
 #include "platform/base/errors.h"
+#include "platform/windows/ShellDesktop.h"
 #include "platform/windows/WindowList.h"
 #include "platform/windows/window.h"
 #include "platform/windows/windowing.h"
@@ -29,7 +30,7 @@ BOOL EnumWindows(WNDENUMPROC callback, LPARAM data)
         return FALSE;
     }
     platform::WindowTable& table = Table();
-    for (HWND top : table.Children(table.desktop())) {
+    for (HWND top : table.Children(table.root())) {
         if (table.Exists(top) && !callback(top, data))
             return FALSE;
     }
@@ -49,7 +50,7 @@ BOOL IsWindowVisible(HWND window)
 BOOL IsChild(HWND parent, HWND window)
 {
     platform::WindowTable& table = Table();
-    return parent != table.desktop() && table.IsDescendant(parent, window) ? TRUE : FALSE;
+    return parent != table.root() && table.IsDescendant(parent, window) ? TRUE : FALSE;
 }
 
 HWND GetWindow(HWND window, UINT relation)
@@ -75,17 +76,36 @@ HWND GetParent(HWND window)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    if (window == table.desktop())
+    if (window == table.root())
         return 0;
-    return record->parent == table.desktop() ? record->owner : record->parent;
+    return record->parent == table.root() ? record->owner : record->parent;
 }
 
 HWND GetDesktopWindow()
 {
-    return Table().desktop();
+    return Table().desktopWindow();
 }
 
 namespace platform {
+
+BOOL SetShellDesktopWindow(HWND window)
+{
+    WindowTable& table = Table();
+    const auto record = table.Get(window);
+    if (!record) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (record->processId != Local().processId()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (!table.SetDesktopWindow(window)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return TRUE;
+}
 
 std::vector<WindowInfo> ListWindows()
 {

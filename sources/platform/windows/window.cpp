@@ -144,7 +144,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
     record.style = style & ~WS_VISIBLE;
     record.exStyle = exStyle;
     record.id = UINT_PTR(menu);
-    record.parent = child ? parent : table.desktop();
+    record.parent = child ? parent : table.root();
     record.owner = child ? 0 : table.TopLevelOf(parent);
     record.threadId = GetCurrentThreadId();
     record.processId = local.processId();
@@ -186,7 +186,7 @@ BOOL DestroyWindow(HWND window)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    if (window == table.desktop() || !Local().IsCurrentThread(*record)) {
+    if (window == table.root() || !Local().IsCurrentThread(*record)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
@@ -333,7 +333,7 @@ LONG_PTR SetWindowLongW(HWND window, int index, LONG_PTR value)
             previous = LONG_PTR(*id);
         break;
     case GWL_WNDPROC:
-        if (window == table.desktop()) {
+        if (window == table.root()) {
             SetLastError(ERROR_ACCESS_DENIED);
             return 0;
         }

@@ -4,11 +4,14 @@
 // it, and only that thread destroys the window (another thread gets
 // ERROR_ACCESS_DENIED). There are no non-client areas: the client
 // rectangle is the whole window, and no WM_NC* messages are sent. Top-level
-// windows sit in one z-order below the desktop window (which exists from the
-// device's start, covers the screen and belongs to no thread), with a topmost
-// band (WS_EX_TOPMOST) above the rest; a new top-level window goes on top of
-// its band, a new child below its siblings. The foreground window is the
-// active one.
+// windows sit in one z-order with a topmost band (WS_EX_TOPMOST) above the
+// rest; a new top-level window goes on top of its band, a new child below its
+// siblings. The foreground window is the active one. The desktop window is
+// the shell's full-screen top-level window (see ShellDesktop.h): it stays at
+// the bottom of the z-order, under every window except those that
+// SetWindowPos puts below it with HWND_BOTTOM, and may be the foreground
+// window when nothing else is shown. GetDesktopWindow gives 0 while the
+// device has no shell.
 //
 // Where the simulation differs from the platform:
 // - Classes belong to the process; the instance handle is kept but is not
@@ -42,7 +45,7 @@
 // - GetWindowTextW and GetWindowTextLengthW send WM_GETTEXT and
 //   WM_GETTEXTLENGTH to a window of the calling thread; another thread's
 //   window's title is read from the table without a message.
-// - WindowFromPoint gives 0 where no window is (never the desktop); it skips
+// - WindowFromPoint gives 0 where no window is; it skips
 //   hidden windows and does not enter disabled children.
 // - When a thread ends, its windows leave the table without messages, and so
 //   do a process's when it leaves the device.
@@ -73,6 +76,11 @@
 
 using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 using WNDENUMPROC = BOOL (*)(HWND window, LPARAM data);
+
+// Class styles; a class does not keep them, as windows here are repainted
+// on resizing whatever their class asks.
+inline constexpr UINT CS_VREDRAW = 0x0001;
+inline constexpr UINT CS_HREDRAW = 0x0002;
 
 struct WNDCLASSW {
     UINT style;

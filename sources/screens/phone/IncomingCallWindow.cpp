@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/Resources.h"
+#include "app/main/Application.h"
 #include "platform/windows.h"
 #include "screens/phone/ScreenDrawing.h"
 
@@ -145,6 +146,8 @@ LRESULT IncomingCallWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
         return DefWindowProcW(window, message, wParam, lParam);
     } catch (...) {
         WriteLogWarning(u"IC: MWP");
+        SetFailureFlag();
+        ExitApplication();
         return 0;
     }
 }

@@ -9,8 +9,8 @@
 #pragma once
 
 #include "app/GuardedText.h"
+#include "app/InstanceSlot.h"
 #include "platform/base/types.h"
-#include "screens/phone/InstanceSlot.h"
 #include "ui/SkinElement.h"
 
 #include <atomic>

@@ -4,7 +4,7 @@
 // with their screens.
 #pragma once
 
-#include "screens/phone/InstanceSlot.h"
+#include "app/InstanceSlot.h"
 #include "ui/SkinElement.h"
 
 class DialPadScreen;

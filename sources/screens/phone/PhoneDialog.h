@@ -5,7 +5,7 @@
 // and the page's own window come with the in-call screens.
 #pragma once
 
-#include "screens/phone/InstanceSlot.h"
+#include "app/InstanceSlot.h"
 #include "ui/SkinElement.h"
 
 #include <cstdint>

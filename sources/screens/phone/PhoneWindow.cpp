@@ -5,7 +5,9 @@
 #include "app/Log.h"
 #include "app/Resources.h"
 #include "app/TickCounter.h"
+#include "app/main/FrameWindow.h"
 #include "data/PhoneNumber.h"
+#include "phone/MessageWriter.h"
 #include "phone/PhoneControl.h"
 #include "platform/gdi/text.h"
 #include "screens/phone/MainPagesWindow.h"
@@ -14,6 +16,8 @@
 
 namespace {
 
+constexpr size_t kNewsFlag = 29;
+
 uint32_t lastDialTick = 0;
 
 } // namespace
@@ -21,6 +25,9 @@ uint32_t lastDialTick = 0;
 PhoneWindow::PhoneWindow() : SkinElement(kElementId), InstanceSlot(this)
 {
     pages_ = AddChild(std::make_unique<MainPagesWindow>());
+    // Taken once: a changed setting counts from the next start.
+    const AppSettings& settings = AppSettings::Instance();
+    MessageWriter::SetSenderLookup(settings.GetSmsFixPhoneCounter(), settings.GetSmsFix());
 }
 
 PhoneWindow::~PhoneWindow() = default;
@@ -63,6 +70,18 @@ bool PhoneWindow::Dial(const std::u16string& number, SkinElement*)
 }
 
 void PhoneWindow::Process() {}
+
+bool PhoneWindow::Notify(NotifyCode code)
+{
+    if (FrameWindow* frame = *FrameWindow::Instance()) {
+        UINT_PTR& newsTimer = frame->newsTimer();
+        if (!AppSettings::Instance().GetFlag(kNewsFlag))
+            frame->DestroyTimer(newsTimer);
+        else if (newsTimer == 0)
+            newsTimer = frame->CreateTimer(FrameWindow::kNewsPeriodMs, 0);
+    }
+    return SkinElement::Notify(code);
+}
 
 void PhoneWindow::Draw(Surface& surface, int x, int y)
 {

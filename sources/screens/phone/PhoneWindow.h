@@ -1,12 +1,13 @@
 // The frame's page for everything that is not a call (element id 0): it holds
 // the main pages, dials for every screen and, on every pass, runs the
-// start-up prompts. For now it draws the page background with the shown tab's
-// name over it. The prompts, the messaging log-on, the sender-lookup settings
-// and the options it applies when shown (the news timer, the reminders) come
-// with the screens and services that build them.
+// start-up prompts. Made, it hands the sender-lookup settings to the
+// messaging. For now it draws the page background with the shown tab's name
+// over it. The prompts, the messaging log-on and the options it applies when
+// notified, beyond the news timer (the reminders), come with the screens and
+// services that build them.
 #pragma once
 
-#include "screens/phone/InstanceSlot.h"
+#include "app/InstanceSlot.h"
 #include "ui/SkinElement.h"
 
 #include <cstdint>
@@ -38,6 +39,9 @@ public:
     bool Dial(const std::u16string& number, SkinElement* owner);
     // The work of every frame pass.
     void Process() override;
+    // Applies the options each time, then passes the code on: the frame's
+    // news timer runs while the news setting (flag 29) is on.
+    bool Notify(NotifyCode code) override;
 
     void Draw(Surface& surface, int x, int y) override;
 

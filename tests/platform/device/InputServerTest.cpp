@@ -71,7 +71,7 @@ protected:
         record.className = u"Probe";
         record.rect = rect;
         record.style = WS_VISIBLE | (parent ? WS_CHILD : 0);
-        record.parent = parent ? parent : windows_.table().desktop();
+        record.parent = parent ? parent : windows_.table().root();
         record.threadId = kThread;
         record.processId = process;
         return windows_.table().Add(record);

@@ -212,7 +212,7 @@ TEST_F(WindowLinkTest, ActivationFocusAndPlacementOfAnotherProcesssWindowGoThrou
     EXPECT_EQ(probe_.ReadLine(), "activate 1");
     EXPECT_EQ(probe_.ReadLine(), "setfocus");
     EXPECT_EQ(GetFocus(), probe) << "the probe took the focus as it was activated";
-    EXPECT_EQ(GetWindow(GetDesktopWindow(), GW_CHILD), probe) << "on top";
+    EXPECT_EQ(GetWindow(mine, GW_HWNDFIRST), probe) << "on top";
 
     EXPECT_TRUE(MoveWindow(probe, 10, 20, 30, 40, TRUE));
     EXPECT_EQ(probe_.ReadLine(), "windowpos 10 20 30 40");

@@ -305,7 +305,7 @@ TEST_F(WindowServerTest, ASendNobodyWillAnswerIsAnsweredWithZeroAtOnce)
         {.name = "a window that is gone", .window = [] { return kNoWindow; }},
         {.name = "a window of a process that is not linked",
          .window = [&] { return AddWindow(0x30000, kThread); }},
-        {.name = "the desktop window, of no thread", .window = [&] { return table().desktop(); }},
+        {.name = "the desktop window, of no thread", .window = [&] { return table().root(); }},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -453,7 +453,7 @@ TEST_F(WindowServerTest, AToolsPostReachesTheWindowsProcess)
     ASSERT_EQ(pushes.size(), 1u);
     EXPECT_EQ(pushes[0].process, kSecond);
     EXPECT_EQ(post(kNoWindow), ERROR_INVALID_WINDOW_HANDLE);
-    EXPECT_EQ(post(table().desktop()), ERROR_SUCCESS) << "the desktop takes posts and drops them";
+    EXPECT_EQ(post(table().root()), ERROR_SUCCESS) << "the desktop takes posts and drops them";
     EXPECT_TRUE(TakePushes().empty());
 }
 
@@ -557,7 +557,7 @@ TEST_F(WindowServerTest, ATableReachedOverAConnectionAnswersAsTheServedOne)
     });
     {
         RemoteWindowTable remote(std::make_shared<SocketChannel>(std::move(ends->first)));
-        EXPECT_EQ(remote.desktop(), table().desktop());
+        EXPECT_EQ(remote.root(), table().root());
 
         WindowRecord record;
         record.className = u"Main";
@@ -586,7 +586,7 @@ TEST_F(WindowServerTest, ATableReachedOverAConnectionAnswersAsTheServedOne)
         EXPECT_EQ(read->style, WS_VISIBLE);
         EXPECT_EQ(read->exStyle, WS_EX_TOPMOST);
         EXPECT_EQ(read->id, UINT_PTR(0x123456789ull));
-        EXPECT_EQ(read->parent, table().desktop());
+        EXPECT_EQ(read->parent, table().root());
         EXPECT_EQ(read->threadId, kThread);
         EXPECT_EQ(read->processId, kFirst) << "a window belongs to the process that made it";
         EXPECT_EQ(read->children, std::vector<HWND>{child});
@@ -616,12 +616,19 @@ TEST_F(WindowServerTest, ATableReachedOverAConnectionAnswersAsTheServedOne)
         EXPECT_TRUE(erase);
         EXPECT_EQ(remote.FindPaintWindow({kFirst, kThread}, 0), child);
 
+        EXPECT_EQ(remote.desktopWindow(), 0u);
+        EXPECT_FALSE(remote.SetDesktopWindow(child)) << "only a top-level window";
+        EXPECT_TRUE(remote.SetDesktopWindow(top));
+        EXPECT_EQ(remote.desktopWindow(), top);
+        EXPECT_EQ(table().desktopWindow(), top);
+
         const HWND others = AddWindow(kSecond, kThread);
         const auto removed = remote.RemoveThreadWindows({kSecond, kThread});
         EXPECT_EQ(removed.size(), 2u) << "only the caller's own thread's windows";
         EXPECT_TRUE(table().Exists(others)) << "another process's thread of the same id keeps its windows";
         EXPECT_FALSE(remote.Exists(top));
         EXPECT_EQ(remote.Get(top), std::nullopt);
+        EXPECT_EQ(remote.desktopWindow(), 0u) << "the desktop went with its thread";
     }
     serving.join();
 }
@@ -636,7 +643,9 @@ TEST_F(WindowServerTest, ATableWhoseServiceIsGoneAnswersAsIfNoWindowExisted)
     EXPECT_EQ(remote.Get(window), std::nullopt);
     EXPECT_FALSE(remote.Exists(window));
     EXPECT_EQ(remote.Add(WindowRecord{}), 0u);
-    EXPECT_TRUE(remote.Children(table().desktop()).empty());
+    EXPECT_TRUE(remote.Children(table().root()).empty());
+    EXPECT_FALSE(remote.SetDesktopWindow(window));
+    EXPECT_EQ(remote.desktopWindow(), 0u);
     HWND lost = 0xdeadbeef;
     EXPECT_EQ(remote.SetFocus(window, lost), 0u);
     EXPECT_EQ(lost, 0u);

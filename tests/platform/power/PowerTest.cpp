@@ -6,6 +6,9 @@
 #include "platform/kernel/msgqueue.h"
 #include "platform/kernel/sync.h"
 #include "platform/power/power.h"
+#include "platform/windows/keyboard.h"
+#include "platform/windows/message.h"
+#include "platform/windows/window.h"
 
 #include <cstring>
 #include <string>
@@ -13,6 +16,8 @@
 
 namespace {
 
+using platform::control::DevicePowerOn;
+using platform::control::PressPowerKey;
 using platform::control::PushPowerTransition;
 
 constexpr DWORD kRecordSize = 256;
@@ -188,4 +193,44 @@ TEST_F(PowerTest, RequestNeedsAQueueAndFlags)
     }
     EXPECT_EQ(PushPowerTransition(POWER_STATE_ON, u"on"), 0u);
     CloseHandle(event);
+}
+
+TEST_F(PowerTest, VkOffSwitchesTheDeviceOffAndThePowerKeyOnEachWithOneTransition)
+{
+    const HANDLE queue = Queue();
+    Request(queue, PBT_TRANSITION);
+    ASSERT_TRUE(DevicePowerOn());
+
+    keybd_event(VK_OFF, 0, 0, 0);
+    EXPECT_FALSE(DevicePowerOn());
+    keybd_event(VK_OFF, 0, KEYEVENTF_KEYUP, 0);
+    keybd_event(VK_OFF, 0, 0, 0);
+    EXPECT_FALSE(DevicePowerOn());
+    EXPECT_EQ(Next(queue), Record(POWER_STATE_SUSPEND, u"suspend"));
+    EXPECT_TRUE(Next(queue).empty()) << "a device that is off already makes no transition";
+
+    PressPowerKey();
+    EXPECT_TRUE(DevicePowerOn());
+    EXPECT_EQ(Next(queue), Record(POWER_STATE_ON, u"on"));
+    EXPECT_TRUE(Next(queue).empty());
+
+    PressPowerKey();
+    EXPECT_FALSE(DevicePowerOn()) << "the power key switches a device that is on off";
+    EXPECT_EQ(Next(queue), Record(POWER_STATE_SUSPEND, u"suspend"));
+}
+
+TEST_F(PowerTest, VkOffReachesNoWindow)
+{
+    const WNDCLASSW windowClass{.lpfnWndProc = DefWindowProcW, .lpszClassName = u"PowerWindow"};
+    ASSERT_NE(RegisterClassW(&windowClass), 0);
+    const HWND window = CreateWindowExW(0, u"PowerWindow", u"", WS_VISIBLE, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    ASSERT_NE(window, 0u);
+    SetFocus(window);
+
+    keybd_event(VK_OFF, 0, 0, 0);
+    keybd_event(VK_OFF, 0, KEYEVENTF_KEYUP, 0);
+    MSG message{};
+    EXPECT_FALSE(PeekMessageW(&message, 0, WM_KEYDOWN, WM_KEYUP, PM_REMOVE));
+    EXPECT_EQ(GetAsyncKeyState(VK_OFF), 0);
+    DestroyWindow(window);
 }

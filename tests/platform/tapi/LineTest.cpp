@@ -4,6 +4,7 @@
 #include "platform/kernel/time.h"
 #include "platform/phone/phone.h"
 #include "platform/tapi/TapiControl.h"
+#include "platform/tapi/extapi.h"
 #include "platform/tapi/tapi.h"
 #include "support/DeviceTest.h"
 
@@ -69,12 +70,22 @@ protected:
         g_heard.clear();
     }
 
+    // An application's callback thread must not outlive the test: it would
+    // go on filling what the next test, or the process's exit, tears down.
+    void TearDown() override
+    {
+        for (const HLINEAPP app : apps_)
+            lineShutdown(app);
+        DeviceTest::TearDown();
+    }
+
     HLINEAPP Initialize()
     {
         HLINEAPP app = 0;
         DWORD devices = 0;
         EXPECT_EQ(lineInitialize(&app, 0, Callback, u"test", &devices), 0);
         EXPECT_EQ(devices, 3u);
+        apps_.push_back(app);
         return app;
     }
 
@@ -100,6 +111,9 @@ protected:
         std::lock_guard guard(g_heardLock);
         return g_heard;
     }
+
+private:
+    std::vector<HLINEAPP> apps_;
 };
 
 } // namespace
@@ -423,4 +437,51 @@ TEST_F(LineTest, AppPriorityIsRecordedForValidRequestsOnly)
     ASSERT_EQ(priorities.size(), 1u);
     EXPECT_EQ(priorities[0].appName, u"\\a.exe");
     EXPECT_EQ(priorities[0].priority, 1u);
+}
+
+TEST_F(LineTest, TheCellularLineCountsRingingActiveAndHeldCallsButNotEndedOnes)
+{
+    const HLINE line = Open(Initialize());
+    struct Counts {
+        DWORD active;
+        DWORD onHold;
+        DWORD pending;
+        bool operator==(const Counts&) const = default;
+    };
+    const auto count = [&] {
+        Counts counts{0xdeadbeef, 0xdeadbeef, 0xdeadbeef};
+        EXPECT_EQ(lineGetNumberCalls(line, &counts.active, &counts.onHold, &counts.pending), 0);
+        return counts;
+    };
+    EXPECT_EQ(count(), (Counts{0, 0, 0}));
+    const DWORD first = Act({.action = CallAction::Incoming, .text = u"0301234"});
+    // The program sees an incoming call start by this count.
+    EXPECT_EQ(count(), (Counts{1, 0, 0})) << "an offered call";
+    Act({.action = CallAction::Answer, .call = first});
+    EXPECT_EQ(count(), (Counts{1, 0, 0}));
+    Act({.action = CallAction::Hold, .call = first});
+    EXPECT_EQ(count(), (Counts{0, 1, 0}));
+    const DWORD second = Act({.action = CallAction::Dial, .text = u"0307654"});
+    EXPECT_EQ(count(), (Counts{1, 1, 0})) << "a call being dialled";
+    Act({.action = CallAction::Hangup, .call = second});
+    Act({.action = CallAction::Hangup, .call = first});
+    EXPECT_EQ(count(), (Counts{0, 0, 0})) << "ended calls";
+}
+
+TEST_F(LineTest, CallCountsFailWithoutAnOpenLineOrACountAndWriteNothing)
+{
+    const HLINE line = Open(Initialize());
+    Act({.action = CallAction::Incoming, .text = u"0301234"});
+    Act({.action = CallAction::Answer});
+    DWORD active = 0xdeadbeef;
+    DWORD onHold = 0xdeadbeef;
+    DWORD pending = 0xdeadbeef;
+    EXPECT_EQ(lineGetNumberCalls(line, nullptr, &onHold, &pending), LINEERR_INVALPOINTER);
+    EXPECT_EQ(lineGetNumberCalls(line, &active, &onHold, nullptr), LINEERR_INVALPOINTER);
+    EXPECT_EQ(lineGetNumberCalls(0, &active, &onHold, &pending), LINEERR_INVALLINEHANDLE);
+    ASSERT_EQ(lineClose(line), 0);
+    EXPECT_EQ(lineGetNumberCalls(line, &active, &onHold, &pending), LINEERR_INVALLINEHANDLE);
+    EXPECT_EQ(active, 0xdeadbeefu);
+    EXPECT_EQ(onHold, 0xdeadbeefu);
+    EXPECT_EQ(pending, 0xdeadbeefu);
 }

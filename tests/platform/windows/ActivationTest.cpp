@@ -122,7 +122,7 @@ TEST_F(ActivationTest, ATapActivatesTheTappedWindowUnlessItTakesNoActivation)
     EXPECT_EQ(GetForegroundWindow(), tapped) << "a tap on a child activates its top-level window";
     using Activation = std::pair<HWND, WORD>;
     EXPECT_EQ(Activations(), (std::vector<Activation>{{active_, WA_INACTIVE}, {tapped, WA_ACTIVE}}));
-    EXPECT_EQ(GetWindow(GetDesktopWindow(), GW_CHILD), tapped) << "activation brings it to the top";
+    EXPECT_EQ(GetWindow(tapped, GW_HWNDFIRST), tapped) << "activation brings it to the top";
     EXPECT_EQ(GetFocus(), tapped);
     EXPECT_NE(child, 0u);
 

@@ -1,5 +1,7 @@
 #include "WindowTest.h"
 
+#include <algorithm>
+
 namespace {
 
 class TimerTest : public WindowTest {
@@ -179,4 +181,40 @@ TEST_F(TimerTest, TimersOfAnotherThreadsWindowCannotBeSetOrKilled)
     SetLastError(0xdeadbeef);
     EXPECT_FALSE(KillTimer(other.window(), 1));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+}
+
+TEST_F(TimerTest, ThreadTimerIdsStayClearOfTheSmallWindowTimerIdsAndAreToldApartFromThem)
+{
+    const HWND window = NewWindow();
+    for (const UINT_PTR id : {UINT_PTR(5), UINT_PTR(8), UINT_PTR(9)})
+        ASSERT_EQ(SetTimer(window, id, 1000, nullptr), id);
+    std::vector<UINT_PTR> threadIds;
+    for (int i = 0; i < 3; ++i) {
+        const UINT_PTR id = SetTimer(0, UINT_PTR(5 + i), 10, nullptr);
+        EXPECT_GE(id, 0x7F00u) << "an id a window timer of the program could have";
+        EXPECT_EQ(std::ranges::count(threadIds, id), 0);
+        threadIds.push_back(id);
+    }
+
+    AdvanceClock(10);
+    MSG message{};
+    std::vector<UINT_PTR> due;
+    while (PeekMessageW(&message, 0, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+        EXPECT_EQ(message.hwnd, 0u);
+        due.push_back(message.wParam);
+    }
+    EXPECT_EQ(due, threadIds);
+
+    EXPECT_TRUE(KillTimer(0, threadIds[1]));
+    SetLastError(0xdeadbeef);
+    EXPECT_FALSE(KillTimer(0, threadIds[1]));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(KillTimer(0, 5)) << "a window timer's id names no thread timer";
+    AdvanceClock(990);
+    due.clear();
+    while (PeekMessageW(&message, 0, WM_TIMER, WM_TIMER, PM_REMOVE))
+        due.push_back(message.hwnd ? message.wParam : 0x10000 + message.wParam);
+    EXPECT_EQ(std::ranges::count(due, 0x10000 + threadIds[1]), 0) << "a killed thread timer";
+    EXPECT_EQ(std::ranges::count(due, UINT_PTR(5)), 1);
+    EXPECT_TRUE(KillTimer(window, 5)) << "killing the thread timers left the window's alone";
 }

@@ -1,5 +1,6 @@
 #include "WindowTest.h"
 
+#include "platform/windows/ShellDesktop.h"
 #include "platform/windows/WindowList.h"
 
 #include <string>
@@ -275,8 +276,10 @@ TEST_F(WindowLifeTest, OnlyTheOwnerThreadDestroysAWindow)
     EXPECT_EQ(error, ERROR_ACCESS_DENIED);
     EXPECT_TRUE(IsWindow(window));
 
+    WindowThread shell;
+    ASSERT_TRUE(platform::SetShellDesktopWindow(shell.window()));
     SetLastError(0xdeadbeef);
-    EXPECT_FALSE(DestroyWindow(GetDesktopWindow()));
+    EXPECT_FALSE(DestroyWindow(GetDesktopWindow())) << "the desktop is its shell thread's";
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     SetLastError(0xdeadbeef);
     EXPECT_FALSE(DestroyWindow(kNoWindow));

@@ -10,8 +10,12 @@ protected:
     static std::vector<HWND> ZOrder()
     {
         std::vector<HWND> order;
-        for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
-            order.push_back(w);
+        EnumWindows(
+            [](HWND top, LPARAM list) -> BOOL {
+                reinterpret_cast<std::vector<HWND>*>(list)->push_back(top);
+                return TRUE;
+            },
+            LPARAM(&order));
         return order;
     }
 
@@ -365,7 +369,6 @@ TEST_F(WindowPositionTest, ChildRectanglesAreRelativeToTheParent)
 
     EXPECT_TRUE(MoveWindow(parent, 100, 100, 200, 300, TRUE));
     EXPECT_TRUE(Rect(child) == (RECT{105, 106, 155, 166})) << "children move with their parent";
-    EXPECT_TRUE(Rect(GetDesktopWindow()) == (RECT{0, 0, 480, 800}));
 }
 
 TEST_F(WindowPositionTest, WindowFromPointFindsTheDeepestShownWindow)

@@ -66,4 +66,40 @@ DWORD RequestRotate(RequestChannel& channel, ScreenSize& turned)
                          });
 }
 
+DWORD RequestPowerKey(RequestChannel& channel, bool& on)
+{
+    return CallForResult(&channel, ServiceMessage(InputCall::PowerKey), on,
+                         [](WireReader& reader, bool& value) { return reader.Flag(value); });
+}
+
+DWORD RequestPower(RequestChannel& channel, bool& on)
+{
+    return CallForResult(&channel, ServiceMessage(InputCall::Power), on,
+                         [](WireReader& reader, bool& value) { return reader.Flag(value); });
+}
+
+DWORD RequestSetFullScreen(RequestChannel& channel, HWND window, DWORD flags)
+{
+    WireWriter request = ServiceMessage(InputCall::SetFullScreen);
+    request.U32(window).U32(flags);
+    return CallService(&channel, request);
+}
+
+DWORD RequestFullScreen(RequestChannel& channel, HWND window, FullScreenState& state)
+{
+    WireWriter request = ServiceMessage(InputCall::FullScreen);
+    request.U32(window);
+    return CallForResult(&channel, request, state, [](WireReader& reader, FullScreenState& value) {
+        return reader.U32(value.flags) && reader.Flag(value.buttonHidden);
+    });
+}
+
+DWORD RequestOverlays(RequestChannel& channel, ScreenOverlays& overlays)
+{
+    return CallForResult(&channel, ServiceMessage(InputCall::Overlays), overlays,
+                         [](WireReader& reader, ScreenOverlays& value) {
+                             return reader.Flag(value.powerOn) && reader.Flag(value.inputPanelButton);
+                         });
+}
+
 } // namespace platform::wire

@@ -27,6 +27,34 @@ enum class InputCall : uint8_t {
     Cursor = 5,
     // Swaps the screen's width and height. Answer: u32 width, u32 height.
     Rotate = 6,
+    // The device's power key. Answer: u8 on afterwards.
+    PowerKey = 7,
+    // Answer: u8 on.
+    Power = 8,
+    // u32 window, u32 flags: SHFullScreen. ERROR_INVALID_WINDOW_HANDLE for
+    // a window that is not one.
+    SetFullScreen = 9,
+    // u32 window. Answer: u32 flags, u8 input-panel button hidden.
+    FullScreen = 10,
+    // What the device draws over its screen. Answer: u8 on, u8 input-panel
+    // button shown.
+    Overlays = 11,
+};
+
+// What the input service pushes to every process: InputPush, then its data.
+enum class InputPush : uint8_t {
+    // u8 on: the device was switched on or off.
+    Power = 1,
+};
+
+struct FullScreenState {
+    DWORD flags = 0;
+    bool buttonHidden = false;
+};
+
+struct ScreenOverlays {
+    bool powerOn = true;
+    bool inputPanelButton = false;
 };
 
 // Each gives ERROR_SUCCESS, ERROR_INVALID_PARAMETER for a request the service
@@ -37,5 +65,10 @@ DWORD RequestKeyState(RequestChannel& channel, BYTE virtualKey, bool& down);
 DWORD RequestSetCursor(RequestChannel& channel, CursorShape shape, CursorShape& previous);
 DWORD RequestCursor(RequestChannel& channel, CursorShape& shape);
 DWORD RequestRotate(RequestChannel& channel, ScreenSize& turned);
+DWORD RequestPowerKey(RequestChannel& channel, bool& on);
+DWORD RequestPower(RequestChannel& channel, bool& on);
+DWORD RequestSetFullScreen(RequestChannel& channel, HWND window, DWORD flags);
+DWORD RequestFullScreen(RequestChannel& channel, HWND window, FullScreenState& state);
+DWORD RequestOverlays(RequestChannel& channel, ScreenOverlays& overlays);
 
 } // namespace platform::wire

@@ -95,13 +95,23 @@ bool RemoteWindowTable::CallRegion(const WireWriter& request, RECT& update, bool
     return true;
 }
 
-HWND RemoteWindowTable::desktop() const
+HWND RemoteWindowTable::root() const
 {
-    if (const HWND known = desktop_.load())
+    if (const HWND known = root_.load())
         return known;
-    const HWND asked = CallHandle(ServiceMessage(WindowCall::Desktop));
-    desktop_.store(asked);
+    const HWND asked = CallHandle(ServiceMessage(WindowCall::Root));
+    root_.store(asked);
     return asked;
+}
+
+HWND RemoteWindowTable::desktopWindow() const
+{
+    return CallHandle(ServiceMessage(WindowCall::DesktopWindow));
+}
+
+bool RemoteWindowTable::SetDesktopWindow(HWND window)
+{
+    return CallFlag(WindowCallOn(WindowCall::SetDesktopWindow, window));
 }
 
 HWND RemoteWindowTable::Add(WindowRecord record)

@@ -18,8 +18,10 @@ class RemoteWindowTable : public WindowTable {
 public:
     explicit RemoteWindowTable(std::shared_ptr<RequestChannel> channel) : channel_(std::move(channel)) {}
 
-    // Asked for once: the desktop window never changes.
-    HWND desktop() const override;
+    // Asked for once: the root never changes.
+    HWND root() const override;
+    HWND desktopWindow() const override;
+    bool SetDesktopWindow(HWND window) override;
 
     HWND Add(WindowRecord record) override;
     std::vector<WindowRecord> RemoveTree(HWND window) override;
@@ -90,7 +92,7 @@ private:
     bool CallRegion(const WireWriter& request, RECT& update, bool& erase) const;
 
     const std::shared_ptr<RequestChannel> channel_;
-    mutable std::atomic<HWND> desktop_ = 0;
+    mutable std::atomic<HWND> root_ = 0;
 };
 
 } // namespace platform::wire

@@ -50,8 +50,13 @@ std::optional<std::vector<uint8_t>> AnswerWindowTableCall(WindowManager& table, 
     WindowThread thread;
 
     switch (call) {
-    case WindowCall::Desktop:
-        return TableAnswer(reader, true, [&](WireWriter& w) { w.U32(table.desktop()); });
+    case WindowCall::Root:
+        return TableAnswer(reader, true, [&](WireWriter& w) { w.U32(table.root()); });
+    case WindowCall::DesktopWindow:
+        return TableAnswer(reader, true, [&](WireWriter& w) { w.U32(table.desktopWindow()); });
+    case WindowCall::SetDesktopWindow:
+        return TableAnswer(reader, reader.U32(window),
+                           [&](WireWriter& w) { w.Flag(table.SetDesktopWindow(window)); });
     case WindowCall::Add: {
         WindowRecord record;
         return TableAnswer(reader, ReadRecord(reader, record), [&](WireWriter& w) {

@@ -21,7 +21,7 @@
 namespace platform::wire {
 
 enum class WindowCall : uint8_t {
-    Desktop = 1,
+    Root = 1,
     Add,
     RemoveTree,
     RemoveThreadWindows,
@@ -78,6 +78,10 @@ enum class WindowCall : uint8_t {
     // u32 window, then a procedure (see WriteProcedure). Answer: status, then
     // the optional procedure it replaced.
     SetHostedProcedure,
+    // Answer: status, then the u32 desktop window.
+    DesktopWindow,
+    // u32 window. Answer: status, then a flag.
+    SetDesktopWindow,
 };
 
 enum class WindowNote : uint8_t {

@@ -1,0 +1,844 @@
+#include "app/main/FrameWindow.h"
+
+#include "app/AppFolders.h"
+#include "app/AppSettings.h"
+#include "app/Log.h"
+#include "app/PowerNotifier.h"
+#include "app/SystemUtils.h"
+#include "app/TickCounter.h"
+#include "app/main/Application.h"
+#include "data/CallLogDatabase.h"
+#include "data/CallsDbNotifier.h"
+#include "phone/CallList.h"
+#include "phone/Keys.h"
+#include "phone/NewsFeed.h"
+#include "phone/PhoneControl.h"
+#include "phone/PhoneManager.h"
+#include "phone/ShellIntegration.h"
+#include "phone/TapiLine.h"
+#include "phone/VolumeControl.h"
+#include "phone/WindowHelpers.h"
+#include "platform/kernel/time.h"
+#include "platform/locale/locale.h"
+#include "platform/shell/shell.h"
+#include "platform/windows/keyboard.h"
+#include "platform/windows/message.h"
+#include "platform/windows/window.h"
+#include "screens/phone/IncomingCallWindow.h"
+#include "screens/phone/MainPagesWindow.h"
+#include "screens/phone/PhoneDialog.h"
+#include "screens/phone/PhoneWindow.h"
+#include "ui/DirtyRegion.h"
+#include "ui/Display.h"
+#include "ui/EditControlManager.h"
+#include "ui/InputQueue.h"
+#include "ui/Skin.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// WS_EX_NOPARENTNOTIFY: the main window has no parent to tell.
+constexpr DWORD kNoParentNotify = 0x00000004;
+constexpr size_t kContactsRedirectFlag = 1;
+constexpr size_t kOwnIncomingCallScreenFlag = 14;
+constexpr int kLastTabPage = 3;
+constexpr uint32_t kCallWatchLimitMs = 5000;
+constexpr uint32_t kDialQuietMs = 3001;
+constexpr uint32_t kPowerOnBeforeCallMs = 4001;
+constexpr uint32_t kTurnOffWaitMs = 10001;
+constexpr uint32_t kMissedEntryMaxAgeMs = 10000;
+constexpr UINT kTurnOffPeriodMs = 500;
+constexpr DWORD kPowerWatchMs = 300;
+// The screen-off power states of the display: full power, and off.
+constexpr DWORD kScreenOffFullPower = 0;
+constexpr DWORD kScreenOffDisplayOff = 4;
+constexpr uint32_t kFirstRetryLimit = 10;
+constexpr uint32_t kLaterRetryLimit = 3;
+
+std::map<UINT_PTR, FrameWindow::TimerRecord> timerRegistry;
+std::vector<std::pair<UINT_PTR, UINT>> savedTimers;
+uint32_t retryLimit = kFirstRetryLimit;
+bool passRunning = false;
+
+bool IsPromptPending()
+{
+    const uint32_t state = PhoneWindow::PromptState();
+    return state != 0 && state != 4;
+}
+
+bool IsInCallMode(DisplayMode mode)
+{
+    return mode == DisplayMode::CallOnly || mode == DisplayMode::CallOverPages;
+}
+
+// Clears the pass guard however the pass ends.
+class PassGuard {
+public:
+    PassGuard() { passRunning = true; }
+    ~PassGuard() { passRunning = false; }
+    PassGuard(const PassGuard&) = delete;
+    PassGuard& operator=(const PassGuard&) = delete;
+};
+
+class FrameLock {
+public:
+    explicit FrameLock(CRITICAL_SECTION& lock) : lock_(lock) { EnterCriticalSection(&lock_); }
+    ~FrameLock() { LeaveCriticalSection(&lock_); }
+    FrameLock(const FrameLock&) = delete;
+    FrameLock& operator=(const FrameLock&) = delete;
+
+private:
+    CRITICAL_SECTION& lock_;
+};
+
+class CallListHeld {
+public:
+    CallListHeld() { TapiLine::LockCallList(); }
+    ~CallListHeld() { TapiLine::UnlockCallList(); }
+    CallListHeld(const CallListHeld&) = delete;
+    CallListHeld& operator=(const CallListHeld&) = delete;
+};
+
+} // namespace
+
+void FrameTimerProc(HWND, UINT, UINT_PTR id, DWORD)
+{
+    try {
+        ApplicationLockGuard guard;
+        FrameWindow* frame = *FrameWindow::Instance();
+        if (frame != nullptr && frame->ready())
+            frame->OnTimer(id);
+    } catch (...) {
+        WriteLogWarning(u"PETP error.");
+        ExitApplication();
+    }
+}
+
+bool IsMultiCallState()
+{
+    const PhoneDialog* dialog = *PhoneDialog::Instance();
+    if (dialog == nullptr)
+        return false;
+    switch (dialog->callMode()) {
+    case PhoneDialog::CallMode::InCall:
+        return true;
+    case PhoneDialog::CallMode::Incoming: {
+        CallListHeld held;
+        return CallList::Instance().Count() >= 2;
+    }
+    default:
+        return false;
+    }
+}
+
+FrameWindow::FrameWindow() : SkinElement(-1), InstanceSlot(this)
+{
+    InitializeCriticalSection(&lock_);
+    PowerNotifier::Init();
+    SkinElement::SetRedrawHook([this] { SetProcessing(true, true); });
+}
+
+FrameWindow::~FrameWindow()
+{
+    SkinElement::SetRedrawHook(nullptr);
+    DeleteCriticalSection(&lock_);
+    PowerNotifier::Terminate();
+}
+
+bool FrameWindow::Create(std::u16string_view className, std::u16string_view title)
+{
+    active_ = false;
+    focused_ = false;
+    const std::u16string classText(className);
+    const std::u16string titleText(title);
+    window_ =
+        CreateWindowExW(kNoParentNotify, classText.c_str(), titleText.c_str(), WS_DISABLED, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, AppInstance(), nullptr);
+    if (window_ == 0)
+        return false;
+    MoveTimers(TimerMove::Restore);
+    return true;
+}
+
+bool FrameWindow::Destroy(HWND window)
+{
+    SetProcessing(false, true);
+    SetFocused(false);
+    if (window_ != 0) {
+        Keys::Release(window_, Keys::kTalk, Keys::ReleaseMode::Forced);
+        MoveTimers(TimerMove::Save);
+    }
+    window_ = 0;
+    const BOOL destroyed = DestroyWindow(window);
+    if (visibility() == Visibility::Shown)
+        SetVisible(false);
+    return destroyed == TRUE;
+}
+
+bool FrameWindow::Init()
+{
+    retryCounter_ = 0;
+    if (retryTimer_ == 0)
+        retryTimer_ = CreateTimer(kRetryPeriodMs, 0);
+    AddChild(std::make_unique<PhoneWindow>());
+    AddChild(std::make_unique<PhoneDialog>());
+    AddChild(std::make_unique<VolumeControl>());
+    ready_ = true;
+    const LONG_PTR style = GetWindowLongW(window_, GWL_STYLE);
+    if ((style & WS_DISABLED) != 0)
+        SetWindowLongW(window_, GWL_STYLE, style & ~LONG_PTR(WS_DISABLED));
+    RECT rect{};
+    GetWindowRect(window_, &rect);
+    const int frameWidth = rect.right - rect.left;
+    const int frameHeight = rect.bottom - rect.top;
+    MoveWindow(window_, rect.left, rect.top, frameWidth, frameHeight, FALSE);
+    if (frameWidth == width() && frameHeight == height())
+        OnResize(frameWidth, frameHeight);
+    else
+        Resize(frameWidth, frameHeight);
+    inCall_ = TapiLine::IsCallInProgress(false);
+    return true;
+}
+
+void FrameWindow::OnResize(int width, int height)
+{
+    try {
+        if (Display* display = Display::Instance())
+            display->CreatePrimarySurface(uint32_t(std::max(width, 0)), uint32_t(std::max(height, 0)));
+        RequestRedraw();
+        RequestFullRedraw();
+        if (ready_)
+            SkinElement::OnResize(width, height);
+    } catch (...) {
+        WriteLogWarning(u"FrameWindow: Re");
+    }
+}
+
+void FrameWindow::ActivateApp(int page)
+{
+    if (!ready_)
+        return;
+    try {
+        ApplyModeRefresh();
+        PhoneWindow* phone = *PhoneWindow::Instance();
+        if (page < 4) {
+            PhoneManager::CheckWindows();
+            SetDisplayMode(inCall_ ? DisplayMode::PagesWithCall : DisplayMode::Pages);
+            if (phone != nullptr)
+                phone->ShowPage(page);
+        } else {
+            const auto redrawOnly = [this] {
+                Redraw(false, true);
+                Invalidate();
+            };
+            if (inCall_) {
+                const bool callOnly = mode_ == DisplayMode::Hidden || mode_ == DisplayMode::Pages ||
+                                      mode_ == DisplayMode::CallOnly;
+                SetDisplayMode(callOnly ? DisplayMode::CallOnly : DisplayMode::CallOverPages);
+                redrawOnly();
+                return;
+            }
+            const DWORD callButtonApp = AppSettings::Instance().GetCallButtonApp();
+            if (CheckCallStarted() || callButtonApp == kCallButtonNoPage) {
+                redrawOnly();
+                return;
+            }
+            if (mode_ == DisplayMode::Hidden)
+                SetDisplayMode(DisplayMode::Pages);
+            const uint32_t dialTick = PhoneWindow::LastDialTick();
+            if (dialTick != 0 && GetTickTotal() - dialTick < kDialQuietMs) {
+                redrawOnly();
+                return;
+            }
+            int shown = int(std::min<DWORD>(callButtonApp, kLastTabPage));
+            if (PhoneControl::GetMissedCallCount(false) != 0)
+                shown = MainPagesWindow::CallLog;
+            if (phone != nullptr)
+                phone->ShowPage(shown);
+        }
+        Redraw(false, true);
+        Invalidate();
+    } catch (...) {
+        WriteLogWarning(u"FrameWindow: AA");
+    }
+}
+
+void FrameWindow::SetDisplayMode(DisplayMode mode)
+{
+    if (mode != mode_) {
+        mode_ = mode;
+        InputQueue::Instance().Reset();
+    }
+    const bool pages = mode == DisplayMode::Pages || mode == DisplayMode::PagesWithCall;
+    const bool callShown = IsInCallMode(mode) && PhoneManager::IsStarted();
+    const bool incomingIdle = IncomingCallWindow::State() == IncomingCallState::Idle;
+
+    if (PhoneDialog* dialog = *PhoneDialog::Instance()) {
+        const bool shown = callShown && incomingIdle;
+        dialog->SetVisible(shown);
+        dialog->SetActive(shown);
+    }
+    if (PhoneWindow* phone = *PhoneWindow::Instance()) {
+        const bool shown = (pages || !callShown) && incomingIdle;
+        phone->SetVisible(shown);
+        phone->SetActive(shown || (IsPromptPending() && !callShown && incomingIdle));
+    }
+    SetVisible(pages || callShown);
+}
+
+void FrameWindow::SetProcessing(bool on, bool fast)
+{
+    if (!on) {
+        if (processingTimer_ == 0)
+            return;
+        if (fast_ && !fast) {
+            SetProcessing(true, false);
+            return;
+        }
+        const Skin* appSkin = skin();
+        if (inCall_ || PhoneWindow::PromptState() != 0 ||
+            (appSkin != nullptr && !appSkin->releaseQueue().empty())) {
+            lastProcessingTick_ = GetTickTotal();
+            return;
+        }
+        DestroyTimer(processingTimer_);
+        lastProcessingTick_ = 0;
+        if (!focused_ && !active_ && !IsWindowAboveDesktop(window_)) {
+            DestroyTimer(autohideTimer_);
+            HideWindow();
+        }
+        return;
+    }
+    UpdateTicks();
+    lastProcessingTick_ = GetTickTotal();
+    if (processingTimer_ != 0) {
+        if (fast_ == fast)
+            return;
+        DestroyTimer(processingTimer_);
+    }
+    fast_ = fast;
+    processingTimer_ = CreateTimer(fast ? kFastPeriodMs : kSlowPeriodMs, kProcessingTimerId);
+}
+
+void FrameWindow::Process(bool paint)
+{
+    if (!ready_ || startingUp_ || passRunning)
+        return;
+    PassGuard guard;
+    try {
+        UpdateTicks();
+        InputQueue& input = InputQueue::Instance();
+        input.Process();
+        Keys::Tick();
+        if (Skin* appSkin = skin())
+            appSkin->TrimImageCache();
+        if (lastProcessingTick_ != 0 && GetTickTotal() - lastProcessingTick_ > kIdleLimitMs)
+            SetProcessing(false, false);
+        if (modeRefreshPending_ && (input.gesture() == Gesture::Release || Keys::AnyKeyActive() || inCall_)) {
+            modeRefreshPending_ = false;
+            SetDisplayMode(mode_);
+            Invalidate();
+        }
+        if (!inCall_ && callWatchTick_ != 0) {
+            if (GetTickTotal() - callWatchTick_ >= kCallWatchLimitMs)
+                OnCallsEnded();
+            else if (TapiLine::IsCallInProgress(true))
+                CheckCallStarted();
+        }
+        if (PhoneWindow* phone = *PhoneWindow::Instance())
+            phone->Process();
+        if (PhoneDialog* dialog = *PhoneDialog::Instance())
+            dialog->Process();
+        if (IncomingCallWindow* incoming = *IncomingCallWindow::Instance())
+            incoming->Redraw(paint);
+        ProcessTree();
+        if (paint)
+            Paint(true);
+    } catch (...) {
+        WriteLogWarning(u"FW: p");
+        throw;
+    }
+}
+
+void FrameWindow::Redraw(bool fast, bool stopAutohide)
+{
+    if (stopAutohide)
+        DestroyTimer(autohideTimer_);
+    if (fast || processingTimer_ == 0)
+        SetProcessing(true, fast);
+    if (!fast)
+        Process(false);
+}
+
+void FrameWindow::OnTimer(UINT_PTR id)
+{
+    if (id == processingTimer_) {
+        try {
+            Process(true);
+        } catch (...) {
+            WriteLogWarning(u"FrameWindow: processing");
+            throw;
+        }
+        return;
+    }
+    if (id == retryTimer_) {
+        try {
+            ++retryCounter_;
+            if (retryCounter_ > retryLimit) {
+                DestroyTimer(retryTimer_);
+                retryLimit = kLaterRetryLimit;
+            } else {
+                SetPhoneShellReplaced(true, false);
+            }
+        } catch (...) {
+            WriteLogWarning(u"FrameWindow: CR");
+        }
+        return;
+    }
+    try {
+        OnTimerChecked(id);
+    } catch (...) {
+        WriteLogWarning(u"FrameWindow: ICD");
+    }
+}
+
+void FrameWindow::OnTimerChecked(UINT_PTR id)
+{
+    if (id == autohideTimer_) {
+        DestroyTimer(autohideTimer_);
+        if (active_)
+            HideWindow();
+    } else if (id == turnOffTimer_) {
+        OnTurnOffTick();
+    } else if (id == concealingTimer_) {
+        DestroyTimer(concealingTimer_);
+        const PhoneDialog* dialog = *PhoneDialog::Instance();
+        if (dialog == nullptr || !dialog->drawsOwnWindow())
+            PhoneManager::ConcealWindows();
+    } else if (id == newsTimer_) {
+        // The phone window takes the answer once it follows the news.
+        NewsListener* listener = dynamic_cast<NewsListener*>(*PhoneWindow::Instance());
+        NewsFeed::StartFetchThread(listener, GetSystemDefaultUILanguage(), u"", true);
+    } else if (PhoneDialog* dialog = *PhoneDialog::Instance()) {
+        dialog->OnTimer(uint32_t(id));
+    }
+}
+
+void FrameWindow::OnTurnOffTick()
+{
+    UpdateTicks();
+    const uint32_t now = GetTickTotal();
+    if (now - turnOffStartTick_ >= kTurnOffWaitMs) {
+        SetTurnOffTimer(false);
+        return;
+    }
+    // Until the call log has the missed entry there is nothing to measure.
+    if (missedCallTick_ == 0)
+        return;
+    const uint32_t age = uint32_t(std::abs(int32_t(now - missedCallTick_)));
+    if (age < AppSettings::Instance().GetMissedTurnOffDelay() || age >= kMissedEntryMaxAgeMs)
+        return;
+    SetTurnOffTimer(false);
+    DestroyTimer(autohideTimer_);
+    HideWindow();
+    keybd_event(VK_OFF, 0, 0, 0);
+    keybd_event(VK_OFF, 0, KEYEVENTF_KEYUP, 0);
+}
+
+UINT_PTR FrameWindow::CreateTimer(UINT milliseconds, UINT_PTR id)
+{
+    // Without a window (while it is re-created) SetTimer would make a thread
+    // timer under another id that no procedure takes.
+    if (id != 0 && window_ == 0)
+        return 0;
+    try {
+        const HWND owner = id != 0 ? window_ : 0;
+        const UINT_PTR created = id != 0 ? SetTimer(window_, id, milliseconds, nullptr)
+                                         : SetTimer(0, 0, milliseconds, &FrameTimerProc);
+        if (created != 0)
+            timerRegistry[created] = TimerRecord{.window = owner, .period = milliseconds};
+        return created;
+    } catch (...) {
+        WriteLogWarning(u"FrameWindow: CT");
+        return 0;
+    }
+}
+
+void FrameWindow::DestroyTimer(UINT_PTR& slot, HWND window)
+{
+    if (slot == 0)
+        return;
+    const UINT_PTR id = slot;
+    slot = 0;
+    try {
+        const auto found = timerRegistry.find(id);
+        if (found == timerRegistry.end()) {
+            WriteLogWarning(u"T a d!");
+            return;
+        }
+        const HWND recorded = found->second.window;
+        if (window == 0)
+            window = recorded;
+        else if (recorded != 0 && window != recorded)
+            WriteLogWarning(u"TID=%d w i w", int(id));
+        timerRegistry.erase(found);
+        if (!KillTimer(window, id))
+            GetLastError();
+    } catch (...) {
+        WriteLogWarning(u"FrameWindow: DT");
+    }
+}
+
+void FrameWindow::MoveTimers(TimerMove move)
+{
+    Display* display = Display::Instance();
+    IDirectDrawClipper* clipper = display != nullptr ? display->primaryClipper() : nullptr;
+    EditControlManager& edit = EditControlManager::Instance();
+    if (move == TimerMove::Save) {
+        // Window timers keep their ids across the new window, so the frame's
+        // slots stay valid and need no change.
+        savedTimers.clear();
+        for (const auto& [id, record] : timerRegistry) {
+            if (record.window != 0)
+                savedTimers.emplace_back(id, record.period);
+        }
+        for (const auto& [id, period] : savedTimers) {
+            UINT_PTR each = id;
+            DestroyTimer(each);
+        }
+        if (clipper != nullptr)
+            clipper->SetHWnd(0, 0);
+        edit.OnHostDestroying();
+        return;
+    }
+    for (const auto& [id, period] : savedTimers)
+        CreateTimer(period, id);
+    savedTimers.clear();
+    if (clipper != nullptr)
+        clipper->SetHWnd(0, window_);
+    edit.SetHost(AppInstance(), window_);
+}
+
+void FrameWindow::OnActivate(bool active)
+{
+    if (ready_) {
+        if (inCall_) {
+            if (PhoneDialog* dialog = *PhoneDialog::Instance())
+                dialog->Activate(active);
+        }
+        active_ = active;
+        DisplayMode mode = mode_;
+        if (!active) {
+            EditControlManager& edit = EditControlManager::Instance();
+            if (edit.IsEditing())
+                edit.EndEdit(true);
+            if (mode == DisplayMode::PagesWithCall)
+                mode = DisplayMode::CallOverPages;
+            else if (mode == DisplayMode::Pages)
+                mode = TapiLine::IsCallInProgress(true) ? DisplayMode::CallOverPages : DisplayMode::Hidden;
+        } else {
+            if (!inCall_)
+                Redraw(false, true);
+            if (mode == DisplayMode::Hidden)
+                mode = DisplayMode::Pages;
+        }
+        SetDisplayMode(mode);
+    } else {
+        active_ = active;
+    }
+    if (!active) {
+        SetProcessing(true, false);
+        return;
+    }
+    if (!inCall_)
+        PowerNotifier::Start(kPowerWatchMs);
+    SHFullScreen(window_, SHFS_HIDESIPBUTTON);
+    RequestRedraw();
+    RequestFullRedraw();
+}
+
+void FrameWindow::SetFocused(bool focused)
+{
+    try {
+        if (focused && !focused_) {
+            const DWORD talkKey = Keys::PollCode(Keys::kTalk);
+            if ((GetAsyncKeyState(int(talkKey)) & 0x8000) == 0) {
+                if (Keys::CaptureCount(Keys::kTalk) < 1)
+                    Keys::Capture(window_, Keys::kTalk);
+                InputQueue::Instance().Reset();
+            }
+        } else if (!focused && focused_) {
+            if (IncomingCallWindow::State() == IncomingCallState::Idle && Keys::CaptureCount(Keys::kTalk) > 0)
+                Keys::Release(window_, Keys::kTalk, Keys::ReleaseMode::Forced);
+            InputQueue::Instance().Reset();
+        }
+        focused_ = focused;
+        if (focused)
+            SHFullScreen(window_, SHFS_HIDESIPBUTTON);
+    } catch (...) {
+        WriteLogWarning(u"FrameWindow: SF");
+    }
+}
+
+bool FrameWindow::CheckCallStarted()
+{
+    if (inCall_)
+        return true;
+    try {
+        UpdateTicks();
+        if (callWatchTick_ == 0)
+            callWatchTick_ = GetTickTotal();
+        FrameLock lock(lock_);
+        inCall_ = TapiLine::IsCallInProgress(false);
+        if (!inCall_)
+            return false;
+        PhoneManager::CheckWindows();
+        PowerNotifier::Start(kPowerWatchMs);
+        const uint32_t poweredOn = powerOnTick_.exchange(0);
+        turnOffAfterCall_ = poweredOn != 0 && GetTickCount() - poweredOn < kPowerOnBeforeCallMs;
+        const bool overPages = mode_ == DisplayMode::Pages || mode_ == DisplayMode::CallOverPages ||
+                               mode_ == DisplayMode::PagesWithCall ||
+                               (mode_ == DisplayMode::Hidden && IsWindowAboveDesktop(window_));
+        modeRefreshPending_ = false;
+        SetDisplayMode(overPages ? DisplayMode::CallOverPages : DisplayMode::CallOnly);
+        const DWORD screenOff = AppSettings::Instance().GetScreenOff();
+        if (screenOff != 0)
+            SetScreenOffPowerState(screenOff == 1 ? kScreenOffDisplayOff : kScreenOffFullPower);
+        Invalidate();
+    } catch (...) {
+        WriteLogWarning(u"FrameWindow: ED");
+    }
+    return inCall_;
+}
+
+void FrameWindow::OnCallsEnded()
+{
+    callWatchTick_ = 0;
+    if (!inCall_)
+        return;
+    try {
+        inCall_ = false;
+        if (mode_ == DisplayMode::CallOverPages || mode_ == DisplayMode::PagesWithCall) {
+            SetDisplayMode(DisplayMode::Pages);
+            DestroyTimer(autohideTimer_);
+            autohideTimer_ = CreateTimer(UINT(std::max<DWORD>(AppSettings::Instance().GetAutohideTimer(), 1)),
+                                         kAutohideTimerId);
+        } else if (mode_ == DisplayMode::CallOnly) {
+            SetDisplayMode(DisplayMode::Hidden);
+            DestroyTimer(autohideTimer_);
+            HideWindow();
+        }
+        if (!CallLogDatabase::IsLoading() && CallLogDatabase::Init(nullptr)) {
+            CallsDbNotifier::Global().Open();
+            CallLogListener::NotifyReloaded();
+        }
+        SetScreenOffPowerState(kScreenOffDisplayOff);
+        if (turnOffAfterCall_) {
+            turnOffAfterCall_ = false;
+            SetDisplayMode(DisplayMode::Hidden);
+            DestroyTimer(autohideTimer_);
+            HideWindow();
+            SetTurnOffTimer(true);
+        }
+        if (!PhoneManager::CheckWindows()) {
+            WriteLogWarning(u"FW::DD: find invalid wnds");
+            RestartRetryTimer();
+        }
+        Invalidate();
+    } catch (...) {
+        WriteLogWarning(u"FrameWindow: DD");
+    }
+}
+
+void FrameWindow::SetTurnOffTimer(bool on)
+{
+    turnOffAfterCall_ = false;
+    DestroyTimer(turnOffTimer_);
+    if (!on) {
+        turnOffStartTick_ = 0;
+        return;
+    }
+    turnOffTimer_ = CreateTimer(kTurnOffPeriodMs, kTurnOffTimerId);
+    turnOffStartTick_ = GetTickTotal();
+}
+
+void FrameWindow::OnCallAdded(const CallLogEntry& entry)
+{
+    if (entry.Kind == CallKind::Missed) {
+        missedCallTick_ = GetTickTotal();
+        return;
+    }
+    missedCallTick_ = 0;
+    turnOffAfterCall_ = false;
+    DestroyTimer(turnOffTimer_);
+    turnOffStartTick_ = 0;
+}
+
+void FrameWindow::OnPowerChange(int on)
+{
+    // Told on the power watcher's thread without the application lock: the
+    // frame is deleted under that lock and waits for the watcher to end, so
+    // taking it here could wait forever. The program's counter belongs to
+    // the user-interface thread; the platform's tick count serves here.
+    if (on != 0) {
+        powerOnTick_ = std::max<uint32_t>(GetTickCount(), 1);
+        if (inCall_)
+            turnOffAfterCall_ = true;
+    }
+    // A thread timer set here would belong to the watcher, which ends soon:
+    // the main window starts the retry timer on its own thread instead.
+    if (!inCall_ && !PhoneManager::CheckWindows() && window_ != 0)
+        PostMessageW(window_, PhoneManager::kWindowDestroyed, 0, 0);
+}
+
+void FrameWindow::Paint(bool fromPass)
+{
+    if (!ready_)
+        return;
+    const PhoneDialog* dialog = *PhoneDialog::Instance();
+    if (inCall_ && dialog != nullptr && dialog->drawsOwnWindow())
+        return;
+    Display* display = Display::Instance();
+    if (display == nullptr)
+        return;
+    try {
+        if (IDirectDrawClipper* clipper = display->primaryClipper()) {
+            HWND known = 0;
+            clipper->GetHWnd(&known);
+            if (known != window_)
+                clipper->SetHWnd(0, window_);
+        }
+        const bool wasShown = visibility() == Visibility::Shown;
+        if (!wasShown)
+            SetVisible(true);
+        if (!wasShown || !fromPass)
+            Process(false);
+    } catch (...) {
+        WriteLogWarning(u"FrameWindow: DS1");
+    }
+    if (!DirtyRegion::BeginPaint())
+        return;
+    RECT windowRect{};
+    try {
+        SetProcessing(true, fast_);
+        GetWindowRect(window_, &windowRect);
+        const bool callPage = inCall_ && IsMultiCallState() && IsInCallMode(mode_);
+        Surface& back = display->backSurface();
+        if (SkinElement* page = FindChild(callPage ? kInCallPageId : kPhoneWindowId))
+            page->DrawTree(back, page->rect().left, page->rect().top);
+        SkinElement* volume = FindChild(kVolumeControlId);
+        if (volume != nullptr && volume->visibility() == Visibility::Shown)
+            volume->DrawTree(back, volume->rect().left, volume->rect().top);
+    } catch (...) {
+        WriteLogWarning(u"FrameWindow: DS2");
+        return;
+    }
+    try {
+        IDirectDrawSurface* primary = display->primarySurface();
+        IDirectDrawSurface* back = display->backSurface().ddSurface();
+        if (primary == nullptr || back == nullptr)
+            return;
+        RECT source{0, 0, windowRect.right - windowRect.left, windowRect.bottom - windowRect.top};
+        primary->Blt(&windowRect, back, &source, DDBLT_WAITNOTBUSY, nullptr);
+    } catch (...) {
+        WriteLogWarning(u"FrameWindow: DS3");
+    }
+}
+
+void FrameWindow::SuspendIntegrations(bool suspend)
+{
+    AppSettings& settings = AppSettings::Instance();
+    const std::u16string programFolder = GetAppFolder(0);
+    if (suspend) {
+        suspended_.contactsRedirect = IsContactsRedirected();
+        if (suspended_.contactsRedirect) {
+            settings.SetFlag(kContactsRedirectFlag, false);
+            ApplyContactsShellSetting();
+        }
+        suspended_.todayItem = IsTodayItemEnabled();
+        if (suspended_.todayItem)
+            SetTodayItemEnabled(false);
+        suspended_.startupShortcut = StartupShortcutExists();
+        if (suspended_.startupShortcut)
+            CreateStartupShortcut(false, programFolder);
+        SetPhoneShellReplaced(false, true);
+        suspended_.ownIncomingScreen = settings.GetFlag(kOwnIncomingCallScreenFlag);
+        if (suspended_.ownIncomingScreen) {
+            settings.SetFlag(kOwnIncomingCallScreenFlag, false);
+            if (PhoneManager::SoftKeyBar() != 0)
+                HookSoftKeyBar(false);
+        }
+        return;
+    }
+    if (IsContactsRedirected() != suspended_.contactsRedirect) {
+        settings.SetFlag(kContactsRedirectFlag, suspended_.contactsRedirect);
+        ApplyContactsShellSetting();
+    }
+    if (IsTodayItemEnabled() != suspended_.todayItem)
+        SetTodayItemEnabled(suspended_.todayItem);
+    if (StartupShortcutExists() != suspended_.startupShortcut)
+        CreateStartupShortcut(suspended_.startupShortcut, programFolder);
+    SetPhoneShellReplaced(true, true);
+    if (settings.GetFlag(kOwnIncomingCallScreenFlag) != suspended_.ownIncomingScreen) {
+        settings.SetFlag(kOwnIncomingCallScreenFlag, suspended_.ownIncomingScreen);
+        if (suspended_.ownIncomingScreen)
+            HookSoftKeyBar(true);
+    }
+    if (!settings.GetFlag(kOwnIncomingCallScreenFlag) && PhoneManager::SoftKeyBar() != 0)
+        HookSoftKeyBar(false);
+}
+
+void FrameWindow::SetConcealingTimer(bool on)
+{
+    if (!on)
+        DestroyTimer(concealingTimer_);
+    else if (concealingTimer_ == 0)
+        concealingTimer_ = CreateTimer(kConcealingPeriodMs, 0);
+}
+
+void FrameWindow::RestartRetryTimer()
+{
+    retryCounter_ = 0;
+    if (retryTimer_ == 0)
+        retryTimer_ = CreateTimer(kRetryPeriodMs, 0);
+}
+
+uint32_t FrameWindow::RetryLimit()
+{
+    return retryLimit;
+}
+
+bool FrameWindow::FindTimer(UINT_PTR id, TimerRecord& record)
+{
+    const auto found = timerRegistry.find(id);
+    if (found == timerRegistry.end())
+        return false;
+    record = found->second;
+    return true;
+}
+
+size_t FrameWindow::TimerCount()
+{
+    return timerRegistry.size();
+}
+
+void FrameWindow::ApplyModeRefresh()
+{
+    if (!modeRefreshPending_)
+        return;
+    modeRefreshPending_ = false;
+    SetDisplayMode(mode_);
+    Invalidate();
+}
+
+void FrameWindow::HideWindow()
+{
+    if (window_ != 0)
+        ShowWindow(window_, SW_HIDE);
+}

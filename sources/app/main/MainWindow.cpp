@@ -1,0 +1,609 @@
+#include "app/main/MainWindow.h"
+
+#include "app/AppFolders.h"
+#include "app/AppSettings.h"
+#include "app/DbChangeListener.h"
+#include "app/Log.h"
+#include "app/PowerNotifier.h"
+#include "app/ScreenMetrics.h"
+#include "app/main/Application.h"
+#include "app/main/FrameWindow.h"
+#include "data/CallLogDatabase.h"
+#include "phone/Keys.h"
+#include "phone/MessageWriter.h"
+#include "phone/MissedCallNotifier.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/sync.h"
+#include "platform/kernel/thread.h"
+#include "platform/kernel/time.h"
+#include "platform/shell/shell.h"
+#include "platform/windows/keyboard.h"
+#include "platform/windows/message.h"
+#include "platform/windows/window.h"
+#include "screens/phone/DialPadScreen.h"
+#include "screens/phone/IncomingCallWindow.h"
+#include "screens/phone/MainPagesWindow.h"
+#include "screens/phone/PhoneWindow.h"
+#include "ui/EditControlManager.h"
+#include "ui/InputQueue.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kOwnIncomingCallScreenFlag = 14;
+constexpr DWORD kPowerWatchMs = 300;
+constexpr int kDataFolder = 2;
+constexpr int kDialPadPage = 3;
+constexpr int kCallButtonPage = 4;
+
+constexpr std::u16string_view kNameMarker = u"%name%=";
+constexpr std::u16string_view kNumberMarker = u"%number%=";
+constexpr std::u16string_view kSubjectMarker = u"%subject%=";
+
+// The private messages that bring the program forward on a page once the
+// frame is ready.
+struct PageMessage {
+    UINT message;
+    int page;
+    std::u16string_view tag;
+};
+constexpr PageMessage kPageMessages[] = {
+    {.message = 1125, .page = 0, .tag = u"M: AF"},  {.message = 1126, .page = 1, .tag = u"M: ACa"},
+    {.message = 1127, .page = 2, .tag = u"M: ACo"}, {.message = 1128, .page = 3, .tag = u"M: AP"},
+    {.message = 1130, .page = 4, .tag = u"M: AO"},
+};
+
+// Set while a stylus-down holds the mouse capture.
+bool captured = false;
+HANDLE ruleEvent = 0;
+// The rule plug-in reads the answer out of this process at the address the
+// event carries, so it lives as long as the program.
+std::array<char16_t, kSenderAnswerBytes / sizeof(char16_t)> senderAnswer{};
+
+FrameWindow* Frame()
+{
+    return *FrameWindow::Instance();
+}
+
+// Runs one message's work in its own block: a failure is logged with the
+// message's tag and goes on to the procedure's outer catch.
+template <typename Work> auto Tagged(std::u16string_view tag, Work work) -> decltype(work())
+{
+    try {
+        return work();
+    } catch (...) {
+        WriteLogWarning(tag);
+        throw;
+    }
+}
+
+int SignedX(LPARAM lParam)
+{
+    return int16_t(LOWORD(DWORD_PTR(lParam)));
+}
+
+int SignedY(LPARAM lParam)
+{
+    return int16_t(HIWORD(DWORD_PTR(lParam)));
+}
+
+// Any process may send the data: it is read no further than cbData, and up
+// to its first zero.
+std::u16string CopiedText(const COPYDATASTRUCT& data)
+{
+    std::u16string text(data.cbData / sizeof(char16_t), u'\0');
+    std::memcpy(text.data(), data.lpData, text.size() * sizeof(char16_t));
+    text.resize(std::min(text.size(), text.find(u'\0')));
+    return text;
+}
+
+struct SenderFields {
+    std::u16string name;
+    std::u16string number;
+    std::u16string subject;
+};
+
+// A request whose markers are missing or out of order (a sender name may
+// hold one) counts as one without markers.
+SenderFields ParseSenderRequest(std::u16string_view text)
+{
+    const size_t name = text.find(kNameMarker);
+    if (name == std::u16string_view::npos)
+        return {};
+    const size_t nameEnd = name + kNameMarker.size();
+    const size_t number = text.find(kNumberMarker, nameEnd);
+    if (number == std::u16string_view::npos)
+        return {};
+    const size_t numberEnd = number + kNumberMarker.size();
+    const size_t subject = text.find(kSubjectMarker, numberEnd);
+    if (subject == std::u16string_view::npos)
+        return {};
+    return {.name = std::u16string(text.substr(nameEnd, number - nameEnd)),
+            .number = std::u16string(text.substr(numberEnd, subject - numberEnd)),
+            .subject = std::u16string(text.substr(subject + kSubjectMarker.size()))};
+}
+
+void AnswerSenderLookup(const COPYDATASTRUCT& data)
+{
+    SenderFields fields = ParseSenderRequest(CopiedText(data));
+    const bool nameChanged = MessageWriter::FormatRecipient(fields.name, fields.number);
+    const bool subjectChanged = MessageWriter::ReplaceNumbersWithNames(fields.subject);
+    DWORD_PTR answer = 0;
+    if (nameChanged || subjectChanged) {
+        // Not FormatString: its cut at 2047 characters would lose the end of
+        // an answer the buffer has room for.
+        const std::u16string text = std::u16string(kNameMarker) + fields.name +
+                                    std::u16string(kNumberMarker) + fields.number +
+                                    std::u16string(kSubjectMarker) + fields.subject;
+        if ((text.size() + 1) * sizeof(char16_t) <= kSenderAnswerBytes) {
+            std::copy(text.begin(), text.end(), senderAnswer.begin());
+            senderAnswer[text.size()] = u'\0';
+            answer = DWORD_PTR(senderAnswer.data());
+        }
+    }
+    SetEventData(ruleEvent, answer);
+    EventModify(ruleEvent, EVENT_SET);
+}
+
+LRESULT OnCopyData(LPARAM lParam)
+{
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    if (!data || data->cbData == 0 || !data->lpData)
+        return 0;
+    if (data->dwData == kCopyDataPhoneLink)
+        HandleUrlCommand(CopiedText(*data));
+    else if (data->dwData == kCopyDataSenderLookup)
+        AnswerSenderLookup(*data);
+    return 0;
+}
+
+void OnKeyDown(FrameWindow& frame, WPARAM wParam)
+{
+    Keys::AddHeldKey(DWORD(wParam));
+    const int slot = Keys::IndexFromVk(LOWORD(wParam));
+    if (slot != Keys::kNoKey && Keys::CaptureCount(slot) == 0)
+        Keys::OnKeyDown(DWORD(wParam));
+    frame.Redraw(true, true);
+}
+
+bool IncomingCallIdle()
+{
+    return IncomingCallWindow::State().load() == IncomingCallState::Idle;
+}
+
+void OnKeyUp(FrameWindow& frame, HWND window, WPARAM wParam)
+{
+    const int slot = Keys::IndexFromVk(LOWORD(wParam));
+    // While the program is not in front, the talk key goes back to being its
+    // hot key once it is up.
+    if (slot == Keys::kTalk) {
+        const DWORD held = Keys::PollCode(Keys::kTalk);
+        const bool down = held != 0 && (GetAsyncKeyState(int(held)) & 0x8000) != 0;
+        if (!down && Keys::CaptureCount(Keys::kTalk) <= 0 && !(frame.focused() && frame.windowActive()) &&
+            IncomingCallIdle())
+            Keys::Capture(window, Keys::kTalk);
+    }
+    Keys::RemoveHeldKey(DWORD(wParam));
+    if (slot != Keys::kNoKey && Keys::CaptureCount(slot) == 0)
+        Keys::OnKeyUp(DWORD(wParam));
+    frame.Redraw(true, true);
+}
+
+void OnHotKey(FrameWindow& frame, HWND window, WPARAM wParam, LPARAM lParam)
+{
+    const int slot = Keys::IndexFromVk(LOWORD(wParam));
+    const WORD modifiers = LOWORD(DWORD_PTR(lParam));
+    const WORD virtualKey = HIWORD(DWORD_PTR(lParam));
+    if (slot == Keys::kTalk && frame.ready() && !(frame.focused() && frame.windowActive()) &&
+        IncomingCallIdle()) {
+        if (modifiers == MOD_KEYUP) {
+            frame.ActivateApp(kCallButtonPage);
+            SetForegroundWindow(window | 1);
+            Keys::Reset(Keys::kTalk);
+        }
+    } else if (modifiers == 0) {
+        Keys::OnKeyDown(virtualKey);
+    } else if (modifiers == MOD_KEYUP) {
+        Keys::OnKeyUp(virtualKey);
+    }
+    frame.Redraw(true, true);
+}
+
+void OnClose(FrameWindow& frame, HWND window)
+{
+    DbChangeListener::CloseAll();
+    frame.Destroy(window);
+    if (!frame.Create(u"QLTolvar", u"Tolvar")) {
+        ExitApplication();
+        return;
+    }
+    ShowWindow(frame.window(), SW_HIDE);
+    DbChangeListener::StartAll(frame.window());
+}
+
+void OnPaint(FrameWindow& frame, HWND window)
+{
+    ApplicationLockGuard guard;
+    PAINTSTRUCT paint{};
+    BeginPaint(window, &paint);
+    const RECT& area = paint.rcPaint;
+    if (area.right > area.left && area.bottom > area.top) {
+        frame.Invalidate(&area);
+        frame.Paint(false);
+    }
+    EndPaint(window, &paint);
+}
+
+void OnWindowPosChanged(FrameWindow& frame, LPARAM lParam)
+{
+    const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
+    if (!position)
+        return;
+    if (!(position->flags & SWP_NOSIZE)) {
+        UpdateScreenMetrics();
+        frame.Resize(position->cx, position->cy);
+    }
+    if (!(position->flags & SWP_NOZORDER))
+        HideIfBehindDesktop(frame.window());
+}
+
+// The edit box that passes its text on and picks its colours comes with the
+// input panel; until then no edit is in progress and no control matches.
+bool IsEditBoxInProgress(LPARAM control)
+{
+    const HWND edit = EditControlManager::Instance().GetEditWindow();
+    return edit != 0 && HWND(control) == edit;
+}
+
+void ClearTouch()
+{
+    InputQueue::Instance().Reset();
+}
+
+LRESULT Dispatch(FrameWindow& frame, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case 1125:
+    case 1126:
+    case 1127:
+    case 1128:
+    case 1130: {
+        const PageMessage& page = *std::ranges::find(kPageMessages, message, &PageMessage::message);
+        Tagged(page.tag, [&] {
+            if (frame.ready())
+                frame.ActivateApp(page.page);
+        });
+        return 0;
+    }
+    case kMessageRedraw:
+        Tagged(u"M: AD", [&] {
+            if (!frame.ready())
+                return;
+            frame.CheckCallStarted();
+            frame.Redraw(false, true);
+        });
+        return 0;
+    case 1131:
+    case 1132:
+    case 1133:
+    case 1134:
+        return Tagged(u"M: d", [&] { return DefWindowProcW(window, message, wParam, lParam); });
+    case kMessageTodayCalls:
+        Tagged(u"M: ETC", [] { CallLogDatabase::WriteTodayFile(GetAppFolder(kDataFolder)); });
+        return 0;
+    case kMessageWakeUp:
+        if (frame.ready())
+            PowerNotifier::Start(kPowerWatchMs);
+        return 0;
+    case kMessageConcealTimer:
+        frame.SetConcealingTimer(wParam != 0);
+        return 0;
+    case kMessageRetryPhoneWindow:
+        frame.RestartRetryTimer();
+        return 0;
+    case kMessageSetReminder:
+        Tagged(u"M: ARE", [&] { MissedCallNotifier::SetReminder(DWORD(wParam), lParam != 0 ? 0 : 3); });
+        return 0;
+    case kMessageReminderCount:
+        Tagged(u"M: DRE", [&] { MissedCallNotifier::OnCountChanged(DWORD(wParam)); });
+        return 0;
+    case kMessageKeyDown:
+    case WM_KEYDOWN:
+        Tagged(u"M: KD", [&] { OnKeyDown(frame, wParam); });
+        return 0;
+    case kMessageKeyUp:
+    case WM_KEYUP:
+        Tagged(u"M: KU", [&] { OnKeyUp(frame, window, wParam); });
+        return 0;
+    case kMessageChar:
+    case WM_CHAR:
+        Tagged(u"M: CH", [&] {
+            Keys::OnChar(UINT(wParam));
+            frame.Redraw(true, true);
+        });
+        return 0;
+    case WM_CREATE:
+        ClearTouch();
+        return 0;
+    case WM_DESTROY:
+        ReleaseCapture();
+        captured = false;
+        ClearTouch();
+        return 0;
+    case WM_SIZE:
+        Tagged(u"M: Si", [&] {
+            UpdateScreenMetrics();
+            frame.Resize(LOWORD(DWORD_PTR(lParam)), HIWORD(DWORD_PTR(lParam)));
+        });
+        return 0;
+    case WM_ACTIVATE:
+        Tagged(u"M: A", [&] { OnMainWindowActivate(window, LOWORD(wParam) != 0); });
+        return 0;
+    case WM_SETFOCUS:
+        Tagged(u"M: SF", [&] {
+            if (frame.ready() && !frame.windowActive())
+                OnMainWindowActivate(window, true);
+            frame.SetFocused(true);
+            HideInputPanelButton();
+        });
+        return 0;
+    case WM_KILLFOCUS:
+        Tagged(u"M: KF", [&] {
+            frame.SetFocused(false);
+            HideIfBehindDesktop(frame.window());
+        });
+        return 0;
+    case WM_PAINT:
+        Tagged(u"M: Pa", [&] { OnPaint(frame, window); });
+        return 0;
+    case WM_CLOSE:
+        Tagged(u"M: CL", [&] { OnClose(frame, window); });
+        return 0;
+    case WM_SETTINGCHANGE:
+        Tagged(u"M: SC", [&] {
+            if (wParam == SPI_SETSIPINFO)
+                EditControlManager::Instance().OnInputPanelChange();
+        });
+        return 0;
+    case WM_WINDOWPOSCHANGED:
+        Tagged(u"M: WPC", [&] { OnWindowPosChanged(frame, lParam); });
+        return 0;
+    case WM_COPYDATA:
+        return Tagged(u"M: Cpy", [&] { return OnCopyData(lParam); });
+    case WM_COMMAND:
+        return Tagged(u"M: CO", [&] {
+            if (HIWORD(wParam) == EN_UPDATE && IsEditBoxInProgress(lParam))
+                return LRESULT(0);
+            return DefWindowProcW(window, message, wParam, lParam);
+        });
+    case WM_TIMER:
+        Tagged(u"M: Ti", [&] {
+            ApplicationLockGuard guard;
+            if (frame.ready())
+                frame.OnTimer(UINT_PTR(wParam));
+        });
+        return 0;
+    case WM_CTLCOLOREDIT:
+        if (IsEditBoxInProgress(lParam))
+            return LRESULT(GetStockObject(NULL_BRUSH));
+        return DefWindowProcW(window, message, wParam, lParam);
+    case WM_MOUSEMOVE:
+        Tagged(u"M: SM", [&] {
+            InputQueue::Instance().SetCurrentPoint(SignedX(lParam), SignedY(lParam));
+            frame.Redraw(true, true);
+        });
+        return 0;
+    case WM_LBUTTONDOWN:
+        Tagged(u"M: SD", [&] {
+            if (!captured) {
+                SetCapture(window);
+                captured = true;
+            }
+            InputQueue::Instance().Push(
+                {.kind = PointerKind::Down, .x = SignedX(lParam), .y = SignedY(lParam)});
+            frame.Redraw(true, true);
+        });
+        return 0;
+    case WM_LBUTTONUP:
+        Tagged(u"M: SU", [&] {
+            if (captured) {
+                ReleaseCapture();
+                captured = false;
+            }
+            InputQueue::Instance().Push(
+                {.kind = PointerKind::Up, .x = SignedX(lParam), .y = SignedY(lParam)});
+            frame.Redraw(true, true);
+        });
+        return 0;
+    case WM_IME_SETCONTEXT:
+        return Tagged(u"M: iC", [&] {
+            HideIfBehindDesktop(frame.window());
+            return DefWindowProcW(window, message, wParam, lParam);
+        });
+    case WM_HOTKEY:
+        Tagged(u"M: HK", [&] { OnHotKey(frame, window, wParam, lParam); });
+        return 0;
+    case WM_DBNOTIFICATION:
+        Tagged(u"M: DBN", [&] {
+            DbChangeListener::DispatchAll(reinterpret_cast<const CENOTIFICATION*>(lParam));
+            frame.Redraw(false, false);
+        });
+        return 0;
+    default:
+        return Tagged(u"M: d", [&] { return DefWindowProcW(window, message, wParam, lParam); });
+    }
+}
+
+// Runs work on the object of the slot while the application lock keeps the
+// shut-down from deleting it; nothing when the slot is empty.
+template <typename T, typename Work> bool WithSlot(T** slot, Work work)
+{
+    ApplicationLockGuard guard;
+    if (T* object = *slot) {
+        work(*object);
+        return true;
+    }
+    return false;
+}
+
+bool OwnIncomingCallScreen()
+{
+    return AppSettings::Instance().GetFlag(kOwnIncomingCallScreenFlag);
+}
+
+void CheckCallStarted()
+{
+    WithSlot(FrameWindow::Instance(), [](FrameWindow& frame) { frame.CheckCallStarted(); });
+}
+
+bool IncomingCallWindowExists()
+{
+    return WithSlot(IncomingCallWindow::Instance(), [](IncomingCallWindow&) {});
+}
+
+} // namespace
+
+LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    try {
+        if (message == kMessageExit) {
+            ExitApplication();
+            return 0;
+        }
+        FrameWindow* frame = Frame();
+        if (!frame)
+            return Tagged(u"M: d2", [&] { return DefWindowProcW(window, message, wParam, lParam); });
+        return Dispatch(*frame, window, message, wParam, lParam);
+    } catch (...) {
+        WriteLogWarning(u"Main window proc - failed!");
+        SetFailureFlag();
+        ExitApplication();
+        return 0;
+    }
+}
+
+void OnMainWindowActivate(HWND window, bool active)
+{
+    FrameWindow* frame = Frame();
+    if (!frame)
+        return;
+    if (!active) {
+        frame->OnActivate(false);
+        return;
+    }
+    if (frame->ready()) {
+        // Exactly visible: a window disabled while the frame was made gets
+        // enabled again too.
+        SetWindowLongW(window, GWL_STYLE, WS_VISIBLE);
+        DbChangeListener::StartAll(window);
+    }
+    frame->OnActivate(true);
+    if (frame->window() != 0)
+        SHFullScreen(frame->window(), SHFS_HIDESIPBUTTON);
+    if (frame->ready())
+        ShowWindow(frame->window(), SW_SHOW);
+}
+
+void HandleUrlCommand(std::u16string_view text)
+{
+    const auto setDialPadNumber = [](std::u16string_view number) {
+        if (const MainPagesWindow* pages = *MainPagesWindow::Instance())
+            pages->dialPad().SetNumber(std::u16string(number));
+    };
+    const auto openDialPad = [] {
+        if (FrameWindow* frame = Frame())
+            frame->ActivateApp(kDialPadPage);
+    };
+    if (text.starts_with(u"tel:")) {
+        openDialPad();
+        if (const std::u16string_view rest = text.substr(4); !rest.empty())
+            setDialPadNumber(rest);
+    } else if (text.starts_with(u"callto:")) {
+        if (const std::u16string_view rest = text.substr(7); !rest.empty()) {
+            if (PhoneWindow* phone = *PhoneWindow::Instance())
+                phone->Dial(std::u16string(rest), Frame());
+        }
+    } else if (text.starts_with(u"dtmf:")) {
+        if (const std::u16string_view rest = text.substr(5); !rest.empty())
+            TapiLine::GenerateDigits(std::u16string(rest));
+    } else {
+        openDialPad();
+        if (!text.empty())
+            setDialPadNumber(text);
+    }
+}
+
+void SetRuleEvent(HANDLE event)
+{
+    ruleEvent = event;
+}
+
+HANDLE RuleEvent()
+{
+    return ruleEvent;
+}
+
+void OnTapiNewCall()
+{
+    try {
+        WithSlot(FrameWindow::Instance(), [](FrameWindow& frame) {
+            frame.CheckCallStarted();
+            frame.DestroyTimer(frame.autohideTimer());
+            if (frame.processingTimer() == 0)
+                frame.SetProcessing(true, false);
+            frame.Process(false);
+        });
+    } catch (...) {
+        WriteLogWarning(u"M: TNC");
+    }
+}
+
+void OnTapiCallerId(const std::u16string& number)
+{
+    try {
+        if (OwnIncomingCallScreen())
+            WithSlot(IncomingCallWindow::Instance(),
+                     [&](IncomingCallWindow& incoming) { incoming.SetCallerText(number); });
+    } catch (...) {
+        WriteLogWarning(u"M: TCI");
+    }
+}
+
+void OnTapiIncomingCall(bool show)
+{
+    try {
+        std::atomic<IncomingCallState>& state = IncomingCallWindow::State();
+        if (OwnIncomingCallScreen() && IncomingCallWindowExists()) {
+            if (show && state.load() == IncomingCallState::Idle) {
+                IncomingCallWindow::PreviousForeground().store(GetForegroundWindow());
+                state.store(IncomingCallState::ShowRequested);
+                CheckCallStarted();
+                return;
+            }
+            if (!show && state.load() != IncomingCallState::Idle) {
+                // The user-interface thread's pass takes the show request;
+                // without the lock, so that the pass can run. A pass that never
+                // comes holds TAPI's thread no longer than the bound.
+                const DWORD start = GetTickCount();
+                while (state.load() == IncomingCallState::ShowRequested &&
+                       GetTickCount() - start < kIncomingShowWaitMs)
+                    Sleep(kIncomingShowPollMs);
+                state.store(IncomingCallState::HideRequested);
+            }
+        }
+        if (show)
+            CheckCallStarted();
+    } catch (...) {
+        WriteLogWarning(u"M: TIC");
+    }
+}
+
+TapiHooks MainWindowTapiHooks()
+{
+    return {.callListRefreshed = OnTapiNewCall,
+            .callerNumber = OnTapiCallerId,
+            .incomingCall = OnTapiIncomingCall};
+}

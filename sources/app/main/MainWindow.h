@@ -1,0 +1,71 @@
+// The main window (class "QLTolvar", title "Tolvar", made through the frame
+// window) and the program's inbound interface: its procedure turns every
+// platform message into a call on the frame window or a service module, and
+// answers the other deliverables' private messages 1124 to 1143 and their
+// WM_COPYDATA requests (data kind 1128 a phone link, 1224 the message rule
+// plug-in's sender lookup). Also the three hooks TapiLine calls on TAPI's
+// thread.
+//
+// Each handled message catches its own failures and logs its tag; a failure
+// that gets out of one ends the program with a restart ("Main window proc -
+// failed!"). WM_CLOSE does not end the program: the window is made again,
+// hidden, so that the launchers keep finding it.
+#pragma once
+
+#include "phone/TapiLine.h"
+#include "platform/base/types.h"
+
+#include <string>
+#include <string_view>
+
+inline constexpr UINT kMessageExit = 1124;
+inline constexpr UINT kMessageShowPhoneLink = 1128;
+inline constexpr UINT kMessageRedraw = 1129;
+inline constexpr UINT kMessageTodayCalls = 1135;
+inline constexpr UINT kMessageWakeUp = 1136;
+inline constexpr UINT kMessageConcealTimer = 1137;
+inline constexpr UINT kMessageRetryPhoneWindow = 1138;
+inline constexpr UINT kMessageSetReminder = 1139;
+inline constexpr UINT kMessageReminderCount = 1140;
+inline constexpr UINT kMessageKeyDown = 1141;
+inline constexpr UINT kMessageKeyUp = 1142;
+inline constexpr UINT kMessageChar = 1143;
+
+// The data kinds of WM_COPYDATA the main window answers.
+inline constexpr ULONG_PTR kCopyDataPhoneLink = 1128;
+inline constexpr ULONG_PTR kCopyDataSenderLookup = 1224;
+
+inline constexpr char16_t kRuleEventName[] = u"EventTolvarSMSFix";
+// The sender lookup's answer with its terminator, in bytes, at most.
+inline constexpr DWORD kSenderAnswerBytes = 8192;
+
+LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Activation of the main window; a deactivation only tells the frame.
+void OnMainWindowActivate(HWND window, bool active);
+
+// A phone link: "tel:NUMBER" opens the dial pad with the number,
+// "callto:NUMBER" dials it, "dtmf:DIGITS" sends them as tones on the current
+// call, and any other text opens the dial pad with the whole text.
+void HandleUrlCommand(std::u16string_view text);
+
+// The event the sender lookup sets once its answer is ready; its data is the
+// address of the answer, or 0 when nothing was rewritten. The start-up makes
+// it and closes it; 0 while there is none.
+void SetRuleEvent(HANDLE event);
+HANDLE RuleEvent();
+
+// On TAPI's thread. A call was added to the call list: one frame pass under
+// the application lock.
+void OnTapiNewCall();
+// An offered call's number became known.
+void OnTapiCallerId(const std::u16string& number);
+// An offered call starts (show) or stops ringing.
+void OnTapiIncomingCall(bool show);
+// The three hooks as TapiLine::Initialize takes them.
+TapiHooks MainWindowTapiHooks();
+
+// How long the hide path of OnTapiIncomingCall waits for the user-interface
+// thread to take the show request before it asks for the hide anyway.
+inline constexpr DWORD kIncomingShowWaitMs = 2000;
+inline constexpr DWORD kIncomingShowPollMs = 20;

@@ -1,0 +1,13 @@
+#include "phone/MissedCallNotifier.h"
+
+namespace MissedCallNotifier {
+
+void Start() {}
+
+void Stop() {}
+
+void SetReminder(DWORD, DWORD) {}
+
+void OnCountChanged(DWORD) {}
+
+} // namespace MissedCallNotifier

@@ -1,0 +1,209 @@
+#include "support/LinkedDeviceTest.h"
+
+#include "platform/base/errors.h"
+#include "platform/device/DeviceProcesses.h"
+#include "platform/kernel/handles.h"
+#include "platform/kernel/process.h"
+#include "platform/kernel/sync.h"
+#include "platform/kernel/thread.h"
+#include "platform/notify/NotificationService.h"
+#include "platform/registry/registry.h"
+#include "platform/windows/message.h"
+#include "platform/windows/window.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The real program on a device with its shell and phone application, started
+// by the device as the launchers and the start-up shortcut start it.
+namespace {
+
+constexpr WCHAR kProgram[] = u"\\Program Files\\Tolvar\\Tolvar.exe";
+constexpr UINT kMessageExit = 1124;
+
+class StartUpLinkTest : public LinkedDeviceTest {
+protected:
+    StartUpLinkTest() : LinkedDeviceTest(Shell::Installed, PhoneApp::Installed) {}
+
+    void PrepareRoot() override
+    {
+        std::filesystem::copy(TOLVAR_DEVICE_FILES, root_, std::filesystem::copy_options::recursive);
+        std::filesystem::create_symlink(TOLVAR_PROGRAM, root_ / "Program Files" / "Tolvar" / "Tolvar.exe");
+    }
+
+    void TearDown() override
+    {
+        for (const HANDLE process : started_)
+            CloseHandle(process);
+        LinkedDeviceTest::TearDown();
+    }
+
+    HANDLE StartProgram(std::u16string commandLine)
+    {
+        PROCESS_INFORMATION information{};
+        if (!CreateProcessW(kProgram, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            nullptr, &information))
+            return 0;
+        CloseHandle(information.hThread);
+        started_.push_back(information.hProcess);
+        return information.hProcess;
+    }
+
+    // The running program's main window once its start-up is over (the rule
+    // event, made last, exists and the window answers); 0 when the program
+    // ended first. Waits for the other process in real time, without a time
+    // of its own, up to a bound that only a broken program reaches.
+    static HWND AwaitStarted(HANDLE process)
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < giveUp) {
+            if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0)
+                return 0;
+            if (const HANDLE event = OpenEventW(EVENT_ALL_ACCESS, FALSE, u"EventTolvarSMSFix")) {
+                CloseHandle(event);
+                const HWND window = FindWindowW(u"QLTolvar", u"Tolvar");
+                SendMessageW(window, WM_NULL, 0, 0);
+                return window;
+            }
+            std::this_thread::yield();
+        }
+        return 0;
+    }
+
+    // Another process's progress: true once condition holds, false when the
+    // program ended first or a broken program never gets there.
+    static bool AwaitCondition(HANDLE process, const std::function<bool()>& condition)
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!condition()) {
+            if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0 || std::chrono::steady_clock::now() > giveUp)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+    static DWORD AwaitExit(HANDLE process)
+    {
+        EXPECT_EQ(WaitForSingleObject(process, INFINITE), WAIT_OBJECT_0);
+        DWORD code = STILL_ACTIVE;
+        GetExitCodeProcess(process, &code);
+        return code;
+    }
+
+    std::vector<HANDLE> Notifications()
+    {
+        std::vector<HANDLE> handles;
+        device().notifications().Handles(handles);
+        return handles;
+    }
+
+    // The settings' values as text, to tell whether anything wrote them.
+    std::string SettingsDump()
+    {
+        return Devicectl({"reg", "dump", "HKEY_CURRENT_USER\\Software\\Quillent"}).second;
+    }
+
+    std::vector<HANDLE> started_;
+};
+
+TEST_F(StartUpLinkTest, ASecondStartBringsTheFirstForwardAndLeavesItsStateAlone)
+{
+    const HANDLE first = StartProgram(u"");
+    const HWND main = AwaitStarted(first);
+    ASSERT_NE(main, HWND(0));
+    const std::vector<HANDLE> notifications = Notifications();
+    ASSERT_EQ(notifications.size(), 1u) << "the first copy schedules its wake-up";
+    const std::string settings = SettingsDump();
+
+    const HANDLE second = StartProgram(u"");
+    EXPECT_EQ(AwaitExit(second), 0u);
+
+    EXPECT_EQ(WaitForSingleObject(first, 0), DWORD(WAIT_TIMEOUT)) << "the first copy runs on";
+    EXPECT_EQ(FindWindowW(u"QLTolvar", u"Tolvar"), main);
+    EXPECT_TRUE(IsWindowVisible(main));
+    EXPECT_EQ(Notifications(), notifications) << "the second copy removed nothing";
+    EXPECT_EQ(SettingsDump(), settings) << "nor did it save settings";
+
+    PostMessageW(main, kMessageExit, 0, 0);
+    EXPECT_EQ(AwaitExit(first), 0u);
+}
+
+TEST_F(StartUpLinkTest, AQuitPostedByAnotherProgramOnlyHidesTheWindow)
+{
+    const HANDLE program = StartProgram(u"");
+    const HWND main = AwaitStarted(program);
+    ASSERT_NE(main, HWND(0));
+    ASSERT_TRUE(IsWindowVisible(main));
+
+    PostMessageW(main, WM_QUIT, 0, 0);
+
+    EXPECT_TRUE(AwaitCondition(program, [&] { return !IsWindowVisible(main); }));
+    EXPECT_EQ(WaitForSingleObject(program, 0), DWORD(WAIT_TIMEOUT));
+    EXPECT_EQ(FindWindowW(u"QLTolvar", u"Tolvar"), main);
+
+    PostMessageW(main, kMessageExit, 0, 0);
+    EXPECT_EQ(AwaitExit(program), 0u);
+}
+
+TEST_F(StartUpLinkTest, Message1124EndsTheProgramWithItsNotificationAndSavesTheSettings)
+{
+    const HANDLE program = StartProgram(u"");
+    const HWND main = AwaitStarted(program);
+    ASSERT_NE(main, HWND(0));
+    ASSERT_EQ(Notifications().size(), 1u);
+
+    PostMessageW(main, kMessageExit, 0, 0);
+
+    EXPECT_EQ(AwaitExit(program), 0u);
+    EXPECT_TRUE(Notifications().empty()) << "the wake-up notification goes with the program";
+    EXPECT_NE(SettingsDump().find("Tolvar 3\\Options]"), std::string::npos) << "the settings are saved";
+    EXPECT_EQ(FindWindowW(u"QLTolvar", u"Tolvar"), HWND(0));
+}
+
+TEST_F(StartUpLinkTest, TheControlToolStartsTheProgramOnTheDeviceWithItsArguments)
+{
+    const auto [code, output] = Devicectl({"start", "\\Program Files\\Tolvar\\Tolvar.exe", "-m"});
+    ASSERT_EQ(code, 0) << output;
+    const HANDLE program = OpenProcess(0, FALSE, DWORD(std::stoul(output, nullptr, 16)));
+    ASSERT_NE(program, HANDLE(0));
+    started_.push_back(program);
+    const HWND main = AwaitStarted(program);
+    ASSERT_NE(main, HWND(0));
+
+    EXPECT_FALSE(IsWindowVisible(main)) << "started with -m";
+
+    PostMessageW(main, kMessageExit, 0, 0);
+    EXPECT_EQ(AwaitExit(program), 0u);
+    EXPECT_EQ(Devicectl({"start", "\\Windows\\missing.exe"}).first, 1);
+}
+
+TEST_F(StartUpLinkTest, OnlyACommandLineOfExactlyDashMStartsHidden)
+{
+    const struct {
+        const char* name;
+        std::u16string commandLine;
+        bool shown;
+    } cases[] = {
+        {.name = "-m", .commandLine = u"-m", .shown = false},
+        {.name = "a trailing blank", .commandLine = u"-m ", .shown = true},
+        {.name = "a further argument", .commandLine = u"-m x", .shown = true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const HANDLE program = StartProgram(row.commandLine);
+        const HWND main = AwaitStarted(program);
+        ASSERT_NE(main, HWND(0));
+
+        EXPECT_EQ(bool(IsWindowVisible(main)), row.shown);
+
+        PostMessageW(main, kMessageExit, 0, 0);
+        EXPECT_EQ(AwaitExit(program), 0u);
+    }
+}
+
+} // namespace
