@@ -1,12 +1,13 @@
 # Every folder of sources/ builds one static library named after it from the
-# sources it holds, so adding a file needs no build change. A sub-folder named
-# in EXCLUDE builds a library of its own and is left out.
+# sources it holds, so adding a file needs no build change. A sub-folder or
+# file named in EXCLUDE is left out (a folder builds a library of its own, a
+# file a program).
 function(tolvar_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  foreach(folder ${ARG_EXCLUDE})
-    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
+  foreach(left_out ${ARG_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${left_out}(/|$)")
   endforeach()
   if(NOT srcs)
     add_library(${name} INTERFACE)

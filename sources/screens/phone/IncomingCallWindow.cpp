@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "app/Resources.h"
 #include "app/main/Application.h"
+#include "app/main/FrameWindow.h"
 #include "platform/windows.h"
 #include "screens/phone/ScreenDrawing.h"
 
@@ -83,6 +84,10 @@ void IncomingCallWindow::Process()
     case IncomingCallState::HideRequested:
         Hide();
         State() = IncomingCallState::Idle;
+        // The frame's pages stayed hidden under the popup: the next pass
+        // shows what the display mode asks for now.
+        if (FrameWindow* frame = *FrameWindow::Instance())
+            frame->RequestModeRefresh();
         break;
     case IncomingCallState::Idle:
     case IncomingCallState::Shown:

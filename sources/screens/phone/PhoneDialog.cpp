@@ -3,6 +3,7 @@
 #include "app/LanguageTable.h"
 #include "app/Log.h"
 #include "app/Resources.h"
+#include "app/main/FrameWindow.h"
 #include "data/PhoneNumber.h"
 #include "phone/CallList.h"
 #include "phone/TapiLine.h"
@@ -95,9 +96,15 @@ void PhoneDialog::Process()
         }
         if (mode == callMode_ && lines == lines_)
             return;
+        const bool callsEnded = mode == CallMode::Hidden && callMode_ != CallMode::Hidden;
         callMode_ = mode;
         lines_ = std::move(lines);
         Invalidate();
+        // The page served the calls: the frame leaves its in-call display.
+        if (callsEnded) {
+            if (FrameWindow* frame = *FrameWindow::Instance())
+                frame->OnCallsEnded();
+        }
     } catch (...) {
         WriteLogWarning(u"PD: process");
         throw;

@@ -112,10 +112,11 @@ TEST_F(CallScreenLinkTest, ACallFromTheNetworkBringsTheInCallPageToTheScreen)
 
     ASSERT_EQ(Devicectl({"call", "in", "5550100"}).first, 0);
     ASSERT_TRUE(platform::control::WaitForLineCallbacks());
+    ASSERT_TRUE(frame_->CheckCallStarted()) << "a ringing call is a call in progress";
+    EXPECT_EQ(frame_->displayMode(), DisplayMode::CallOverPages);
+
     ASSERT_EQ(Devicectl({"call", "answer"}).first, 0);
     ASSERT_TRUE(platform::control::WaitForLineCallbacks());
-    ASSERT_TRUE(frame_->CheckCallStarted());
-    EXPECT_EQ(frame_->displayMode(), DisplayMode::CallOverPages);
     PaintAll();
     EXPECT_EQ(ShotPixel(x, y), TestSkinColor(SkinColorId::CallViewBackground).To565());
 

@@ -1,5 +1,6 @@
 #include "FrameTest.h"
 
+#include "screens/phone/IncomingCallWindow.h"
 #include "screens/phone/PhoneDialog.h"
 #include "screens/phone/PhoneWindow.h"
 
@@ -132,6 +133,22 @@ TEST_F(DisplayModeTest, CallsEndingGoBackToThePagesForAWhileOrHideTheFrame)
     }
 }
 
+TEST_F(DisplayModeTest, TheInCallPageHandsTheFrameBackOnceTheLastCallHasEnded)
+{
+    ShowWindow(frame().window(), SW_SHOWNOACTIVATE);
+    StartCall(DisplayMode::Pages);
+    frame().Process(false);
+    ASSERT_EQ((**PhoneDialog::Instance()).callMode(), PhoneDialog::CallMode::InCall);
+
+    EndCall(call_);
+    frame().Process(false);
+
+    EXPECT_EQ((**PhoneDialog::Instance()).callMode(), PhoneDialog::CallMode::Hidden);
+    EXPECT_FALSE(frame().inCall());
+    EXPECT_EQ(frame().displayMode(), DisplayMode::Pages);
+    EXPECT_EQ(frame().autohideTimer(), FrameWindow::kAutohideTimerId);
+}
+
 struct ShowCase {
     const char* name;
     DisplayMode mode = DisplayMode::Hidden;
@@ -198,6 +215,27 @@ TEST_F(DisplayModeTest, TheModeDecidesWhichChildShowsAndTakesInput)
         EXPECT_EQ(phone.isActive(), each.phoneActive);
         IncomingCallWindow::State() = IncomingCallState::Idle;
     }
+}
+
+TEST_F(DisplayModeTest, TheInCallPageShowsOncePassesHaveTakenTheIncomingPopupAway)
+{
+    IncomingCallWindow popup;
+    IncomingCallWindow::State() = IncomingCallState::Shown;
+    frame().SetDisplayMode(DisplayMode::Pages);
+    call_ = PlaceIncomingCall();
+    ASSERT_TRUE(frame().CheckCallStarted()) << "a ringing call";
+    const PhoneDialog& dialog = **PhoneDialog::Instance();
+    EXPECT_NE(dialog.visibility(), Visibility::Shown) << "under the popup";
+
+    AnswerCall(call_);
+    IncomingCallWindow::State() = IncomingCallState::HideRequested;
+    frame().Process(false);
+    frame().Process(false);
+
+    EXPECT_EQ(IncomingCallWindow::State(), IncomingCallState::Idle);
+    EXPECT_EQ(frame().displayMode(), DisplayMode::CallOverPages);
+    EXPECT_EQ(dialog.visibility(), Visibility::Shown);
+    EXPECT_TRUE(dialog.isActive());
 }
 
 TEST_F(DisplayModeTest, AModeChangeDropsTheGestureInProgress)

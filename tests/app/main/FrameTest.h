@@ -68,8 +68,6 @@ protected:
     // Opens the voice line and lets a call arrive from the network, as
     // "devicectl call in" does; returns the network's call id.
     DWORD PlaceIncomingCall(std::u16string_view number = u"5550100");
-    // The line's call counts leave a call that is only offered out: the
-    // frame sees a call once it is answered.
     void AnswerCall(DWORD call);
     void EndCall(DWORD call);
 

@@ -1,5 +1,8 @@
 #include "platform/device/DeviceControl.h"
 #include "platform/device/ScreenPicture.h"
+#include "platform/kernel/msgqueue.h"
+#include "platform/kernel/sync.h"
+#include "platform/power/power.h"
 #include "platform/windows/keyboard.h"
 #include "platform/windows/message.h"
 
@@ -7,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -91,6 +95,46 @@ TEST_F(ScreenLinkTest, TheWaitCursorAProgramSetsShowsInTheScreenshot)
     EXPECT_NE(shot.At(240 + 12, 400), kBlue) << "the ring";
     EXPECT_EQ(shot.At(240, 400), kBlue) << "the ring's hole";
     EXPECT_EQ(shot.At(40, 60), kRed) << "the rest of the screen as drawn";
+}
+
+// A program's VK_OFF turns the whole device off: the screen goes black for
+// every process and this process's power queue hears the transition; the
+// power key from the control tool turns it on again.
+TEST_F(ScreenLinkTest, AProgramSwitchesTheDeviceOffAndThePowerKeyOnAgain)
+{
+    MSGQUEUEOPTIONS options{
+        .dwSize = kMsgQueueOptionsSize, .dwMaxMessages = 0, .cbMaxMessage = 256, .bReadAccess = TRUE};
+    const HANDLE queue = CreateMsgQueue(nullptr, &options);
+    ASSERT_NE(queue, 0u);
+    const HANDLE notifications = RequestPowerNotifications(queue, PBT_TRANSITION);
+    ASSERT_NE(notifications, 0u);
+    // The state flags of the next transition record; the device pushes it to
+    // this process after the change, so the wait is for the other side.
+    const auto nextState = [&] {
+        EXPECT_EQ(WaitForSingleObject(queue, INFINITE), WAIT_OBJECT_0);
+        std::vector<BYTE> record(256, 0xFF);
+        DWORD read = 0;
+        DWORD flags = 0;
+        EXPECT_TRUE(ReadMsgQueue(queue, record.data(), DWORD(record.size()), &read, 0, &flags));
+        DWORD fields[2] = {};
+        std::memcpy(fields, record.data(), sizeof fields);
+        EXPECT_EQ(fields[0], PBT_TRANSITION);
+        return fields[1];
+    };
+
+    keybd_event(VK_OFF, 0, 0, 0);
+    keybd_event(VK_OFF, 0, KEYEVENTF_KEYUP, 0);
+    EXPECT_EQ(nextState(), DWORD(POWER_STATE_SUSPEND));
+    EXPECT_EQ(Devicectl({"power"}), (std::pair<int, std::string>{0, "off\n"}));
+    EXPECT_EQ(Screenshot().At(40, 60), 0) << "the screen is dark";
+
+    ASSERT_EQ(Devicectl({"key", "power"}).first, 0);
+    EXPECT_EQ(nextState(), DWORD(POWER_STATE_ON));
+    EXPECT_EQ(Devicectl({"power"}), (std::pair<int, std::string>{0, "on\n"}));
+    EXPECT_EQ(Screenshot().At(40, 60), kRed) << "the picture is back";
+
+    StopPowerNotifications(notifications);
+    CloseMsgQueue(queue);
 }
 
 TEST_F(ScreenLinkTest, TapsAndDragsReachTheWindowAsStylusMessagesAtClientPoints)
