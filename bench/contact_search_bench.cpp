@@ -2,8 +2,8 @@
 // call, call-log row and message sender looks its number up in the whole
 // contact map: both must stay well inside a frame over ten thousand contacts.
 #include "app/AppSettings.h"
-#include "app/LanguageTable.h"
 #include "data/ContactsDatabase.h"
+#include "data/KeyLetters.h"
 #include "data/PhoneNumber.h"
 #include "platform/base/wstring.h"
 #include "platform/device/Device.h"
@@ -12,7 +12,6 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 
@@ -20,7 +19,7 @@ namespace {
 
 constexpr int kContactCount = 10000;
 
-constexpr std::array<std::u16string_view, 12> kKeyLetters = {
+const KeyLetters::Entries kKeyLetters = {
     u"0+", u"1", u"2abc", u"3def", u"4ghi", u"5jkl", u"6mno", u"7pqrs", u"8tuv", u"9wxyz", u"*", u"#",
 };
 constexpr std::array<std::u16string_view, 16> kSyllables = {
@@ -76,16 +75,9 @@ public:
     void SetUp(const benchmark::State&) override
     {
         root_ = std::filesystem::temp_directory_path() / "tolvar-bench-contact-search";
-        std::filesystem::create_directories(root_ / "lang");
+        std::filesystem::create_directories(root_);
         platform::Device::Start({.root = root_, .clock = platform::ClockMode::Virtual});
-        std::u16string records;
-        for (size_t entry = 0; entry < kKeyLetters.size(); ++entry)
-            records += u"||" + platform::ToUtf16(std::to_string(entry + 1)) + u"|" +
-                       std::u16string(kKeyLetters[entry]) + u"||\r\n";
-        std::ofstream(root_ / "lang" / "1033.lng", std::ios::binary)
-            .write(reinterpret_cast<const char*>(records.data()), std::streamsize(records.size() * 2));
-        LoadLanguageFile(u"\\lang\\1033.lng");
-        PhoneNumber::LoadKeyLetters();
+        KeyLetters::Program().Assign(kKeyLetters);
         PhoneNumber::SetPatterns(AppSettings().GetNumberMasks());
         FillContacts();
     }

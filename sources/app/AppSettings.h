@@ -20,6 +20,10 @@ struct SearchField {
 inline constexpr DWORD kCallButtonNoPage = 4;
 inline constexpr size_t kSettingsFontSlots = 100;
 inline constexpr size_t kSettingsFlagCount = 38;
+// Flags that several parts of the program read, named once so they agree.
+inline constexpr size_t kFlagContactsRedirect = 1;
+inline constexpr size_t kFlagOwnIncomingCallScreen = 14;
+inline constexpr size_t kFlagNews = 29;
 
 class AppSettings : public SettingsStore {
 public:

@@ -220,6 +220,29 @@ struct Match {
     size_t end = 0;
 };
 
+// How far the typed characters follow in the number from start, where they
+// are compared with its dialable characters only: end is where the
+// comparison stopped, and all tells whether every typed character was found.
+struct Followed {
+    size_t end = 0;
+    bool all = false;
+};
+
+Followed Follow(std::u16string_view number, size_t start, std::u16string_view typed)
+{
+    size_t at = start;
+    size_t found = 0;
+    while (found < typed.size() && at < number.size()) {
+        if (IsDialable(number[at])) {
+            if (number[at] != typed[found])
+                break;
+            ++found;
+        }
+        ++at;
+    }
+    return {at, found == typed.size()};
+}
+
 // One number of a phones key, with the count of its dialable characters: a
 // match starts at its first dialable character or at one from which at
 // least the match length of them remain.
@@ -235,20 +258,8 @@ std::optional<Match> FindInNumber(std::u16string_view number, size_t dialable, s
     for (; starts > 0; --starts, ++start) {
         while (!IsDialable(number[start]))
             ++start;
-        if (number[start] != typed.front())
-            continue;
-        size_t at = start + 1;
-        size_t found = 1;
-        while (found < typed.size() && at < number.size()) {
-            if (IsDialable(number[at])) {
-                if (number[at] != typed[found])
-                    break;
-                ++found;
-            }
-            ++at;
-        }
-        if (found == typed.size())
-            return Match{start, at};
+        if (const Followed followed = Follow(number, start, typed); followed.all)
+            return Match{start, followed.end};
     }
     return std::nullopt;
 }
@@ -326,22 +337,13 @@ std::optional<PhoneMatch> FindInPhone(std::u16string_view phone, std::u16string_
     for (size_t start = first; start < phone.size(); ++start) {
         if (!IsDialable(phone[start]))
             continue;
-        size_t at = start;
-        size_t found = 0;
-        while (found < typed.size() && at < phone.size()) {
-            if (IsDialable(phone[at])) {
-                if (phone[at] != typed[found])
-                    break;
-                ++found;
-            }
-            ++at;
-        }
-        if (found == typed.size()) {
+        const Followed followed = Follow(phone, start, typed);
+        if (followed.all) {
             const bool counts = start == first || phone.size() - start >= MatchLength();
-            return PhoneMatch{{start, at}, counts ? Acceptance::Accepted : Acceptance::Refused};
+            return PhoneMatch{{start, followed.end}, counts ? Acceptance::Accepted : Acceptance::Refused};
         }
         // Later starts have even fewer characters left to run into.
-        if (at == phone.size())
+        if (followed.end == phone.size())
             break;
     }
     return std::nullopt;

@@ -1,6 +1,6 @@
 // The program's session with the platform's contacts object model: made and
 // logged on to once at start-up, logged off and released at shut-down. The
-// contacts Parts that write to the platform's store reach the application
+// contacts code that writes to the platform's store reaches the application
 // object through it. Start-up and shut-down run on the UI thread.
 #pragma once
 

@@ -4,6 +4,7 @@
 #include "app/RegistryHelpers.h"
 #include "app/TaskBar.h"
 #include "app/TickCounter.h"
+#include "phone/PhoneManager.h"
 #include "platform/base/wstring.h"
 #include "platform/registry/registry.h"
 #include "platform/windows/keyboard.h"
@@ -78,7 +79,8 @@ std::optional<HotKeyOwner> OwnerOf(int slot)
 
 HWND OwnerWindow(Owner owner)
 {
-    return owner == Owner::TaskBar ? TaskBar::FindWindow() : FindWindowW(u"MSCprog", nullptr);
+    return owner == Owner::TaskBar ? TaskBar::FindWindow()
+                                   : FindWindowW(PhoneManager::kMainWindowClass, nullptr);
 }
 
 bool IsSlot(int slot)

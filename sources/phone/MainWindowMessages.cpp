@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr WCHAR kMainWindowClass[] = u"QLTolvar";
 constexpr std::u16string_view kProgramFile = u"\\Tolvar.exe";
 constexpr DWORD kProgramStartWait = 5000;
 // After the start, time for the program to make its main window.
@@ -25,11 +24,6 @@ constexpr DWORD kLauncherWait = 2000;
 // it a second time meanwhile; the registry-state callbacks reach the main
 // window from other threads.
 std::atomic<bool> g_startingProgram = false;
-
-HWND FindMainWindow()
-{
-    return FindWindowW(kMainWindowClass, nullptr);
-}
 
 void StartProgram(const std::u16string& folder)
 {
@@ -53,6 +47,11 @@ void Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam, MessageDel
 }
 
 } // namespace
+
+HWND FindMainWindow()
+{
+    return FindWindowW(kMainWindowClass, nullptr);
+}
 
 HWND FindOrStartMainWindow()
 {

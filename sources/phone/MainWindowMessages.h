@@ -9,6 +9,11 @@
 
 #include "platform/base/types.h"
 
+// The main window's class and title, by which every program of the device
+// finds it.
+inline constexpr WCHAR kMainWindowClass[] = u"QLTolvar";
+inline constexpr WCHAR kMainWindowTitle[] = u"Tolvar";
+
 // The main window's private messages; ActivateMainWindow's offsets count
 // from the first.
 inline constexpr UINT kMainWindowOpenPage = 1125;
@@ -19,6 +24,8 @@ inline constexpr WCHAR kLauncherPath[] = u"\\Windows\\TolvarNotify.exe";
 
 enum class MessageDelivery { Post, Send };
 
+// The main window; null when no running program has one. Never starts it.
+HWND FindMainWindow();
 // The main window, or null when neither a running program has one nor the
 // program could be started into having one.
 HWND FindOrStartMainWindow();

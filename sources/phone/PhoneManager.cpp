@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr WCHAR kMainWindowClass[] = u"MSCprog";
 constexpr WCHAR kCallLogClass[] = u"MSClog";
 constexpr WCHAR kShortcutsClass[] = u"MSScut";
 constexpr std::u16string_view kDialClass = u"MSCdial";
@@ -29,7 +28,6 @@ constexpr std::u16string_view kDialogClass = u"Dialog";
 constexpr std::u16string_view kPhoneChildMark = u"MS_PHONE";
 constexpr std::u16string_view kPhoneButtonClass = u"MS_PHONE_BUTTON";
 constexpr std::u16string_view kDialPadClass = u"SEC_DIAL_PAD";
-constexpr WCHAR kProgramWindowClass[] = u"QLTolvar";
 
 // The application may still be starting while the program starts.
 constexpr int kSearchRetries = 9;
@@ -61,7 +59,6 @@ struct ModuleState {
     std::array<WPARAM, 3> latches{};
     int retakes = 0;
     DWORD lastRetake = 0;
-    HWND mainWindow = 0;
 };
 
 // Lives as long as the module: the table's lock must outlast every Stop.
@@ -71,17 +68,9 @@ ModuleState& State()
     return state;
 }
 
-HWND MainWindow()
-{
-    ModuleState& state = State();
-    if (!IsWindow(state.mainWindow))
-        state.mainWindow = FindWindowW(kProgramWindowClass, nullptr);
-    return state.mainWindow;
-}
-
 void PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (const HWND window = MainWindow())
+    if (const HWND window = FindMainWindow())
         PostMessageW(window, message, wParam, lParam);
 }
 
@@ -193,15 +182,15 @@ bool TakeOver(HWND window, PhoneWindowKind kind)
 
 HWND FindPhoneApplication()
 {
-    HWND main = FindWindowW(kMainWindowClass, nullptr);
+    HWND main = FindWindowW(PhoneManager::kMainWindowClass, nullptr);
     for (int retry = 0; !main && retry < kSearchRetries; ++retry) {
         Sleep(kSearchRetryWait);
-        main = FindWindowW(kMainWindowClass, nullptr);
+        main = FindWindowW(PhoneManager::kMainWindowClass, nullptr);
     }
     if (!main && IsPhoneProgramInstalled()) {
         OpenPhoneProgram();
         Sleep(kProgramStartWait);
-        main = FindWindowW(kMainWindowClass, nullptr);
+        main = FindWindowW(PhoneManager::kMainWindowClass, nullptr);
     }
     return main;
 }
@@ -209,7 +198,7 @@ HWND FindPhoneApplication()
 bool TakeOverApplicationWindows()
 {
     constexpr std::array<std::pair<LPCWSTR, PhoneWindowKind>, 3> kWindows{{
-        {kMainWindowClass, PhoneWindowKind::Main},
+        {PhoneManager::kMainWindowClass, PhoneWindowKind::Main},
         {kCallLogClass, PhoneWindowKind::CallLog},
         {kShortcutsClass, PhoneWindowKind::Shortcuts},
     }};
@@ -464,14 +453,11 @@ bool CheckWindows()
     if (!state.started || state.restored)
         return true;
     bool dropped = false;
-    for (;;) {
-        const auto records = state.table.Copy();
-        const auto gone =
-            std::ranges::find_if(records, [](const auto& each) { return !IsWindow(each.window); });
-        if (gone == records.end())
-            break;
-        state.table.Remove(gone->window);
-        dropped = true;
+    for (const PhoneWindowRecord& record : state.table.Copy()) {
+        if (!IsWindow(record.window)) {
+            state.table.Remove(record.window);
+            dropped = true;
+        }
     }
     if (!dropped)
         return true;
@@ -488,11 +474,9 @@ void ConcealWindows()
     for (const PhoneWindowRecord& record : state.table.Copy()) {
         if (!IsWindow(record.window))
             continue;
-        ChangeStyle(record.window, GWL_STYLE, 0, WS_VISIBLE);
-        ChangeStyle(record.window, GWL_EXSTYLE, WS_EX_NOACTIVATE, 0);
+        Conceal(record.window);
         if (IsDialog(record.kind))
             MoveMenuBarAway(record.window);
-        ShowWindow(record.window, SW_HIDE);
     }
 }
 

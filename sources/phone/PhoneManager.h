@@ -42,6 +42,8 @@ inline constexpr UINT kForwardedKeyUp = 1142;
 inline constexpr UINT kForwardedCharacter = 1143;
 
 inline constexpr WCHAR kPhoneProgram[] = u"\\windows\\cprog.exe";
+// The class of the phone application's main window.
+inline constexpr WCHAR kMainWindowClass[] = u"MSCprog";
 
 enum class StartMode {
     // Also reads the application's title when it is not known yet; without

@@ -36,7 +36,6 @@ constexpr std::u16string_view kSavedPhoneSleep = u"DevicePhoneSleep2";
 
 constexpr std::u16string_view kProgramFile = u"Tolvar.exe";
 constexpr std::u16string_view kShortcutName = u"Tolvar.lnk";
-constexpr size_t kContactsRedirectFlag = 1;
 
 std::u16string EntryKey(int kind)
 {
@@ -199,7 +198,7 @@ void SetContactsRedirect(bool on)
 
 void ApplyContactsShellSetting()
 {
-    const bool wanted = AppSettings::Instance().GetFlag(kContactsRedirectFlag);
+    const bool wanted = AppSettings::Instance().GetFlag(kFlagContactsRedirect);
     if (wanted != IsContactsRedirected())
         SetContactsRedirect(wanted);
 }

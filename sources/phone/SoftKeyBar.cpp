@@ -9,11 +9,8 @@
 
 namespace {
 
-constexpr WCHAR kMainWindowClass[] = u"MSCprog";
 constexpr std::u16string_view kSoftKeyClass = u"MS_SOFTKEY_CE_1.0";
 constexpr std::u16string_view kMenuWorkerClass = u"menu_worker";
-// The settings flag of the program's own incoming-call screen.
-constexpr size_t kOwnIncomingCallScreenFlag = 14;
 // Soft-key windows go twice as far out as other windows, beyond anything the
 // shell moves back by a screen's width.
 constexpr int kSoftKeyDistance = 2;
@@ -102,7 +99,7 @@ LRESULT SoftKeyBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 // on the bar.
 bool SendToPhoneApplication(UINT message, WPARAM softKey)
 {
-    if (const HWND main = FindWindowW(kMainWindowClass, nullptr)) {
+    if (const HWND main = FindWindowW(PhoneManager::kMainWindowClass, nullptr)) {
         PostMessageW(main, message, 0, 0);
         return true;
     }
@@ -174,7 +171,7 @@ bool SendIgnore()
 void HookSoftKeyBar(bool hook)
 {
     if (hook) {
-        if (AppSettings::Instance().GetFlag(kOwnIncomingCallScreenFlag)) {
+        if (AppSettings::Instance().GetFlag(kFlagOwnIncomingCallScreen)) {
             PhoneManager::FindSoftKeyBar();
             PhoneManager::MoveSoftKeyWindowsAway(PhoneManager::Move::Always);
         }

@@ -55,8 +55,6 @@ struct LineState {
     bool callListLockMade = false;
     CRITICAL_SECTION commandLock;
     bool commandLockMade = false;
-    // Used only by IsVoiceCall, under the call-list lock or while initialising.
-    alignas(LINECALLINFO) BYTE callInfo[kCallInfoBufferSize];
 };
 
 LineState g_line;
@@ -88,6 +86,23 @@ template <typename T> T* As(std::vector<BYTE>& buffer)
     return reinterpret_cast<T*>(buffer.data());
 }
 
+// Reads a variable-size structure into a buffer of size bytes, grown while
+// the line needs more: 0 once it fits, else the line's error (a line that asks
+// for no more room and still fails gives LINEERR_STRUCTURETOOSMALL).
+template <typename T, typename Read> LONG ReadGrowing(std::vector<BYTE>& buffer, DWORD size, Read read)
+{
+    buffer = StructureBuffer<T>(size);
+    while (true) {
+        const LONG status = read(As<T>(buffer));
+        const DWORD needed = As<T>(buffer)->dwNeededSize;
+        if (status == 0 && needed <= buffer.size())
+            return 0;
+        if ((status != 0 && status != LINEERR_STRUCTURETOOSMALL) || needed <= buffer.size())
+            return status;
+        buffer = StructureBuffer<T>(needed);
+    }
+}
+
 std::u16string TextAt(const BYTE* base, DWORD size, DWORD offset)
 {
     if (size < sizeof(char16_t))
@@ -114,22 +129,11 @@ void MakeHookCalls(const HookCalls& calls)
 bool ReadCallInfo(HCALL call, std::vector<BYTE>& buffer)
 {
     try {
-        buffer = StructureBuffer<LINECALLINFO>(kCallInfoBufferSize);
-        while (true) {
-            const LONG status = lineGetCallInfo(call, As<LINECALLINFO>(buffer));
-            const DWORD needed = As<LINECALLINFO>(buffer)->dwNeededSize;
-            if (status == 0 && needed <= buffer.size())
-                return true;
-            if (status != 0 && status != LINEERR_STRUCTURETOOSMALL) {
-                WriteLogWarning(u"lineGetCallInfo failed (0x%x).", DWORD(status));
-                return false;
-            }
-            if (needed <= buffer.size()) {
-                WriteLogWarning(u"lineGetCallInfo failed (0x%x).", DWORD(status));
-                return false;
-            }
-            buffer = StructureBuffer<LINECALLINFO>(needed);
-        }
+        const LONG status = ReadGrowing<LINECALLINFO>(
+            buffer, kCallInfoBufferSize, [call](LINECALLINFO* info) { return lineGetCallInfo(call, info); });
+        if (status != 0)
+            WriteLogWarning(u"lineGetCallInfo failed (0x%x).", DWORD(status));
+        return status == 0;
     } catch (const std::bad_alloc&) {
         WriteLogWarning(u"Can't allocate memory for call info.");
         return false;
@@ -161,26 +165,10 @@ bool GetCallNumber(CallRecord& record)
 bool IsVoiceCall(HCALL call)
 {
     try {
-        auto* info = reinterpret_cast<LINECALLINFO*>(g_line.callInfo);
-        std::memset(g_line.callInfo, 0, sizeof g_line.callInfo);
-        info->dwTotalSize = sizeof g_line.callInfo;
-        std::vector<BYTE> larger;
-        LONG status = lineGetCallInfo(call, info);
-        if (status == LINEERR_STRUCTURETOOSMALL) {
-            try {
-                larger =
-                    StructureBuffer<LINECALLINFO>(std::max<DWORD>(info->dwNeededSize, kLineCallInfoSize));
-            } catch (const std::bad_alloc&) {
-                WriteLogWarning(u"tapi: Can't allocate memory for call info.");
-                return false;
-            }
-            info = As<LINECALLINFO>(larger);
-            status = lineGetCallInfo(call, info);
-        }
-        if (status != 0 || info->dwNeededSize > info->dwTotalSize) {
-            WriteLogWarning(u"tapi: lineGetCallInfo failed");
+        std::vector<BYTE> buffer;
+        if (!ReadCallInfo(call, buffer))
             return false;
-        }
+        const LINECALLINFO* info = As<LINECALLINFO>(buffer);
         return (info->dwBearerMode & LINEBEARERMODE_VOICE) &&
                (info->dwMediaMode & (LINEMEDIAMODE_INTERACTIVEVOICE | LINEMEDIAMODE_VIDEOCALL));
     } catch (...) {
@@ -332,17 +320,10 @@ void ReadExistingCalls()
     try {
         std::vector<BYTE> buffer;
         try {
-            buffer = StructureBuffer<LINECALLLIST>(kCallListBufferSize);
-            while (true) {
-                const LONG status =
-                    lineGetNewCalls(g_line.line, 0, LINECALLSELECT_LINE, As<LINECALLLIST>(buffer));
-                const DWORD needed = As<LINECALLLIST>(buffer)->dwNeededSize;
-                if (status == 0 && needed <= buffer.size())
-                    break;
-                if ((status != 0 && status != LINEERR_STRUCTURETOOSMALL) || needed <= buffer.size())
-                    return;
-                buffer = StructureBuffer<LINECALLLIST>(needed);
-            }
+            if (ReadGrowing<LINECALLLIST>(buffer, kCallListBufferSize, [](LINECALLLIST* list) {
+                    return lineGetNewCalls(g_line.line, 0, LINECALLSELECT_LINE, list);
+                }) != 0)
+                return;
         } catch (const std::bad_alloc&) {
             WriteLogWarning(u"Can't allocate memory for LINECALLLIST.");
             return;
@@ -354,20 +335,20 @@ void ReadExistingCalls()
         for (const HCALL call : handles) {
             if (call == 0)
                 continue;
-            std::vector<BYTE> status = StructureBuffer<LINECALLSTATUS>(kCallStatusBufferSize);
-            LONG result = lineGetCallStatus(call, As<LINECALLSTATUS>(status));
-            if (result == LINEERR_STRUCTURETOOSMALL ||
-                (result == 0 && As<LINECALLSTATUS>(status)->dwNeededSize > status.size())) {
-                status = StructureBuffer<LINECALLSTATUS>(As<LINECALLSTATUS>(status)->dwNeededSize);
-                result = lineGetCallStatus(call, As<LINECALLSTATUS>(status));
-            }
-            if (result != 0)
+            std::vector<BYTE> status;
+            if (ReadGrowing<LINECALLSTATUS>(status, kCallStatusBufferSize, [call](LINECALLSTATUS* read) {
+                    return lineGetCallStatus(call, read);
+                }) != 0)
                 continue;
             const LINECALLSTATUS* now = As<LINECALLSTATUS>(status);
             if (now->dwCallState == LINECALLSTATE_IDLE || now->dwCallState == LINECALLSTATE_UNKNOWN)
                 continue;
             CallListHeld held;
             CallList& list = CallList::Instance();
+            // The line announces calls from the moment it opens, and a record
+            // may outlive a re-initialisation.
+            if (list.IndexOf(call) >= 0 || list.ignoredCalls.contains(call))
+                continue;
             if (!IsVoiceCall(call)) {
                 list.ignoredCalls.insert(call);
                 continue;
@@ -427,18 +408,11 @@ bool InitializeLine(DWORD deviceCount)
                 return false;
             std::vector<BYTE> caps;
             try {
-                caps = StructureBuffer<LINEDEVCAPS>(kDevCapsBufferSize);
-                while (true) {
-                    const LONG status =
-                        lineGetDevCaps(g_line.lineApp, id, apiVersion, 0, As<LINEDEVCAPS>(caps));
-                    const DWORD needed = As<LINEDEVCAPS>(caps)->dwNeededSize;
-                    if (status == 0 && needed <= caps.size())
-                        break;
-                    if ((status != 0 && status != LINEERR_STRUCTURETOOSMALL) || needed <= caps.size()) {
-                        WriteLogWarning(u"lineGetDevCaps failed.");
-                        return false;
-                    }
-                    caps = StructureBuffer<LINEDEVCAPS>(needed);
+                if (ReadGrowing<LINEDEVCAPS>(caps, kDevCapsBufferSize, [&](LINEDEVCAPS* read) {
+                        return lineGetDevCaps(g_line.lineApp, id, apiVersion, 0, read);
+                    }) != 0) {
+                    WriteLogWarning(u"lineGetDevCaps failed.");
+                    return false;
                 }
             } catch (const std::bad_alloc&) {
                 WriteLogWarning(u"Can't allocate memory for LineDevCaps.");

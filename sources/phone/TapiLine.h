@@ -52,6 +52,15 @@ bool GenerateDigits(const std::u16string& digits);
 void LockCallList();
 void UnlockCallList();
 
+// Holds the call-list lock for a scope.
+class CallListLock {
+public:
+    CallListLock() { LockCallList(); }
+    ~CallListLock() { UnlockCallList(); }
+    CallListLock(const CallListLock&) = delete;
+    CallListLock& operator=(const CallListLock&) = delete;
+};
+
 // How often a re-initialising line is asked again, and the pause before each
 // new try.
 inline constexpr int kReinitTries = 20;

@@ -85,6 +85,9 @@ bool Skin::Load(std::u16string_view folder, std::u16string_view extension, std::
 {
     bool loaded = false;
     try {
+        // Once per load: a load that gives way to another skin reads the same
+        // folder again.
+        LogUnfitSkins(folder, extension);
         loaded = LoadFile(folder, extension, name);
     } catch (const std::exception&) {
         WriteLogWarning(u"Skin::Load");
@@ -119,7 +122,6 @@ std::u16string Skin::GetFileName() const
 
 bool Skin::LoadFile(std::u16string_view folder, std::u16string_view extension, std::u16string_view name)
 {
-    LogUnfitSkins(folder, extension);
     const std::u16string fileName = FormatString(u"%s.%s", name, extension);
     if (loaded_ && fileName == GetFileName())
         return true;

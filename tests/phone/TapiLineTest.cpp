@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <future>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -293,6 +294,26 @@ TEST_F(TapiLineTest, CallsPresentAtStartAreReadWithTheirStatesAndAConferenceIsCo
 
     Act({.action = CallAction::RemoveFromConference});
     EXPECT_EQ(Records(), (std::vector<std::string>{"3 ", "2 "})) << "the conference call's record goes";
+}
+
+TEST_F(TapiLineTest, ACallAlreadyListedIsNotListedAgainWhenTheLineIsReinitialised)
+{
+    ASSERT_TRUE(TapiLine::Initialize(0, Hooks()));
+    Act({.action = CallAction::Incoming, .text = u"+4930111"});
+    Act({.action = CallAction::Answer});
+    const DWORD data = Act({.action = CallAction::Incoming,
+                            .bearerMode = LINEBEARERMODE_DATA,
+                            .mediaMode = LINEMEDIAMODE_DATAMODEM})
+                           .call;
+    const std::vector<std::string> listed = Records();
+    ASSERT_EQ(listed.size(), 1u);
+
+    TapiLine::Shutdown();
+    ASSERT_TRUE(TapiLine::Initialize(0, Hooks()));
+    EXPECT_EQ(Records(), listed);
+    TapiLine::LockCallList();
+    EXPECT_EQ(CallList::Instance().ignoredCalls, std::set<HCALL>{data});
+    TapiLine::UnlockCallList();
 }
 
 TEST_F(TapiLineTest, OpensTheCellularLineOnceAndAsksToBeOfferedVoiceCallsFirst)

@@ -57,6 +57,35 @@ LinkedDeviceTest::Program SpawnOnDevice(const std::vector<std::string>& command,
     return {pid, ends[0]};
 }
 
+// Links a program in below the root's \Windows, where the device starts it as
+// it boots.
+void InstallInWindows(const std::filesystem::path& root, const char* program, const char* name)
+{
+    std::filesystem::create_directories(root / "Windows");
+    std::filesystem::create_symlink(program, root / "Windows" / name);
+}
+
+// The booted program running from the module, opened; 0 when none runs.
+HANDLE OpenRunning(platform::Device& device, std::u16string_view modulePath)
+{
+    for (const auto& process : device.processes().service().List()) {
+        if (process.modulePath == modulePath && process.running)
+            return OpenProcess(PROCESS_ALL_ACCESS, FALSE, process.id);
+    }
+    return 0;
+}
+
+// True once the program has set its ready event; false when it ends first,
+// so that a program that fails to start ends the wait as well.
+bool AwaitReady(HANDLE process, const char16_t* readyEvent)
+{
+    const HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, readyEvent);
+    const HANDLE waits[] = {ready, process};
+    const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+    CloseHandle(ready);
+    return woken == WAIT_OBJECT_0;
+}
+
 } // namespace
 
 LinkedDeviceTest::Program::Program(Program&& other) noexcept
@@ -118,9 +147,9 @@ void LinkedDeviceTest::SetUp()
     root_ = pattern;
     PrepareRoot();
     if (shell_ == Shell::Installed)
-        InstallShell();
+        InstallInWindows(root_, TOLVAR_DEVICESHELL, "explorer.exe");
     if (phoneApp_ == PhoneApp::Installed)
-        InstallPhoneApp();
+        InstallInWindows(root_, TOLVAR_PHONEAPP, "cprog.exe");
     service_ =
         SpawnOnDevice({TOLVAR_SIMDEVICE, "--root", root_.string(), "--virtual-clock", "--headless"}, root_);
     ASSERT_TRUE(service_.running());
@@ -174,48 +203,22 @@ std::pair<int, std::string> LinkedDeviceTest::Devicectl(const std::vector<std::s
     return Run(command);
 }
 
-void LinkedDeviceTest::InstallShell()
-{
-    std::filesystem::create_directories(root_ / "Windows");
-    std::filesystem::create_symlink(TOLVAR_DEVICESHELL, root_ / "Windows" / "explorer.exe");
-}
-
 void LinkedDeviceTest::WaitForShell()
 {
-    for (const auto& process : device().processes().service().List()) {
-        if (process.modulePath == platform::kDeviceShellPath && process.running)
-            shellProcess_ = OpenProcess(PROCESS_ALL_ACCESS, FALSE, process.id);
-    }
+    shellProcess_ = OpenRunning(device(), platform::kDeviceShellPath);
     ASSERT_NE(shellProcess_, 0u) << "the device booted without its shell";
-    const HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, kShellReadyEvent);
-    // A shell that ends before it is up ends the wait as well.
-    const HANDLE waits[] = {ready, shellProcess_};
-    const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
-    CloseHandle(ready);
-    ASSERT_EQ(woken, WAIT_OBJECT_0) << "the shell ended before its task bar was up";
+    ASSERT_TRUE(AwaitReady(shellProcess_, kShellReadyEvent)) << "the shell ended before its task bar was up";
     taskBar_ = FindWindowW(u"HHTaskBar", nullptr);
     ASSERT_NE(taskBar_, 0u);
 }
 
-void LinkedDeviceTest::InstallPhoneApp()
-{
-    std::filesystem::create_directories(root_ / "Windows");
-    std::filesystem::create_symlink(TOLVAR_PHONEAPP, root_ / "Windows" / "cprog.exe");
-}
-
 void LinkedDeviceTest::WaitForPhoneApp()
 {
-    for (const auto& process : device().processes().service().List()) {
-        if (process.modulePath == platform::kDevicePhoneAppPath && process.running)
-            phoneAppProcess_ = OpenProcess(PROCESS_ALL_ACCESS, FALSE, process.id);
-    }
+    phoneAppProcess_ = OpenRunning(device(), platform::kDevicePhoneAppPath);
     ASSERT_NE(phoneAppProcess_, 0u) << "the device booted without its phone application";
     phoneAppChanged_ = CreateEventW(nullptr, FALSE, FALSE, kPhoneAppChangedEvent);
-    const HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, kPhoneAppReadyEvent);
-    const HANDLE waits[] = {ready, phoneAppProcess_};
-    const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
-    CloseHandle(ready);
-    ASSERT_EQ(woken, WAIT_OBJECT_0) << "the phone application ended before it was up";
+    ASSERT_TRUE(AwaitReady(phoneAppProcess_, kPhoneAppReadyEvent))
+        << "the phone application ended before it was up";
 }
 
 bool LinkedDeviceTest::AwaitPhoneApp(const std::function<bool()>& condition)

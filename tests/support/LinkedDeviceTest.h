@@ -86,9 +86,7 @@ protected:
     Program service_;
 
 private:
-    void InstallShell();
     void WaitForShell();
-    void InstallPhoneApp();
     void WaitForPhoneApp();
 
     Shell shell_ = Shell::Absent;

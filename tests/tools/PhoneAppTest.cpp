@@ -1,3 +1,4 @@
+#include "phone/WindowHelpers.h"
 #include "phoneapp/PhoneAppMessages.h"
 #include "platform/base/errors.h"
 #include "platform/base/wstring.h"
@@ -22,16 +23,6 @@
 
 namespace {
 
-// A wait that never ends means the application stopped telling of changes;
-// this many of them without the awaited one is a failure instead.
-
-std::u16string ClassOf(HWND window)
-{
-    WCHAR name[64] = {};
-    GetClassNameW(window, name, 64);
-    return name;
-}
-
 std::u16string TitleOf(HWND window)
 {
     WCHAR title[64] = {};
@@ -39,30 +30,10 @@ std::u16string TitleOf(HWND window)
     return title;
 }
 
-std::vector<HWND> TopLevelWindows()
-{
-    std::vector<HWND> windows;
-    EnumWindows(
-        [](HWND top, LPARAM list) -> BOOL {
-            reinterpret_cast<std::vector<HWND>*>(list)->push_back(top);
-            return TRUE;
-        },
-        LPARAM(&windows));
-    return windows;
-}
-
-std::vector<HWND> Children(HWND parent)
-{
-    std::vector<HWND> children;
-    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        children.push_back(child);
-    return children;
-}
-
 HWND FirstChildOfClass(HWND parent, std::u16string_view className)
 {
-    for (HWND child : Children(parent)) {
-        if (ClassOf(child) == className)
+    for (HWND child : ChildWindows(parent)) {
+        if (WindowClassName(child) == className)
             return child;
     }
     return 0;
@@ -71,8 +42,8 @@ HWND FirstChildOfClass(HWND parent, std::u16string_view className)
 int PhoneButtons(HWND dialog)
 {
     int count = 0;
-    for (HWND child : Children(dialog))
-        count += ClassOf(child) == kPhoneButtonClass;
+    for (HWND child : ChildWindows(dialog))
+        count += WindowClassName(child) == kPhoneButtonClass;
     return count;
 }
 
@@ -80,7 +51,7 @@ int PhoneButtons(HWND dialog)
 HWND OwnedWindow(HWND owner, std::u16string_view className)
 {
     for (HWND top : TopLevelWindows()) {
-        if (GetWindow(top, GW_OWNER) == owner && ClassOf(top) == className)
+        if (GetWindow(top, GW_OWNER) == owner && WindowClassName(top) == className)
             return top;
     }
     return 0;
@@ -100,8 +71,8 @@ DWORD MissedCallCount()
 
 HWND ButtonTitled(HWND dialog, std::u16string_view title)
 {
-    for (HWND child : Children(dialog)) {
-        if (ClassOf(child) == kPhoneButtonClass && TitleOf(child) == title)
+    for (HWND child : ChildWindows(dialog)) {
+        if (WindowClassName(child) == kPhoneButtonClass && TitleOf(child) == title)
             return child;
     }
     return 0;

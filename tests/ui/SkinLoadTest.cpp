@@ -17,14 +17,6 @@ using testing::Not;
 constexpr SkinColor kFresh{.red = 0, .green = 0, .blue = 0, .alpha = 255};
 constexpr ColorSet kDefaultSet{kDefaultSkinColor, kDefaultSkinColor, kDefaultSkinColor, kDefaultSkinColor};
 
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
 class SkinLoadTest : public SkinTest {};
 
 } // namespace
@@ -276,6 +268,18 @@ TEST_F(SkinLoadTest, EverySkinFileNotDrawnForTheDisplayIsLoggedWithItsPathAndKep
     EXPECT_THAT(log, HasSubstr("Warning: Skin \\Program Files\\Tolvar\\skins\\Turned.qlt can't be use: "
                                "[v=1300,w=800,h=480] for display [dw=480,dh=800].\n"));
     EXPECT_TRUE(FileExists(SkinPath(u"Turned")));
+}
+
+TEST_F(SkinLoadTest, ALoadThatGivesWayToAnotherSkinLogsEachUnfitSkinOnce)
+{
+    WriteSkin(u"Birch", {});
+    WriteSkin(u"Turned", {.width = 800, .height = 480});
+    AppSkin skin;
+
+    ASSERT_TRUE(Load(skin, u"Wanted"));
+    EXPECT_EQ(skin.GetFileName(), u"Birch.qlt");
+    const std::string log = Log();
+    EXPECT_EQ(Count(log, "Turned.qlt can't be use"), 1u) << log;
 }
 
 TEST_F(SkinLoadTest, AnOldSkinBorrowsFromTheCurrentSkinNamedQuillentDefaultOrElseTheFirstListed)

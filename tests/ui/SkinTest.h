@@ -17,6 +17,15 @@
 #include <string>
 #include <string_view>
 
+// How often part occurs in text, such as a warning in the log.
+inline size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 class SkinTest : public DirectDrawUiTest {
 protected:
     static constexpr char16_t kSkins[] = u"\\Program Files\\Tolvar\\skins";

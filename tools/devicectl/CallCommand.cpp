@@ -6,8 +6,8 @@
 #include "platform/device/wire/TelephonyWire.h"
 #include "platform/tapi/tapi.h"
 
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -70,7 +70,14 @@ int CallCommand(DeviceTool& tool, const Arguments& arguments)
     }
     if (arguments.size() > 2)
         return 2;
-    const DWORD call = arguments.size() == 2 ? DWORD(std::strtoul(arguments[1].c_str(), nullptr, 16)) : 0;
+    // A call that is not a hexadecimal handle is wrong use, not the newest call.
+    DWORD call = 0;
+    if (arguments.size() == 2) {
+        const std::string& text = arguments[1];
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), call, 16);
+        if (error != std::errc() || end != text.data() + text.size())
+            return 2;
+    }
     if (what == "answer")
         return Act(tool, {.action = CallAction::Answer, .call = call});
     if (what == "hangup")

@@ -3,8 +3,7 @@
 // into the program's language file, UTF-16LE records "||id|text||". With
 // --require-manifest it fails when the source lacks a string the code uses.
 #include "app/Resources.h"
-
-#include <unicode/unistr.h>
+#include "platform/base/wstring.h"
 
 #include <charconv>
 #include <cstdio>
@@ -78,10 +77,7 @@ bool LacksManifestStrings(const Source& source)
 
 void AppendUtf16Le(std::string& out, std::string_view utf8)
 {
-    const icu::UnicodeString text =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), int32_t(utf8.size())));
-    for (int32_t i = 0; i < text.length(); ++i) {
-        const char16_t unit = text.charAt(i);
+    for (const char16_t unit : platform::ToUtf16(utf8)) {
         out.push_back(char(unit & 0xFF));
         out.push_back(char(unit >> 8));
     }

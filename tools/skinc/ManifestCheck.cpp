@@ -1,16 +1,10 @@
 #include "skinc/ManifestCheck.h"
 
+#include "skinwriter/SkinWriter.h"
+
 #include <set>
 
 namespace {
-
-constexpr uint32_t kOldImageCount = 483;
-constexpr uint32_t kOldColorCount = 114;
-
-bool IsOldVersion(uint32_t version)
-{
-    return version == 1200 || version == 1210;
-}
 
 bool CheckEntry(SkinTable table, uint32_t number, const std::string& name, const SourcePlace& place,
                 uint32_t version, std::vector<std::string>& errors)
@@ -65,13 +59,13 @@ void AddMissing(SkinTable table, const std::vector<Entry>& entries, std::vector<
 
 uint32_t ManifestCheck::TableSize(SkinTable table, uint32_t version)
 {
-    if (!IsOldVersion(version))
+    if (!SkinWriter::IsOldVersion(version))
         return SkinManifest::Size(table);
     switch (table) {
     case SkinTable::Image:
-        return kOldImageCount;
+        return SkinWriter::kOldImageCount;
     case SkinTable::Color:
-        return kOldColorCount;
+        return SkinWriter::kOldColorCount;
     case SkinTable::ColorSet:
         return 0;
     }

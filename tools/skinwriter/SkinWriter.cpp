@@ -8,14 +8,7 @@
 namespace {
 
 constexpr uint32_t kNoImage = 0xFFFFFFFF;
-constexpr uint32_t kOldImageCount = 483;
-constexpr uint32_t kOldColorCount = 114;
 constexpr SkinColorBytes kPaddingColor{0, 0, 0, 255};
-
-bool IsOldVersion(uint32_t version)
-{
-    return version == 1200 || version == 1210;
-}
 
 bool WriteColor(FileWriter& writer, const SkinColorBytes& color)
 {
@@ -25,13 +18,13 @@ bool WriteColor(FileWriter& writer, const SkinColorBytes& color)
 
 bool WriteSkin(std::u16string_view path, const SkinContent& skin)
 {
-    const bool old = IsOldVersion(skin.version);
-    const uint32_t imageCount = old ? kOldImageCount : skin.imageCount;
+    const bool old = SkinWriter::IsOldVersion(skin.version);
+    const uint32_t imageCount = old ? SkinWriter::kOldImageCount : skin.imageCount;
     if (!skin.images.empty() && skin.images.rbegin()->first >= imageCount)
         return false;
     std::vector<SkinColorBytes> colors = skin.colors;
     if (old)
-        colors.resize(kOldColorCount, kPaddingColor);
+        colors.resize(SkinWriter::kOldColorCount, kPaddingColor);
 
     FileWriter writer(FileBuffering::Buffered);
     if (!writer.Open(path))
@@ -74,6 +67,11 @@ bool WriteSkin(std::u16string_view path, const SkinContent& skin)
 }
 
 } // namespace
+
+bool SkinWriter::IsOldVersion(uint32_t version)
+{
+    return version == 1200 || version == 1210;
+}
 
 bool SkinWriter::Write(std::u16string_view path, const SkinContent& skin)
 {

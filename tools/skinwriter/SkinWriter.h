@@ -44,6 +44,11 @@ struct SkinContent {
 
 class SkinWriter {
 public:
+    // The fixed tables of the old 1200 / 1210 layout.
+    static constexpr uint32_t kOldImageCount = 483;
+    static constexpr uint32_t kOldColorCount = 114;
+    static bool IsOldVersion(uint32_t version);
+
     // False when a number is beyond the image count, or the file cannot be written.
     static bool Write(std::u16string_view path, const SkinContent& skin);
 };

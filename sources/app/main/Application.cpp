@@ -92,7 +92,6 @@ void ExitApplication()
         // frame: the frame may only go while no hook is inside.
         ApplicationLockGuard guard;
         delete *slot;
-        *slot = nullptr;
     }
     exitRequested = true;
     PostQuitMessage(0);

@@ -45,8 +45,6 @@ namespace {
 
 // WS_EX_NOPARENTNOTIFY: the main window has no parent to tell.
 constexpr DWORD kNoParentNotify = 0x00000004;
-constexpr size_t kContactsRedirectFlag = 1;
-constexpr size_t kOwnIncomingCallScreenFlag = 14;
 constexpr int kLastTabPage = 3;
 constexpr uint32_t kCallWatchLimitMs = 5000;
 constexpr uint32_t kDialQuietMs = 3001;
@@ -54,7 +52,6 @@ constexpr uint32_t kPowerOnBeforeCallMs = 4001;
 constexpr uint32_t kTurnOffWaitMs = 10001;
 constexpr uint32_t kMissedEntryMaxAgeMs = 10000;
 constexpr UINT kTurnOffPeriodMs = 500;
-constexpr DWORD kPowerWatchMs = 300;
 // The screen-off power states of the display: full power, and off.
 constexpr DWORD kScreenOffFullPower = 0;
 constexpr DWORD kScreenOffDisplayOff = 4;
@@ -97,14 +94,6 @@ private:
     CRITICAL_SECTION& lock_;
 };
 
-class CallListHeld {
-public:
-    CallListHeld() { TapiLine::LockCallList(); }
-    ~CallListHeld() { TapiLine::UnlockCallList(); }
-    CallListHeld(const CallListHeld&) = delete;
-    CallListHeld& operator=(const CallListHeld&) = delete;
-};
-
 } // namespace
 
 void FrameTimerProc(HWND, UINT, UINT_PTR id, DWORD)
@@ -129,7 +118,7 @@ bool IsMultiCallState()
     case PhoneDialog::CallMode::InCall:
         return true;
     case PhoneDialog::CallMode::Incoming: {
-        CallListHeld held;
+        TapiLine::CallListLock held;
         return CallList::Instance().Count() >= 2;
     }
     default:
@@ -183,9 +172,7 @@ bool FrameWindow::Destroy(HWND window)
 
 bool FrameWindow::Init()
 {
-    retryCounter_ = 0;
-    if (retryTimer_ == 0)
-        retryTimer_ = CreateTimer(kRetryPeriodMs, 0);
+    RestartRetryTimer();
     AddChild(std::make_unique<PhoneWindow>());
     AddChild(std::make_unique<PhoneDialog>());
     AddChild(std::make_unique<VolumeControl>());
@@ -340,11 +327,8 @@ void FrameWindow::Process(bool paint)
             appSkin->TrimImageCache();
         if (lastProcessingTick_ != 0 && GetTickTotal() - lastProcessingTick_ > kIdleLimitMs)
             SetProcessing(false, false);
-        if (modeRefreshPending_ && (input.gesture() == Gesture::Release || Keys::AnyKeyActive() || inCall_)) {
-            modeRefreshPending_ = false;
-            SetDisplayMode(mode_);
-            Invalidate();
-        }
+        if (modeRefreshPending_ && (input.gesture() == Gesture::Release || Keys::AnyKeyActive() || inCall_))
+            ApplyModeRefresh();
         if (!inCall_ && callWatchTick_ != 0) {
             if (GetTickTotal() - callWatchTick_ >= kCallWatchLimitMs)
                 OnCallsEnded();
@@ -488,8 +472,7 @@ void FrameWindow::DestroyTimer(UINT_PTR& slot, HWND window)
         else if (recorded != 0 && window != recorded)
             WriteLogWarning(u"TID=%d w i w", int(id));
         timerRegistry.erase(found);
-        if (!KillTimer(window, id))
-            GetLastError();
+        KillTimer(window, id);
     } catch (...) {
         WriteLogWarning(u"FrameWindow: DT");
     }
@@ -675,9 +658,7 @@ void FrameWindow::OnCallAdded(const CallLogEntry& entry)
         return;
     }
     missedCallTick_ = 0;
-    turnOffAfterCall_ = false;
-    DestroyTimer(turnOffTimer_);
-    turnOffStartTick_ = 0;
+    SetTurnOffTimer(false);
 }
 
 void FrameWindow::OnPowerChange(int on)
@@ -758,7 +739,7 @@ void FrameWindow::SuspendIntegrations(bool suspend)
     if (suspend) {
         suspended_.contactsRedirect = IsContactsRedirected();
         if (suspended_.contactsRedirect) {
-            settings.SetFlag(kContactsRedirectFlag, false);
+            settings.SetFlag(kFlagContactsRedirect, false);
             ApplyContactsShellSetting();
         }
         suspended_.todayItem = IsTodayItemEnabled();
@@ -768,16 +749,16 @@ void FrameWindow::SuspendIntegrations(bool suspend)
         if (suspended_.startupShortcut)
             CreateStartupShortcut(false, programFolder);
         SetPhoneShellReplaced(false, true);
-        suspended_.ownIncomingScreen = settings.GetFlag(kOwnIncomingCallScreenFlag);
+        suspended_.ownIncomingScreen = settings.GetFlag(kFlagOwnIncomingCallScreen);
         if (suspended_.ownIncomingScreen) {
-            settings.SetFlag(kOwnIncomingCallScreenFlag, false);
+            settings.SetFlag(kFlagOwnIncomingCallScreen, false);
             if (PhoneManager::SoftKeyBar() != 0)
                 HookSoftKeyBar(false);
         }
         return;
     }
     if (IsContactsRedirected() != suspended_.contactsRedirect) {
-        settings.SetFlag(kContactsRedirectFlag, suspended_.contactsRedirect);
+        settings.SetFlag(kFlagContactsRedirect, suspended_.contactsRedirect);
         ApplyContactsShellSetting();
     }
     if (IsTodayItemEnabled() != suspended_.todayItem)
@@ -785,12 +766,12 @@ void FrameWindow::SuspendIntegrations(bool suspend)
     if (StartupShortcutExists() != suspended_.startupShortcut)
         CreateStartupShortcut(suspended_.startupShortcut, programFolder);
     SetPhoneShellReplaced(true, true);
-    if (settings.GetFlag(kOwnIncomingCallScreenFlag) != suspended_.ownIncomingScreen) {
-        settings.SetFlag(kOwnIncomingCallScreenFlag, suspended_.ownIncomingScreen);
+    if (settings.GetFlag(kFlagOwnIncomingCallScreen) != suspended_.ownIncomingScreen) {
+        settings.SetFlag(kFlagOwnIncomingCallScreen, suspended_.ownIncomingScreen);
         if (suspended_.ownIncomingScreen)
             HookSoftKeyBar(true);
     }
-    if (!settings.GetFlag(kOwnIncomingCallScreenFlag) && PhoneManager::SoftKeyBar() != 0)
+    if (!settings.GetFlag(kFlagOwnIncomingCallScreen) && PhoneManager::SoftKeyBar() != 0)
         HookSoftKeyBar(false);
 }
 

@@ -63,6 +63,7 @@ public:
     static constexpr UINT kFastPeriodMs = 1;
     static constexpr UINT kSlowPeriodMs = 200;
     static constexpr uint32_t kIdleLimitMs = 1000;
+    static constexpr DWORD kPowerWatchMs = 300;
     // The child element ids.
     static constexpr int kPhoneWindowId = 0;
     static constexpr int kInCallPageId = 1;
@@ -177,7 +178,8 @@ private:
     bool focused_ = false;
     bool ready_ = false;
     bool modeRefreshPending_ = false;
-    bool inCall_ = false;
+    // Read by OnPowerChange on the power watcher's thread.
+    std::atomic<bool> inCall_ = false;
     uint32_t callWatchTick_ = 0;
     UINT_PTR autohideTimer_ = 0;
     UINT_PTR retryTimer_ = 0;

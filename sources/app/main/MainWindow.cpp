@@ -33,8 +33,6 @@
 
 namespace {
 
-constexpr size_t kOwnIncomingCallScreenFlag = 14;
-constexpr DWORD kPowerWatchMs = 300;
 constexpr int kDataFolder = 2;
 constexpr int kDialPadPage = 3;
 constexpr int kCallButtonPage = 4;
@@ -216,7 +214,7 @@ void OnClose(FrameWindow& frame, HWND window)
 {
     DbChangeListener::CloseAll();
     frame.Destroy(window);
-    if (!frame.Create(u"QLTolvar", u"Tolvar")) {
+    if (!frame.Create(kMainWindowClass, kMainWindowTitle)) {
         ExitApplication();
         return;
     }
@@ -296,7 +294,7 @@ LRESULT Dispatch(FrameWindow& frame, HWND window, UINT message, WPARAM wParam, L
         return 0;
     case kMessageWakeUp:
         if (frame.ready())
-            PowerNotifier::Start(kPowerWatchMs);
+            PowerNotifier::Start(FrameWindow::kPowerWatchMs);
         return 0;
     case kMessageConcealTimer:
         frame.SetConcealingTimer(wParam != 0);
@@ -451,7 +449,7 @@ template <typename T, typename Work> bool WithSlot(T** slot, Work work)
 
 bool OwnIncomingCallScreen()
 {
-    return AppSettings::Instance().GetFlag(kOwnIncomingCallScreenFlag);
+    return AppSettings::Instance().GetFlag(kFlagOwnIncomingCallScreen);
 }
 
 void CheckCallStarted()

@@ -12,6 +12,7 @@
 // hidden, so that the launchers keep finding it.
 #pragma once
 
+#include "phone/MainWindowMessages.h"
 #include "phone/TapiLine.h"
 #include "platform/base/types.h"
 

@@ -42,13 +42,11 @@
 namespace {
 
 constexpr WCHAR kSkinExtension[] = u"qlt";
-constexpr WCHAR kProgramName[] = u"Quillent Tolvar";
 constexpr WCHAR kHiddenStart[] = u"-m";
 constexpr WORD kIconResource = 128;
-// The query values the news server is told.
-constexpr DWORD kNewsOs = 6;
+// The product number the news server is told; the other query values are
+// the program's, as the screens show them.
 constexpr DWORD kNewsProduct = 10;
-constexpr DWORD kNewsVersion = 293;
 
 // What this process set up, so that the shut-down undoes only that: a second
 // copy, or a start-up that stopped early, must not save settings it never
@@ -80,9 +78,7 @@ void DeleteIncomingCallWindow()
     // TAPI's hooks test the slot under the application lock and then use the
     // window, so it may only go while no hook is inside.
     ApplicationLockGuard guard;
-    IncomingCallWindow** slot = IncomingCallWindow::Instance();
-    delete *slot;
-    *slot = nullptr;
+    delete *IncomingCallWindow::Instance();
 }
 
 void ExitInstance()
@@ -222,7 +218,8 @@ bool InitApplication(HINSTANCE instance, int show)
         WriteLogWarning(u"> Initialization: Can't register window class name.");
         return false;
     }
-    NewsFeed::Load(kProgramKey, kNewsOs, kNewsProduct, kNewsVersion);
+    const ProgramScreenConfig& program = GetProgramScreenConfig();
+    NewsFeed::Load(kProgramKey, program.osNumber, kNewsProduct, program.versionNumber);
     return InitInstance();
 }
 
@@ -289,7 +286,8 @@ bool LoadTheme()
     AppSkin& skin = TheAppSkin();
     if (!skin.Load(folder, kSkinExtension, settings.GetTheme())) {
         const std::u16string message = GetLanguageString(StringId::SkinFailure);
-        MessageBoxW(0, message.c_str(), kProgramName, MB_ICONEXCLAMATION);
+        const std::u16string title(GetProgramScreenConfig().displayName);
+        MessageBoxW(0, message.c_str(), title.c_str(), MB_ICONEXCLAMATION);
         return false;
     }
     std::u16string loaded = skin.GetFileName();
@@ -322,18 +320,15 @@ void RestartAfterFailure()
 {
     if (!TakeFailureFlag())
         return;
-    SYSTEMTIME systemTime{};
-    GetSystemTime(&systemTime);
     FILETIME now{};
-    SystemTimeToFileTime(&systemTime, &now);
-    const uint64_t nowValue = (uint64_t(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    GetSystemTimeAsFileTime(&now);
+    const uint64_t nowValue = FileTimeToU64(now);
 
     uint64_t previous = 0;
     HKEY key = 0;
     if (OpenRegKey(HKEY_CURRENT_USER, kProgramKey, key, true)) {
         ReadRegBinary(key, kFailureTimeValue, &previous, sizeof previous);
-        RegSetValueExW(key, kFailureTimeValue, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&nowValue),
-                       sizeof nowValue);
+        WriteRegBinary(key, kFailureTimeValue, &nowValue, sizeof nowValue);
         CloseRegKey(key);
     }
     const uint64_t elapsed = nowValue > previous ? nowValue - previous : 0;

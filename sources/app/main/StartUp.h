@@ -31,8 +31,6 @@ bool InitTapi();
 // restarts the program, unless the previous failure was at most 120 s ago.
 void RestartAfterFailure();
 
-inline constexpr WCHAR kMainWindowClass[] = u"QLTolvar";
-inline constexpr WCHAR kMainWindowTitle[] = u"Tolvar";
 inline constexpr WCHAR kFailureTimeValue[] = u"Ct";
 // The launcher waits this long before it starts the program again.
 inline constexpr DWORD kRestartDelayMs = 3000;

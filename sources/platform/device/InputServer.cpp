@@ -67,14 +67,22 @@ std::optional<ScreenSize> InputServer::Rotate()
 
 bool InputServer::PressPowerKey()
 {
+    // Reading the power and switching it are one step, so that two presses
+    // at once switch twice.
+    std::lock_guard held(switching_);
     const bool on = !display_.powerOn();
-    SwitchPower(on);
+    SwitchHeld(on);
     return on;
 }
 
 void InputServer::SwitchPower(bool on)
 {
     std::lock_guard held(switching_);
+    SwitchHeld(on);
+}
+
+void InputServer::SwitchHeld(bool on)
+{
     if (!display_.SetPower(on) || !pushAll_)
         return;
     wire::WireWriter push;

@@ -53,6 +53,9 @@ public:
     std::vector<uint8_t> Answer(DWORD caller, wire::WireReader& request) override;
 
 private:
+    // With switching_ held.
+    void SwitchHeld(bool on);
+
     WindowServer& windows_;
     const std::shared_ptr<Clock> clock_;
     KeyboardState keys_;

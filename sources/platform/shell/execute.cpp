@@ -6,7 +6,7 @@
 #include "platform/files/files.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/process.h"
-#include "platform/registry/registry.h"
+#include "platform/registry/regext.h"
 #include "platform/shell/ShellExecuteLog.h"
 #include "platform/shell/ShortcutText.h"
 
@@ -33,18 +33,11 @@ std::u16string Text(LPCWSTR text)
 // The command of a built-in application, from its entry in the shell's table.
 std::optional<std::u16string> BuiltInCommand(const std::u16string& name)
 {
-    HKEY key = 0;
     const std::u16string path = std::u16string(kBuiltInKey) + name;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    WCHAR command[MAX_PATH * 2] = {};
+    if (FAILED(RegistryGetString(HKEY_LOCAL_MACHINE, path.c_str(), u"1", command, UINT(std::size(command)))))
         return std::nullopt;
-    WCHAR buffer[MAX_PATH * 2] = {};
-    DWORD size = sizeof buffer - sizeof(WCHAR);
-    DWORD type = 0;
-    const LONG read = RegQueryValueExW(key, u"1", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
-    RegCloseKey(key);
-    if (read != ERROR_SUCCESS || type != REG_SZ)
-        return std::nullopt;
-    return std::u16string(buffer);
+    return std::u16string(command);
 }
 
 // Turns built-in application names into the program they stand for, the

@@ -2,10 +2,11 @@
 
 #include "platform/base/errors.h"
 #include "platform/files/files.h"
-#include "platform/registry/registry.h"
+#include "platform/registry/regext.h"
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,26 +30,21 @@ constexpr std::array kSpecialFolders{
 
 constexpr WCHAR kShellFolders[] = u"\\System\\Explorer\\Shell Folders";
 
-std::u16string FolderPath(const SpecialFolder& folder)
+// The folder's path; nothing when the shell's folder table moves it to a
+// path too long for the caller's buffer.
+std::optional<std::u16string> FolderPath(const SpecialFolder& folder)
 {
-    std::u16string path(folder.path);
-    HKEY key = 0;
-    if (folder.value.empty() ||
-        RegOpenKeyExW(HKEY_LOCAL_MACHINE, kShellFolders, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return path;
+    if (folder.value.empty())
+        return std::u16string(folder.path);
     const std::u16string name(folder.value);
-    DWORD type = 0;
-    DWORD size = 0;
-    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-        type == REG_SZ) {
-        std::u16string value(size / sizeof(WCHAR) + 1, u'\0');
-        if (RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value.data()),
-                             &size) == ERROR_SUCCESS &&
-            value[0] != 0)
-            path = value.c_str();
-    }
-    RegCloseKey(key);
-    return path;
+    std::array<WCHAR, MAX_PATH> value{};
+    const HRESULT read =
+        RegistryGetString(HKEY_LOCAL_MACHINE, kShellFolders, name.c_str(), value.data(), UINT(value.size()));
+    if (read == E_INSUFFICIENT_BUFFER)
+        return std::nullopt;
+    if (FAILED(read) || value[0] == 0)
+        return std::u16string(folder.path);
+    return std::u16string(value.data());
 }
 
 // Makes the folder and the folders above it that are missing.
@@ -74,19 +70,18 @@ BOOL SHGetSpecialFolderPath(HWND, LPWSTR path, int folder, BOOL create)
         SetLastError(ERROR_NOT_SUPPORTED);
         return FALSE;
     }
-    // Looking the folder up is no failure of the call when the table lacks it.
-    const DWORD callersError = GetLastError();
-    const std::u16string folderPath = FolderPath(*found);
-    SetLastError(callersError);
-    if (folderPath.size() >= MAX_PATH) {
+    const std::optional<std::u16string> folderPath = FolderPath(*found);
+    if (!folderPath) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return FALSE;
     }
     if (create) {
-        CreateFolders(folderPath);
+        // A folder that is there already is no failure of the call.
+        const DWORD callersError = GetLastError();
+        CreateFolders(*folderPath);
         SetLastError(callersError);
     }
-    std::ranges::copy(folderPath, path);
-    path[folderPath.size()] = 0;
+    std::ranges::copy(*folderPath, path);
+    path[folderPath->size()] = 0;
     return TRUE;
 }

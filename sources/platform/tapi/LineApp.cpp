@@ -25,8 +25,6 @@ std::shared_ptr<LineApp> LineApp::Create(LINECALLBACK callback)
 LineApp::~LineApp()
 {
     Stop();
-    if (thread_.joinable())
-        thread_.join();
 }
 
 void LineApp::Post(DWORD device, DWORD message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2,

@@ -17,10 +17,10 @@ namespace platform {
 
 class LineObject : public KernelObject {
 public:
-    LineObject(std::shared_ptr<LineApp> app, HLINEAPP appHandle, DWORD deviceId, DWORD_PTR instance,
-               DWORD privileges)
-        : app_(std::move(app)), appHandle_(appHandle), deviceId_(deviceId), instance_(instance),
-          privileges_(privileges)
+    LineObject(std::shared_ptr<LineApp> app, HLINEAPP appHandle, DWORD deviceId, LineDeviceInfo device,
+               DWORD_PTR instance, DWORD privileges)
+        : app_(std::move(app)), appHandle_(appHandle), deviceId_(deviceId), device_(std::move(device)),
+          instance_(instance), privileges_(privileges)
     {
     }
 
@@ -30,6 +30,9 @@ public:
 
     HLINEAPP appHandle() const { return appHandle_; }
     DWORD deviceId() const { return deviceId_; }
+    // The device as it was when the line opened; the network's devices do not
+    // change, and asking again would cost a round trip to the device service.
+    const LineDeviceInfo& device() const { return device_; }
 
     // Gives the line a call it found itself (lineGetNewCalls) with monitor
     // privilege, unless it has it already.
@@ -48,6 +51,7 @@ private:
     const std::shared_ptr<LineApp> app_;
     const HLINEAPP appHandle_;
     const DWORD deviceId_;
+    const LineDeviceInfo device_;
     const DWORD_PTR instance_;
     const DWORD privileges_;
     std::mutex mutex_;

@@ -69,12 +69,11 @@ LONG lineGetNewCalls(HLINE line, DWORD addressId, DWORD select, LPLINECALLLIST c
         return LINEERR_INVALPOINTER;
     if (callList->dwTotalSize < kLineCallListSize)
         return LINEERR_STRUCTURETOOSMALL;
-    const auto devices = Devices();
     NetworkState state;
-    if (!devices || Network().State(state) != ERROR_SUCCESS)
+    if (Network().State(state) != ERROR_SUCCESS)
         return LINEERR_OPERATIONFAILED;
     std::vector<uint8_t> handles;
-    if ((*devices)[opened->deviceId()].carriesCalls) {
+    if (opened->device().carriesCalls) {
         for (const NetworkCall& call : state.calls) {
             if (call.state == LINECALLSTATE_IDLE)
                 continue;
@@ -132,8 +131,7 @@ LONG lineGetCallInfo(HCALL call, LPLINECALLINFO callInfo)
     if (callInfo->dwTotalSize < kLineCallInfoSize)
         return LINEERR_STRUCTURETOOSMALL;
     const auto now = CallNow(call);
-    const auto devices = Devices();
-    if (!now || !devices)
+    if (!now)
         return LINEERR_OPERATIONFAILED;
     const DWORD total = callInfo->dwTotalSize;
     std::memset(callInfo, 0, kLineCallInfoSize);
@@ -141,7 +139,7 @@ LONG lineGetCallInfo(HCALL call, LPLINECALLINFO callInfo)
     callInfo->hLine = handle;
     callInfo->dwLineDeviceID = line->deviceId();
     callInfo->dwBearerMode = now->bearerMode;
-    callInfo->dwRate = (*devices)[line->deviceId()].maxRate;
+    callInfo->dwRate = line->device().maxRate;
     callInfo->dwMediaMode = now->mediaMode;
     callInfo->dwCallID = call;
     callInfo->dwRelatedCallID = now->conference;

@@ -62,10 +62,7 @@ LONG lineGetNumberCalls(HLINE line, LPDWORD activeCalls, LPDWORD onHoldCalls, LP
         return LINEERR_INVALLINEHANDLE;
     if (!activeCalls || !onHoldCalls || !onHoldPendingCalls)
         return LINEERR_INVALPOINTER;
-    const auto devices = Devices();
-    if (!devices)
-        return LINEERR_OPERATIONFAILED;
-    if (opened->deviceId() >= devices->size() || !(*devices)[opened->deviceId()].carriesCalls)
+    if (!opened->device().carriesCalls)
         return LINEERR_OPERATIONUNAVAIL;
     NetworkState state;
     if (const LONG status = FromNetwork(Network().State(state)); status != 0)

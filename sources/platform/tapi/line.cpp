@@ -207,8 +207,12 @@ LONG lineOpen(HLINEAPP lineApp, DWORD deviceId, LPHLINE line, DWORD apiVersion, 
         return LINEERR_INVALMEDIAMODE;
     if (callParams)
         return LINEERR_OPERATIONUNAVAIL;
+    // Check found the application, but a lineShutdown on another thread may
+    // have ended it since.
     const auto app = FindApp(lineApp);
-    auto opened = std::make_shared<LineObject>(app, lineApp, deviceId, callbackInstance, privileges);
+    if (!app)
+        return LINEERR_INVALAPPHANDLE;
+    auto opened = std::make_shared<LineObject>(app, lineApp, deviceId, device, callbackInstance, privileges);
     const HLINE handle = HandleTable::Instance().Add(opened);
     LineObject::Register(handle, opened);
     const LONG status =

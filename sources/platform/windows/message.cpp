@@ -59,8 +59,6 @@ LRESULT RunHosted(HWND window, uint64_t address, UINT message, WPARAM wParam, LP
 LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Delivery delivery)
 {
     ProcessWindows& local = Local();
-    if (!local.Procedure(window))
-        return local.table().Exists(window) ? DefWindowProcW(window, message, wParam, lParam) : 0;
     // Only a window another process has subclassed needs the table's word on
     // which procedure runs; every other message stays in this process.
     if (local.IsHosted(window)) {

@@ -7,17 +7,11 @@
 #include "platform/windows.h"
 #include "screens/phone/ScreenDrawing.h"
 
-namespace {
-
-// CS_VREDRAW | CS_HREDRAW: the whole popup is repainted when its size changes.
-constexpr UINT kRedrawOnResize = 0x0001 | 0x0002;
-
-} // namespace
-
 IncomingCallWindow::IncomingCallWindow() : SkinElement(-1), InstanceSlot(this)
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    const WNDCLASSW windowClass{.style = kRedrawOnResize,
+    // The whole popup is repainted when its size changes.
+    const WNDCLASSW windowClass{.style = CS_VREDRAW | CS_HREDRAW,
                                 .lpfnWndProc = &IncomingCallWindow::WindowProc,
                                 .cbClsExtra = 0,
                                 .cbWndExtra = 0,

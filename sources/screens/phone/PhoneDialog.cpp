@@ -18,14 +18,6 @@ namespace {
 constexpr int kLineHeight = 24;
 constexpr int kMargin = 8;
 
-class CallListLock {
-public:
-    CallListLock() { TapiLine::LockCallList(); }
-    ~CallListLock() { TapiLine::UnlockCallList(); }
-    CallListLock(const CallListLock&) = delete;
-    CallListLock& operator=(const CallListLock&) = delete;
-};
-
 // The language string of a state, as an offset from the first state text;
 // -1 for the states that show no text.
 int StateText(CallState state)
@@ -81,7 +73,7 @@ void PhoneDialog::Process()
         std::vector<std::u16string> lines;
         CallMode mode = CallMode::Hidden;
         {
-            CallListLock lock;
+            TapiLine::CallListLock lock;
             CallList& list = CallList::Instance();
             if (!EveryCallEnded(list)) {
                 const bool offering = list.FindByState(CallState::Offering) != nullptr;

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr size_t kNewsFlag = 29;
-
 uint32_t lastDialTick = 0;
 
 } // namespace
@@ -75,7 +73,7 @@ bool PhoneWindow::Notify(NotifyCode code)
 {
     if (FrameWindow* frame = *FrameWindow::Instance()) {
         UINT_PTR& newsTimer = frame->newsTimer();
-        if (!AppSettings::Instance().GetFlag(kNewsFlag))
+        if (!AppSettings::Instance().GetFlag(kFlagNews))
             frame->DestroyTimer(newsTimer);
         else if (newsTimer == 0)
             newsTimer = frame->CreateTimer(FrameWindow::kNewsPeriodMs, 0);

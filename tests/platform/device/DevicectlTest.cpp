@@ -1,5 +1,6 @@
 #include "platform/notify/notify.h"
 #include "platform/windows/message.h"
+#include "probe/ProbeMessages.h"
 #include "support/LinkedDeviceTest.h"
 
 #include <gtest/gtest.h>
@@ -7,9 +8,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr UINT kDouble = WM_USER + 1;
-constexpr UINT kPosted = WM_USER + 2;
 
 class DevicectlTest : public LinkedDeviceTest {};
 

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <ostream>
+#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -215,6 +216,35 @@ TEST_F(InputServerTest, RotationSwapsTheScreensSidesAndTellsTopLevelWindows)
 
     ASSERT_TRUE(input_.Rotate());
     EXPECT_EQ(DeviceScreen::Read(folder_.path / "screen")->width, 240) << "a second turn ends where it began";
+}
+
+TEST_F(InputServerTest, PowerKeyPressesAtOnceEachSwitchThePower)
+{
+    // Written under the service's switching lock.
+    std::vector<bool> pushed;
+    InputServer input(windows_, clock_, folder_.path / "screen", [&](const std::vector<uint8_t>& push) {
+        wire::WireReader reader(push);
+        uint8_t service = 0;
+        uint8_t kind = 0;
+        bool on = false;
+        EXPECT_TRUE(reader.U8(service) && service == uint8_t(wire::DeviceServiceId::Input) &&
+                    reader.U8(kind) && kind == uint8_t(wire::InputPush::Power) && reader.Flag(on) &&
+                    reader.AtEnd());
+        pushed.push_back(on);
+    });
+    constexpr size_t kPresses = 10000;
+    std::thread other([&] {
+        for (size_t i = 0; i < kPresses; ++i)
+            input.PressPowerKey();
+    });
+    for (size_t i = 0; i < kPresses; ++i)
+        input.PressPowerKey();
+    other.join();
+
+    EXPECT_TRUE(input.display().powerOn()) << "an even number of presses";
+    ASSERT_EQ(pushed.size(), 2 * kPresses) << "every press switched";
+    for (size_t i = 0; i < pushed.size(); ++i)
+        ASSERT_EQ(pushed[i], i % 2 == 1) << "push " << i;
 }
 
 TEST_F(InputServerTest, RequestsReadWholeArgumentsAndRefuseTheRest)

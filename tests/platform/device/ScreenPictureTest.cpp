@@ -50,6 +50,17 @@ TEST_F(ScreenPictureTest, WhatIsNoPictureOrCannotBeWrittenFails)
     EXPECT_FALSE(std::filesystem::exists(File("empty.png")));
 }
 
+// A small picture fits in the file's buffer, so a full disk shows only when
+// the file is closed.
+TEST_F(ScreenPictureTest, APictureTheDiskCouldNotTakeFailsAndLeavesNoFile)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    std::filesystem::create_symlink("/dev/full", File("full.png"));
+    EXPECT_FALSE(SaveScreenPicture(Filled(4, 4, 0), File("full.png")));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(File("full.png"))));
+}
+
 TEST_F(ScreenPictureTest, TheWaitCursorIsARingInTheMiddleOfTheScreen)
 {
     constexpr uint16_t kBackground = 0x07E0;

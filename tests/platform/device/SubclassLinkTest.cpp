@@ -3,22 +3,12 @@
 #include "platform/base/errors.h"
 #include "platform/windows/message.h"
 #include "platform/windows/window.h"
+#include "probe/ProbeMessages.h"
 
 #include <cstdio>
 #include <string>
 
 namespace {
-
-// window_probe's messages.
-constexpr UINT kDouble = WM_USER + 1;
-constexpr UINT kPosted = WM_USER + 2;
-constexpr UINT kCallBack = WM_USER + 4;
-constexpr UINT kCalledBack = WM_USER + 6;
-// subclass_probe's.
-constexpr UINT kSwallow = WM_USER + 20;
-constexpr UINT kSelfSend = WM_USER + 21;
-constexpr UINT kUnhook = WM_USER + 22;
-constexpr UINT kQuit = WM_USER + 23;
 
 // Three processes of one device: window_probe owns a window, subclass_probe
 // subclasses it from a thread of its own, and the test process talks to the

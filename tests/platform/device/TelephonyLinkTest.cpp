@@ -48,6 +48,8 @@ TEST_F(TelephonyLinkTest, DevicectlRefusesOrdersTheCallsDoNotFit)
     EXPECT_EQ(Devicectl({"call", "answer"}).first, 1) << "no call to answer";
     ASSERT_EQ(Devicectl({"call", "in", "--hidden"}).first, 0);
     EXPECT_EQ(Devicectl({"calls"}).second.substr(9), "offering in voice hidden\n");
+    EXPECT_EQ(Devicectl({"call", "answer", "xyz"}).first, 2) << "not a call handle";
+    EXPECT_EQ(Devicectl({"calls"}).second.substr(9), "offering in voice hidden\n");
     EXPECT_EQ(Devicectl({"call", "answer"}).first, 0);
     EXPECT_EQ(Devicectl({"call", "busy"}).first, 0);
     EXPECT_EQ(Devicectl({"call", "hangup"}).first, 1) << "the call has ended";

@@ -9,6 +9,7 @@
 #include "platform/windows/WindowList.h"
 #include "platform/windows/message.h"
 #include "platform/windows/window.h"
+#include "probe/ProbeMessages.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,15 +20,6 @@
 #include <tuple>
 
 namespace {
-
-// The messages window_probe answers.
-constexpr UINT kDouble = WM_USER + 1;
-constexpr UINT kPosted = WM_USER + 2;
-constexpr UINT kExit = WM_USER + 3;
-constexpr UINT kCallBack = WM_USER + 4;
-constexpr UINT kSendTo = WM_USER + 5;
-constexpr UINT kCalledBack = WM_USER + 6;
-constexpr UINT kDone = WM_USER + 7;
 
 // The test process and a window_probe as two processes of one device. The
 // test's own windows are of a class whose procedure answers the probe's

@@ -102,4 +102,27 @@ TEST_F(SpecialFolderTest, AFolderTooLongForTheBufferFails)
     EXPECT_TRUE(std::ranges::all_of(buffer_, [](WCHAR c) { return c == 0xFFFF; }));
 }
 
+TEST_F(SpecialFolderTest, AMovedFolderFillsTheBufferToItsLastCharacterAndLeavesTheLastErrorAlone)
+{
+    const std::u16string longest = u"\\" + std::u16string(MAX_PATH - 2, u'a');
+    SetShellFolder(u"StartUp", longest);
+    SetLastError(0xdeadbeef);
+    ASSERT_TRUE(SHGetSpecialFolderPath(0, buffer_.data(), CSIDL_STARTUP, FALSE));
+    EXPECT_EQ(GetLastError(), 0xdeadbeefu);
+    EXPECT_EQ(std::u16string(buffer_.data()), longest);
+}
+
+TEST_F(SpecialFolderTest, AValueThatIsNoStringMovesNothing)
+{
+    HKEY key = 0;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"\\System\\Explorer\\Shell Folders", 0, nullptr, 0, 0,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD number = 7;
+    RegSetValueExW(key, u"StartUp", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+    RegCloseKey(key);
+    ASSERT_TRUE(SHGetSpecialFolderPath(0, buffer_.data(), CSIDL_STARTUP, FALSE));
+    EXPECT_EQ(std::u16string(buffer_.data()), u"\\Windows\\StartUp");
+}
+
 } // namespace

@@ -485,3 +485,31 @@ TEST_F(LineTest, CallCountsFailWithoutAnOpenLineOrACountAndWriteNothing)
     EXPECT_EQ(onHold, 0xdeadbeefu);
     EXPECT_EQ(pending, 0xdeadbeefu);
 }
+
+TEST_F(LineTest, ALineKeepsWhatItsDeviceOffers)
+{
+    const HLINEAPP app = Initialize();
+    HLINE modem = 0;
+    ASSERT_EQ(lineOpen(app, 0, &modem, TAPI_CURRENT_VERSION, 0, 0, LINECALLPRIVILEGE_MONITOR, 0, nullptr), 0);
+    const HLINE cellular = Open(app);
+    const DWORD call = Act({.action = CallAction::Incoming, .text = u"+4930123"});
+
+    std::vector<BYTE> list = Sentinel<LINECALLLIST>(kLineCallListSize + 4);
+    ASSERT_EQ(lineGetNewCalls(modem, 0, LINECALLSELECT_LINE, As<LINECALLLIST>(list)), 0);
+    EXPECT_EQ(As<LINECALLLIST>(list)->dwCallsNumEntries, 0u) << "the modem carries no calls";
+    DWORD active = 0xdeadbeef;
+    DWORD onHold = 0xdeadbeef;
+    DWORD pending = 0xdeadbeef;
+    EXPECT_EQ(lineGetNumberCalls(modem, &active, &onHold, &pending), LINEERR_OPERATIONUNAVAIL);
+    EXPECT_EQ(active, 0xdeadbeefu);
+    EXPECT_EQ(lineGetNumberCalls(cellular, &active, &onHold, &pending), 0);
+    EXPECT_EQ(active, 1u);
+
+    std::vector<BYTE> caps = Sentinel<LINEDEVCAPS>(kLineDevCapsSize);
+    ASSERT_EQ(lineGetDevCaps(app, kCellular, TAPI_CURRENT_VERSION, 0, As<LINEDEVCAPS>(caps)), 0);
+    std::vector<BYTE> info = Sentinel<LINECALLINFO>(kLineCallInfoSize);
+    ASSERT_EQ(lineGetCallInfo(call, As<LINECALLINFO>(info)), 0);
+    EXPECT_EQ(As<LINECALLINFO>(info)->dwLineDeviceID, kCellular);
+    EXPECT_EQ(As<LINECALLINFO>(info)->dwRate, As<LINEDEVCAPS>(caps)->dwMaxRate);
+    lineShutdown(app);
+}

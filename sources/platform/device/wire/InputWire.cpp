@@ -2,6 +2,7 @@
 
 #include "platform/device/wire/ServiceCall.h"
 #include "platform/device/wire/ServiceMessage.h"
+#include "platform/device/wire/WindowWire.h"
 
 namespace platform::wire {
 
@@ -16,12 +17,18 @@ bool ReadShape(WireReader& reader, CursorShape& shape)
     return true;
 }
 
+bool ReadFlag(WireReader& reader, bool& value)
+{
+    return reader.Flag(value);
+}
+
 } // namespace
 
 DWORD RequestStylus(RequestChannel& channel, control::StylusAction action, POINT screenPoint, HWND& target)
 {
     WireWriter request = ServiceMessage(InputCall::Stylus);
-    request.U8(uint8_t(action)).U32(uint32_t(screenPoint.x)).U32(uint32_t(screenPoint.y));
+    request.U8(uint8_t(action));
+    WritePoint(request, screenPoint);
     return CallForResult(&channel, request, target,
                          [](WireReader& reader, HWND& window) { return reader.U32(window); });
 }
@@ -37,8 +44,7 @@ DWORD RequestKeyState(RequestChannel& channel, BYTE virtualKey, bool& down)
 {
     WireWriter request = ServiceMessage(InputCall::KeyState);
     request.U8(virtualKey);
-    return CallForResult(&channel, request, down,
-                         [](WireReader& reader, bool& value) { return reader.Flag(value); });
+    return CallForResult(&channel, request, down, ReadFlag);
 }
 
 DWORD RequestSetCursor(RequestChannel& channel, CursorShape shape, CursorShape& previous)
@@ -68,14 +74,12 @@ DWORD RequestRotate(RequestChannel& channel, ScreenSize& turned)
 
 DWORD RequestPowerKey(RequestChannel& channel, bool& on)
 {
-    return CallForResult(&channel, ServiceMessage(InputCall::PowerKey), on,
-                         [](WireReader& reader, bool& value) { return reader.Flag(value); });
+    return CallForResult(&channel, ServiceMessage(InputCall::PowerKey), on, ReadFlag);
 }
 
 DWORD RequestPower(RequestChannel& channel, bool& on)
 {
-    return CallForResult(&channel, ServiceMessage(InputCall::Power), on,
-                         [](WireReader& reader, bool& value) { return reader.Flag(value); });
+    return CallForResult(&channel, ServiceMessage(InputCall::Power), on, ReadFlag);
 }
 
 DWORD RequestSetFullScreen(RequestChannel& channel, HWND window, DWORD flags)

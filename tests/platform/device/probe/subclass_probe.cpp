@@ -13,6 +13,7 @@
 //   kQuit       ends the process without answering
 //   anything else goes on to the previous procedure.
 // The messages are window_probe's (kDouble, kPosted, kCallBack) and its own.
+#include "ProbeMessages.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/sync.h"
 #include "platform/kernel/thread.h"
@@ -24,12 +25,6 @@
 #include <string>
 
 namespace {
-
-constexpr UINT kDouble = WM_USER + 1;
-constexpr UINT kSwallow = WM_USER + 20;
-constexpr UINT kSelfSend = WM_USER + 21;
-constexpr UINT kUnhook = WM_USER + 22;
-constexpr UINT kQuit = WM_USER + 23;
 
 HWND g_window = 0;
 WNDPROC g_previous = nullptr;

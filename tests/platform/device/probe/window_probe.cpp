@@ -19,6 +19,7 @@
 //   WM_PAINT          "paint", once it has painted
 // The device is the one TOLVAR_DEVICE_ROOT names, reached through its device
 // service.
+#include "ProbeMessages.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/thread.h"
 #include "platform/windows/message.h"
@@ -30,14 +31,6 @@
 #include <string>
 
 namespace {
-
-constexpr UINT kDouble = WM_USER + 1;
-constexpr UINT kPosted = WM_USER + 2;
-constexpr UINT kExit = WM_USER + 3;
-constexpr UINT kCallBack = WM_USER + 4;
-constexpr UINT kSendTo = WM_USER + 5;
-constexpr UINT kCalledBack = WM_USER + 6;
-constexpr UINT kDone = WM_USER + 7;
 
 void Print(const std::string& line)
 {
