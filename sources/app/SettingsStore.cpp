@@ -17,6 +17,7 @@ namespace {
 
 constexpr char16_t kFontsKey[] = u"Fonts";
 constexpr char16_t kExplorerKey[] = u"FileExplorer";
+constexpr char16_t kVersionValue[] = u"Version";
 
 bool SameRecord(const LOGFONTW& a, const LOGFONTW& b)
 {
@@ -50,6 +51,21 @@ private:
     HKEY options_;
     std::map<std::u16string, HKEY> keys_;
 };
+
+enum class StoredVersion { Missing, Damaged, Number };
+
+// A version is a 4-byte number; any other size or type is a damaged value
+// rather than another version's settings.
+StoredVersion ReadVersion(HKEY options, DWORD& version)
+{
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExW(options, kVersionValue, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+        return StoredVersion::Missing;
+    if ((type != REG_BINARY && type != REG_DWORD) || size != sizeof version)
+        return StoredVersion::Damaged;
+    return ReadRegDword(options, kVersionValue, version) ? StoredVersion::Number : StoredVersion::Missing;
+}
 
 bool WriteValue(SubkeyCache& subkeys, const SettingsValue& value)
 {
@@ -86,11 +102,12 @@ bool SettingsStore::Load(std::u16string_view keyPath, std::u16string_view subkey
     explorerFolders_[2] = GetAppFolder(kExportFolder);
     ResetDefaults();
 
+    bool versionDamaged = false;
     HKEY application = 0;
     if (OpenRegKey(HKEY_CURRENT_USER, keyPath_, application, true)) {
         HKEY options = 0;
         if (OpenRegKey(application, subkey_, options, false)) {
-            ReadStoredValues(options);
+            versionDamaged = ReadStoredValues(options);
             CloseRegKey(options);
         }
         CloseRegKey(application);
@@ -102,13 +119,20 @@ bool SettingsStore::Load(std::u16string_view keyPath, std::u16string_view subkey
     SettingsWriter loaded;
     CollectValues(loaded);
     RememberSaved(loaded);
+    // The next save mends a damaged version along with what this copy changed.
+    if (versionDamaged)
+        saved_.erase({std::u16string(), std::u16string(kVersionValue)});
     return true;
 }
 
-void SettingsStore::ReadStoredValues(HKEY options)
+bool SettingsStore::ReadStoredValues(HKEY options)
 {
-    DWORD version = DWORD(-1);
-    if (ReadRegBinary(options, u"Version", &version, sizeof version) && version == kSettingsVersion) {
+    DWORD version = 0;
+    const StoredVersion stored = ReadVersion(options, version);
+    const bool damaged = stored == StoredVersion::Damaged;
+    // Values under a damaged version are still this version's: reading them
+    // keeps a later save from writing every default over them.
+    if (damaged || (stored == StoredVersion::Number && version == kSettingsVersion)) {
         keyHoldsSettings_ = true;
         if (!flags_.empty())
             ReadRegBinary(options, u"Flags", flags_.data(), DWORD(flags_.size()));
@@ -127,11 +151,12 @@ void SettingsStore::ReadStoredValues(HKEY options)
         LoadOptions(options);
     }
     ReadRegString(options, u"Language", languageFile_);
+    return damaged;
 }
 
 void SettingsStore::CollectValues(SettingsWriter& writer)
 {
-    writer.WriteBinaryNumber({}, u"Version", version_);
+    writer.WriteBinaryNumber({}, kVersionValue, version_);
     if (!flags_.empty())
         writer.WriteBinary({}, u"Flags", flags_.data(), DWORD(flags_.size()));
     for (const auto& [id, font] : fonts_)
@@ -192,7 +217,7 @@ void SettingsStore::Save()
                 const bool flags = value.subkey.empty() && value.name == u"Flags";
                 const bool written =
                     WriteValue(subkeys, flags && keyHoldsSettings_ ? MergedFlags(options, value) : value);
-                if (value.subkey.empty() && value.name == u"Version")
+                if (value.subkey.empty() && value.name == kVersionValue)
                     versionWritten = written;
             }
             keyHoldsSettings_ = keyHoldsSettings_ || versionWritten;

@@ -7,7 +7,9 @@
 // the settings and save them to the same key. A save therefore writes only the
 // values this copy changed since it loaded or last saved, so that values
 // another program saved meanwhile stay as it wrote them; a key that holds no
-// settings of this version yet gets every value.
+// settings of this version yet gets every value. A damaged version (not a
+// 4-byte number) still counts as this version: its values are read, and the
+// next save writes the version again with what this copy changed.
 #pragma once
 
 #include "app/SettingsWriter.h"
@@ -84,7 +86,8 @@ private:
     void RememberSaved(const SettingsWriter& writer);
     bool WasSaved(const SettingsValue& value) const;
     SettingsValue MergedFlags(HKEY options, const SettingsValue& ours) const;
-    void ReadStoredValues(HKEY options);
+    // True when the stored version was damaged (not a 4-byte number).
+    bool ReadStoredValues(HKEY options);
 
     bool changed_ = false;
     DWORD version_ = kSettingsVersion;

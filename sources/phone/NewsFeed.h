@@ -2,7 +2,8 @@
 // (subkey "News": one text value per item named "00", "01", ... in list
 // order, each "title|text|link", and the unread count "UnreadNews"). The list
 // is newest first. The news screens read and change the items and the unread
-// count on the UI thread without the news lock; the lock serialises fetches.
+// count on the UI thread without the news lock; the lock serialises fetches,
+// loads and saves.
 // NewsFeed is one state for the process.
 #pragma once
 
@@ -32,12 +33,16 @@ namespace NewsFeed {
 
 // Creates the news lock, keeps the key path and the query values and reads
 // the stored items in place of those held and the unread count (kept when
-// none is stored). Items are read up to the first
-// missing index, whatever their length; a value that exists but cannot be
-// read (not text) is skipped and the items after it still load.
+// none is stored). Every item value is read in the order of its number,
+// whatever its length and whatever numbers are missing before it; a value
+// that cannot be read (not text) is skipped. Empty fields stay in place: the
+// first field is the title, the last the link, and a text keeps the "|" it
+// holds.
 void Load(std::u16string_view keyPath, DWORD os, DWORD pid, DWORD version);
-// Writes all items in order and the unread count, replacing what was stored.
-// Nothing before Load.
+// Writes all items in order and the unread count. Items keep the numbers the
+// load found them under and added ones take the next free numbers; a value
+// the load could not read stays as it is, and the values of items no longer
+// held are deleted. Nothing before Load.
 void Save();
 // Keeps the listener, language and mail address of the fetch. Fetching needs
 // the data connection, which this device does not have yet: no thread starts,

@@ -229,6 +229,53 @@ TEST_F(AppSettingsTest, OtherVersionLoadsDefaultsButKeepsTheLanguage)
     EXPECT_EQ(theme, u"") << "a save after a version change rewrites every value";
 }
 
+TEST_F(AppSettingsTest, DamagedVersionKeepsTheStoredValuesThroughASave)
+{
+    struct Case {
+        const char* name;
+        DWORD type;
+        std::vector<BYTE> version;
+    };
+    const Case cases[] = {
+        {.name = "two bytes", .type = REG_BINARY, .version = {9, 0}},
+        {.name = "eight bytes", .type = REG_BINARY, .version = {9, 0, 0, 0, 0, 0, 0, 0}},
+        {.name = "a four-byte string", .type = REG_SZ, .version = {u'9', 0, 0, 0}},
+        {.name = "a longer string", .type = REG_SZ, .version = {u'9', 0, u'.', 0, u'0', 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteRegKeyTree(HKEY_CURRENT_USER, kOptions);
+        Store({}, [&](HKEY key) {
+            RegSetValueExW(key, u"Version", 0, c.type, c.version.data(), DWORD(c.version.size()));
+            WriteRegString(key, u"Theme", u"Night");
+            const BYTE flags[38] = {};
+            WriteRegBinary(key, u"Flags", flags, sizeof flags);
+        });
+        Store(u"Today", [](HKEY key) { WriteRegDword(key, u"FavoritesLines", 6); });
+
+        AppSettings settings;
+        settings.Load(kKey, u"Options");
+        EXPECT_EQ(settings.GetTheme(), u"Night");
+        EXPECT_FALSE(settings.GetFlag(0));
+        EXPECT_EQ(settings.GetFavoritesLines(), 6u);
+
+        settings.SetTheme(u"Day");
+        settings.Save();
+        EXPECT_EQ(ReadBinary({}, u"Flags", 38), std::vector<BYTE>(38, 0));
+        EXPECT_EQ(ReadBinary(u"Today", u"FavoritesLines", 4), (std::vector<BYTE>{6, 0, 0, 0}));
+        std::u16string theme;
+        Store({}, [&](HKEY key) { ReadRegString(key, u"Theme", theme); });
+        EXPECT_EQ(theme, u"Day");
+        Store({}, [](HKEY key) {
+            EXPECT_FALSE(RegValueExists(key, u"AreaCode"))
+                << "values this copy did not change stay unwritten";
+        });
+        EXPECT_THAT(Values(kOptions), ::testing::Contains(Stored{u"Version", REG_BINARY, 4}));
+        EXPECT_EQ(ReadBinary({}, u"Version", 4), (std::vector<BYTE>{9, 0, 0, 0}))
+            << "the save mends the version";
+    }
+}
+
 TEST_F(AppSettingsTest, StoredValuesAreReadAndUnreadableOnesKeepTheirDefaults)
 {
     StoreVersion(9);

@@ -2,9 +2,12 @@
 
 #include "phone/NewsFeed.h"
 #include "platform/base/errors.h"
+#include "platform/base/format.h"
+#include "platform/base/wstring.h"
 #include "platform/registry/registry.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -92,23 +95,35 @@ public:
 
 TEST_F(NewsFeedTest, StoredItemsLoadInOrderWithTheirFieldsAndUnreadCount)
 {
-    StoreText(u"00", u"Newest|First text|https://quillent.example/a");
-    StoreText(u"01", u"Older|Second text|");
-    StoreText(u"02", u"Oldest|A|B|C|D");
+    struct Case {
+        std::u16string stored;
+        NewsItem item;
+    };
+    const Case cases[] = {
+        {u"Newest|First text|https://quillent.example/a",
+         {u"Newest", u"First text", u"https://quillent.example/a"}},
+        {u"Older|Second text|", {u"Older", u"Second text", u""}},
+        {u"Title B||http://b", {u"Title B", u"", u"http://b"}},
+        {u"|Untitled|http://c", {u"", u"Untitled", u"http://c"}},
+        {u"Piped|A|B|C|http://d", {u"Piped", u"A|B|C", u"http://d"}},
+        {u"Two fields|text", {u"Two fields", u"text", u""}},
+        {u"Title only", {u"Title only", u"", u""}},
+        {u"||", {u"", u"", u""}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        StoreText(platform::Format(u"%02d", int(i)).c_str(), cases[i].stored);
     StoreNumber(u"UnreadNews", 2);
 
     NewsFeed::Load(kProgram, 6, 10, 293);
 
     const auto& items = NewsFeed::Items();
-    ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(items[0].title, u"Newest");
-    EXPECT_EQ(items[0].text, u"First text");
-    EXPECT_EQ(items[0].link, u"https://quillent.example/a");
-    EXPECT_EQ(items[1].title, u"Older");
-    EXPECT_EQ(items[1].text, u"Second text");
-    EXPECT_EQ(items[1].link, u"") << "a missing field stays empty";
-    EXPECT_EQ(items[2].text, u"A") << "a text with separators splits; fields past the third are dropped";
-    EXPECT_EQ(items[2].link, u"B");
+    ASSERT_EQ(items.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(platform::ToUtf8(cases[i].stored));
+        EXPECT_EQ(items[i].title, cases[i].item.title);
+        EXPECT_EQ(items[i].text, cases[i].item.text);
+        EXPECT_EQ(items[i].link, cases[i].item.link);
+    }
     EXPECT_EQ(NewsFeed::Unread(), 2u);
 }
 
@@ -136,35 +151,81 @@ TEST_F(NewsFeedTest, AValueThatIsNotTextIsSkippedAndTheItemsAfterItLoad)
     EXPECT_EQ(Titles(), (std::vector<std::u16string>{u"First", u"Third"}));
 }
 
-TEST_F(NewsFeedTest, LoadingStopsAtTheFirstMissingIndex)
+TEST_F(NewsFeedTest, ItemsAfterAGapLoadAndNamesOfAnotherFormAreNoItems)
 {
     StoreText(u"00", u"First|a|");
     StoreText(u"02", u"Beyond the gap|c|");
+    StoreText(u"10", u"Far beyond|d|");
+    StoreText(u"1", u"Short name|e|");
+    StoreText(u"007", u"Padded name|f|");
 
     NewsFeed::Load(kProgram, 6, 10, 293);
 
-    EXPECT_EQ(Titles(), (std::vector<std::u16string>{u"First"}));
+    EXPECT_EQ(Titles(), (std::vector<std::u16string>{u"First", u"Beyond the gap", u"Far beyond"}));
     EXPECT_EQ(NewsFeed::Unread(), 0u) << "a missing unread count leaves it as it was";
 }
 
-TEST_F(NewsFeedTest, SaveWritesTheItemsBackInOrderAndDropsWhatWasStoredBeyondThem)
+TEST_F(NewsFeedTest, LoadAndSaveLeaveEveryStoredValueAsItWas)
 {
     const std::u16string longText(3000, u'y');
-    StoreText(u"00", u"A|one|");
-    StoreText(u"01", u"B|" + longText + u"|https://quillent.example/b");
-    StoreText(u"05", u"Stale|left behind by an older list|");
+    const std::vector<std::pair<std::u16string, std::u16string>> texts = {
+        {u"00", u"Title B||http://b"},       {u"02", u"Piped|A|B|http://p"},
+        {u"05", u"Long|" + longText + u"|"}, {u"07", u"After the unreadable one|x|http://x"},
+        {u"1", u"Not an item|y|"},
+    };
+    for (const auto& [name, text] : texts)
+        StoreText(name.c_str(), text);
+    StoreNumber(u"06", 7);
+    StoreNumber(u"UnreadNews", 3);
+
     NewsFeed::Load(kProgram, 6, 10, 293);
-    NewsFeed::Items().insert(NewsFeed::Items().begin(), NewsItem{u"New", u"fresh", u""});
+    NewsFeed::Save();
+
+    for (const auto& [name, text] : texts) {
+        SCOPED_TRACE(platform::ToUtf8(name));
+        EXPECT_TRUE(StoredText(name.c_str()) == text);
+    }
+    EXPECT_EQ(StoredNumber(u"06"), 7u) << "a value the load could not read stays";
+    EXPECT_EQ(StoredText(u"01"), u"<missing>");
+    EXPECT_EQ(StoredText(u"03"), u"<missing>");
+    EXPECT_EQ(StoredNumber(u"UnreadNews"), 3u);
+}
+
+TEST_F(NewsFeedTest, SaveKeepsTheStoredNumbersInListOrderAndAddsOrDropsAtTheEnd)
+{
+    StoreNumber(u"00", 7);
+    StoreText(u"01", u"A|one|");
+    StoreText(u"03", u"B|two|http://b");
+    NewsFeed::Load(kProgram, 6, 10, 293);
+    auto& items = NewsFeed::Items();
+    items.insert(items.begin(), NewsItem{u"New", u"fresh", u""});
+    items.push_back(NewsItem{u"Last", u"end", u""});
     NewsFeed::SetUnread(1);
 
     NewsFeed::Save();
 
-    EXPECT_EQ(StoredText(u"00"), u"New|fresh|");
-    EXPECT_EQ(StoredText(u"01"), u"A|one|");
-    EXPECT_TRUE(StoredText(u"02") == u"B|" + longText + u"|https://quillent.example/b");
-    EXPECT_EQ(StoredText(u"03"), u"<missing>");
-    EXPECT_EQ(StoredText(u"05"), u"<missing>");
+    EXPECT_EQ(StoredNumber(u"00"), 7u);
+    EXPECT_EQ(StoredText(u"01"), u"New|fresh|");
+    EXPECT_EQ(StoredText(u"02"), u"<missing>");
+    EXPECT_EQ(StoredText(u"03"), u"A|one|");
+    EXPECT_EQ(StoredText(u"04"), u"B|two|http://b");
+    EXPECT_EQ(StoredText(u"05"), u"Last|end|");
     EXPECT_EQ(StoredNumber(u"UnreadNews"), 1u);
+
+    items.resize(1);
+    NewsFeed::Save();
+    EXPECT_EQ(StoredText(u"01"), u"New|fresh|");
+    for (const WCHAR* dropped : {u"03", u"04", u"05"})
+        EXPECT_EQ(StoredText(dropped), u"<missing>") << platform::ToUtf8(dropped);
+    EXPECT_EQ(StoredNumber(u"00"), 7u);
+
+    items.clear();
+    NewsFeed::Save();
+    EXPECT_EQ(StoredText(u"01"), u"<missing>");
+    items.push_back(NewsItem{u"Only", u"one", u""});
+    NewsFeed::Save();
+    EXPECT_EQ(StoredNumber(u"00"), 7u) << "an added item passes over a number the load could not read";
+    EXPECT_EQ(StoredText(u"01"), u"Only|one|");
 }
 
 TEST_F(NewsFeedTest, IndexesPast99GetMoreDigitsAndLoadBack)
