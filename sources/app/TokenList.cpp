@@ -5,10 +5,10 @@
 void TokenList::Split(std::u16string_view text, std::u16string_view delimiters)
 {
     text_ = text;
-    tokens_.clear();
+    starts_.clear();
     const std::u16string stops(delimiters);
     WCHAR* context = nullptr;
     for (WCHAR* token = wcstok(text_.data(), stops.c_str(), &context); token;
          token = wcstok(nullptr, stops.c_str(), &context))
-        tokens_.push_back(token);
+        starts_.push_back(size_t(token - text_.data()));
 }

@@ -11,11 +11,13 @@ class TokenList {
 public:
     void Split(std::u16string_view text, std::u16string_view delimiters);
 
-    size_t size() const { return tokens_.size(); }
-    bool empty() const { return tokens_.empty(); }
-    const char16_t* operator[](size_t index) const { return tokens_[index]; }
+    size_t size() const { return starts_.size(); }
+    bool empty() const { return starts_.empty(); }
+    const char16_t* operator[](size_t index) const { return text_.c_str() + starts_[index]; }
 
 private:
     std::u16string text_;
-    std::vector<const char16_t*> tokens_;
+    // Offsets rather than pointers, so that a copied or moved list reads its
+    // own text.
+    std::vector<size_t> starts_;
 };

@@ -258,6 +258,13 @@ void Image::FitSize(uint32_t& width, uint32_t& height, FitMode mode, uint32_t so
     // A box of nothing fits nothing; the ratios below would divide by zero.
     if (width == 0 || height == 0)
         return;
+    // Nor has a source without area a ratio to keep: one side would stretch
+    // without end.
+    if (sourceWidth == 0 || sourceHeight == 0) {
+        width = 0;
+        height = 0;
+        return;
+    }
     const float rx = float(sourceWidth) / float(width);
     const float ry = float(sourceHeight) / float(height);
     if (mode == FitMode::InsideNoLarger && width >= sourceWidth && height >= sourceHeight) {
@@ -265,17 +272,19 @@ void Image::FitSize(uint32_t& width, uint32_t& height, FitMode mode, uint32_t so
         height = sourceHeight;
         return;
     }
+    // A very thin source keeps a pixel across rather than vanish.
+    const auto side = [](float length) { return uint32_t(std::max(RoundToInt(length), 1)); };
     if (mode == FitMode::Cover) {
         if (rx > ry)
-            width = uint32_t(std::max(RoundToInt(float(sourceWidth) / ry), 0));
+            width = side(float(sourceWidth) / ry);
         else
-            height = uint32_t(std::max(RoundToInt(float(sourceHeight) / rx), 0));
+            height = side(float(sourceHeight) / rx);
         return;
     }
     if (rx > ry)
-        height = std::min(height, uint32_t(std::max(RoundToInt(float(sourceHeight) / rx), 0)));
+        height = std::min(height, side(float(sourceHeight) / rx));
     else
-        width = std::min(width, uint32_t(std::max(RoundToInt(float(sourceWidth) / ry), 0)));
+        width = std::min(width, side(float(sourceWidth) / ry));
 }
 
 void Image::ScaleToFit(uint32_t& width, uint32_t& height)

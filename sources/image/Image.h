@@ -68,6 +68,9 @@ public:
                  bool oneByte = false);
     void FreePixels();
 
+    // Fits the source to the box by the mode; a side of 0 in the box stands
+    // for the other. In the modes that keep the ratio, a source without area
+    // fits to 0 x 0 and any other keeps at least a pixel on each side.
     static void FitSize(uint32_t& width, uint32_t& height, FitMode mode, uint32_t sourceWidth,
                         uint32_t sourceHeight);
     // Fits the picture inside the box and resamples it when its size changes.

@@ -6,6 +6,7 @@
 #include "app/Log.h"
 #include "app/PathHelpers.h"
 #include "app/ScreenMetrics.h"
+#include "platform/base/wstring.h"
 #include "ui/ImageFile.h"
 
 #include <algorithm>
@@ -88,7 +89,7 @@ bool Skin::Load(std::u16string_view folder, std::u16string_view extension, std::
         // Once per load: a load that gives way to another skin reads the same
         // folder again.
         LogUnfitSkins(folder, extension);
-        loaded = LoadFile(folder, extension, name);
+        loaded = LoadFile(folder, extension, name) || LoadFirstUsable(folder, extension, name);
     } catch (const std::exception&) {
         WriteLogWarning(u"Skin::Load");
     }
@@ -129,22 +130,30 @@ bool Skin::LoadFile(std::u16string_view folder, std::u16string_view extension, s
     folder_ = folder;
     const std::u16string path = JoinPath(folder, fileName);
     if (!FileExists(path))
-        return LoadFirstUsable(folder, extension, name);
+        return false;
     path_ = path;
     FileReader reader(FileBuffering::Direct);
-    if (!reader.Open(path_))
+    if (!reader.Open(path_)) {
+        WriteLogWarning(u"Skin %s can't be opened.\n", fileName);
         return false;
+    }
     const uint64_t fileSize = reader.BytesLeft();
     const Header header = Header::Read(reader);
     version_ = header.version;
-    if (!IsSupportedVersion(header.version) || !FitsDisplay(header.width, header.height)) {
+    // A file not drawn for the display was logged with the folder's other
+    // unfit files at the start of the load.
+    if (!FitsDisplay(header.width, header.height))
+        return false;
+    if (!IsSupportedVersion(header.version)) {
         const ScreenMetrics& screen = GetScreenMetrics();
         WriteLogWarning(kUnfitWarning, fileName, header.version, header.width, header.height, screen.width,
                         screen.height);
-        return LoadFirstUsable(folder, extension, name);
-    }
-    if (GetVersion() != 0 && header.version != GetVersion() && !AttachParent(folder, extension, name))
         return false;
+    }
+    if (GetVersion() != 0 && header.version != GetVersion() && !AttachParent(folder, extension, name)) {
+        WriteLogWarning(u"Skin %s has no skin of version %d to borrow from.\n", fileName, GetVersion());
+        return false;
+    }
     width_ = header.width;
     height_ = header.height;
     if (!ReadTables(reader, header.version, fileSize))
@@ -161,9 +170,13 @@ bool Skin::LoadFirstUsable(std::u16string_view folder, std::u16string_view exten
 {
     std::vector<std::u16string> usable;
     FindUsableSkins(folder, extension, usable);
-    if (usable.empty() || usable.front() == name)
-        return false;
-    return LoadFile(folder, extension, usable.front());
+    // A usable header says nothing of the tables behind it: a damaged skin
+    // gives way to the next.
+    for (const std::u16string& candidate : usable) {
+        if (!platform::EqualsNoCase(candidate, name) && LoadFile(folder, extension, candidate))
+            return true;
+    }
+    return false;
 }
 
 bool Skin::AttachParent(std::u16string_view folder, std::u16string_view extension, std::u16string_view name)
@@ -184,9 +197,11 @@ bool Skin::AttachParent(std::u16string_view folder, std::u16string_view extensio
     const std::u16string& parentName = preferred != candidates.end() ? *preferred : candidates.front();
     parent_ = std::make_unique<Skin>(uint32_t(slots_.size()), uint32_t(colors_.size()),
                                      uint32_t(colorSets_.size()));
-    // A parent that does not load keeps its fresh tables; the child still
-    // loads.
-    parent_->Load(folder, extension, parentName);
+    // Exactly the chosen file, without a load's fall-back, which could pick a
+    // skin of another version. A parent that does not load keeps its fresh
+    // tables; the child still loads.
+    if (!parent_->LoadFile(folder, extension, parentName))
+        parent_->Close();
     return true;
 }
 

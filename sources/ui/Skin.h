@@ -50,11 +50,13 @@ public:
     Skin(const Skin&) = delete;
     Skin& operator=(const Skin&) = delete;
 
-    // Loads folder\name.extension or, when that file is missing, of an
-    // unsupported version or not drawn for this display, the first usable
-    // skin of the folder. Loading the file that is loaded already does
-    // nothing. False when nothing could be loaded, and for a file whose
-    // tables run past its end; the skin then holds no file.
+    // Loads folder\name.extension or, when that file is missing or cannot be
+    // loaded (of an unsupported version, not drawn for this display, tables
+    // that run past its end, an old skin with nothing to borrow from), the
+    // first usable skin of the folder that loads. Why a file that is there
+    // could not be loaded is logged. Loading the file that is loaded already
+    // does nothing. False when nothing could be loaded; the skin then holds
+    // no file.
     bool Load(std::u16string_view folder, std::u16string_view extension, std::u16string_view name);
     // Frees the parent, every decoded image and the placeholder.
     void Close();
@@ -144,7 +146,10 @@ private:
     enum class ImageLoad { Decoded, FileMissing, Undecodable };
     struct Header;
 
+    // That one file, without a fall-back; what a failed load had read is
+    // left for the caller to drop.
     bool LoadFile(std::u16string_view folder, std::u16string_view extension, std::u16string_view name);
+    // The usable skins of the folder but name, in turn, until one loads.
     bool LoadFirstUsable(std::u16string_view folder, std::u16string_view extension, std::u16string_view name);
     bool AttachParent(std::u16string_view folder, std::u16string_view extension, std::u16string_view name);
     bool ReadTables(FileReader& reader, uint32_t version, uint64_t fileSize);

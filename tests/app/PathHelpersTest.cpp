@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 TEST(PathHelpers, SplitsPathsAtTheirLastSeparator)
@@ -109,4 +110,40 @@ TEST(TokenList, ListsSplitSideBySideDoNotShareState)
     EXPECT_EQ(second.size(), 2u);
     EXPECT_EQ(std::u16string(first[2]), u"c");
     EXPECT_EQ(std::u16string(second[1]), u"y");
+}
+
+TEST(TokenList, ACopyOrAMoveReadsItsOwnTextOnceTheOriginalChangesOrIsGone)
+{
+    const auto tokensOf = [](const TokenList& list) {
+        std::vector<std::u16string> tokens;
+        for (size_t i = 0; i < list.size(); ++i)
+            tokens.emplace_back(list[i]);
+        return tokens;
+    };
+    // A text long enough to live on the heap, and one short enough to live
+    // inside the string object, which a move copies elsewhere.
+    const struct {
+        const char* name;
+        std::u16string text;
+        std::vector<std::u16string> tokens;
+    } cases[] = {
+        {.name = "long",
+         .text = u"first token|second token|third",
+         .tokens = {u"first token", u"second token", u"third"}},
+        {.name = "short", .text = u"a|b", .tokens = {u"a", u"b"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto original = std::make_unique<TokenList>();
+        original->Split(c.text, u"|");
+        auto copy = std::make_unique<TokenList>(*original);
+        original->Split(std::u16string(c.text.size(), u'x'), u"|");
+        EXPECT_EQ(tokensOf(*copy), c.tokens);
+        original.reset();
+        EXPECT_EQ(tokensOf(*copy), c.tokens);
+
+        const TokenList moved = std::move(*copy);
+        copy.reset();
+        EXPECT_EQ(tokensOf(moved), c.tokens);
+    }
 }

@@ -49,6 +49,13 @@ TEST_F(ImageFitSize, ModesFollowTheBoxAndTheAspectRatio)
         {"box as given", 10, 20, FitMode::Box, 33, 44, 10, 20},
         {"unknown mode leaves the box", 10, 20, FitMode(9), 33, 44, 10, 20},
         {"an empty box stays empty", 0, 0, FitMode::Inside, 33, 44, 0, 0},
+        {"inside, a source without width", 10, 10, FitMode::Inside, 0, 44, 0, 0},
+        {"no larger, a source without height", 800, 600, FitMode::InsideNoLarger, 640, 0, 0, 0},
+        {"cover, a source without width", 10, 10, FitMode::Cover, 0, 44, 0, 0},
+        {"cover, a source without height", 10, 10, FitMode::Cover, 33, 0, 0, 0},
+        {"inside, a thin wide source keeps a row", 100, 100, FitMode::Inside, 100000, 1, 100, 1},
+        {"inside, a thin tall source keeps a column", 100, 100, FitMode::Inside, 1, 100000, 1, 100},
+        {"no larger, a thin source larger than the box", 50, 50, FitMode::InsideNoLarger, 1, 1000, 1, 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

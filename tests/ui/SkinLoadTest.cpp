@@ -213,8 +213,8 @@ TEST_F(SkinLoadTest, ASkinThatCannotBeUsedGivesWayToTheFirstUsableSkin)
          .wanted = TestSkinOptions{.width = 800, .height = 480},
          .others = true,
          .loads = true,
-         .warning =
-             "Warning: Skin Wanted.qlt can't be use: [v=1300,w=800,h=480] for display [dw=480,dh=800].\n"},
+         .warning = "Warning: Skin \\Program Files\\Tolvar\\skins\\Wanted.qlt can't be use: "
+                    "[v=1300,w=800,h=480] for display [dw=480,dh=800].\n"},
         {.name = "unsupported version",
          .wanted = TestSkinOptions{.version = 1100},
          .others = true,
@@ -225,8 +225,8 @@ TEST_F(SkinLoadTest, ASkinThatCannotBeUsedGivesWayToTheFirstUsableSkin)
          .wanted = TestSkinOptions{.width = 800, .height = 480},
          .others = false,
          .loads = false,
-         .warning =
-             "Warning: Skin Wanted.qlt can't be use: [v=1300,w=800,h=480] for display [dw=480,dh=800].\n"},
+         .warning = "Warning: Skin \\Program Files\\Tolvar\\skins\\Wanted.qlt can't be use: "
+                    "[v=1300,w=800,h=480] for display [dw=480,dh=800].\n"},
         {.name = "missing, empty folder", .others = false, .loads = false},
     };
     for (const auto& c : cases) {
@@ -248,10 +248,10 @@ TEST_F(SkinLoadTest, ASkinThatCannotBeUsedGivesWayToTheFirstUsableSkin)
         EXPECT_EQ(skin.GetFileName(), c.loads ? u"Birch.qlt" : u"");
         if (c.loads)
             EXPECT_EQ(*skin.GetColor(9), TestSkinColor(9, 1));
+        // Logged once, whichever way the file was found.
+        EXPECT_EQ(Count(Log(), "Wanted.qlt can't be use"), c.warning ? 1u : 0u) << Log();
         if (c.warning)
             EXPECT_THAT(Log(), HasSubstr(c.warning));
-        else
-            EXPECT_THAT(Log(), Not(HasSubstr("Skin Wanted.qlt can't be use")));
     }
 }
 
@@ -442,7 +442,7 @@ TEST_F(SkinLoadTest, NumbersBeyondEveryTableGetTheDefaults)
     EXPECT_TRUE(skin.releaseQueue().empty());
 }
 
-TEST_F(SkinLoadTest, HeaderCountsTheFileCannotHoldFailTheLoad)
+TEST_F(SkinLoadTest, ADamagedSkinGivesWayToTheFirstUsableSkinThatLoads)
 {
     // Without images the tables run to the file's end, so one entry too many
     // runs past it.
@@ -451,35 +451,76 @@ TEST_F(SkinLoadTest, HeaderCountsTheFileCannotHoldFailTheLoad)
         std::optional<uint32_t> imageCount, colorCount, colorSetCount;
         uint32_t version = 1300;
         size_t cutTo = 0;
-    } cases[] = {
+    } damages[] = {
         {.name = "image count", .imageCount = 0xFFFFFFFF},
         {.name = "colour count", .colorCount = 0x40000000},
         {.name = "one colour set too many", .colorSetCount = 47},
         {.name = "current header cut short", .cutTo = 20},
         {.name = "old tables cut short", .version = 1210, .cutTo = 2399},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        WriteSkin(u"Aaa good", {.tint = 5});
-        WriteSkin(u"Quillent Default", {.tint = 6});
-        SkinContent content = MakeTestSkinContent({.version = c.version});
-        content.images.clear();
-        content.imageCountField = c.imageCount;
-        content.colorCountField = c.colorCount;
-        content.colorSetCountField = c.colorSetCount;
-        WriteSkinContent(u"Broken", content);
-        if (c.cutTo)
-            std::filesystem::resize_file(Host(SkinPath(u"Broken")), c.cutTo);
-        AppSkin skin;
-        ASSERT_TRUE(Load(skin, u"Aaa good"));
+    // The damaged skin lists between the others, so that one usable skin is
+    // tried before it and one after.
+    const struct {
+        const char* name;
+        bool another, defaultSkin;
+        const char16_t* loaded;
+    } folders[] = {
+        {.name = "another skin and the default skin",
+         .another = true,
+         .defaultSkin = true,
+         .loaded = u"Aaa good.qlt"},
+        {.name = "only the default skin", .defaultSkin = true, .loaded = u"Quillent Default.qlt"},
+        {.name = "no other skin"},
+    };
+    for (const auto& folder : folders) {
+        for (const auto& damage : damages) {
+            SCOPED_TRACE(testing::Message() << folder.name << ", " << damage.name);
+            DeleteFolderTree(kSkins);
+            CreateFolderTree(kSkins, FolderCreation::WithParents);
+            if (folder.another)
+                WriteSkin(u"Aaa good", {.tint = 5});
+            if (folder.defaultSkin)
+                WriteSkin(u"Quillent Default", {.tint = 6});
+            SkinContent content = MakeTestSkinContent({.version = damage.version});
+            content.images.clear();
+            content.imageCountField = damage.imageCount;
+            content.colorCountField = damage.colorCount;
+            content.colorSetCountField = damage.colorSetCount;
+            WriteSkinContent(u"Broken", content);
+            if (damage.cutTo)
+                std::filesystem::resize_file(Host(SkinPath(u"Broken")), damage.cutTo);
+            DeleteFileForced(GetLogFilePath());
+            AppSkin skin;
 
-        EXPECT_FALSE(Load(skin, u"Broken"));
-        EXPECT_FALSE(skin.loaded());
-        EXPECT_EQ(skin.GetFileName(), u"");
-        EXPECT_EQ(skin.parent(), nullptr);
-        EXPECT_EQ(skin.imageCount(), 577u);
-        EXPECT_THAT(Log(), HasSubstr("Warning: Skin Broken.qlt is damaged"));
+            EXPECT_EQ(Load(skin, u"Broken"), folder.loaded != nullptr);
+            EXPECT_EQ(skin.loaded(), folder.loaded != nullptr);
+            EXPECT_EQ(skin.GetFileName(), folder.loaded ? folder.loaded : u"");
+            EXPECT_EQ(skin.parent(), nullptr) << "nothing of the damaged skin is kept";
+            EXPECT_EQ(skin.imageCount(), 577u);
+            if (folder.loaded)
+                EXPECT_EQ(*skin.GetColor(9), TestSkinColor(9, folder.another ? 5 : 6));
+            // An old skin without a current one to borrow from fails before
+            // its tables are read.
+            const bool tablesRead = folder.defaultSkin || damage.version == 1300;
+            EXPECT_THAT(Log(),
+                        HasSubstr(tablesRead ? "Warning: Skin Broken.qlt is damaged"
+                                             : "Warning: Skin Broken.qlt has no skin of version 1300"));
+        }
     }
+}
+
+TEST_F(SkinLoadTest, ADamagedSkinTakenInsteadOfAMissingOneGivesWayToTheNext)
+{
+    SkinContent content = MakeTestSkinContent({});
+    content.imageCountField = 0xFFFFFFFF;
+    WriteSkinContent(u"Aaa broken", content);
+    WriteSkin(u"Quillent Default", {.tint = 6});
+    AppSkin skin;
+
+    ASSERT_TRUE(Load(skin, u"Wanted"));
+    EXPECT_EQ(skin.GetFileName(), u"Quillent Default.qlt");
+    EXPECT_EQ(*skin.GetColor(9), TestSkinColor(9, 6));
+    EXPECT_THAT(Log(), HasSubstr("Warning: Skin Aaa broken.qlt is damaged"));
 }
 
 TEST_F(SkinLoadTest, AnImageOffsetOutsideTheFileIsNoImage)

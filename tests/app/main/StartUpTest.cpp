@@ -1,6 +1,8 @@
 #include "support/DeviceTest.h"
 
 #include "app/Log.h"
+#include "app/RegistryHelpers.h"
+#include "app/SettingsStore.h"
 #include "app/main/Application.h"
 #include "app/main/FrameWindow.h"
 #include "app/main/MainWindow.h"
@@ -20,6 +22,7 @@
 #include "platform/windows/message.h"
 #include "platform/windows/window.h"
 #include "screens/phone/IncomingCallWindow.h"
+#include "support/TestSkin.h"
 #include "ui/AppSkin.h"
 
 #include <cstring>
@@ -360,6 +363,30 @@ TEST_F(StartUpTest, WithoutAUsableSkinTheProgramSaysSoSavesItsSettingsAndShutsDo
     EXPECT_FALSE(TapiLine::IsInitialised());
     EXPECT_FALSE(ApplicationLockExists());
     EXPECT_TRUE(LauncherStarts().empty()) << "an orderly end restarts nothing";
+}
+
+TEST_F(StartUpTest, ADamagedSelectedSkinGivesWayToTheDefaultSkinAndTheSettingFollows)
+{
+    SkinContent broken = MakeTestSkinContent({});
+    broken.imageCountField = 0xFFFFFFFF;
+    ASSERT_TRUE(SkinWriter::Write(u"\\Program Files\\Tolvar\\skins\\Broken.qlt", broken));
+    HKEY options = 0;
+    ASSERT_TRUE(OpenRegKey(HKEY_CURRENT_USER, u"Software\\Quillent\\Tolvar 3\\Options", options, true));
+    WriteRegDword(options, u"Version", kSettingsVersion);
+    WriteRegString(options, u"Theme", u"Broken");
+    CloseRegKey(options);
+    Script({[&] { PostMessageW(FindWindowW(u"QLTolvar", u"Tolvar"), kMessageExit, 0, 0); }});
+
+    EXPECT_EQ(RunProgram(), 0);
+
+    EXPECT_EQ(g_nextStep, 1u) << "the program started";
+    EXPECT_TRUE(device().messageBoxes().shown().empty());
+    EXPECT_NE(LogText().find("Skin Broken.qlt is damaged"), std::string::npos) << LogText();
+    std::u16string theme;
+    ASSERT_TRUE(OpenRegKey(HKEY_CURRENT_USER, u"Software\\Quillent\\Tolvar 3\\Options", options, false));
+    ReadRegString(options, u"Theme", theme);
+    CloseRegKey(options);
+    EXPECT_EQ(theme, u"Quillent Default 480x800") << "the next start asks for a skin that loads";
 }
 
 TEST_F(StartUpTest, AContactsObjectModelThatFailsEndsTheStartUpAndGivesBackWhatWasTaken)
