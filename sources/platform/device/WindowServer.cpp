@@ -4,29 +4,19 @@
 #include "platform/device/wire/HotKeyWire.h"
 #include "platform/device/wire/ServiceAnswer.h"
 #include "platform/device/wire/ServiceMessage.h"
-#include "platform/device/wire/WindowTableAnswer.h"
 
 namespace platform {
-
-namespace {
-
-// The window, message, wParam and lParam of a tool's post or send.
-bool ReadToolMessage(wire::WireReader& reader, HWND& window, UINT& message, WPARAM& wParam, LPARAM& lParam)
-{
-    uint64_t wide = 0;
-    int64_t signedWide = 0;
-    if (!reader.U32(window) || !reader.U32(message) || !reader.U64(wide) || !reader.I64(signedWide))
-        return false;
-    wParam = WPARAM(wide);
-    lParam = LPARAM(signedWide);
-    return true;
-}
-
-} // namespace
 
 WindowServer::WindowServer(std::shared_ptr<Clock> clock, PushTo push)
     : clock_(std::move(clock)), push_(std::move(push))
 {
+#define TOLVAR_ANSWER_WINDOW_CALL(Name, method)                                                              \
+    calls_.On<wire::window_calls::Name>(&table_, &WindowTable::method);
+    TOLVAR_WINDOW_TABLE_CALLS(TOLVAR_ANSWER_WINDOW_CALL)
+#undef TOLVAR_ANSWER_WINDOW_CALL
+    wire::AnswerHotKeyCalls(calls_, hotKeys_);
+    calls_.On<wire::tool_calls::Post>(this, &WindowServer::ToolPost);
+    calls_.On<wire::tool_calls::Send>(this, &WindowServer::ToolSend);
     table_.SetChainListener([this](HWND window, DWORD processId, bool hosted) {
         wire::WireWriter note = wire::ServiceMessage(wire::WindowPush::ChainChanged);
         note.U32(window).Flag(hosted);
@@ -39,17 +29,7 @@ std::vector<uint8_t> WindowServer::Answer(DWORD caller, wire::WireReader& reques
     uint8_t call = 0;
     if (!request.U8(call))
         return wire::StatusAnswer(ERROR_INVALID_PARAMETER);
-    switch (wire::WindowCall(call)) {
-    case wire::WindowCall::PostMessage:
-        return ToolPost(request);
-    case wire::WindowCall::SendMessage:
-        return ToolSend(request);
-    default:
-        break;
-    }
-    if (auto answer = wire::AnswerHotKeyCall(hotKeys_, wire::WindowCall(call), request))
-        return std::move(*answer);
-    auto answer = wire::AnswerWindowTableCall(table_, caller, wire::WindowCall(call), request);
+    auto answer = calls_.Answer(caller, call, request);
     return answer ? std::move(*answer) : wire::StatusAnswer(ERROR_INVALID_PARAMETER);
 }
 
@@ -140,48 +120,47 @@ void WindowServer::PaintChanged(wire::WireReader& note)
     push_(thread.processId, push.Take());
 }
 
-std::vector<uint8_t> WindowServer::ToolPost(wire::WireReader& request)
+DWORD WindowServer::ToolPost(HWND window, UINT number, WPARAM wParam, LPARAM lParam)
 {
-    MSG message{};
-    if (!ReadToolMessage(request, message.hwnd, message.message, message.wParam, message.lParam) ||
-        !request.AtEnd())
-        return wire::StatusAnswer(ERROR_INVALID_PARAMETER);
-    const auto record = table_.Get(message.hwnd);
+    const auto record = table_.Get(window);
     if (!record)
-        return wire::StatusAnswer(ERROR_INVALID_WINDOW_HANDLE);
-    message.time = DWORD(clock_->Ticks());
+        return ERROR_INVALID_WINDOW_HANDLE;
+    const MSG message{.hwnd = window,
+                      .message = number,
+                      .wParam = wParam,
+                      .lParam = lParam,
+                      .time = DWORD(clock_->Ticks())};
     // A window of no thread (the desktop) takes posts and drops them.
     if (record->threadId != 0 && !PushPost(message))
-        return wire::StatusAnswer(ERROR_INVALID_WINDOW_HANDLE);
-    return wire::StatusAnswer(ERROR_SUCCESS);
+        return ERROR_INVALID_WINDOW_HANDLE;
+    return ERROR_SUCCESS;
 }
 
-std::vector<uint8_t> WindowServer::ToolSend(wire::WireReader& request)
+DWORD WindowServer::ToolSend(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeout,
+                             LRESULT& result)
 {
+    if (!table_.Exists(window))
+        return ERROR_INVALID_WINDOW_HANDLE;
     SentMessage outgoing;
-    uint32_t timeout = 0;
-    if (!ReadToolMessage(request, outgoing.window, outgoing.message, outgoing.wParam, outgoing.lParam) ||
-        !request.U32(timeout) || !request.AtEnd())
-        return wire::StatusAnswer(ERROR_INVALID_PARAMETER);
-    if (!table_.Exists(outgoing.window))
-        return wire::StatusAnswer(ERROR_INVALID_WINDOW_HANDLE);
+    outgoing.window = window;
+    outgoing.message = message;
+    outgoing.wParam = wParam;
+    outgoing.lParam = lParam;
     const auto wait = std::make_shared<ToolWait>();
-    wire::WireWriter answer;
-    answer.U32(ERROR_SUCCESS);
     const uint64_t deadline = timeout == INFINITE ? Clock::kNoDeadline : clock_->Ticks() + timeout;
     if (!PushSend(outgoing, InFlight{.tool = wait})) {
-        answer.I64(0);
-        return answer.Take();
+        result = 0;
+        return ERROR_SUCCESS;
     }
     std::unique_lock held(clock_->lock());
     if (!clock_->WaitUntil(held, deadline, [&] { return wait->answered; })) {
         held.unlock();
         std::lock_guard forget(mutex_);
         std::erase_if(inFlight_, [&](const auto& entry) { return entry.second.tool == wait; });
-        return wire::StatusAnswer(ERROR_TIMEOUT);
+        return ERROR_TIMEOUT;
     }
-    answer.I64(wait->result);
-    return answer.Take();
+    result = wait->result;
+    return ERROR_SUCCESS;
 }
 
 bool WindowServer::PushPost(MSG message)

@@ -59,8 +59,8 @@ private:
     void Send(DWORD caller, wire::WireReader& note);
     void Answered(DWORD caller, wire::WireReader& note);
     void PaintChanged(wire::WireReader& note);
-    std::vector<uint8_t> ToolPost(wire::WireReader& request);
-    std::vector<uint8_t> ToolSend(wire::WireReader& request);
+    DWORD ToolPost(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    DWORD ToolSend(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeout, LRESULT& result);
 
     // Pushes the message to the process of the window's thread; false when
     // the window, its thread or its process is not there.
@@ -76,6 +76,7 @@ private:
     const std::shared_ptr<Clock> clock_;
     const PushTo push_;
     WindowManager table_;
+    wire::CallTable calls_;
     HotKeyTable hotKeys_{[this](HWND window) { return table_.Exists(window); }};
     std::mutex mutex_;
     std::map<uint64_t, InFlight> inFlight_;

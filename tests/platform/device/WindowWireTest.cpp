@@ -400,7 +400,7 @@ TEST_F(WindowServerTest, AToolsSendWaitsForTheAnswer)
 {
     const HWND window = AddWindow(kSecond, kThread);
     WireWriter request = ServiceMessage(WindowCall::SendMessage);
-    request.U32(window).U32(kPing).U64(3).I64(0).U32(INFINITE);
+    request.U32(window).U32(kPing).U64(3).I64(0).U32(INFINITE).I64(0);
     auto answer = std::async(std::launch::async, [&] { return Ask(0, request); });
 
     const auto sent = ReadSendPush(NextPush().bytes);
@@ -420,7 +420,7 @@ TEST_F(WindowServerTest, AToolsSendTimesOutOnTheDeviceClock)
 {
     const HWND window = AddWindow(kSecond, kThread);
     WireWriter request = ServiceMessage(WindowCall::SendMessage);
-    request.U32(window).U32(kPing).U64(3).I64(0).U32(100);
+    request.U32(window).U32(kPing).U64(3).I64(0).U32(100).I64(0);
     auto answer = std::async(std::launch::async, [&] { return Ask(0, request); });
     const auto sent = ReadSendPush(NextPush().bytes);
     ASSERT_TRUE(sent);

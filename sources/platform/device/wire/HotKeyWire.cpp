@@ -1,9 +1,6 @@
 #include "platform/device/wire/HotKeyWire.h"
 
 #include "platform/base/errors.h"
-#include "platform/device/wire/ServiceAnswer.h"
-#include "platform/device/wire/ServiceCall.h"
-#include "platform/device/wire/ServiceMessage.h"
 
 namespace platform::wire {
 
@@ -22,77 +19,37 @@ bool ReadHotKey(WireReader& reader, HotKey& hotKey)
     return true;
 }
 
-std::optional<std::vector<uint8_t>> AnswerHotKeyCall(HotKeyService& hotKeys, WindowCall call,
-                                                     WireReader& reader)
+void AnswerHotKeyCalls(CallTable& calls, HotKeyService& hotKeys)
 {
-    switch (call) {
-    case WindowCall::RegisterHotKey: {
-        HotKey hotKey;
-        return AnswerCall(
-            reader, ReadHotKey(reader, hotKey), [&] { return hotKeys.Register(hotKey); }, kNoResults);
-    }
-    case WindowCall::UnregisterHotKey: {
-        HWND window = 0;
-        uint32_t id = 0;
-        return AnswerCall(
-            reader, reader.U32(window) && reader.U32(id), [&] { return hotKeys.Unregister(window, int(id)); },
-            kNoResults);
-    }
-    case WindowCall::FindHotKey: {
-        UINT modifiers = 0;
-        UINT virtualKey = 0;
-        return AnswerCall(
-            reader, reader.U32(modifiers) && reader.U32(virtualKey), [] { return ERROR_SUCCESS; },
-            [&](WireWriter& w) { w.Optional(hotKeys.Find(modifiers, virtualKey), WriteHotKey); });
-    }
-    case WindowCall::ListHotKeys:
-        return AnswerCall(
-            reader, true, [] { return ERROR_SUCCESS; },
-            [&](WireWriter& w) { w.List(hotKeys.List(), WriteHotKey); });
-    default:
-        return std::nullopt;
-    }
+    calls.On<hot_key_calls::Register>(&hotKeys, &HotKeyService::Register);
+    calls.On<hot_key_calls::Unregister>(&hotKeys, &HotKeyService::Unregister);
+    calls.On<hot_key_calls::Find>(&hotKeys, &HotKeyService::Find);
+    calls.On<hot_key_calls::List>(&hotKeys, &HotKeyService::List);
 }
 
 std::optional<std::vector<HotKey>> RequestHotKeyList(RequestChannel& channel)
 {
-    std::vector<HotKey> list;
-    if (CallService(&channel, ServiceMessage(WindowCall::ListHotKeys),
-                    [&](WireReader& reader) { return reader.List(list, ReadHotKey); }) != ERROR_SUCCESS)
-        return std::nullopt;
-    return list;
+    return TryInvoke<hot_key_calls::List>(&channel);
 }
 
 DWORD RemoteHotKeys::Register(const HotKey& hotKey)
 {
-    WireWriter request = ServiceMessage(WindowCall::RegisterHotKey);
-    WriteHotKey(request, hotKey);
-    return CallService(channel_.get(), request);
+    return Invoke<hot_key_calls::Register>(channel_.get(), hotKey);
 }
 
 DWORD RemoteHotKeys::Unregister(HWND window, int id)
 {
-    WireWriter request = ServiceMessage(WindowCall::UnregisterHotKey);
-    request.U32(window).U32(uint32_t(id));
-    return CallService(channel_.get(), request);
+    return Invoke<hot_key_calls::Unregister>(channel_.get(), window, id);
 }
 
 std::optional<HotKey> RemoteHotKeys::Find(UINT modifiers, UINT virtualKey)
 {
-    WireWriter request = ServiceMessage(WindowCall::FindHotKey);
-    request.U32(modifiers).U32(virtualKey);
-    std::optional<HotKey> found;
-    if (CallService(channel_.get(), request,
-                    [&](WireReader& reader) { return reader.Optional(found, ReadHotKey); }) != ERROR_SUCCESS)
-        return std::nullopt;
-    return found;
+    return Invoke<hot_key_calls::Find>(channel_.get(), modifiers, virtualKey);
 }
 
 std::vector<HotKey> RemoteHotKeys::List()
 {
-    if (!channel_)
-        return {};
-    return RequestHotKeyList(*channel_).value_or(std::vector<HotKey>{});
+    return Invoke<hot_key_calls::List>(channel_.get());
 }
 
 } // namespace platform::wire

@@ -18,13 +18,19 @@ bool ReadHotKey(WireReader& reader, HotKey& hotKey);
 
 // The answer to a hot-key call of the window service, the reader standing
 // after the call's byte; nothing for a call that is not about hot keys.
-std::optional<std::vector<uint8_t>> AnswerHotKeyCall(HotKeyService& hotKeys, WindowCall call,
-                                                     WireReader& reader);
+namespace hot_key_calls {
+using Register = StatusCall<WindowCall::RegisterHotKey, decltype(&HotKeyService::Register)>;
+using Unregister = StatusCall<WindowCall::UnregisterHotKey, decltype(&HotKeyService::Unregister)>;
+using Find = Call<WindowCall::FindHotKey, decltype(&HotKeyService::Find)>;
+using List = Call<WindowCall::ListHotKeys, decltype(&HotKeyService::List)>;
+} // namespace hot_key_calls
+
+// Answers the hot-key calls with the service's table.
+void AnswerHotKeyCalls(CallTable& calls, HotKeyService& hotKeys);
 
 // Every hot key of the device; nothing when the service cannot be reached.
 std::optional<std::vector<HotKey>> RequestHotKeyList(RequestChannel& channel);
 
-// A process's side of the device service's hot keys.
 class RemoteHotKeys : public HotKeyService {
 public:
     explicit RemoteHotKeys(std::shared_ptr<RequestChannel> channel) : channel_(std::move(channel)) {}
@@ -39,3 +45,5 @@ private:
 };
 
 } // namespace platform::wire
+
+TOLVAR_WIRE_VALUE(platform::HotKey, WriteHotKey, ReadHotKey)

@@ -9,7 +9,6 @@
 #include "platform/windows/WindowTable.h"
 
 #include <atomic>
-#include <functional>
 #include <memory>
 
 namespace platform::wire {
@@ -75,22 +74,6 @@ public:
     HWND FindPaintWindow(const WindowThread& thread, HWND filter) const override;
 
 private:
-    // True when the call succeeded and readResults read its results whole
-    // (see CallService).
-    bool Call(const WireWriter& request, const std::function<bool(WireReader&)>& readResults) const;
-    // The calls that answer one value of a type, with fallback when they fail.
-    HWND CallHandle(const WireWriter& request) const;
-    bool CallFlag(const WireWriter& request) const;
-    std::vector<HWND> CallHandles(const WireWriter& request) const;
-    std::vector<WindowRecord> CallRecords(const WireWriter& request) const;
-    // A value that is absent when the window is not there; readValue reads
-    // one that is.
-    template <typename T, typename ReadValue>
-    std::optional<T> CallOptional(const WireWriter& request, ReadValue readValue) const;
-    // UpdateRegion and TakeUpdateRegion: update and erase are written only
-    // when the window was found.
-    bool CallRegion(const WireWriter& request, RECT& update, bool& erase) const;
-
     const std::shared_ptr<RequestChannel> channel_;
     mutable std::atomic<HWND> root_ = 0;
 };

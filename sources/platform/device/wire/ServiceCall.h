@@ -6,6 +6,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/types.h"
 #include "platform/device/wire/RequestChannel.h"
+#include "platform/device/wire/ServiceCalls.h"
 #include "platform/device/wire/WireReader.h"
 #include "platform/device/wire/WireWriter.h"
 
@@ -14,9 +15,6 @@
 
 namespace platform::wire {
 
-// Which answers carry results: successes only, or (for a call that reports
-// what it did before it failed) every answer but a refused request's.
-enum class ResultsWith { Success, AnyStatus };
 
 // Sends request and gives the answer's status once readResults, when given,
 // has read the results behind it. RPC_S_SERVER_UNAVAILABLE when there is no

@@ -1,9 +1,6 @@
 #include "platform/device/wire/WindowControl.h"
 
-#include "platform/base/errors.h"
 #include "platform/base/wstring.h"
-#include "platform/device/wire/ServiceCall.h"
-#include "platform/device/wire/ServiceMessage.h"
 #include "platform/device/wire/WindowWire.h"
 
 #include <cstdio>
@@ -11,42 +8,20 @@
 
 namespace platform::wire {
 
-namespace {
-
-WireWriter ToolMessage(WindowCall call, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    WireWriter request = ServiceMessage(call);
-    request.U32(window).U32(message).U64(wParam).I64(lParam);
-    return request;
-}
-
-} // namespace
-
 std::optional<std::vector<WindowInfo>> RequestWindowList(RequestChannel& channel)
 {
-    std::vector<WindowInfo> list;
-    if (CallService(&channel, ServiceMessage(WindowCall::List),
-                    [&](WireReader& reader) { return reader.List(list, ReadInfo); }) != ERROR_SUCCESS)
-        return std::nullopt;
-    return list;
+    return TryInvoke<window_calls::List>(&channel);
 }
 
 DWORD RequestPost(RequestChannel& channel, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return CallService(&channel, ToolMessage(WindowCall::PostMessage, window, message, wParam, lParam));
+    return Invoke<tool_calls::Post>(&channel, window, message, wParam, lParam);
 }
 
 DWORD RequestSend(RequestChannel& channel, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                   DWORD timeout, LRESULT& result)
 {
-    WireWriter request = ToolMessage(WindowCall::SendMessage, window, message, wParam, lParam);
-    request.U32(timeout);
-    int64_t answered = 0;
-    const DWORD status =
-        CallService(&channel, request, [&](WireReader& reader) { return reader.I64(answered); });
-    if (status == ERROR_SUCCESS)
-        result = LRESULT(answered);
-    return status;
+    return Invoke<tool_calls::Send>(&channel, window, message, wParam, lParam, timeout, result);
 }
 
 std::string DescribeWindows(const std::vector<WindowInfo>& windows)

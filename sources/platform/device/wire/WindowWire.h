@@ -7,6 +7,7 @@
 // back, and the service's own in between.
 #pragma once
 
+#include "platform/device/wire/ServiceCalls.h"
 #include "platform/device/wire/WireReader.h"
 #include "platform/device/wire/WireWriter.h"
 #include "platform/windows/MessageCargo.h"
@@ -20,69 +21,70 @@
 
 namespace platform::wire {
 
+// The window table's calls, each the WindowTable function of its
+// name: the process's RemoteWindowTable makes it, the service's WindowManager
+// answers it.
+#define TOLVAR_WINDOW_TABLE_CALLS(X)                                                                         \
+    X(Root, root)                                                                                            \
+    X(Add, Add)                                                                                              \
+    X(RemoveTree, RemoveTree)                                                                                \
+    X(RemoveThreadWindows, RemoveThreadWindows)                                                              \
+    X(Get, Get)                                                                                              \
+    X(Exists, Exists)                                                                                        \
+    X(BeginDestroy, BeginDestroy)                                                                            \
+    X(IsVisible, IsVisible)                                                                                  \
+    X(IsDescendant, IsDescendant)                                                                            \
+    X(TopLevelOf, TopLevelOf)                                                                                \
+    X(HasWindowsOfClass, HasWindowsOfClass)                                                                  \
+    X(ChangeStyle, ChangeStyle)                                                                              \
+    X(SetExStyle, SetExStyle)                                                                                \
+    X(SetId, SetId)                                                                                          \
+    X(SetTitle, SetTitle)                                                                                    \
+    X(SetRect, SetRect)                                                                                      \
+    X(SetOwner, SetOwner)                                                                                    \
+    X(ScreenRect, ScreenRect)                                                                                \
+    X(ClientOrigin, ClientOrigin)                                                                            \
+    X(FromPoint, FromPoint)                                                                                  \
+    X(Children, Children)                                                                                    \
+    X(Owned, Owned)                                                                                          \
+    X(Relative, Relative)                                                                                    \
+    X(PlaceInZOrder, PlaceInZOrder)                                                                          \
+    X(FindTopLevel, FindTopLevel)                                                                            \
+    X(List, List)                                                                                            \
+    X(NextToActivate, NextToActivate)                                                                        \
+    X(Active, active)                                                                                        \
+    X(SetActive, SetActive)                                                                                  \
+    X(Focus, focus)                                                                                          \
+    X(SetFocus, SetFocus)                                                                                    \
+    X(DropFocus, DropFocus)                                                                                  \
+    X(Capture, capture)                                                                                      \
+    X(SetCapture, SetCapture)                                                                                \
+    X(Invalidate, Invalidate)                                                                                \
+    X(Validate, Validate)                                                                                    \
+    X(UpdateRegion, UpdateRegion)                                                                            \
+    X(TakeUpdateRegion, TakeUpdateRegion)                                                                    \
+    X(ClearErase, ClearErase)                                                                                \
+    X(FindPaintWindow, FindPaintWindow)                                                                      \
+    X(SetHostedProcedure, SetHostedProcedure)                                                                \
+    X(DesktopWindow, desktopWindow)                                                                          \
+    X(SetDesktopWindow, SetDesktopWindow)
+
+#define TOLVAR_WINDOW_CALL_NUMBER(Name, method) Name,
+
 enum class WindowCall : uint8_t {
-    Root = 1,
-    Add,
-    RemoveTree,
-    RemoveThreadWindows,
-    Get,
-    Exists,
-    BeginDestroy,
-    IsVisible,
-    IsDescendant,
-    TopLevelOf,
-    HasWindowsOfClass,
-    ChangeStyle,
-    SetExStyle,
-    SetId,
-    SetTitle,
-    SetRect,
-    SetOwner,
-    ScreenRect,
-    ClientOrigin,
-    FromPoint,
-    Children,
-    Owned,
-    Relative,
-    PlaceInZOrder,
-    FindTopLevel,
-    List,
-    NextToActivate,
-    Active,
-    SetActive,
-    Focus,
-    SetFocus,
-    DropFocus,
-    Capture,
-    SetCapture,
-    Invalidate,
-    Validate,
-    UpdateRegion,
-    TakeUpdateRegion,
-    ClearErase,
-    FindPaintWindow,
-    // A tool's: u32 window, u32 message, u64 wParam, i64 lParam. Answer:
-    // status only.
+    None,
+    TOLVAR_WINDOW_TABLE_CALLS(TOLVAR_WINDOW_CALL_NUMBER)
+    // A tool's (tool_calls).
     PostMessage,
-    // A tool's, as PostMessage followed by a u32 time-out in device
-    // milliseconds. Answer: status, then the i64 result.
     SendMessage,
-    // The device's hot keys (see HotKeyWire). A hot key, then status only.
+    // The device's hot keys (hot_key_calls in HotKeyWire).
     RegisterHotKey,
-    // u32 window, u32 id. Answer: status only.
     UnregisterHotKey,
-    // u32 modifiers, u32 key. Answer: status, then the hot key, if any.
     FindHotKey,
-    // Answer: status, then every hot key.
     ListHotKeys,
-    // u32 window, then a procedure (see WriteProcedure). Answer: status, then
-    // the optional procedure it replaced.
-    SetHostedProcedure,
-    // Answer: status, then the u32 desktop window.
-    DesktopWindow,
-    // u32 window. Answer: status, then a flag.
-    SetDesktopWindow,
 };
+
+#undef TOLVAR_WINDOW_CALL_NUMBER
 
 enum class WindowNote : uint8_t {
     // A message (see WriteMessage) for the queue of its window's thread.
@@ -140,4 +142,37 @@ bool ReadCargo(WireReader& reader, MessageCargo& cargo);
 void WriteSent(WireWriter& writer, const SentMessage& sent);
 bool ReadSent(WireReader& reader, SentMessage& sent);
 
+// One type per window-table call, for Invoke and CallTable.
+namespace window_calls {
+#define TOLVAR_WINDOW_CALL_TYPE(Name, method)                                                                \
+    using Name = Call<WindowCall::Name, decltype(&WindowTable::method)>;
+TOLVAR_WINDOW_TABLE_CALLS(TOLVAR_WINDOW_CALL_TYPE)
+#undef TOLVAR_WINDOW_CALL_TYPE
+} // namespace window_calls
+
+// A tool's post and send to a window: the send waits for the answer up to
+// its time-out in device milliseconds.
+namespace tool_calls {
+using Post = Call<WindowCall::PostMessage, Status(HWND window, UINT message, WPARAM wParam, LPARAM lParam)>;
+using Send = Call<WindowCall::SendMessage, Status(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                                  DWORD timeout, LRESULT& result)>;
+} // namespace tool_calls
+
+// A window made or a thread named in a call belongs to the process that
+// makes the call.
+template <> struct WireCaller<WindowRecord> {
+    static void Stamp(WindowRecord& record, DWORD caller) { record.processId = caller; }
+};
+
+template <> struct WireCaller<WindowThread> {
+    static void Stamp(WindowThread& thread, DWORD caller) { thread.processId = caller; }
+};
+
 } // namespace platform::wire
+
+TOLVAR_WIRE_VALUE(RECT, WriteRect, ReadRect)
+TOLVAR_WIRE_VALUE(POINT, WritePoint, ReadPoint)
+TOLVAR_WIRE_VALUE(platform::WindowThread, WriteThread, ReadThread)
+TOLVAR_WIRE_VALUE(platform::HostedProcedure, WriteProcedure, ReadProcedure)
+TOLVAR_WIRE_VALUE(platform::WindowRecord, WriteRecord, ReadRecord)
+TOLVAR_WIRE_VALUE(platform::WindowInfo, WriteInfo, ReadInfo)
