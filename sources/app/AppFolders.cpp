@@ -4,6 +4,7 @@
 #include "app/Log.h"
 #include "app/PathHelpers.h"
 #include "app/RegistryHelpers.h"
+#include "platform/kernel/ProcessState.h"
 #include "platform/kernel/process.h"
 #include "platform/registry/registry.h"
 
@@ -16,6 +17,10 @@ constexpr DWORD kModuleNameMax = 4096;
 
 std::mutex g_foldersLock;
 std::array<std::u16string, kAppFolderCount> g_folders;
+platform::ProcessState::Holder g_foldersReset([] {
+    std::lock_guard guard(g_foldersLock);
+    g_folders = {};
+});
 
 std::u16string ReadStartUpFolder()
 {

@@ -6,9 +6,11 @@
 #include "app/Resources.h"
 #include "app/ScreenMetrics.h"
 #include "platform/base/wstring.h"
+#include "platform/kernel/ProcessState.h"
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -209,10 +211,22 @@ AppSettings::AppSettings()
 {
 }
 
+namespace {
+
+// Made again in place by a reset, so references to it stay good.
+std::optional<AppSettings>& SettingsSlot()
+{
+    static std::optional<AppSettings> settings{std::in_place};
+    return settings;
+}
+
+platform::ProcessState::Holder g_settingsReset([] { SettingsSlot().emplace(); });
+
+} // namespace
+
 AppSettings& AppSettings::Instance()
 {
-    static AppSettings settings;
-    return settings;
+    return *SettingsSlot();
 }
 
 bool AppSettings::GetDefaultFlag(size_t id) const

@@ -4,6 +4,7 @@
 #include "app/PathHelpers.h"
 #include "platform/base/wstring.h"
 #include "platform/files/files.h"
+#include "platform/kernel/ProcessState.h"
 
 #include <cstdio>
 #include <mutex>
@@ -13,6 +14,10 @@ namespace {
 
 std::mutex g_tableLock;
 std::vector<std::u16string> g_table;
+platform::ProcessState::Holder g_tableReset([] {
+    std::lock_guard guard(g_tableLock);
+    g_table.clear();
+});
 
 bool ReadUnits(std::u16string_view path, std::u16string& units)
 {

@@ -4,6 +4,7 @@
 #include "app/FormatString.h"
 #include "platform/base/wstring.h"
 #include "platform/files/files.h"
+#include "platform/kernel/ProcessState.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/time.h"
 
@@ -16,6 +17,10 @@ constexpr size_t kMessageMax = 4095;
 
 std::mutex g_pathLock;
 std::u16string g_logFilePath;
+platform::ProcessState::Holder g_logReset([] {
+    std::lock_guard guard(g_pathLock);
+    g_logFilePath.clear();
+});
 
 std::u16string_view CutMessage(std::u16string_view message)
 {

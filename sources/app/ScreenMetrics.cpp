@@ -1,5 +1,6 @@
 #include "app/ScreenMetrics.h"
 
+#include "platform/kernel/ProcessState.h"
 #include "platform/windows/metrics.h"
 
 #include <algorithm>
@@ -10,6 +11,10 @@ constexpr int kLowResolutionSide = 320;
 
 ScreenMetrics g_metrics;
 LayoutSpacings g_spacings;
+platform::ProcessState::Holder g_metricsReset([] {
+    g_metrics = {};
+    g_spacings = {};
+});
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "app/TextHelpers.h"
 #include "platform/base/wstring.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/ProcessState.h"
 #include "platform/kernel/memory.h"
 #include "platform/locale/locale.h"
 #include "platform/registry/registry.h"
@@ -18,6 +19,12 @@
 #include <utility>
 
 GuardedText ContactsVoicemailNumber;
+
+namespace {
+
+platform::ProcessState::Holder g_voicemailReset([] { ContactsVoicemailNumber.Set(u""); });
+
+} // namespace
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "app/TaskBar.h"
 
 #include "app/ScreenMetrics.h"
+#include "platform/kernel/ProcessState.h"
 #include "platform/windows/window.h"
 
 #include <algorithm>
@@ -14,6 +15,11 @@ constexpr UINT kStyleChangeFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_
 HWND g_taskBar = 0;
 RECT g_savedRect{};
 bool g_disabled = false;
+platform::ProcessState::Holder g_taskBarReset([] {
+    g_taskBar = 0;
+    g_savedRect = {};
+    g_disabled = false;
+});
 
 bool IsEmpty(const RECT& rect)
 {

@@ -1,11 +1,16 @@
 #include "app/TickCounter.h"
 
+#include "platform/kernel/ProcessState.h"
 #include "platform/kernel/time.h"
 
 namespace {
 
 uint32_t g_lastTicks = 0;
 uint32_t g_tickTotal = 0;
+platform::ProcessState::Holder g_ticksReset([] {
+    g_lastTicks = 0;
+    g_tickTotal = 0;
+});
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "app/FileWriter.h"
 #include "app/Log.h"
+#include "platform/kernel/ProcessState.h"
 
 #include <atomic>
 #include <string>
@@ -11,37 +12,41 @@ namespace {
 constexpr DWORD kTodayFileVersion = 2;
 constexpr char16_t kTodayFileName[] = u"\\qltcaldb.qdb";
 
-std::atomic<bool> loaded = false;
-std::atomic<bool> loading = false;
+std::atomic<bool> g_loaded = false;
+std::atomic<bool> g_loading = false;
+platform::ProcessState::Holder g_loadReset([] {
+    g_loaded = false;
+    g_loading = false;
+});
 
 } // namespace
 
 bool CallLogDatabase::Init(ProgressTracker* progress)
 {
-    loading = true;
-    loaded = false;
+    g_loading = true;
+    g_loaded = false;
     try {
         if (progress) {
             // The platform's log holds no call the program can read yet.
             progress->BeginStep(ProgressStep(0));
             progress->EndStep();
         }
-        loaded = true;
+        g_loaded = true;
     } catch (...) {
         WriteLogWarning(u"CL::I");
     }
-    loading = false;
-    return loaded;
+    g_loading = false;
+    return g_loaded;
 }
 
 bool CallLogDatabase::IsLoaded()
 {
-    return loaded;
+    return g_loaded;
 }
 
 bool CallLogDatabase::IsLoading()
 {
-    return loading;
+    return g_loading;
 }
 
 bool CallLogDatabase::WriteTodayFile(std::u16string_view folder)

@@ -2,13 +2,13 @@
 
 namespace {
 
-CallsDbNotifier notifier;
+CallsDbNotifier g_notifier;
 
 } // namespace
 
 CallsDbNotifier& CallsDbNotifier::Global()
 {
-    return notifier;
+    return g_notifier;
 }
 
 void CallsDbNotifier::Start(HWND window)

@@ -2,13 +2,13 @@
 
 namespace {
 
-CategoriesDbNotifier notifier;
+CategoriesDbNotifier g_notifier;
 
 } // namespace
 
 CategoriesDbNotifier& CategoriesDbNotifier::Global()
 {
-    return notifier;
+    return g_notifier;
 }
 
 void CategoriesDbNotifier::Start(HWND window)

@@ -8,6 +8,7 @@
 #include "data/ContactsDatabase.h"
 #include "data/NameFormat.h"
 #include "data/PhoneNumber.h"
+#include "platform/kernel/ProcessState.h"
 #include "platform/kernel/time.h"
 #include "platform/oleaut/oleaut.h"
 
@@ -19,6 +20,7 @@ namespace {
 using Field = CompactText ContactRecord::*;
 
 std::atomic<DWORD> g_fileAsAllContacts{NameFormat::FileAs};
+platform::ProcessState::Holder g_fileAsReset([] { g_fileAsAllContacts = NameFormat::FileAs; });
 
 constexpr std::array<Field, 3> kSecondaryFields = {
     &ContactRecord::secondaryText1, &ContactRecord::secondaryText2, &ContactRecord::secondaryText3};

@@ -1,6 +1,7 @@
 #include "data/ContactsDatabase.h"
 
 #include "data/PhoneNumber.h"
+#include "platform/kernel/ProcessState.h"
 
 namespace ContactsDatabase {
 
@@ -10,6 +11,11 @@ std::pmr::unsynchronized_pool_resource g_nodePool;
 ContactMap g_contacts(&g_nodePool);
 size_t g_simContactCount = 0;
 std::u16string g_imagesFolder;
+
+platform::ProcessState::Holder g_contactsReset([] {
+    Reset();
+    g_imagesFolder.clear();
+});
 
 } // namespace
 

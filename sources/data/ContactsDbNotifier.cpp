@@ -2,13 +2,13 @@
 
 namespace {
 
-ContactsDbNotifier notifier;
+ContactsDbNotifier g_notifier;
 
 } // namespace
 
 ContactsDbNotifier& ContactsDbNotifier::Global()
 {
-    return notifier;
+    return g_notifier;
 }
 
 void ContactsDbNotifier::Start(HWND window)

@@ -3,6 +3,7 @@
 #include "data/ContactRecord.h"
 #include "data/ContactsDatabase.h"
 #include "data/KeyLetters.h"
+#include "platform/kernel/ProcessState.h"
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +24,13 @@ std::mutex g_patternsLock;
 std::shared_ptr<const PatternList> g_patterns = std::make_shared<const PatternList>();
 
 std::atomic<DWORD> g_matchLength{kDefaultMatchLength};
+platform::ProcessState::Holder g_numbersReset([] {
+    {
+        std::lock_guard guard(g_patternsLock);
+        g_patterns = std::make_shared<const PatternList>();
+    }
+    g_matchLength = kDefaultMatchLength;
+});
 
 // The searches test every character of every contact's keys, so the sets are
 // looked up rather than scanned.

@@ -1,8 +1,11 @@
 #include "data/Poom.h"
+#include "platform/kernel/ProcessState.h"
 
 namespace {
 
-IPOutlookApp* application = nullptr;
+IPOutlookApp* g_application = nullptr;
+// The object was the old device's, gone with it.
+platform::ProcessState::Holder g_applicationReset([] { g_application = nullptr; });
 
 } // namespace
 
@@ -12,20 +15,20 @@ bool Poom::Logon()
     void* made = nullptr;
     if (FAILED(CoCreateInstance(CLSID_Application, nullptr, CLSCTX_INPROC_SERVER, IID_IPOutlookApp, &made)))
         return false;
-    application = static_cast<IPOutlookApp*>(made);
-    return SUCCEEDED(application->Logon(0));
+    g_application = static_cast<IPOutlookApp*>(made);
+    return SUCCEEDED(g_application->Logon(0));
 }
 
 void Poom::Logoff()
 {
-    if (!application)
+    if (!g_application)
         return;
-    application->Logoff();
-    application->Release();
-    application = nullptr;
+    g_application->Logoff();
+    g_application->Release();
+    g_application = nullptr;
 }
 
 IPOutlookApp* Poom::Application()
 {
-    return application;
+    return g_application;
 }

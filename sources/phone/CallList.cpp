@@ -1,13 +1,27 @@
 #include "phone/CallList.h"
 
 #include "app/Log.h"
+#include "platform/kernel/ProcessState.h"
 
 #include <algorithm>
+#include <optional>
+
+namespace {
+
+// Made again in place by a reset, so references to it stay good.
+std::optional<CallList>& ListSlot()
+{
+    static std::optional<CallList> list{std::in_place};
+    return list;
+}
+
+platform::ProcessState::Holder g_listReset([] { ListSlot().emplace(); });
+
+} // namespace
 
 CallList& CallList::Instance()
 {
-    static CallList list;
-    return list;
+    return *ListSlot();
 }
 
 size_t CallList::Count() const

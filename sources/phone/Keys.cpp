@@ -6,6 +6,7 @@
 #include "app/TickCounter.h"
 #include "phone/PhoneManager.h"
 #include "platform/base/wstring.h"
+#include "platform/kernel/ProcessState.h"
 #include "platform/registry/registry.h"
 #include "platform/windows/keyboard.h"
 #include "platform/windows/window.h"
@@ -48,6 +49,13 @@ UINT g_character = 0;
 bool g_anyKeyActive = false;
 std::vector<DWORD> g_heldKeys;
 std::vector<Alias> g_aliases;
+platform::ProcessState::Holder g_keysReset([] {
+    g_slots = {};
+    g_character = 0;
+    g_anyKeyActive = false;
+    g_heldKeys.clear();
+    g_aliases.clear();
+});
 
 // Who owns a capturable key as a hot key while the program does not.
 enum class Owner { TaskBar, PhoneProgram };

@@ -2,6 +2,7 @@
 
 #include "phone/ShellIntegration.h"
 #include "platform/base/format.h"
+#include "platform/kernel/ProcessState.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/sync.h"
@@ -24,6 +25,7 @@ constexpr DWORD kLauncherWait = 2000;
 // it a second time meanwhile; the registry-state callbacks reach the main
 // window from other threads.
 std::atomic<bool> g_startingProgram = false;
+platform::ProcessState::Holder g_startingProgramReset([] { g_startingProgram = false; });
 
 void StartProgram(const std::u16string& folder)
 {

@@ -3,10 +3,14 @@
 #include "data/ContactRecord.h"
 #include "data/ContactsDatabase.h"
 #include "data/PhoneNumber.h"
+#include "platform/kernel/ProcessState.h"
 
 namespace {
 
-DWORD phoneCounter = MessageWriter::kDefaultPhoneCounter;
+DWORD g_phoneCounter = MessageWriter::kDefaultPhoneCounter;
+platform::ProcessState::Holder g_phoneCounterReset([] {
+    g_phoneCounter = MessageWriter::kDefaultPhoneCounter;
+});
 
 std::u16string& Pattern()
 {
@@ -88,13 +92,13 @@ namespace MessageWriter {
 
 void SetSenderLookup(DWORD counter, std::u16string_view pattern)
 {
-    phoneCounter = counter;
+    g_phoneCounter = counter;
     Pattern() = pattern;
 }
 
 DWORD PhoneCounter()
 {
-    return phoneCounter;
+    return g_phoneCounter;
 }
 
 const std::u16string& ReplacementPattern()
@@ -104,7 +108,7 @@ const std::u16string& ReplacementPattern()
 
 bool FormatRecipient(std::u16string& name, std::u16string& address)
 {
-    if (phoneCounter == 0 || name.empty())
+    if (g_phoneCounter == 0 || name.empty())
         return false;
     if (!IsDigit(name[0]) && name[0] != u'+')
         return false;
@@ -115,7 +119,7 @@ bool FormatRecipient(std::u16string& name, std::u16string& address)
         else if (!IsNumberSeparator(unit))
             return false;
     }
-    if (counted < phoneCounter)
+    if (counted < g_phoneCounter)
         return false;
     const ContactRecord* contact = ContactsDatabase::FindByNumber(name);
     if (!contact)
@@ -131,7 +135,7 @@ bool FormatRecipient(std::u16string& name, std::u16string& address)
 
 bool ReplaceNumbersWithNames(std::u16string& text)
 {
-    if (phoneCounter == 0 || text.empty())
+    if (g_phoneCounter == 0 || text.empty())
         return false;
     std::u16string rewritten;
     rewritten.reserve(text.size());
@@ -144,7 +148,7 @@ bool ReplaceNumbersWithNames(std::u16string& text)
             continue;
         }
         const std::u16string_view runText = whole.substr(at, run.length);
-        const ContactRecord* contact = run.counted >= phoneCounter ? MatchingContact(runText) : nullptr;
+        const ContactRecord* contact = run.counted >= g_phoneCounter ? MatchingContact(runText) : nullptr;
         if (contact) {
             rewritten += FillPattern(Pattern(), *contact, runText);
             rewritten.append(run.trailingSpaces, u' ');

@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "platform/base/errors.h"
+#include "platform/kernel/ProcessState.h"
 #include "platform/registry/regext.h"
 #include "platform/registry/registry.h"
 
@@ -11,7 +12,8 @@ namespace {
 constexpr const char16_t* kPhoneStateKey = u"System\\State\\Phone";
 constexpr const char16_t* kMissedCallCount = u"Missed Call Count";
 
-DWORD ownIgnoredCalls = 0;
+DWORD g_ownIgnoredCalls = 0;
+platform::ProcessState::Holder g_ownIgnoredCallsReset([] { g_ownIgnoredCalls = 0; });
 
 // 0 when the counter cannot be read.
 DWORD ReadMissedCallCount()
@@ -46,23 +48,23 @@ bool MakeCall(const std::u16string&, std::u16string& text, const std::u16string&
 
 void CountOwnIgnoredCall()
 {
-    ++ownIgnoredCalls;
+    ++g_ownIgnoredCalls;
 }
 
 DWORD GetOwnIgnoredCalls()
 {
-    return ownIgnoredCalls;
+    return g_ownIgnoredCalls;
 }
 
 void UndoOwnMissedCalls()
 {
-    if (ownIgnoredCalls == 0)
+    if (g_ownIgnoredCalls == 0)
         return;
     const DWORD count = ReadMissedCallCount();
     if (count == 0)
         return;
-    WriteMissedCallCount(count > ownIgnoredCalls ? count - ownIgnoredCalls : 0);
-    ownIgnoredCalls = 0;
+    WriteMissedCallCount(count > g_ownIgnoredCalls ? count - g_ownIgnoredCalls : 0);
+    g_ownIgnoredCalls = 0;
 }
 
 DWORD GetMissedCallCount(bool reset)

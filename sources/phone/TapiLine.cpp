@@ -6,6 +6,7 @@
 #include "app/Resources.h"
 #include "phone/CallList.h"
 #include "phone/ShellFunctions.h"
+#include "platform/kernel/ProcessState.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/sync.h"
 #include "platform/kernel/thread.h"
@@ -58,6 +59,16 @@ struct LineState {
 };
 
 LineState g_line;
+// The locks stay made: a lock is never taken away from under a thread.
+platform::ProcessState::Holder g_lineReset([] {
+    g_line.lineApp = 0;
+    g_line.line = 0;
+    g_line.deviceId = 0;
+    g_line.initialised = false;
+    g_line.newCallPending = false;
+    g_line.consultCall = 0;
+    g_line.hooks = {};
+});
 
 class CallListHeld {
 public:

@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "platform/base/errors.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/ProcessState.h"
 #include "platform/windows/metrics.h"
 #include "ui/Display.h"
 #include "ui/ImageLock.h"
@@ -31,6 +32,8 @@ struct SharedGdi {
     int width = 0;
 };
 SharedGdi g_shared;
+// The objects were the old device's, gone with it.
+platform::ProcessState::Holder g_sharedReset([] { g_shared = {}; });
 
 // 16-bit pixels reached through a pointer and a row pitch.
 struct Canvas {

@@ -1,6 +1,7 @@
 #include "ui/DirtyRegion.h"
 
 #include "app/ScreenMetrics.h"
+#include "platform/kernel/ProcessState.h"
 #include "ui/Display.h"
 #include "ui/SkinElement.h"
 
@@ -18,6 +19,10 @@ std::vector<RECT>& Rects()
 }
 
 RECT g_clip{};
+platform::ProcessState::Holder g_clipReset([] {
+    Rects().clear();
+    g_clip = {};
+});
 
 } // namespace
 

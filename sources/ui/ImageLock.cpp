@@ -1,5 +1,7 @@
 #include "ui/ImageLock.h"
 
+#include "platform/kernel/ProcessState.h"
+
 #include <exception>
 #include <vector>
 
@@ -8,6 +10,10 @@ namespace {
 std::mutex g_mutex;
 // 64-bit units keep 16- and 32-bit pixel views of the bytes aligned.
 std::vector<uint64_t> g_scratch;
+platform::ProcessState::Holder g_scratchReset([] {
+    std::lock_guard guard(g_mutex);
+    g_scratch.clear();
+});
 
 } // namespace
 

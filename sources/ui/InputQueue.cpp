@@ -1,8 +1,15 @@
 #include "ui/InputQueue.h"
 
+#include "platform/kernel/ProcessState.h"
 #include "platform/windows/message.h"
 
 #include <cstdint>
+
+namespace {
+
+platform::ProcessState::Holder g_queueReset([] { InputQueue::Instance().Reset(); });
+
+} // namespace
 
 InputQueue& InputQueue::Instance()
 {

@@ -354,7 +354,11 @@ bool SkinElement::IsRedrawRequested()
 
 void SkinElement::SetRedrawHook(RedrawHook hook)
 {
-    Shared().redrawHook = std::move(hook);
+    // A request left from before the hook would swallow every later one: the
+    // hook only hears of a request that finds none pending.
+    SharedState& shared = Shared();
+    shared.redrawHook = std::move(hook);
+    shared.redrawRequested = false;
 }
 
 void SkinElement::RequestFullRedraw()

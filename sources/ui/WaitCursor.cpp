@@ -1,5 +1,6 @@
 #include "ui/WaitCursor.h"
 
+#include "platform/kernel/ProcessState.h"
 #include "platform/kernel/thread.h"
 #include "platform/windows/cursor.h"
 
@@ -7,6 +8,10 @@ namespace {
 
 HCURSOR g_saved = 0;
 int g_depth = 0;
+platform::ProcessState::Holder g_cursorReset([] {
+    g_saved = 0;
+    g_depth = 0;
+});
 
 } // namespace
 

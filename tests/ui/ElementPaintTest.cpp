@@ -82,6 +82,18 @@ TEST_F(ElementPaintTest, ManyInvalidationsBetweenTwoPaintsAskForOneRedraw)
     EXPECT_EQ(requests, 2);
 }
 
+TEST_F(ElementPaintTest, AHookHearsOfRequestsMadeAfterItCameEvenWhenOneWasLeftPending)
+{
+    SkinElement::SetRedrawHook(nullptr);
+    red_->Invalidate();
+    ASSERT_TRUE(SkinElement::IsRedrawRequested()) << "a request nobody heard of";
+
+    int requests = 0;
+    SkinElement::SetRedrawHook([&] { ++requests; });
+    blue_->Invalidate();
+    EXPECT_EQ(requests, 1) << "the new hook must hear of the next request";
+}
+
 TEST_F(ElementPaintTest, InvalidateAddsTheRectangleInScreenCoordinates)
 {
     root_->MoveTo(10, 20);

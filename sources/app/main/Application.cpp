@@ -4,6 +4,7 @@
 #include "app/main/FrameWindow.h"
 #include "phone/Keys.h"
 #include "phone/PhoneManager.h"
+#include "platform/kernel/ProcessState.h"
 #include "platform/shell/shell.h"
 #include "platform/windows/message.h"
 #include "platform/windows/window.h"
@@ -13,74 +14,80 @@
 
 namespace {
 
-std::unique_ptr<CRITICAL_SECTION> applicationLock;
-std::atomic<bool> exitRequested = false;
-std::atomic<bool> failed = false;
-HINSTANCE appInstance = 0;
+std::unique_ptr<CRITICAL_SECTION> g_applicationLock;
+std::atomic<bool> g_exitRequested = false;
+std::atomic<bool> g_failed = false;
+HINSTANCE g_appInstance = 0;
+// The lock stays made: a lock is never taken away from under a thread.
+platform::ProcessState::Holder g_applicationReset([] {
+    g_exitRequested = false;
+    g_failed = false;
+    g_appInstance = 0;
+});
 
 } // namespace
 
 void CreateApplicationLock()
 {
-    if (applicationLock)
+    if (g_applicationLock)
         return;
-    applicationLock = std::make_unique<CRITICAL_SECTION>();
-    InitializeCriticalSection(applicationLock.get());
+    g_applicationLock = std::make_unique<CRITICAL_SECTION>();
+    InitializeCriticalSection(g_applicationLock.get());
 }
 
 void DeleteApplicationLock()
 {
-    if (!applicationLock)
+    if (!g_applicationLock)
         return;
-    DeleteCriticalSection(applicationLock.get());
-    applicationLock.reset();
+    DeleteCriticalSection(g_applicationLock.get());
+    g_applicationLock.reset();
 }
 
 bool ApplicationLockExists()
 {
-    return applicationLock != nullptr;
+    return g_applicationLock != nullptr;
 }
 
 void EnterApplicationLock()
 {
-    if (applicationLock)
-        EnterCriticalSection(applicationLock.get());
+    if (g_applicationLock)
+        EnterCriticalSection(g_applicationLock.get());
 }
 
 void LeaveApplicationLock()
 {
-    if (applicationLock)
-        LeaveCriticalSection(applicationLock.get());
+    if (g_applicationLock)
+        LeaveCriticalSection(g_applicationLock.get());
 }
 
 bool IsExitRequested()
 {
-    return exitRequested;
+    return g_exitRequested;
 }
 
 void SetFailureFlag()
 {
-    failed = true;
+    g_failed = true;
 }
 
 bool IsFailureFlagSet()
 {
-    return failed;
+    return g_failed;
 }
 
 bool TakeFailureFlag()
 {
-    return failed.exchange(false);
+    return g_failed.exchange(false);
 }
 
 HINSTANCE AppInstance()
 {
-    return appInstance;
+    return g_appInstance;
 }
 
 void SetAppInstance(HINSTANCE instance)
 {
-    appInstance = instance;
+    g_appInstance = instance;
 }
 
 void ExitApplication()
@@ -93,7 +100,7 @@ void ExitApplication()
         ApplicationLockGuard guard;
         delete *slot;
     }
-    exitRequested = true;
+    g_exitRequested = true;
     PostQuitMessage(0);
 }
 

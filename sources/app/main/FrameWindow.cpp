@@ -18,6 +18,7 @@
 #include "phone/TapiLine.h"
 #include "phone/VolumeControl.h"
 #include "phone/WindowHelpers.h"
+#include "platform/kernel/ProcessState.h"
 #include "platform/kernel/time.h"
 #include "platform/locale/locale.h"
 #include "platform/shell/shell.h"
@@ -58,10 +59,16 @@ constexpr DWORD kScreenOffDisplayOff = 4;
 constexpr uint32_t kFirstRetryLimit = 10;
 constexpr uint32_t kLaterRetryLimit = 3;
 
-std::map<UINT_PTR, FrameWindow::TimerRecord> timerRegistry;
-std::vector<std::pair<UINT_PTR, UINT>> savedTimers;
-uint32_t retryLimit = kFirstRetryLimit;
-bool passRunning = false;
+std::map<UINT_PTR, FrameWindow::TimerRecord> g_timerRegistry;
+std::vector<std::pair<UINT_PTR, UINT>> g_savedTimers;
+uint32_t g_retryLimit = kFirstRetryLimit;
+bool g_passRunning = false;
+platform::ProcessState::Holder g_frameReset([] {
+    g_timerRegistry.clear();
+    g_savedTimers.clear();
+    g_retryLimit = kFirstRetryLimit;
+    g_passRunning = false;
+});
 
 bool IsPromptPending()
 {
@@ -77,8 +84,8 @@ bool IsInCallMode(DisplayMode mode)
 // Clears the pass guard however the pass ends.
 class PassGuard {
 public:
-    PassGuard() { passRunning = true; }
-    ~PassGuard() { passRunning = false; }
+    PassGuard() { g_passRunning = true; }
+    ~PassGuard() { g_passRunning = false; }
     PassGuard(const PassGuard&) = delete;
     PassGuard& operator=(const PassGuard&) = delete;
 };
@@ -315,7 +322,7 @@ void FrameWindow::SetProcessing(bool on, bool fast)
 
 void FrameWindow::Process(bool paint)
 {
-    if (!ready_ || startingUp_ || passRunning)
+    if (!ready_ || startingUp_ || g_passRunning)
         return;
     PassGuard guard;
     try {
@@ -374,9 +381,9 @@ void FrameWindow::OnTimer(UINT_PTR id)
     if (id == retryTimer_) {
         try {
             ++retryCounter_;
-            if (retryCounter_ > retryLimit) {
+            if (retryCounter_ > g_retryLimit) {
                 DestroyTimer(retryTimer_);
-                retryLimit = kLaterRetryLimit;
+                g_retryLimit = kLaterRetryLimit;
             } else {
                 SetPhoneShellReplaced(true, false);
             }
@@ -446,7 +453,7 @@ UINT_PTR FrameWindow::CreateTimer(UINT milliseconds, UINT_PTR id)
         const UINT_PTR created = id != 0 ? SetTimer(window_, id, milliseconds, nullptr)
                                          : SetTimer(0, 0, milliseconds, &FrameTimerProc);
         if (created != 0)
-            timerRegistry[created] = TimerRecord{.window = owner, .period = milliseconds};
+            g_timerRegistry[created] = TimerRecord{.window = owner, .period = milliseconds};
         return created;
     } catch (...) {
         WriteLogWarning(u"FrameWindow: CT");
@@ -461,8 +468,8 @@ void FrameWindow::DestroyTimer(UINT_PTR& slot, HWND window)
     const UINT_PTR id = slot;
     slot = 0;
     try {
-        const auto found = timerRegistry.find(id);
-        if (found == timerRegistry.end()) {
+        const auto found = g_timerRegistry.find(id);
+        if (found == g_timerRegistry.end()) {
             WriteLogWarning(u"T a d!");
             return;
         }
@@ -471,7 +478,7 @@ void FrameWindow::DestroyTimer(UINT_PTR& slot, HWND window)
             window = recorded;
         else if (recorded != 0 && window != recorded)
             WriteLogWarning(u"TID=%d w i w", int(id));
-        timerRegistry.erase(found);
+        g_timerRegistry.erase(found);
         KillTimer(window, id);
     } catch (...) {
         WriteLogWarning(u"FrameWindow: DT");
@@ -486,12 +493,12 @@ void FrameWindow::MoveTimers(TimerMove move)
     if (move == TimerMove::Save) {
         // Window timers keep their ids across the new window, so the frame's
         // slots stay valid and need no change.
-        savedTimers.clear();
-        for (const auto& [id, record] : timerRegistry) {
+        g_savedTimers.clear();
+        for (const auto& [id, record] : g_timerRegistry) {
             if (record.window != 0)
-                savedTimers.emplace_back(id, record.period);
+                g_savedTimers.emplace_back(id, record.period);
         }
-        for (const auto& [id, period] : savedTimers) {
+        for (const auto& [id, period] : g_savedTimers) {
             UINT_PTR each = id;
             DestroyTimer(each);
         }
@@ -500,9 +507,9 @@ void FrameWindow::MoveTimers(TimerMove move)
         edit.OnHostDestroying();
         return;
     }
-    for (const auto& [id, period] : savedTimers)
+    for (const auto& [id, period] : g_savedTimers)
         CreateTimer(period, id);
-    savedTimers.clear();
+    g_savedTimers.clear();
     if (clipper != nullptr)
         clipper->SetHWnd(0, window_);
     edit.SetHost(AppInstance(), window_);
@@ -792,13 +799,13 @@ void FrameWindow::RestartRetryTimer()
 
 uint32_t FrameWindow::RetryLimit()
 {
-    return retryLimit;
+    return g_retryLimit;
 }
 
 bool FrameWindow::FindTimer(UINT_PTR id, TimerRecord& record)
 {
-    const auto found = timerRegistry.find(id);
-    if (found == timerRegistry.end())
+    const auto found = g_timerRegistry.find(id);
+    if (found == g_timerRegistry.end())
         return false;
     record = found->second;
     return true;
@@ -806,7 +813,7 @@ bool FrameWindow::FindTimer(UINT_PTR id, TimerRecord& record)
 
 size_t FrameWindow::TimerCount()
 {
-    return timerRegistry.size();
+    return g_timerRegistry.size();
 }
 
 void FrameWindow::ApplyModeRefresh()

@@ -13,6 +13,7 @@
 #include "phone/MessageWriter.h"
 #include "phone/MissedCallNotifier.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/ProcessState.h"
 #include "platform/kernel/sync.h"
 #include "platform/kernel/thread.h"
 #include "platform/kernel/time.h"
@@ -55,11 +56,15 @@ constexpr PageMessage kPageMessages[] = {
 };
 
 // Set while a stylus-down holds the mouse capture.
-bool captured = false;
-HANDLE ruleEvent = 0;
+bool g_captured = false;
+HANDLE g_ruleEvent = 0;
+platform::ProcessState::Holder g_mainWindowReset([] {
+    g_captured = false;
+    g_ruleEvent = 0;
+});
 // The rule plug-in reads the answer out of this process at the address the
 // event carries, so it lives as long as the program.
-std::array<char16_t, kSenderAnswerBytes / sizeof(char16_t)> senderAnswer{};
+std::array<char16_t, kSenderAnswerBytes / sizeof(char16_t)> g_senderAnswer{};
 
 FrameWindow* Frame()
 {
@@ -137,13 +142,13 @@ void AnswerSenderLookup(const COPYDATASTRUCT& data)
                                     std::u16string(kNumberMarker) + fields.number +
                                     std::u16string(kSubjectMarker) + fields.subject;
         if ((text.size() + 1) * sizeof(char16_t) <= kSenderAnswerBytes) {
-            std::copy(text.begin(), text.end(), senderAnswer.begin());
-            senderAnswer[text.size()] = u'\0';
-            answer = DWORD_PTR(senderAnswer.data());
+            std::copy(text.begin(), text.end(), g_senderAnswer.begin());
+            g_senderAnswer[text.size()] = u'\0';
+            answer = DWORD_PTR(g_senderAnswer.data());
         }
     }
-    SetEventData(ruleEvent, answer);
-    EventModify(ruleEvent, EVENT_SET);
+    SetEventData(g_ruleEvent, answer);
+    EventModify(g_ruleEvent, EVENT_SET);
 }
 
 LRESULT OnCopyData(LPARAM lParam)
@@ -328,7 +333,7 @@ LRESULT Dispatch(FrameWindow& frame, HWND window, UINT message, WPARAM wParam, L
         return 0;
     case WM_DESTROY:
         ReleaseCapture();
-        captured = false;
+        g_captured = false;
         ClearTouch();
         return 0;
     case WM_SIZE:
@@ -396,9 +401,9 @@ LRESULT Dispatch(FrameWindow& frame, HWND window, UINT message, WPARAM wParam, L
         return 0;
     case WM_LBUTTONDOWN:
         Tagged(u"M: SD", [&] {
-            if (!captured) {
+            if (!g_captured) {
                 SetCapture(window);
-                captured = true;
+                g_captured = true;
             }
             InputQueue::Instance().Push(
                 {.kind = PointerKind::Down, .x = SignedX(lParam), .y = SignedY(lParam)});
@@ -407,9 +412,9 @@ LRESULT Dispatch(FrameWindow& frame, HWND window, UINT message, WPARAM wParam, L
         return 0;
     case WM_LBUTTONUP:
         Tagged(u"M: SU", [&] {
-            if (captured) {
+            if (g_captured) {
                 ReleaseCapture();
-                captured = false;
+                g_captured = false;
             }
             InputQueue::Instance().Push(
                 {.kind = PointerKind::Up, .x = SignedX(lParam), .y = SignedY(lParam)});
@@ -536,12 +541,12 @@ void HandleUrlCommand(std::u16string_view text)
 
 void SetRuleEvent(HANDLE event)
 {
-    ruleEvent = event;
+    g_ruleEvent = event;
 }
 
 HANDLE RuleEvent()
 {
-    return ruleEvent;
+    return g_ruleEvent;
 }
 
 void OnTapiNewCall()

@@ -13,6 +13,7 @@
 #include "platform/device/wire/RegistryWire.h"
 #include "platform/device/wire/RemoteObjectTable.h"
 #include "platform/device/wire/TelephonyWire.h"
+#include "platform/kernel/ProcessState.h"
 #include "platform/notify/NotificationTable.h"
 #include "platform/windows/HotKeyTable.h"
 #include "platform/windows/ProcessWindows.h"
@@ -162,6 +163,8 @@ void Device::Link()
 Device& Device::Start(const DeviceOptions& options)
 {
     std::lock_guard guard(g_deviceLock);
+    g_device.reset();
+    ProcessState::ResetAll();
     g_device = std::make_unique<Device>(options);
     return *g_device;
 }
@@ -175,8 +178,10 @@ void Device::Stop()
 Device& Device::Current()
 {
     std::lock_guard guard(g_deviceLock);
-    if (!g_device)
+    if (!g_device) {
+        ProcessState::ResetAll();
         g_device = std::make_unique<Device>(DefaultOptions());
+    }
     return *g_device;
 }
 

@@ -4,6 +4,7 @@
 #include "app/Resources.h"
 #include "app/main/Application.h"
 #include "app/main/FrameWindow.h"
+#include "platform/kernel/ProcessState.h"
 #include "platform/windows.h"
 #include "screens/phone/ScreenDrawing.h"
 
@@ -39,16 +40,25 @@ IncomingCallWindow::~IncomingCallWindow()
         DestroyWindow(window_);
 }
 
+namespace {
+
+std::atomic<IncomingCallState> g_state{IncomingCallState::Idle};
+std::atomic<HWND> g_previousForeground{0};
+platform::ProcessState::Holder g_stateReset([] {
+    g_state = IncomingCallState::Idle;
+    g_previousForeground = 0;
+});
+
+} // namespace
+
 std::atomic<IncomingCallState>& IncomingCallWindow::State()
 {
-    static std::atomic<IncomingCallState> state{IncomingCallState::Idle};
-    return state;
+    return g_state;
 }
 
 std::atomic<HWND>& IncomingCallWindow::PreviousForeground()
 {
-    static std::atomic<HWND> window{0};
-    return window;
+    return g_previousForeground;
 }
 
 void IncomingCallWindow::Redraw(bool paint)

@@ -10,13 +10,15 @@
 #include "phone/MessageWriter.h"
 #include "phone/PhoneControl.h"
 #include "platform/gdi/text.h"
+#include "platform/kernel/ProcessState.h"
 #include "screens/phone/MainPagesWindow.h"
 #include "screens/phone/ScreenDrawing.h"
 #include "ui/Surface.h"
 
 namespace {
 
-uint32_t lastDialTick = 0;
+uint32_t g_lastDialTick = 0;
+platform::ProcessState::Holder g_lastDialTickReset([] { g_lastDialTick = 0; });
 
 } // namespace
 
@@ -37,7 +39,7 @@ uint32_t PhoneWindow::PromptState()
 
 uint32_t PhoneWindow::LastDialTick()
 {
-    return lastDialTick;
+    return g_lastDialTick;
 }
 
 void PhoneWindow::ShowPage(int page)
@@ -55,7 +57,7 @@ bool PhoneWindow::Dial(const std::u16string& number, SkinElement*)
         std::u16string dialable = number;
         if (PhoneNumber::Strip(dialable).empty())
             return false;
-        lastDialTick = GetTickTotal();
+        g_lastDialTick = GetTickTotal();
         const AppSettings& settings = AppSettings::Instance();
         std::u16string reply;
         const bool placed = PhoneControl::MakeCall(dialable, reply, settings.GetAreaCode(), true,

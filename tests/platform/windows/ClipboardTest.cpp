@@ -203,17 +203,22 @@ TEST_F(ClipboardTest, OnlyLocalBlocksAreTakenOver)
 
 TEST_F(ClipboardTest, OwnerMustBeAWindow)
 {
-    SetLastError(0xdeadbeef);
-    EXPECT_FALSE(OpenClipboard(0x104));
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
-    EXPECT_TRUE(OpenClipboard(0)) << "the failed open left it held";
-    EXPECT_TRUE(CloseClipboard());
-
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = DefWindowProcW;
     windowClass.lpszClassName = u"Owner";
     ASSERT_NE(RegisterClassW(&windowClass), 0);
     const HWND window = CreateWindowExW(0, u"Owner", u"", 0, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    // A destroyed window's handle is never given again, so it names no window
+    // whatever the tests before this one made.
+    const HWND gone = CreateWindowExW(0, u"Owner", u"", 0, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    ASSERT_TRUE(DestroyWindow(gone));
+
+    SetLastError(0xdeadbeef);
+    EXPECT_FALSE(OpenClipboard(gone));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_TRUE(OpenClipboard(0)) << "the failed open left it held";
+    EXPECT_TRUE(CloseClipboard());
+
     EXPECT_TRUE(OpenClipboard(window));
     EXPECT_TRUE(CloseClipboard());
     DestroyWindow(window);

@@ -1,0 +1,32 @@
+#include "platform/kernel/ProcessState.h"
+
+#include "support/DeviceTest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_held;
+int g_resets = 0;
+platform::ProcessState::Holder g_heldReset([] {
+    g_held.clear();
+    ++g_resets;
+});
+
+class ProcessStateTest : public DeviceTest {};
+
+} // namespace
+
+TEST_F(ProcessStateTest, ANewDeviceStartsFromTheStateANewProcessHas)
+{
+    g_held.push_back("left by an earlier test");
+    const int before = g_resets;
+
+    platform::Device::Start({.root = root_, .clock = platform::ClockMode::Virtual});
+
+    EXPECT_TRUE(g_held.empty());
+    EXPECT_EQ(g_resets, before + 1) << "each start resets once";
+}
