@@ -2,10 +2,9 @@
 
 #include "app/Log.h"
 #include "app/Resources.h"
-#include "app/main/Application.h"
-#include "app/main/FrameWindow.h"
 #include "platform/kernel/ProcessState.h"
 #include "platform/windows.h"
+#include "screens/ScreenHost.h"
 #include "screens/phone/ScreenDrawing.h"
 
 IncomingCallWindow::IncomingCallWindow() : SkinElement(-1), InstanceSlot(this)
@@ -90,8 +89,8 @@ void IncomingCallWindow::Process()
         State() = IncomingCallState::Idle;
         // The frame's pages stayed hidden under the popup: the next pass
         // shows what the display mode asks for now.
-        if (FrameWindow* frame = *FrameWindow::Instance())
-            frame->RequestModeRefresh();
+        if (ScreenHost* host = *ScreenHost::Instance())
+            host->RequestModeRefresh();
         break;
     case IncomingCallState::Idle:
     case IncomingCallState::Shown:
@@ -155,8 +154,8 @@ LRESULT IncomingCallWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
         return DefWindowProcW(window, message, wParam, lParam);
     } catch (...) {
         WriteLogWarning(u"IC: MWP");
-        SetFailureFlag();
-        ExitApplication();
+        if (ScreenHost* host = *ScreenHost::Instance())
+            host->ExitAfterFailure();
         return 0;
     }
 }

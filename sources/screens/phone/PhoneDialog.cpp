@@ -3,11 +3,11 @@
 #include "app/LanguageTable.h"
 #include "app/Log.h"
 #include "app/Resources.h"
-#include "app/main/FrameWindow.h"
 #include "data/PhoneNumber.h"
 #include "phone/CallList.h"
 #include "phone/TapiLine.h"
 #include "platform/gdi/text.h"
+#include "screens/ScreenHost.h"
 #include "screens/phone/ScreenDrawing.h"
 #include "ui/Surface.h"
 
@@ -94,8 +94,8 @@ void PhoneDialog::Process()
         Invalidate();
         // The page served the calls: the frame leaves its in-call display.
         if (callsEnded) {
-            if (FrameWindow* frame = *FrameWindow::Instance())
-                frame->OnCallsEnded();
+            if (ScreenHost* host = *ScreenHost::Instance())
+                host->OnCallsEnded();
         }
     } catch (...) {
         WriteLogWarning(u"PD: process");

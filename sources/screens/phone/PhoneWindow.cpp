@@ -5,12 +5,12 @@
 #include "app/Log.h"
 #include "app/Resources.h"
 #include "app/TickCounter.h"
-#include "app/main/FrameWindow.h"
 #include "data/PhoneNumber.h"
 #include "phone/MessageWriter.h"
 #include "phone/PhoneControl.h"
 #include "platform/gdi/text.h"
 #include "platform/kernel/ProcessState.h"
+#include "screens/ScreenHost.h"
 #include "screens/phone/MainPagesWindow.h"
 #include "screens/phone/ScreenDrawing.h"
 #include "ui/Surface.h"
@@ -73,12 +73,12 @@ void PhoneWindow::Process() {}
 
 bool PhoneWindow::Notify(NotifyCode code)
 {
-    if (FrameWindow* frame = *FrameWindow::Instance()) {
-        UINT_PTR& newsTimer = frame->newsTimer();
+    if (ScreenHost* host = *ScreenHost::Instance()) {
+        UINT_PTR& newsTimer = host->newsTimer();
         if (!AppSettings::Instance().GetFlag(kFlagNews))
-            frame->DestroyTimer(newsTimer);
+            host->DestroyTimer(newsTimer);
         else if (newsTimer == 0)
-            newsTimer = frame->CreateTimer(FrameWindow::kNewsPeriodMs, 0);
+            newsTimer = host->CreateTimer(kNewsPeriodMs, 0);
     }
     return SkinElement::Notify(code);
 }

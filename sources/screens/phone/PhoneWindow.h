@@ -18,6 +18,8 @@ class MainPagesWindow;
 class PhoneWindow : public SkinElement, public InstanceSlot<PhoneWindow> {
 public:
     static constexpr int kElementId = 0;
+    // How often the news are fetched while the news option is on: 4 hours.
+    static constexpr UINT kNewsPeriodMs = 14400000;
 
     PhoneWindow();
     ~PhoneWindow() override;

@@ -3,8 +3,8 @@
 
 #include "app/ScreenMetrics.h"
 #include "app/TickCounter.h"
-#include "app/main/Application.h"
-#include "app/main/FrameWindow.h"
+#include "program/Application.h"
+#include "program/FrameWindow.h"
 #include "phone/CallList.h"
 #include "phone/PhoneManager.h"
 #include "phone/TapiLine.h"

@@ -2,7 +2,7 @@
 
 #include "app/DbChangeListener.h"
 #include "app/PowerNotifier.h"
-#include "app/main/MainWindow.h"
+#include "program/MainWindow.h"
 #include "phone/Keys.h"
 #include "platform/device/DeviceControl.h"
 #include "platform/device/TelephonyService.h"

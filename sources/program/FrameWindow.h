@@ -20,6 +20,7 @@
 #include "data/CallLogListener.h"
 #include "platform/base/types.h"
 #include "platform/kernel/sync.h"
+#include "screens/ScreenHost.h"
 #include "ui/SkinElement.h"
 
 #include <atomic>
@@ -51,15 +52,19 @@ bool IsMultiCallState();
 
 class FrameWindow : public SkinElement,
                     public InstanceSlot<FrameWindow>,
+                    public ScreenHost,
                     public CallLogListener,
                     public PowerListener {
 public:
+    // The frame is reached as itself through its own slot; screens reach it
+    // as their host.
+    using InstanceSlot<FrameWindow>::Instance;
+
     static constexpr UINT_PTR kProcessingTimerId = 5;
     static constexpr UINT_PTR kAutohideTimerId = 8;
     static constexpr UINT_PTR kTurnOffTimerId = 9;
     static constexpr UINT kRetryPeriodMs = 8000;
     static constexpr UINT kConcealingPeriodMs = 1000;
-    static constexpr UINT kNewsPeriodMs = 14400000;
     static constexpr UINT kFastPeriodMs = 1;
     static constexpr UINT kSlowPeriodMs = 200;
     static constexpr uint32_t kIdleLimitMs = 1000;
@@ -98,10 +103,11 @@ public:
     void OnTimer(UINT_PTR id);
     // A window timer with a non-zero id, else a thread timer; returns the
     // timer's id (0 when it could not be set).
-    UINT_PTR CreateTimer(UINT milliseconds, UINT_PTR id);
+    UINT_PTR CreateTimer(UINT milliseconds, UINT_PTR id) override;
     // Kills the timer the slot holds and clears the slot; window 0 means
     // the window the timer was set on.
-    void DestroyTimer(UINT_PTR& slot, HWND window = 0);
+    void DestroyTimer(UINT_PTR& slot, HWND window);
+    void DestroyTimer(UINT_PTR& slot) override { DestroyTimer(slot, 0); }
     void MoveTimers(TimerMove move);
 
     void OnActivate(bool active);
@@ -109,7 +115,7 @@ public:
 
     // Looks for a call when none is known; true when a call is in progress.
     bool CheckCallStarted();
-    void OnCallsEnded();
+    void OnCallsEnded() override;
 
     void SetTurnOffTimer(bool on);
     void OnCallAdded(const CallLogEntry& entry) override;
@@ -123,7 +129,10 @@ public:
     void SuspendIntegrations(bool suspend);
 
     // The next pass or activation applies the display mode again.
-    void RequestModeRefresh() { modeRefreshPending_ = true; }
+    void RequestModeRefresh() override { modeRefreshPending_ = true; }
+    void LockApplication() override;
+    void UnlockApplication() override;
+    void ExitAfterFailure() override;
     // Cleared by the start-up once the program is set up; until then the
     // pass does nothing.
     void SetStartingUp(bool startingUp) { startingUp_ = startingUp; }
@@ -151,7 +160,7 @@ public:
     UINT_PTR& retryTimer() { return retryTimer_; }
     UINT_PTR& processingTimer() { return processingTimer_; }
     UINT_PTR& concealingTimer() { return concealingTimer_; }
-    UINT_PTR& newsTimer() { return newsTimer_; }
+    UINT_PTR& newsTimer() override { return newsTimer_; }
     UINT_PTR& turnOffTimer() { return turnOffTimer_; }
     uint32_t& retryCounter() { return retryCounter_; }
 

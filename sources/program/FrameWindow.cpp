@@ -1,4 +1,4 @@
-#include "app/main/FrameWindow.h"
+#include "program/FrameWindow.h"
 
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
@@ -6,7 +6,7 @@
 #include "app/PowerNotifier.h"
 #include "app/SystemUtils.h"
 #include "app/TickCounter.h"
-#include "app/main/Application.h"
+#include "program/Application.h"
 #include "data/CallLogDatabase.h"
 #include "data/CallsDbNotifier.h"
 #include "phone/CallList.h"
@@ -16,7 +16,6 @@
 #include "phone/PhoneManager.h"
 #include "phone/ShellIntegration.h"
 #include "phone/TapiLine.h"
-#include "phone/VolumeControl.h"
 #include "phone/WindowHelpers.h"
 #include "platform/kernel/ProcessState.h"
 #include "platform/kernel/time.h"
@@ -34,6 +33,7 @@
 #include "ui/EditControlManager.h"
 #include "ui/InputQueue.h"
 #include "ui/Skin.h"
+#include "ui/VolumeControl.h"
 
 #include <algorithm>
 #include <atomic>
@@ -133,7 +133,7 @@ bool IsMultiCallState()
     }
 }
 
-FrameWindow::FrameWindow() : SkinElement(-1), InstanceSlot(this)
+FrameWindow::FrameWindow() : SkinElement(-1), InstanceSlot<FrameWindow>(this)
 {
     InitializeCriticalSection(&lock_);
     PowerNotifier::Init();
@@ -605,6 +605,22 @@ bool FrameWindow::CheckCallStarted()
         WriteLogWarning(u"FrameWindow: ED");
     }
     return inCall_;
+}
+
+void FrameWindow::LockApplication()
+{
+    EnterApplicationLock();
+}
+
+void FrameWindow::UnlockApplication()
+{
+    LeaveApplicationLock();
+}
+
+void FrameWindow::ExitAfterFailure()
+{
+    SetFailureFlag();
+    ExitApplication();
 }
 
 void FrameWindow::OnCallsEnded()

@@ -1,4 +1,4 @@
-#include "phone/VolumeControl.h"
+#include "ui/VolumeControl.h"
 
 #include "app/Log.h"
 #include "app/Resources.h"

@@ -1,4 +1,4 @@
-#include "phone/VolumeControl.h"
+#include "ui/VolumeControl.h"
 
 #include "app/Resources.h"
 #include "app/ScreenMetrics.h"

@@ -1,7 +1,7 @@
-#include "app/main/Application.h"
+#include "program/Application.h"
 
 #include "app/Log.h"
-#include "app/main/FrameWindow.h"
+#include "program/FrameWindow.h"
 #include "phone/Keys.h"
 #include "phone/PhoneManager.h"
 #include "platform/kernel/ProcessState.h"

@@ -1,7 +1,7 @@
-#include "app/main/ScreenConfig.h"
+#include "program/ScreenConfig.h"
 
 #include "app/AppSettings.h"
-#include "app/main/Application.h"
+#include "program/Application.h"
 #include "ui/AppSkin.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/main/MainWindow.h"
+#include "program/MainWindow.h"
 
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
@@ -6,8 +6,8 @@
 #include "app/Log.h"
 #include "app/PowerNotifier.h"
 #include "app/ScreenMetrics.h"
-#include "app/main/Application.h"
-#include "app/main/FrameWindow.h"
+#include "program/Application.h"
+#include "program/FrameWindow.h"
 #include "data/CallLogDatabase.h"
 #include "phone/Keys.h"
 #include "phone/MessageWriter.h"

@@ -1,0 +1,35 @@
+// What a screen may ask of the program around it. The screens stand below
+// the program: its frame is the host, and a screen reaches it through the
+// slot, which is empty before the frame is made and after it is gone.
+#pragma once
+
+#include "app/InstanceSlot.h"
+#include "platform/base/types.h"
+
+class ScreenHost : public InstanceSlot<ScreenHost> {
+public:
+    // Applies the display mode again on the next pass, as after a popup that
+    // covered the pages.
+    virtual void RequestModeRefresh() = 0;
+    // The calls a page served are over: the frame leaves its in-call display.
+    virtual void OnCallsEnded() = 0;
+
+    // A timer of the frame's window that the frame's pass hands to the
+    // screens; 0 when it could not be made.
+    virtual UINT_PTR CreateTimer(UINT milliseconds, UINT_PTR id) = 0;
+    // Stops the timer in slot and empties the slot.
+    virtual void DestroyTimer(UINT_PTR& slot) = 0;
+    // The slot of the phone window's news timer.
+    virtual UINT_PTR& newsTimer() = 0;
+
+    // The lock that keeps the frame's passes apart from the telephony hooks.
+    virtual void LockApplication() = 0;
+    virtual void UnlockApplication() = 0;
+    // Ends the program after a failure the screen could not get over; the
+    // launcher then starts it again.
+    virtual void ExitAfterFailure() = 0;
+
+protected:
+    ScreenHost() : InstanceSlot(this) {}
+    ~ScreenHost() = default;
+};
