@@ -342,7 +342,7 @@ bool Intercept(HWND window, const PhoneWindowRecord& record, UINT message, WPARA
         if (!position || !(position->flags & SWP_SHOWWINDOW))
             return false;
         if (state.restored) {
-            PostToMainWindow(PhoneManager::kShownWindowsChanged, 0, 0);
+            PostToMainWindow(kMessageConcealTimer, 0, 0);
             AddShown(window);
             return false;
         }
@@ -361,13 +361,13 @@ bool Intercept(HWND window, const PhoneWindowRecord& record, UINT message, WPARA
         if (!state.restored)
             return false;
         if (LOWORD(wParam) != WA_INACTIVE) {
-            PostToMainWindow(PhoneManager::kShownWindowsChanged, 0, 0);
+            PostToMainWindow(kMessageConcealTimer, 0, 0);
             AddShown(window);
         } else {
             RemoveShown(window);
             if (state.shown.empty()) {
                 PhoneManager::Start(PhoneManager::StartMode::Retake);
-                PostToMainWindow(PhoneManager::kShownWindowsChanged, 1, 0);
+                PostToMainWindow(kMessageConcealTimer, 1, 0);
             }
         }
         return false;
@@ -375,19 +375,19 @@ bool Intercept(HWND window, const PhoneWindowRecord& record, UINT message, WPARA
         if (!state.restored && Latch(message, wParam)) {
             if (Keys::IndexFromVk(LOWORD(wParam)) == Keys::kBack)
                 ActivateMainWindow(kKeyPageOffset, MessageDelivery::Post);
-            PostToMainWindow(PhoneManager::kForwardedKeyDown, wParam, lParam);
+            PostToMainWindow(kMessageKeyDown, wParam, lParam);
         }
         return false;
     case PhoneManager::kKeyUpMessage:
         if (!state.restored && Latch(message, wParam))
-            PostToMainWindow(PhoneManager::kForwardedKeyUp, wParam, lParam);
+            PostToMainWindow(kMessageKeyUp, wParam, lParam);
         return false;
     case PhoneManager::kCharacterMessage:
         if (state.restored)
             return false;
         if (Latch(message, wParam) && IsKeyCharacter(wParam)) {
             ActivateMainWindow(kKeyPageOffset, MessageDelivery::Post);
-            PostToMainWindow(PhoneManager::kForwardedCharacter, wParam, lParam);
+            PostToMainWindow(kMessageChar, wParam, lParam);
         }
         return true;
     default:
@@ -410,7 +410,7 @@ LRESULT Subclassed(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         GiveBack(*record);
         state.table.Remove(window);
         RemoveShown(window);
-        PostToMainWindow(PhoneManager::kWindowDestroyed, 0, 0);
+        PostToMainWindow(kMessageRetryPhoneWindow, 0, 0);
         return result;
     }
     if (Intercept(window, *record, message, wParam, lParam))

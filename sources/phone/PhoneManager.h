@@ -34,13 +34,6 @@ inline constexpr UINT kCharacterMessage = 0x8602;
 // To the soft-key bar: a soft key goes down (wParam 1) or up (0).
 inline constexpr UINT kSoftKeyMessage = 0xC001;
 
-// To the main window.
-inline constexpr UINT kShownWindowsChanged = 1137;
-inline constexpr UINT kWindowDestroyed = 1138;
-inline constexpr UINT kForwardedKeyDown = 1141;
-inline constexpr UINT kForwardedKeyUp = 1142;
-inline constexpr UINT kForwardedCharacter = 1143;
-
 inline constexpr WCHAR kPhoneProgram[] = u"\\windows\\cprog.exe";
 // The class of the phone application's main window.
 inline constexpr WCHAR kMainWindowClass[] = u"MSCprog";

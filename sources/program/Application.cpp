@@ -1,13 +1,13 @@
 #include "program/Application.h"
 
 #include "app/Log.h"
-#include "program/FrameWindow.h"
 #include "phone/Keys.h"
 #include "phone/PhoneManager.h"
 #include "platform/kernel/ProcessState.h"
 #include "platform/shell/shell.h"
 #include "platform/windows/message.h"
 #include "platform/windows/window.h"
+#include "program/FrameWindow.h"
 
 #include <atomic>
 #include <memory>
@@ -114,7 +114,7 @@ bool SetPhoneShellReplaced(bool replace, bool force)
                 PhoneManager::HideWindows();
                 if (FrameWindow* frame = *FrameWindow::Instance()) {
                     frame->RequestModeRefresh();
-                    frame->Redraw(false, true);
+                    frame->Redraw(FrameWindow::Pace::Slow, FrameWindow::Autohide::Stop);
                 }
             }
         } catch (...) {

@@ -6,11 +6,11 @@
 #include "app/PowerNotifier.h"
 #include "app/SystemUtils.h"
 #include "app/TickCounter.h"
-#include "program/Application.h"
 #include "data/CallLogDatabase.h"
 #include "data/CallsDbNotifier.h"
 #include "phone/CallList.h"
 #include "phone/Keys.h"
+#include "phone/MainWindowMessages.h"
 #include "phone/NewsFeed.h"
 #include "phone/PhoneControl.h"
 #include "phone/PhoneManager.h"
@@ -24,6 +24,7 @@
 #include "platform/windows/keyboard.h"
 #include "platform/windows/message.h"
 #include "platform/windows/window.h"
+#include "program/Application.h"
 #include "screens/phone/IncomingCallWindow.h"
 #include "screens/phone/MainPagesWindow.h"
 #include "screens/phone/PhoneDialog.h"
@@ -137,7 +138,7 @@ FrameWindow::FrameWindow() : SkinElement(-1), InstanceSlot<FrameWindow>(this)
 {
     InitializeCriticalSection(&lock_);
     PowerNotifier::Init();
-    SkinElement::SetRedrawHook([this] { SetProcessing(true, true); });
+    SkinElement::SetRedrawHook([this] { SetProcessing(true, Pace::Fast); });
 }
 
 FrameWindow::~FrameWindow()
@@ -164,7 +165,7 @@ bool FrameWindow::Create(std::u16string_view className, std::u16string_view titl
 
 bool FrameWindow::Destroy(HWND window)
 {
-    SetProcessing(false, true);
+    SetProcessing(false, Pace::Fast);
     SetFocused(false);
     if (window_ != 0) {
         Keys::Release(window_, Keys::kTalk, Keys::ReleaseMode::Forced);
@@ -228,7 +229,7 @@ void FrameWindow::ActivateApp(int page)
                 phone->ShowPage(page);
         } else {
             const auto redrawOnly = [this] {
-                Redraw(false, true);
+                Redraw(Pace::Slow, Autohide::Stop);
                 Invalidate();
             };
             if (inCall_) {
@@ -256,7 +257,7 @@ void FrameWindow::ActivateApp(int page)
             if (phone != nullptr)
                 phone->ShowPage(shown);
         }
-        Redraw(false, true);
+        Redraw(Pace::Slow, Autohide::Stop);
         Invalidate();
     } catch (...) {
         WriteLogWarning(u"FrameWindow: AA");
@@ -286,13 +287,14 @@ void FrameWindow::SetDisplayMode(DisplayMode mode)
     SetVisible(pages || callShown);
 }
 
-void FrameWindow::SetProcessing(bool on, bool fast)
+void FrameWindow::SetProcessing(bool on, Pace pace)
 {
+    const bool fast = pace == Pace::Fast;
     if (!on) {
         if (processingTimer_ == 0)
             return;
         if (fast_ && !fast) {
-            SetProcessing(true, false);
+            SetProcessing(true, Pace::Slow);
             return;
         }
         const Skin* appSkin = skin();
@@ -333,7 +335,7 @@ void FrameWindow::Process(bool paint)
         if (Skin* appSkin = skin())
             appSkin->TrimImageCache();
         if (lastProcessingTick_ != 0 && GetTickTotal() - lastProcessingTick_ > kIdleLimitMs)
-            SetProcessing(false, false);
+            SetProcessing(false, Pace::Slow);
         if (modeRefreshPending_ && (input.gesture() == Gesture::Release || Keys::AnyKeyActive() || inCall_))
             ApplyModeRefresh();
         if (!inCall_ && callWatchTick_ != 0) {
@@ -357,13 +359,13 @@ void FrameWindow::Process(bool paint)
     }
 }
 
-void FrameWindow::Redraw(bool fast, bool stopAutohide)
+void FrameWindow::Redraw(Pace pace, Autohide autohide)
 {
-    if (stopAutohide)
+    if (autohide == Autohide::Stop)
         DestroyTimer(autohideTimer_);
-    if (fast || processingTimer_ == 0)
-        SetProcessing(true, fast);
-    if (!fast)
+    if (pace == Pace::Fast || processingTimer_ == 0)
+        SetProcessing(true, pace);
+    if (pace == Pace::Slow)
         Process(false);
 }
 
@@ -534,7 +536,7 @@ void FrameWindow::OnActivate(bool active)
                 mode = TapiLine::IsCallInProgress(true) ? DisplayMode::CallOverPages : DisplayMode::Hidden;
         } else {
             if (!inCall_)
-                Redraw(false, true);
+                Redraw(Pace::Slow, Autohide::Stop);
             if (mode == DisplayMode::Hidden)
                 mode = DisplayMode::Pages;
         }
@@ -543,7 +545,7 @@ void FrameWindow::OnActivate(bool active)
         active_ = active;
     }
     if (!active) {
-        SetProcessing(true, false);
+        SetProcessing(true, Pace::Slow);
         return;
     }
     if (!inCall_)
@@ -698,7 +700,7 @@ void FrameWindow::OnPowerChange(int on)
     // A thread timer set here would belong to the watcher, which ends soon:
     // the main window starts the retry timer on its own thread instead.
     if (!inCall_ && !PhoneManager::CheckWindows() && window_ != 0)
-        PostMessageW(window_, PhoneManager::kWindowDestroyed, 0, 0);
+        PostMessageW(window_, kMessageRetryPhoneWindow, 0, 0);
 }
 
 void FrameWindow::Paint(bool fromPass)
@@ -730,7 +732,7 @@ void FrameWindow::Paint(bool fromPass)
         return;
     RECT windowRect{};
     try {
-        SetProcessing(true, fast_);
+        SetProcessing(true, fast_ ? Pace::Fast : Pace::Slow);
         GetWindowRect(window_, &windowRect);
         const bool callPage = inCall_ && IsMultiCallState() && IsInCallMode(mode_);
         Surface& back = display->backSurface();
@@ -758,7 +760,7 @@ void FrameWindow::Paint(bool fromPass)
 void FrameWindow::SuspendIntegrations(bool suspend)
 {
     AppSettings& settings = AppSettings::Instance();
-    const std::u16string programFolder = GetAppFolder(0);
+    const std::u16string programFolder = GetAppFolder(kProgramFolder);
     if (suspend) {
         suspended_.contactsRedirect = IsContactsRedirected();
         if (suspended_.contactsRedirect) {

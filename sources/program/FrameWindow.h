@@ -89,16 +89,25 @@ public:
 
     void OnResize(int width, int height) override;
 
-    // Brings the program forward on a tab page (0 to 3), or with 4 as the
-    // call button asks.
+    // ActivateApp's page beyond the tab pages: the one the call button asks
+    // for.
+    static constexpr int kCallButtonPage = 4;
+    // Brings the program forward on a tab page (MainPagesWindow::Tab), or
+    // with kCallButtonPage as the call button asks.
     void ActivateApp(int page);
     void SetDisplayMode(DisplayMode mode);
 
-    void SetProcessing(bool on, bool fast);
+    // How soon the next processing pass runs: at once, or after the slow
+    // period.
+    enum class Pace : bool { Slow, Fast };
+    // Whether a redraw stops the timer that hides the frame when idle.
+    enum class Autohide : bool { Keep, Stop };
+
+    void SetProcessing(bool on, Pace pace);
     // One processing pass; with paint, it ends in a paint.
     using SkinElement::Process;
     void Process(bool paint);
-    void Redraw(bool fast, bool stopAutohide);
+    void Redraw(Pace pace, Autohide autohide);
 
     void OnTimer(UINT_PTR id);
     // A window timer with a non-zero id, else a thread timer; returns the

@@ -6,8 +6,6 @@
 #include "app/Log.h"
 #include "app/PowerNotifier.h"
 #include "app/ScreenMetrics.h"
-#include "program/Application.h"
-#include "program/FrameWindow.h"
 #include "data/CallLogDatabase.h"
 #include "phone/Keys.h"
 #include "phone/MessageWriter.h"
@@ -21,6 +19,8 @@
 #include "platform/windows/keyboard.h"
 #include "platform/windows/message.h"
 #include "platform/windows/window.h"
+#include "program/Application.h"
+#include "program/FrameWindow.h"
 #include "screens/phone/DialPadScreen.h"
 #include "screens/phone/IncomingCallWindow.h"
 #include "screens/phone/MainPagesWindow.h"
@@ -34,10 +34,6 @@
 
 namespace {
 
-constexpr int kDataFolder = 2;
-constexpr int kDialPadPage = 3;
-constexpr int kCallButtonPage = 4;
-
 constexpr std::u16string_view kNameMarker = u"%name%=";
 constexpr std::u16string_view kNumberMarker = u"%number%=";
 constexpr std::u16string_view kSubjectMarker = u"%subject%=";
@@ -50,9 +46,21 @@ struct PageMessage {
     std::u16string_view tag;
 };
 constexpr PageMessage kPageMessages[] = {
-    {.message = 1125, .page = 0, .tag = u"M: AF"},  {.message = 1126, .page = 1, .tag = u"M: ACa"},
-    {.message = 1127, .page = 2, .tag = u"M: ACo"}, {.message = 1128, .page = 3, .tag = u"M: AP"},
-    {.message = 1130, .page = 4, .tag = u"M: AO"},
+    {.message = kMainWindowOpenPage + MainPagesWindow::Favourites,
+     .page = MainPagesWindow::Favourites,
+     .tag = u"M: AF"},
+    {.message = kMainWindowOpenPage + MainPagesWindow::CallLog,
+     .page = MainPagesWindow::CallLog,
+     .tag = u"M: ACa"},
+    {.message = kMainWindowOpenPage + MainPagesWindow::Contacts,
+     .page = MainPagesWindow::Contacts,
+     .tag = u"M: ACo"},
+    {.message = kMainWindowOpenPage + MainPagesWindow::DialPad,
+     .page = MainPagesWindow::DialPad,
+     .tag = u"M: AP"},
+    {.message = kMainWindowOpenPage + kPhoneKeyPageOffset,
+     .page = FrameWindow::kCallButtonPage,
+     .tag = u"M: AO"},
 };
 
 // Set while a stylus-down holds the mouse capture.
@@ -169,7 +177,7 @@ void OnKeyDown(FrameWindow& frame, WPARAM wParam)
     const int slot = Keys::IndexFromVk(LOWORD(wParam));
     if (slot != Keys::kNoKey && Keys::CaptureCount(slot) == 0)
         Keys::OnKeyDown(DWORD(wParam));
-    frame.Redraw(true, true);
+    frame.Redraw(FrameWindow::Pace::Fast, FrameWindow::Autohide::Stop);
 }
 
 bool IncomingCallIdle()
@@ -192,7 +200,7 @@ void OnKeyUp(FrameWindow& frame, HWND window, WPARAM wParam)
     Keys::RemoveHeldKey(DWORD(wParam));
     if (slot != Keys::kNoKey && Keys::CaptureCount(slot) == 0)
         Keys::OnKeyUp(DWORD(wParam));
-    frame.Redraw(true, true);
+    frame.Redraw(FrameWindow::Pace::Fast, FrameWindow::Autohide::Stop);
 }
 
 void OnHotKey(FrameWindow& frame, HWND window, WPARAM wParam, LPARAM lParam)
@@ -203,7 +211,7 @@ void OnHotKey(FrameWindow& frame, HWND window, WPARAM wParam, LPARAM lParam)
     if (slot == Keys::kTalk && frame.ready() && !(frame.focused() && frame.windowActive()) &&
         IncomingCallIdle()) {
         if (modifiers == MOD_KEYUP) {
-            frame.ActivateApp(kCallButtonPage);
+            frame.ActivateApp(FrameWindow::kCallButtonPage);
             SetForegroundWindow(window | 1);
             Keys::Reset(Keys::kTalk);
         }
@@ -212,7 +220,7 @@ void OnHotKey(FrameWindow& frame, HWND window, WPARAM wParam, LPARAM lParam)
     } else if (modifiers == MOD_KEYUP) {
         Keys::OnKeyUp(virtualKey);
     }
-    frame.Redraw(true, true);
+    frame.Redraw(FrameWindow::Pace::Fast, FrameWindow::Autohide::Stop);
 }
 
 void OnClose(FrameWindow& frame, HWND window)
@@ -269,11 +277,11 @@ void ClearTouch()
 LRESULT Dispatch(FrameWindow& frame, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case 1125:
-    case 1126:
-    case 1127:
-    case 1128:
-    case 1130: {
+    case kMainWindowOpenPage + MainPagesWindow::Favourites:
+    case kMainWindowOpenPage + MainPagesWindow::CallLog:
+    case kMainWindowOpenPage + MainPagesWindow::Contacts:
+    case kMainWindowOpenPage + MainPagesWindow::DialPad:
+    case kMainWindowOpenPage + kPhoneKeyPageOffset: {
         const PageMessage& page = *std::ranges::find(kPageMessages, message, &PageMessage::message);
         Tagged(page.tag, [&] {
             if (frame.ready())
@@ -286,13 +294,13 @@ LRESULT Dispatch(FrameWindow& frame, HWND window, UINT message, WPARAM wParam, L
             if (!frame.ready())
                 return;
             frame.CheckCallStarted();
-            frame.Redraw(false, true);
+            frame.Redraw(FrameWindow::Pace::Slow, FrameWindow::Autohide::Stop);
         });
         return 0;
-    case 1131:
-    case 1132:
-    case 1133:
-    case 1134:
+    case kMessageReservedFirst:
+    case kMessageReservedFirst + 1:
+    case kMessageReservedFirst + 2:
+    case kMessageReservedLast:
         return Tagged(u"M: d", [&] { return DefWindowProcW(window, message, wParam, lParam); });
     case kMessageTodayCalls:
         Tagged(u"M: ETC", [] { CallLogDatabase::WriteTodayFile(GetAppFolder(kDataFolder)); });
@@ -325,7 +333,7 @@ LRESULT Dispatch(FrameWindow& frame, HWND window, UINT message, WPARAM wParam, L
     case WM_CHAR:
         Tagged(u"M: CH", [&] {
             Keys::OnChar(UINT(wParam));
-            frame.Redraw(true, true);
+            frame.Redraw(FrameWindow::Pace::Fast, FrameWindow::Autohide::Stop);
         });
         return 0;
     case WM_CREATE:
@@ -396,7 +404,7 @@ LRESULT Dispatch(FrameWindow& frame, HWND window, UINT message, WPARAM wParam, L
     case WM_MOUSEMOVE:
         Tagged(u"M: SM", [&] {
             InputQueue::Instance().SetCurrentPoint(SignedX(lParam), SignedY(lParam));
-            frame.Redraw(true, true);
+            frame.Redraw(FrameWindow::Pace::Fast, FrameWindow::Autohide::Stop);
         });
         return 0;
     case WM_LBUTTONDOWN:
@@ -407,7 +415,7 @@ LRESULT Dispatch(FrameWindow& frame, HWND window, UINT message, WPARAM wParam, L
             }
             InputQueue::Instance().Push(
                 {.kind = PointerKind::Down, .x = SignedX(lParam), .y = SignedY(lParam)});
-            frame.Redraw(true, true);
+            frame.Redraw(FrameWindow::Pace::Fast, FrameWindow::Autohide::Stop);
         });
         return 0;
     case WM_LBUTTONUP:
@@ -418,7 +426,7 @@ LRESULT Dispatch(FrameWindow& frame, HWND window, UINT message, WPARAM wParam, L
             }
             InputQueue::Instance().Push(
                 {.kind = PointerKind::Up, .x = SignedX(lParam), .y = SignedY(lParam)});
-            frame.Redraw(true, true);
+            frame.Redraw(FrameWindow::Pace::Fast, FrameWindow::Autohide::Stop);
         });
         return 0;
     case WM_IME_SETCONTEXT:
@@ -432,7 +440,7 @@ LRESULT Dispatch(FrameWindow& frame, HWND window, UINT message, WPARAM wParam, L
     case WM_DBNOTIFICATION:
         Tagged(u"M: DBN", [&] {
             DbChangeListener::DispatchAll(reinterpret_cast<const CENOTIFICATION*>(lParam));
-            frame.Redraw(false, false);
+            frame.Redraw(FrameWindow::Pace::Slow, FrameWindow::Autohide::Keep);
         });
         return 0;
     default:
@@ -518,7 +526,7 @@ void HandleUrlCommand(std::u16string_view text)
     };
     const auto openDialPad = [] {
         if (FrameWindow* frame = Frame())
-            frame->ActivateApp(kDialPadPage);
+            frame->ActivateApp(MainPagesWindow::DialPad);
     };
     if (text.starts_with(u"tel:")) {
         openDialPad();
@@ -556,7 +564,7 @@ void OnTapiNewCall()
             frame.CheckCallStarted();
             frame.DestroyTimer(frame.autohideTimer());
             if (frame.processingTimer() == 0)
-                frame.SetProcessing(true, false);
+                frame.SetProcessing(true, FrameWindow::Pace::Slow);
             frame.Process(false);
         });
     } catch (...) {

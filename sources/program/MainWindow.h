@@ -1,9 +1,8 @@
 // The main window (class "QLTolvar", title "Tolvar", made through the frame
 // window) and the program's inbound interface: its procedure turns every
 // platform message into a call on the frame window or a service module, and
-// answers the other deliverables' private messages 1124 to 1143 and their
-// WM_COPYDATA requests (data kind 1128 a phone link, 1224 the message rule
-// plug-in's sender lookup). Also the three hooks TapiLine calls on TAPI's
+// answers the other deliverables' private messages and their WM_COPYDATA
+// requests (phone/MainWindowMessages.h). Also the three hooks TapiLine calls on TAPI's
 // thread.
 //
 // Each handled message catches its own failures and logs its tag; a failure
@@ -18,23 +17,6 @@
 
 #include <string>
 #include <string_view>
-
-inline constexpr UINT kMessageExit = 1124;
-inline constexpr UINT kMessageShowPhoneLink = 1128;
-inline constexpr UINT kMessageRedraw = 1129;
-inline constexpr UINT kMessageTodayCalls = 1135;
-inline constexpr UINT kMessageWakeUp = 1136;
-inline constexpr UINT kMessageConcealTimer = 1137;
-inline constexpr UINT kMessageRetryPhoneWindow = 1138;
-inline constexpr UINT kMessageSetReminder = 1139;
-inline constexpr UINT kMessageReminderCount = 1140;
-inline constexpr UINT kMessageKeyDown = 1141;
-inline constexpr UINT kMessageKeyUp = 1142;
-inline constexpr UINT kMessageChar = 1143;
-
-// The data kinds of WM_COPYDATA the main window answers.
-inline constexpr ULONG_PTR kCopyDataPhoneLink = 1128;
-inline constexpr ULONG_PTR kCopyDataSenderLookup = 1224;
 
 inline constexpr char16_t kRuleEventName[] = u"EventTolvarSMSFix";
 // The sender lookup's answer with its terminator, in bytes, at most.

@@ -9,10 +9,6 @@
 #include "app/Resources.h"
 #include "app/ScreenMetrics.h"
 #include "app/TaskBar.h"
-#include "program/Application.h"
-#include "program/FrameWindow.h"
-#include "program/MainWindow.h"
-#include "program/ScreenConfig.h"
 #include "data/Poom.h"
 #include "phone/Keys.h"
 #include "phone/LauncherNotifications.h"
@@ -32,7 +28,12 @@
 #include "platform/windows/message.h"
 #include "platform/windows/messagebox.h"
 #include "platform/windows/window.h"
+#include "program/Application.h"
+#include "program/FrameWindow.h"
+#include "program/MainWindow.h"
+#include "program/ScreenConfig.h"
 #include "screens/phone/IncomingCallWindow.h"
+#include "screens/phone/MainPagesWindow.h"
 #include "ui/AppSkin.h"
 #include "ui/Display.h"
 
@@ -235,7 +236,7 @@ bool InitInstance()
     const HWND window = frame->window();
 
     const bool firstRun = IsAppPathMissing();
-    SaveAppPath(GetAppFolder(0));
+    SaveAppPath(GetAppFolder(kProgramFolder));
     if (firstRun)
         SetTodayItemEnabled(true);
 
@@ -257,7 +258,7 @@ bool InitInstance()
     FillScreenConfig(frame->window());
     frame->Notify(NotifyCode::Shown);
     frame->Notify(NotifyCode::StyleLoaded);
-    frame->ActivateApp(2);
+    frame->ActivateApp(MainPagesWindow::Contacts);
     DbChangeListener::StartAll(frame->window());
     state.listenersStarted = true;
     HideInputPanelButton();
@@ -282,7 +283,7 @@ bool InitInstance()
 bool LoadTheme()
 {
     AppSettings& settings = AppSettings::Instance();
-    const std::u16string folder = GetAppFolder(0) + u"\\skins";
+    const std::u16string folder = GetAppFolder(kProgramFolder) + u"\\skins";
     AppSkin& skin = TheAppSkin();
     if (!skin.Load(folder, kSkinExtension, settings.GetTheme())) {
         const std::u16string message = GetLanguageString(StringId::SkinFailure);

@@ -202,7 +202,7 @@ TEST_F(PhoneManagerLinkTest, StopGivesTheWindowsBackAndStartTakesThemAgain)
 {
     ASSERT_TRUE(PhoneManager::Start(StartMode::Initial));
     ASSERT_TRUE(PostMessageW(phoneApp_, kPhoneKeyChar, '5', 0));
-    ASSERT_TRUE(PumpUntil([] { return Received(PhoneManager::kForwardedCharacter); }));
+    ASSERT_TRUE(PumpUntil([] { return Received(kMessageChar); }));
     EXPECT_EQ(ForwardedToPhoneApp(kPhoneKeyChar), 0) << "swallowed on the way";
 
     PhoneManager::Stop();
@@ -221,7 +221,7 @@ TEST_F(PhoneManagerLinkTest, StopGivesTheWindowsBackAndStartTakesThemAgain)
         EXPECT_FALSE(IsWindowVisible(expected.window)) << "taken again";
     }
     ASSERT_TRUE(PostMessageW(phoneApp_, kPhoneKeyChar, '7', 0));
-    EXPECT_TRUE(PumpUntil([] { return Received(PhoneManager::kForwardedCharacter); }));
+    EXPECT_TRUE(PumpUntil([] { return Received(kMessageChar); }));
     EXPECT_EQ(ForwardedToPhoneApp(kPhoneKeyChar), 1);
 }
 

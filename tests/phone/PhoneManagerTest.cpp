@@ -1,6 +1,7 @@
 #include "support/DeviceTest.h"
 
 #include "app/AppSettings.h"
+#include "phone/MainWindowMessages.h"
 #include "phone/PhoneManager.h"
 #include "platform/base/errors.h"
 #include "platform/kernel/time.h"
@@ -452,7 +453,7 @@ TEST_F(PhoneManagerTest, DestroyedWindowLeavesTheTableAndTellsTheMainWindow)
     EXPECT_TRUE(OwnProcedureGot(log, WM_DESTROY));
     EXPECT_EQ(PhoneManager::KindOf(log), std::nullopt);
     EXPECT_EQ(PhoneManager::WindowCount(), 1u);
-    EXPECT_EQ(MainWindowPosts(), (std::vector<Received>{{main_, PhoneManager::kWindowDestroyed, 0}}));
+    EXPECT_EQ(MainWindowPosts(), (std::vector<Received>{{main_, kMessageRetryPhoneWindow, 0}}));
     EXPECT_TRUE(PhoneManager::CheckWindows()) << "nothing left to drop";
     EXPECT_EQ(PhoneManager::KindOf(phone), PhoneWindowKind::Main);
 }

@@ -1,5 +1,6 @@
 #include "FrameTest.h"
 
+#include "phone/MainWindowMessages.h"
 #include "platform/device/TelephonyService.h"
 #include "platform/tapi/TapiControl.h"
 #include "platform/windows/ShellDesktop.h"
@@ -31,7 +32,7 @@ LRESULT MainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         EndPaint(window, &paint);
         return 0;
     }
-    case PhoneManager::kWindowDestroyed:
+    case kMessageRetryPhoneWindow:
         frame->RestartRetryTimer();
         return 0;
     default:

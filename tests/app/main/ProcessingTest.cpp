@@ -97,14 +97,14 @@ TEST_F(ProcessingTest, StoppingHidesOnlyAnUnfocusedInactiveFrameBehindTheDesktop
             SetWindowPos(frame().window(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         frame().SetFocused(each.focused);
         frame().OnActivate(each.active);
-        frame().SetProcessing(true, true);
+        frame().SetProcessing(true, FrameWindow::Pace::Fast);
         Run(FrameWindow::kIdleLimitMs + 1);
         Run(FrameWindow::kIdleLimitMs + 1);
         ASSERT_EQ(frame().processingTimer(), 0u);
         EXPECT_EQ(IsWindowVisible(frame().window()) == FALSE, each.hidden);
         frame().SetFocused(false);
         frame().OnActivate(false);
-        frame().SetProcessing(false, true);
+        frame().SetProcessing(false, FrameWindow::Pace::Fast);
     }
     DestroyWindow(desktop);
 }
@@ -116,7 +116,7 @@ TEST_F(ProcessingTest, QueuedSkinImagesKeepProcessingRunning)
     for (uint32_t number = 20; number < 30; ++number)
         ASSERT_NE(skin_.GetImage(number), nullptr);
     ASSERT_GE(skin_.releaseQueue().size(), 6u);
-    frame().SetProcessing(true, false);
+    frame().SetProcessing(true, FrameWindow::Pace::Slow);
 
     Run(FrameWindow::kIdleLimitMs + 1);
     EXPECT_NE(frame().processingTimer(), 0u);
