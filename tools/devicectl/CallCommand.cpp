@@ -1,12 +1,12 @@
 // call in NUMBER | call in --hidden | call answer|hangup|busy [CALL] | calls
 #include "DeviceTool.h"
+#include "NumberArgument.h"
 
 #include "platform/base/errors.h"
 #include "platform/base/wstring.h"
 #include "platform/device/wire/TelephonyWire.h"
 #include "platform/tapi/tapi.h"
 
-#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -70,13 +70,13 @@ int CallCommand(DeviceTool& tool, const Arguments& arguments)
     }
     if (arguments.size() > 2)
         return 2;
-    // A call that is not a hexadecimal handle is wrong use, not the newest call.
+    // A call that is not a handle is wrong use, not the newest call.
     DWORD call = 0;
     if (arguments.size() == 2) {
-        const std::string& text = arguments[1];
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), call, 16);
-        if (error != std::errc() || end != text.data() + text.size())
+        const auto handle = NumberArgument<DWORD>(arguments[1], NumberForm::Handle);
+        if (!handle)
             return 2;
+        call = *handle;
     }
     if (what == "answer")
         return Act(tool, {.action = CallAction::Answer, .call = call});

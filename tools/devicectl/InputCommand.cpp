@@ -4,15 +4,14 @@
 // steps passes on the device's clock: a virtual clock is advanced, a real one
 // waited for.
 #include "DeviceTool.h"
+#include "NumberArgument.h"
 
 #include "platform/base/errors.h"
 #include "platform/device/HardwareKeys.h"
 #include "platform/device/wire/ClockWire.h"
 #include "platform/device/wire/InputWire.h"
 #include "platform/device/wire/ServiceCall.h"
-#include "platform/device/wire/ServiceMessage.h"
 
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -28,17 +27,18 @@ constexpr uint64_t kDefaultDrag = 200;
 
 template <typename T> bool Parse(const std::string& text, T& value)
 {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
+    const auto number = NumberArgument<T>(text, NumberForm::Decimal);
+    if (number)
+        value = *number;
+    return number.has_value();
 }
 
 bool Pause(DeviceTool& tool, uint64_t milliseconds)
 {
     if (milliseconds == 0)
         return true;
-    platform::wire::WireWriter advance = platform::wire::ServiceMessage(platform::wire::ClockCall::Advance);
-    advance.U64(milliseconds);
-    const DWORD status = platform::wire::CallService(tool.channel.get(), advance);
+    const DWORD status =
+        platform::wire::Invoke<platform::wire::clock_calls::Advance>(tool.channel.get(), milliseconds);
     if (status == RPC_S_SERVER_UNAVAILABLE)
         return false;
     // A real clock cannot be advanced: it is waited for.
@@ -49,8 +49,7 @@ bool Pause(DeviceTool& tool, uint64_t milliseconds)
 
 bool Stylus(DeviceTool& tool, StylusAction action, POINT point)
 {
-    HWND target = 0;
-    if (platform::wire::RequestStylus(*tool.channel, action, point, target) == ERROR_SUCCESS)
+    if (platform::wire::TryInvoke<platform::wire::input_calls::Stylus>(tool.channel.get(), action, point))
         return true;
     std::fprintf(stderr, "devicectl: the device did not take the stylus\n");
     return false;
@@ -96,8 +95,8 @@ int Key(DeviceTool& tool, const Arguments& arguments)
     if (arguments.empty() || arguments.size() > 2 || (arguments.size() == 2 && !Parse(arguments[1], hold)))
         return 2;
     if (arguments[0] == "power") {
-        bool on = false;
-        if (platform::wire::RequestPowerKey(*tool.channel, on) != ERROR_SUCCESS || !Pause(tool, hold)) {
+        if (!platform::wire::TryInvoke<platform::wire::input_calls::PowerKey>(tool.channel.get()) ||
+            !Pause(tool, hold)) {
             std::fprintf(stderr, "devicectl: the device did not take the key\n");
             return 1;
         }
@@ -111,9 +110,11 @@ int Key(DeviceTool& tool, const Arguments& arguments)
         std::fprintf(stderr, "devicectl: no key %s; the keys are:%s\n", arguments[0].c_str(), names.c_str());
         return 2;
     }
-    if (platform::wire::RequestKey(*tool.channel, *key, KeyAction::Down) != ERROR_SUCCESS ||
-        !Pause(tool, hold) ||
-        platform::wire::RequestKey(*tool.channel, *key, KeyAction::Up) != ERROR_SUCCESS) {
+    const auto press = [&](KeyAction action) {
+        return platform::wire::Invoke<platform::wire::input_calls::Key>(tool.channel.get(), *key, action,
+                                                                        BYTE(0)) == ERROR_SUCCESS;
+    };
+    if (!press(KeyAction::Down) || !Pause(tool, hold) || !press(KeyAction::Up)) {
         std::fprintf(stderr, "devicectl: the device did not take the key\n");
         return 1;
     }
@@ -124,10 +125,10 @@ int Power(DeviceTool& tool, const Arguments& arguments)
 {
     if (!arguments.empty())
         return 2;
-    bool on = false;
-    if (platform::wire::RequestPower(*tool.channel, on) != ERROR_SUCCESS)
+    const auto on = platform::wire::TryInvoke<platform::wire::input_calls::Power>(tool.channel.get());
+    if (!on)
         return 1;
-    std::puts(on ? "on" : "off");
+    std::puts(*on ? "on" : "off");
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // notifications | raise-event N
 #include "DeviceTool.h"
+#include "NumberArgument.h"
 
 #include "platform/base/errors.h"
 #include "platform/base/wstring.h"
@@ -7,7 +8,6 @@
 #include "platform/notify/notify.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -59,7 +59,9 @@ int RaiseEventCommand(DeviceTool& tool, const Arguments& arguments)
 {
     if (arguments.size() != 1)
         return 2;
+    const auto event = NumberArgument<DWORD>(arguments[0], NumberForm::Decimal);
+    if (!event)
+        return 2;
     platform::wire::RemoteNotifications notifications(tool.channel);
-    const DWORD event = DWORD(std::strtoul(arguments[0].c_str(), nullptr, 0));
-    return notifications.RaiseEvent(event, u"") == ERROR_SUCCESS ? 0 : 1;
+    return notifications.RaiseEvent(*event, u"") == ERROR_SUCCESS ? 0 : 1;
 }

@@ -1,8 +1,13 @@
 // reg dump [ROOT\KEY] | reg set ROOT\KEY NAME sz|dword VALUE
+// A dump names on its standard error every damaged store the device has kept
+// aside, since the registry it shows may lack what only those copies hold.
 #include "DeviceTool.h"
+#include "NumberArgument.h"
 
 #include "platform/base/errors.h"
 #include "platform/base/wstring.h"
+#include "platform/device/Device.h"
+#include "platform/device/LocalRegistry.h"
 #include "platform/device/wire/RegistryWire.h"
 #include "platform/registry/registry.h"
 
@@ -95,10 +100,12 @@ int SetValue(platform::RegistryService& registry, const Arguments& arguments)
         value.data.resize(text.size() * 2);
         std::memcpy(value.data.data(), text.data(), value.data.size());
     } else if (arguments[2] == "dword") {
-        const DWORD number = DWORD(std::strtoul(arguments[3].c_str(), nullptr, 0));
+        const auto number = NumberArgument<DWORD>(arguments[3], NumberForm::Decimal);
+        if (!number)
+            return 2;
         value.type = REG_DWORD;
         value.data.resize(4);
-        std::memcpy(value.data.data(), &number, 4);
+        std::memcpy(value.data.data(), &*number, 4);
     } else {
         return 2;
     }
@@ -110,14 +117,24 @@ int SetValue(platform::RegistryService& registry, const Arguments& arguments)
     return 0;
 }
 
+void NoteDamagedStores(const std::filesystem::path& root)
+{
+    const platform::RegistryFile store(root / platform::Device::kStateFolderName /
+                                       platform::LocalRegistry::kStoreFileName);
+    for (const auto& copy : store.KeptCopies())
+        std::fprintf(stderr, "devicectl: a damaged registry store was kept as %s\n", copy.c_str());
+}
+
 } // namespace
 
 int RegistryCommand(DeviceTool& tool, const Arguments& arguments)
 {
     platform::wire::RemoteRegistry registry(tool.channel);
     const Arguments rest(arguments.begin() + std::min<size_t>(arguments.size(), 1), arguments.end());
-    if (!arguments.empty() && arguments[0] == "dump")
+    if (!arguments.empty() && arguments[0] == "dump") {
+        NoteDamagedStores(tool.root);
         return DumpRegistry(registry, rest);
+    }
     if (!arguments.empty() && arguments[0] == "set")
         return SetValue(registry, rest);
     return 2;

@@ -15,10 +15,12 @@ namespace {
 
 int Screenshot(DeviceTool& tool, const std::string& file)
 {
-    platform::CursorShape cursor = platform::CursorShape::None;
-    platform::wire::ScreenOverlays overlays;
-    if (platform::wire::RequestCursor(*tool.channel, cursor) != ERROR_SUCCESS ||
-        platform::wire::RequestOverlays(*tool.channel, overlays) != ERROR_SUCCESS)
+    const auto cursor = platform::wire::TryInvoke<platform::wire::input_calls::Cursor>(tool.channel.get());
+    if (!cursor)
+        return 1;
+    const auto overlays =
+        platform::wire::TryInvoke<platform::wire::input_calls::Overlays>(tool.channel.get());
+    if (!overlays)
         return 1;
     auto screen = platform::DeviceScreen::Read(tool.root / platform::Device::kStateFolderName /
                                                platform::DeviceScreen::kFileName);
@@ -28,7 +30,7 @@ int Screenshot(DeviceTool& tool, const std::string& file)
         screen = platform::ScreenImage{.width = size.width, .height = size.height, .frame = 0, .pixels = {}};
         screen->pixels.assign(size_t(size.width) * size_t(size.height), 0);
     }
-    platform::DrawScreenOverlays(*screen, overlays, cursor);
+    platform::DrawScreenOverlays(*screen, *overlays, *cursor);
     if (!platform::SaveScreenPicture(*screen, file)) {
         std::fprintf(stderr, "devicectl: cannot write %s\n", file.c_str());
         return 1;
@@ -39,7 +41,8 @@ int Screenshot(DeviceTool& tool, const std::string& file)
 int Rotate(DeviceTool& tool)
 {
     platform::ScreenSize turned;
-    if (platform::wire::RequestRotate(*tool.channel, turned) != ERROR_SUCCESS) {
+    if (platform::wire::Invoke<platform::wire::input_calls::Rotate>(tool.channel.get(), turned) !=
+        ERROR_SUCCESS) {
         std::fprintf(stderr, "devicectl: the device cannot turn its screen\n");
         return 1;
     }

@@ -1,17 +1,20 @@
 // windows | post HWND MSG [WPARAM [LPARAM]] | send HWND MSG [WPARAM [LPARAM [TIMEOUT]]]
 #include "DeviceTool.h"
+#include "NumberArgument.h"
 
 #include "platform/base/errors.h"
 #include "platform/device/wire/WindowControl.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-uint64_t Number(const Arguments& arguments, size_t index, uint64_t fallback)
+// The argument at index, or fallback when the command leaves it out.
+template <typename T>
+std::optional<T> Argument(const Arguments& arguments, size_t index, T fallback,
+                          NumberForm form = NumberForm::Decimal)
 {
-    return index < arguments.size() ? std::strtoull(arguments[index].c_str(), nullptr, 0) : fallback;
+    return index < arguments.size() ? NumberArgument<T>(arguments[index], form) : fallback;
 }
 
 int Failed(DWORD status)
@@ -42,17 +45,20 @@ int MessageCommand(DeviceTool& tool, bool send, const Arguments& arguments)
 {
     if (arguments.size() < 2 || arguments.size() > (send ? 5u : 4u))
         return 2;
-    const HWND window = HWND(Number(arguments, 0, 0));
-    const UINT message = UINT(Number(arguments, 1, 0));
-    const WPARAM wParam = WPARAM(Number(arguments, 2, 0));
-    const LPARAM lParam = LPARAM(Number(arguments, 3, 0));
+    const auto window = Argument<HWND>(arguments, 0, 0, NumberForm::Handle);
+    const auto message = Argument<UINT>(arguments, 1, 0);
+    const auto wParam = Argument<WPARAM>(arguments, 2, 0);
+    const auto lParam = Argument<LPARAM>(arguments, 3, 0);
+    const auto timeout = Argument<DWORD>(arguments, 4, 5000);
+    if (!window || !message || !wParam || !lParam || !timeout)
+        return 2;
     if (!send) {
-        const DWORD status = platform::wire::RequestPost(*tool.channel, window, message, wParam, lParam);
+        const DWORD status = platform::wire::RequestPost(*tool.channel, *window, *message, *wParam, *lParam);
         return status == ERROR_SUCCESS ? 0 : Failed(status);
     }
     LRESULT result = 0;
-    const DWORD status = platform::wire::RequestSend(*tool.channel, window, message, wParam, lParam,
-                                                     DWORD(Number(arguments, 4, 5000)), result);
+    const DWORD status =
+        platform::wire::RequestSend(*tool.channel, *window, *message, *wParam, *lParam, *timeout, result);
     if (status != ERROR_SUCCESS)
         return Failed(status);
     std::printf("%lld\n", static_cast<long long>(result));

@@ -31,7 +31,9 @@
 //   poom [ok|fail [create|logon]]  shows or sets whether the contacts object
 //                                  model can be made and logged on to
 //   stop                           ends the device service
-// ROOT is HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE or HKEY_CLASSES_ROOT.
+// ROOT is HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE or HKEY_CLASSES_ROOT. HWND and
+// CALL are hexadecimal as listed ("0x" or not); other numbers are decimal
+// unless they start with "0x".
 #include "DeviceTool.h"
 
 #include "platform/base/errors.h"

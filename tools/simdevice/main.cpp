@@ -2,7 +2,8 @@
 // device whose root is FOLDER. With --virtual-clock the device's time stands
 // still until a process or devicectl advances it, as tests want. It prints
 // "ready" once it accepts connections, so that whoever started it knows when
-// processes may link up. The device boots with its shell, when it has one.
+// processes may link up; a registry store it found damaged it names on its
+// standard error before that. The device boots with its shell, when it has one.
 // Where the host has a display (DISPLAY or WAYLAND_DISPLAY) it shows the
 // device's screen in a window (ScreenWindow) and serves on another thread;
 // with --headless, or without a display, it shows nothing.
@@ -45,6 +46,20 @@ int main(int argc, char** argv)
         return 1;
     }
     platform::DeviceServer server(root, options);
+    if (const auto& recovery = server.registryRecovery(); recovery.damaged) {
+        const auto store =
+            server.root() / platform::Device::kStateFolderName / platform::LocalRegistry::kStoreFileName;
+        if (recovery.keptCopy.empty())
+            std::fprintf(stderr,
+                         "simdevice: the registry store %s is damaged and could not be copied aside; it is "
+                         "left as it is, and registry changes are kept in memory only\n",
+                         store.c_str());
+        else
+            std::fprintf(stderr,
+                         "simdevice: the registry store %s was damaged; it is kept as %s and the registry "
+                         "holds what could be read of it\n",
+                         store.c_str(), recovery.keptCopy.c_str());
+    }
     if (!server.Listen()) {
         std::fprintf(stderr, "simdevice: cannot listen on %s\n",
                      platform::DeviceServer::SocketPath(root).c_str());
@@ -55,7 +70,7 @@ int main(int argc, char** argv)
     auto window = headless ? nullptr
                            : ScreenWindow::Open(server.root() / platform::Device::kStateFolderName /
                                                     platform::DeviceScreen::kFileName,
-                                                *input);
+                                                input->input());
     std::puts("ready");
     std::fflush(stdout);
     if (!window) {

@@ -2,7 +2,9 @@
 
 #include "platform/device/DeviceProcesses.h"
 #include "platform/device/DeviceServer.h"
+#include "platform/device/LocalInput.h"
 #include "platform/device/LocalTelephony.h"
+#include "platform/device/OwnModulePath.h"
 #include "platform/device/ProcessEnvironment.h"
 #include "platform/device/ProgramPath.h"
 #include "platform/device/wire/ClockWire.h"
@@ -11,6 +13,7 @@
 #include "platform/device/wire/MessageLink.h"
 #include "platform/device/wire/NotificationWire.h"
 #include "platform/device/wire/RegistryWire.h"
+#include "platform/device/wire/RemoteInput.h"
 #include "platform/device/wire/RemoteObjectTable.h"
 #include "platform/device/wire/TelephonyWire.h"
 #include "platform/kernel/ProcessState.h"
@@ -18,6 +21,7 @@
 #include "platform/windows/HotKeyTable.h"
 #include "platform/windows/ProcessWindows.h"
 #include "platform/windows/WindowManager.h"
+#include "platform/windows/message.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -37,7 +41,8 @@ std::filesystem::path DefaultRoot()
 }
 
 // The device of a process that did not start one: the program the device
-// started it as, when it did.
+// started it as, when it did; otherwise the program it is, so that a probe or
+// a tool never passes for the main program.
 DeviceOptions DefaultOptions()
 {
     DeviceOptions options{.root = DefaultRoot(), .connection = DeviceConnection::ServiceIfRunning};
@@ -45,8 +50,23 @@ DeviceOptions DefaultOptions()
         options.modulePath = started->modulePath;
         options.commandLine = started->commandLine;
         options.startedAs = started->processId;
+    } else {
+        std::error_code error;
+        options.modulePath =
+            OwnModulePath(options.root, std::filesystem::read_symlink("/proc/self/exe", error));
     }
     return options;
+}
+
+// What main returns reaches exit() whole, but the host keeps only its low 8
+// bits for the device to reap, so the process tells the device all 32 itself,
+// as ExitProcess does. A thread holding the device at that moment costs only
+// the wider code, never a hang at exit.
+void NoteExitStatus(int status, void*)
+{
+    std::unique_lock guard(g_deviceLock, std::try_to_lock);
+    if (guard.owns_lock() && g_device)
+        g_device->processes().Exiting(DWORD(status));
 }
 
 // The notifications of a device served in-process start programs as its
@@ -86,6 +106,7 @@ Device::Device(const DeviceOptions& options)
         auto telephony = std::make_shared<wire::RemoteTelephony>(link_);
         link_->SetPushHandler(wire::DeviceServiceId::Telephony, telephony->PushHandler());
         telephony_ = std::move(telephony);
+        input_ = std::make_shared<wire::RemoteInput>(link_);
         link_->SetPushHandler(wire::DeviceServiceId::Input, [this](wire::WireReader& push) {
             uint8_t what = 0;
             bool on = false;
@@ -97,6 +118,8 @@ Device::Device(const DeviceOptions& options)
         // off. A process that linked on its own only loses its device.
         if (startedAs_)
             link_->SetLostHandler([] { _exit(kDeviceGoneExitCode); });
+        static std::once_flag exitHooked;
+        std::call_once(exitHooked, [] { on_exit(NoteExitStatus, nullptr); });
         link_->Start();
         return;
     }
@@ -117,6 +140,12 @@ Device::Device(const DeviceOptions& options)
     notifications_ = LocalNotifications(stateFolder() / "notifications", clock_, processes_);
     telephony_ = std::make_shared<LocalTelephony>(clock_);
     hotKeys_ = std::make_shared<HotKeyTable>();
+    input_ = std::make_shared<LocalInput>(
+        *windows_, *hotKeys_, clock_, *screen_,
+        [](const MSG& message) {
+            return PostMessageW(message.hwnd, message.message, message.wParam, message.lParam) != FALSE;
+        },
+        [this](bool on) { power_.BroadcastDevicePower(on); });
 }
 
 Device::~Device()
@@ -178,10 +207,10 @@ void Device::Stop()
 Device& Device::Current()
 {
     std::lock_guard guard(g_deviceLock);
-    if (!g_device) {
-        ProcessState::ResetAll();
+    // A process that never starts a device on purpose gets one on first use,
+    // after its code may already have set its state: nothing is reset here.
+    if (!g_device)
         g_device = std::make_unique<Device>(DefaultOptions());
-    }
     return *g_device;
 }
 

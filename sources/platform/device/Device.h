@@ -11,14 +11,13 @@
 #include "platform/device/DeviceLink.h"
 #include "platform/device/DeviceScreen.h"
 #include "platform/device/DeviceSettings.h"
-#include "platform/device/DisplayState.h"
 #include "platform/device/EventService.h"
+#include "platform/device/InputService.h"
 #include "platform/device/RegistryService.h"
 #include "platform/kernel/MsgQueueNames.h"
 #include "platform/power/PowerManager.h"
 #include "platform/shell/ShellExecuteLog.h"
 #include "platform/windows/DeviceClipboard.h"
-#include "platform/windows/DeviceCursor.h"
 #include "platform/windows/HotKeyService.h"
 #include "platform/windows/KeyboardState.h"
 #include "platform/windows/MessageBoxLog.h"
@@ -96,8 +95,6 @@ public:
     // device stays safe.
     std::shared_ptr<DeviceScreen> sharedScreen() const { return screen_; }
     DeviceClipboard& clipboard() { return clipboard_; }
-    // The cursor over the screen, when the device is served in this process.
-    DeviceCursor& cursor() { return cursor_; }
     // The device's window table.
     WindowTable& windows() { return *windows_; }
     // This process's side of the window system (classes, window procedures,
@@ -108,10 +105,12 @@ public:
     PowerManager& power() { return power_; }
     // The device's hot keys: the device service's when linked.
     HotKeyService& hotKeys() { return *hotKeys_; }
+    // Whether this process enabled the hardware keyboard; the keys' states
+    // are the input service's.
     KeyboardState& keyboard() { return keyboard_; }
-    // The device's power and full-screen states, when the device is served in
-    // this process.
-    DisplayState& display() { return display_; }
+    // The stylus, the keys, the cursor, the screen's turns, the power and the
+    // full-screen states: the device service's when linked.
+    InputService& input() { return *input_; }
     MessageBoxLog& messageBoxes() { return messageBoxes_; }
     ShellExecuteLog& shellExecutions() { return shellExecutions_; }
 
@@ -146,14 +145,12 @@ private:
     std::shared_ptr<DeviceScreen> screen_ =
         std::make_shared<DeviceScreen>(stateFolder() / DeviceScreen::kFileName);
     DeviceClipboard clipboard_;
-    DeviceCursor cursor_;
     std::shared_ptr<WindowTable> windows_;
     std::shared_ptr<ProcessWindows> processWindows_;
     MsgQueueNames msgQueues_;
     PowerManager power_;
     std::shared_ptr<HotKeyService> hotKeys_;
     KeyboardState keyboard_;
-    DisplayState display_;
     MessageBoxLog messageBoxes_;
     ShellExecuteLog shellExecutions_;
     std::u16string modulePath_;
@@ -162,6 +159,7 @@ private:
     std::shared_ptr<DeviceProcesses> processes_;
     std::shared_ptr<NotificationService> notifications_;
     std::shared_ptr<TelephonyService> telephony_;
+    std::shared_ptr<InputService> input_;
     std::vector<std::u16string> storageCards_;
 };
 

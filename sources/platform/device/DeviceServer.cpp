@@ -5,6 +5,7 @@
 #include "platform/device/Device.h"
 #include "platform/device/DeviceDefaults.h"
 #include "platform/device/InputServer.h"
+#include "platform/device/LocalRegistry.h"
 #include "platform/device/NotificationServer.h"
 #include "platform/device/ObjectServer.h"
 #include "platform/device/ProcessServer.h"
@@ -37,7 +38,10 @@ DeviceServer::DeviceServer(const std::filesystem::path& root, const DeviceServer
     std::filesystem::create_directories(root_ / Device::kStateFolderName, error);
     clock_ = std::make_shared<Clock>(options.clock,
                                      options.startTime ? options.startTime : Device::kDefaultStartTime);
-    registry_ = CreateLocalRegistry(root_ / Device::kStateFolderName / "registry");
+    auto registry =
+        std::make_unique<LocalRegistry>(root_ / Device::kStateFolderName / LocalRegistry::kStoreFileName);
+    registryRecovery_ = registry->recovery();
+    registry_ = std::move(registry);
     ApplyDeviceDefaults(*registry_, root_);
     AddService(
         wire::DeviceServiceId::Registry,
@@ -188,9 +192,16 @@ void DeviceServer::Serve(wire::FrameSocket connection)
                 if (!reader.U32(processId) || !reader.U8(role) || !reader.AtEnd() || !Joined(processId))
                     return;
                 caller = processId;
-                if (role == uint8_t(wire::ConnectionRole::Pushes))
-                    return ServePushes(caller, std::move(connection));
                 answer = wire::StatusAnswer(ERROR_SUCCESS);
+                if (role == uint8_t(wire::ConnectionRole::Pushes)) {
+                    // Only now does the push connection count for the
+                    // process, which sends no note before this answer: one
+                    // that posted and ended at once would otherwise leave
+                    // before its notes were read, and they would be lost.
+                    if (!connection.Send(answer))
+                        return Left(caller);
+                    return ServePushes(caller, std::move(connection));
+                }
             } else {
                 answer = wire::StatusAnswer(ERROR_INVALID_PARAMETER);
             }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/device/Clock.h"
+#include "platform/device/LocalRegistry.h"
 #include "platform/device/RegistryService.h"
 #include "platform/device/ServerService.h"
 #include "platform/device/wire/DeviceServiceId.h"
@@ -66,6 +67,8 @@ public:
     Clock& clock() { return *clock_; }
     std::shared_ptr<Clock> sharedClock() const { return clock_; }
     RegistryService& registry() { return *registry_; }
+    // Whether the registry's store was found damaged as the service started.
+    const RegistryRecovery& registryRecovery() const { return registryRecovery_; }
 
     // Before Listen.
     void AddService(wire::DeviceServiceId id, std::unique_ptr<ServerService> service);
@@ -103,6 +106,7 @@ private:
     std::filesystem::path root_;
     std::shared_ptr<Clock> clock_;
     std::unique_ptr<RegistryService> registry_;
+    RegistryRecovery registryRecovery_;
     std::array<std::unique_ptr<ServerService>, size_t(wire::kLastDeviceService) + 1> services_;
     std::optional<wire::FrameListener> listener_;
     std::atomic<bool> stopping_ = false;

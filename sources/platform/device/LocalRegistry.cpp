@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <ranges>
+#include <vector>
 
 namespace platform {
 
@@ -18,9 +19,18 @@ bool IsRootName(std::u16string_view name)
                                [&](std::u16string_view root) { return EqualsNoCase(name, root); });
 }
 
-bool HoldsOnlyRoots(const RegistryNode& top)
+// Drops what the top holds besides the roots, which no registry writes: false
+// when there was any, and the store counts as damaged.
+bool KeepOnlyRoots(RegistryNode& top)
 {
-    return std::ranges::all_of(top.children(), [](const auto& child) { return IsRootName(child->name()); });
+    std::vector<const RegistryNode*> strays;
+    for (const auto& child : top.children()) {
+        if (!IsRootName(child->name()))
+            strays.push_back(child.get());
+    }
+    for (const RegistryNode* stray : strays)
+        top.RemoveChild(*stray);
+    return strays.empty();
 }
 
 // True when names starts with the names of path.
@@ -56,15 +66,20 @@ void LocalRegistry::Location::Enter(RegistryNode& child)
     ++depth;
 }
 
-LocalRegistry::LocalRegistry(std::filesystem::path storeFile)
-    : file_(std::move(storeFile)), top_(file_.Load())
+LocalRegistry::LocalRegistry(std::filesystem::path storeFile) : file_(std::move(storeFile))
 {
-    if (!top_ || !HoldsOnlyRoots(*top_))
-        top_ = std::make_unique<RegistryNode>(u"");
+    RegistryFile::Contents contents = file_.Load();
+    top_ = std::move(contents.top);
+    const bool whole = KeepOnlyRoots(*top_) && contents.whole;
     for (const std::u16string_view root : kRegistryRootNames) {
         if (!top_->FindChild(root))
             top_->AddChild(std::make_unique<RegistryNode>(std::u16string(root)));
     }
+    if (whole)
+        return;
+    recovery_ = {.damaged = true, .keptCopy = file_.KeepCopy()};
+    saving_ = !recovery_.keptCopy.empty();
+    Save();
 }
 
 LONG LocalRegistry::Find(const RegistryKey& key, Location& at) const
@@ -100,7 +115,8 @@ LONG LocalRegistry::Descend(Location& at, std::u16string_view subKey)
 
 void LocalRegistry::Save() const
 {
-    file_.Save(*top_);
+    if (saving_)
+        file_.Save(*top_);
 }
 
 std::vector<LocalRegistry::Change>

@@ -1,16 +1,20 @@
 // The registry service inside the device's own process: the tree in memory,
 // guarded by one lock, and written through to the store file on every change.
-// The store is loaded once, when the device starts; a missing or damaged file
-// gives an empty registry. A file that cannot be written leaves the registry
-// working from memory, as the device's RAM registry would, and the next change
-// tries again. Watches are looked for under the tree's lock as each change is
-// made, and told once it is released.
+// The store is loaded once, when the device starts; a missing file gives an
+// empty registry. A store that cannot be read whole is never written over
+// until a copy of it has been kept beside it: the registry starts with what
+// could be read of it and writes that back at once. Without a copy the store
+// is left as it is and the registry works from memory alone. A file that
+// cannot be written leaves the registry working from memory, as the device's
+// RAM registry would, and the next change tries again. Watches are looked for
+// under the tree's lock as each change is made, and told once it is released.
 #pragma once
 
 #include "platform/device/RegistryService.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/registry/RegistryNode.h"
 
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,9 +22,21 @@
 
 namespace platform {
 
+// What became of a store that could not be read whole.
+struct RegistryRecovery {
+    bool damaged = false;
+    // The damaged store kept aside; empty when no copy could be made.
+    std::filesystem::path keptCopy;
+};
+
 class LocalRegistry final : public RegistryService {
 public:
+    // The store's name in the device's state folder.
+    static constexpr const char* kStoreFileName = "registry";
+
     explicit LocalRegistry(std::filesystem::path storeFile);
+
+    const RegistryRecovery& recovery() const { return recovery_; }
 
     LONG CreateKey(const RegistryKey& base, std::u16string_view subKey, RegistryKey& key,
                    bool& created) override;
@@ -78,6 +94,9 @@ private:
     void Tell(std::unique_lock<std::mutex> treeLock, std::vector<Change> changes);
 
     RegistryFile file_;
+    RegistryRecovery recovery_;
+    // False once a damaged store could not be kept aside.
+    bool saving_ = true;
     mutable std::mutex mutex_;
     std::unique_ptr<RegistryNode> top_;
     std::vector<WatchEntry> watches_;

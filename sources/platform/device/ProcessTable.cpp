@@ -32,15 +32,18 @@ ProcessTable::Entry* ProcessTable::FindEntry(DWORD processId)
 void ProcessTable::Joined(DWORD processId, const ProcessIntro& intro)
 {
     std::lock_guard guard(mutex_);
-    if (FindEntry(processId))
+    if (Entry* entry = FindEntry(processId)) {
+        entry->linked = entry->record.running;
         return;
+    }
     entries_.push_back(Entry{.record = ProcessRecord{.id = processId,
                                                      .parentId = 0,
                                                      .hostProcessId = intro.hostProcessId,
                                                      .modulePath = intro.modulePath,
                                                      .commandLine = intro.commandLine,
                                                      .running = true,
-                                                     .exitCode = STILL_ACTIVE}});
+                                                     .exitCode = STILL_ACTIVE},
+                             .linked = true});
 }
 
 void ProcessTable::Left(DWORD processId)
@@ -50,9 +53,13 @@ void ProcessTable::Left(DWORD processId)
     {
         std::lock_guard guard(mutex_);
         Entry* entry = FindEntry(processId);
-        if (!entry || entry->launched || !entry->record.running)
+        if (!entry || !entry->record.running)
             return;
-        exitCode = entry->exitNoted.value_or(0);
+        entry->linked = false;
+        // A launched program that is still running ends when it is reaped.
+        if (entry->launched && !entry->hostExit)
+            return;
+        exitCode = entry->exitNoted.value_or(entry->hostExit.value_or(0));
         notify = End(*entry, exitCode);
     }
     if (notify)
@@ -125,8 +132,12 @@ void ProcessTable::Reaped(DWORD processId, HostExit exit)
         Entry* entry = FindEntry(processId);
         if (!entry || !entry->record.running)
             return;
-        exitCode =
-            entry->exitNoted.value_or(exit.signal ? kSignalExitBase + DWORD(exit.signal) : DWORD(exit.code));
+        entry->hostExit = exit.signal ? kSignalExitBase + DWORD(exit.signal) : DWORD(exit.code);
+        // Its connections close with it; what it noted on its way out is read
+        // before they are, and it ends as it leaves.
+        if (entry->linked)
+            return;
+        exitCode = entry->exitNoted.value_or(*entry->hostExit);
         notify = End(*entry, exitCode);
     }
     if (notify)

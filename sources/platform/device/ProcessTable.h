@@ -4,9 +4,11 @@
 // and reaped, so their exit codes are the host programs' own unless the
 // process noted a wider one on its way out or was terminated. A process that
 // nothing on the device started ends when it leaves; one that was started
-// ends when its host program does. Ended processes stay listed. Only
-// programs the table launched are killed or read by their host id; a process
-// that joined is asked to end itself (the id it gave is its own word).
+// ends when its host program does and, if it linked up, has left as well, so
+// that a note it sent just before it went is never overtaken by the reaping.
+// Ended processes stay listed. Only programs the table launched are killed or
+// read by their host id; a process that joined is asked to end itself (the id
+// it gave is its own word).
 #pragma once
 
 #include "platform/device/ProcessIntro.h"
@@ -56,7 +58,12 @@ private:
         ProcessRecord record;
         // Ended by its host program's end, not by leaving.
         bool launched = false;
+        // Joined and not yet left.
+        bool linked = false;
         std::optional<DWORD> exitNoted;
+        // What the host reported of a launched program reaped while it was
+        // still linked.
+        std::optional<DWORD> hostExit;
     };
 
     Entry* FindEntry(DWORD processId);

@@ -1,8 +1,9 @@
 // The state a program keeps for its whole process, outside any object: each
-// holder names how to reset its part where the part is declared, and a new
-// device resets all of it. A program starts its device once, so it starts
-// from this state; a test starts a device of its own, so it starts from the
-// state a new process has, whatever the tests before it left behind.
+// holder names how to reset its part where the part is declared, and every
+// device started on purpose (Device::Start) resets all of it. A test starts a
+// device of its own, so it starts from the state a new process has, whatever
+// the tests before it left behind; a program is a new process, whose device
+// comes on first use without a reset.
 #pragma once
 
 #include <functional>

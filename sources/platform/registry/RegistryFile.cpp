@@ -5,15 +5,23 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <fcntl.h>
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <set>
+#include <string>
+#include <unistd.h>
+#include <utility>
 
 namespace platform {
 
 namespace {
 
 constexpr std::array<BYTE, 8> kMagic = {'T', 'o', 'l', 'v', 'R', 'e', 'g', '1'};
+constexpr const char* kCopyInfix = ".damaged-";
 
 struct NoCaseLess {
     bool operator()(const std::u16string& a, const std::u16string& b) const
@@ -101,77 +109,199 @@ public:
         return true;
     }
 
-    // depth counts the names of the key's path: 0 for the nameless top.
-    std::unique_ptr<RegistryNode> Key(size_t depth)
+    // The name of a key at depth, which counts the names of its path: 0 for
+    // the nameless top. nullptr when the name breaks the rules.
+    std::unique_ptr<RegistryNode> KeyName(size_t depth)
     {
         std::u16string name;
         if (depth > kMaxKeyPathNames || !Text(name))
             return nullptr;
         if (name.empty() != (depth == 0) || name.find(u'\\') != std::u16string::npos)
             return nullptr;
-        auto key = std::make_unique<RegistryNode>(std::move(name));
+        return std::make_unique<RegistryNode>(std::move(name));
+    }
 
+    // The values and subkeys of key; false at the first damage, with
+    // everything read before it already in key.
+    bool KeyBody(RegistryNode& key, size_t depth)
+    {
         uint32_t valueCount = 0;
         if (!U32(valueCount))
-            return nullptr;
+            return false;
         std::set<std::u16string, NoCaseLess> seen;
         for (uint32_t i = 0; i < valueCount; ++i) {
             std::u16string valueName;
             RegistryValue value;
             if (!Text(valueName) || !U32(value.type) || !Data(value.data) || !seen.insert(valueName).second)
-                return nullptr;
-            key->AddValue(std::move(valueName), std::move(value));
+                return false;
+            key.AddValue(std::move(valueName), std::move(value));
         }
 
         uint32_t subKeyCount = 0;
         if (!U32(subKeyCount))
-            return nullptr;
+            return false;
         seen.clear();
         for (uint32_t i = 0; i < subKeyCount; ++i) {
-            auto child = Key(depth + 1);
+            auto child = KeyName(depth + 1);
             if (!child || !seen.insert(child->name()).second)
-                return nullptr;
-            key->AddChild(std::move(child));
+                return false;
+            RegistryNode& added = key.AddChild(std::move(child));
+            if (!KeyBody(added, depth + 1))
+                return false;
         }
-        return key;
+        return true;
     }
 
 private:
     std::span<const BYTE> bytes_;
 };
 
+std::filesystem::path Folder(const std::filesystem::path& file)
+{
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+// Nothing when the file cannot be read to its end: a read error must not pass
+// for a store that ends early.
+std::optional<std::vector<BYTE>> ReadWhole(const std::filesystem::path& file)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    std::ifstream in(file, std::ios::binary);
+    if (error || !in)
+        return std::nullopt;
+    std::vector<BYTE> bytes(size);
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size));
+    if (in.gcount() != std::streamsize(size))
+        return std::nullopt;
+    return bytes;
+}
+
+// The bytes are on the disk, not only in the host's cache, once it returns
+// true: a rename that follows can never leave a file that is cut short.
+bool WriteDurably(const std::filesystem::path& file, std::span<const BYTE> bytes)
+{
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    bool written = true;
+    for (size_t done = 0; written && done < bytes.size();) {
+        const ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
+        if (count > 0)
+            done += size_t(count);
+        else
+            written = count < 0 && errno == EINTR;
+    }
+    written = written && fsync(fd) == 0;
+    return close(fd) == 0 && written;
+}
+
+void SyncFolder(const std::filesystem::path& folder)
+{
+    if (const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+enum class Placement { Placed, TargetTaken, Failed };
+
+// Puts the bytes at target whole or not at all: written beside it, then
+// renamed into place with renameat2's flags. The folder is not synced, which
+// would nearly double the time every change of the registry takes: after a
+// crash of the host the target may still be the file before, whole as well.
+Placement Place(const std::filesystem::path& target, std::span<const BYTE> bytes, unsigned flags)
+{
+    std::filesystem::path temporary = target;
+    temporary += ".new";
+    if (!WriteDurably(temporary, bytes)) {
+        unlink(temporary.c_str());
+        return Placement::Failed;
+    }
+    if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), flags) != 0) {
+        const bool taken = errno == EEXIST;
+        unlink(temporary.c_str());
+        return taken ? Placement::TargetTaken : Placement::Failed;
+    }
+    return Placement::Placed;
+}
+
+std::filesystem::path CopyPath(const std::filesystem::path& store, uint64_t number)
+{
+    std::filesystem::path copy = store;
+    copy += kCopyInfix + std::to_string(number);
+    return copy;
+}
+
+// The N of a copy of the store named "NAME.damaged-N"; 0 for any other file.
+uint64_t CopyNumber(const std::filesystem::path& store, const std::filesystem::path& file)
+{
+    const std::string prefix = store.filename().string() + kCopyInfix;
+    const std::string name = file.filename().string();
+    if (!name.starts_with(prefix))
+        return 0;
+    const char* const end = name.data() + name.size();
+    uint64_t number = 0;
+    const auto [stop, error] = std::from_chars(name.data() + prefix.size(), end, number);
+    return error == std::errc() && stop == end ? number : 0;
+}
+
 } // namespace
 
 RegistryFile::RegistryFile(std::filesystem::path path) : path_(std::move(path)) {}
 
-std::unique_ptr<RegistryNode> RegistryFile::Load() const
+RegistryFile::Contents RegistryFile::Load() const
 {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in)
-        return nullptr;
-    const std::vector<BYTE> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        return nullptr;
-    return Decode(bytes);
+    std::error_code error;
+    if (!std::filesystem::exists(path_, error) && !error)
+        return {.top = std::make_unique<RegistryNode>(u"")};
+    const auto bytes = ReadWhole(path_);
+    if (!bytes)
+        return {.top = std::make_unique<RegistryNode>(u""), .whole = false};
+    return Decode(*bytes);
 }
 
 bool RegistryFile::Save(const RegistryNode& top) const
 {
-    const std::vector<BYTE> bytes = Encode(top);
-    std::filesystem::path temporary = path_;
-    temporary += ".new";
-    std::error_code error;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.close();
-        if (!out) {
-            std::filesystem::remove(temporary, error);
-            return false;
+    return Place(path_, Encode(top), 0) == Placement::Placed;
+}
+
+std::filesystem::path RegistryFile::KeepCopy() const
+{
+    const auto bytes = ReadWhole(path_);
+    if (!bytes)
+        return {};
+    const auto kept = KeptCopies();
+    for (uint64_t number = kept.empty() ? 1 : CopyNumber(path_, kept.back()) + 1;; ++number) {
+        const std::filesystem::path copy = CopyPath(path_, number);
+        switch (Place(copy, *bytes, RENAME_NOREPLACE)) {
+        case Placement::Placed:
+            // The store is written over next; the copy must outlast a crash
+            // that the new store outlasts.
+            SyncFolder(Folder(path_));
+            return copy;
+        case Placement::TargetTaken:
+            continue;
+        case Placement::Failed:
+            return {};
         }
     }
-    std::filesystem::rename(temporary, path_, error);
-    return !error;
+}
+
+std::vector<std::filesystem::path> RegistryFile::KeptCopies() const
+{
+    std::vector<std::pair<uint64_t, std::filesystem::path>> numbered;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(Folder(path_), error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (const uint64_t number = CopyNumber(path_, entry->path()))
+            numbered.emplace_back(number, entry->path());
+    }
+    std::ranges::sort(numbered);
+    std::vector<std::filesystem::path> copies;
+    for (auto& [number, copy] : numbered)
+        copies.push_back(std::move(copy));
+    return copies;
 }
 
 std::vector<BYTE> RegistryFile::Encode(const RegistryNode& top)
@@ -181,13 +311,14 @@ std::vector<BYTE> RegistryFile::Encode(const RegistryNode& top)
     return bytes;
 }
 
-std::unique_ptr<RegistryNode> RegistryFile::Decode(std::span<const BYTE> bytes)
+RegistryFile::Contents RegistryFile::Decode(std::span<const BYTE> bytes)
 {
     Reader in(bytes);
-    if (!in.Skip(kMagic))
-        return nullptr;
-    auto top = in.Key(0);
-    return top && in.remaining() == 0 ? std::move(top) : nullptr;
+    auto top = in.Skip(kMagic) ? in.KeyName(0) : nullptr;
+    if (!top)
+        return {.top = std::make_unique<RegistryNode>(u""), .whole = false};
+    const bool whole = in.KeyBody(*top, 0) && in.remaining() == 0;
+    return {.top = std::move(top), .whole = whole};
 }
 
 } // namespace platform

@@ -5,13 +5,17 @@
 //   key   := nameLength name valueCount value* subKeyCount key*
 //   value := nameLength name type dataSize data
 //
-// The outermost key is nameless and its subkeys are the roots. A file that does
-// not parse exactly to its last byte, names a key with an empty name or one
-// holding a backslash, repeats a name (ignoring case) among the subkeys or the
-// values of one key, or nests keys deeper than a key path may reach, is
-// rejected whole. Lengths are checked against the bytes left before anything
-// is allocated for them and nothing is reserved from a count, so no file makes
-// the loader crash, hang or allocate far beyond the file's own size.
+// The outermost key is nameless and its subkeys are the roots. A file is whole
+// when it parses exactly to its last byte and no key has an empty name or one
+// holding a backslash, no name repeats (ignoring case) among the subkeys or the
+// values of one key, and no key nests deeper than a key path may reach. The
+// reader stops at the first thing that breaks these rules and keeps every key
+// whose name it read and every value it read whole before that point, so one
+// damaged byte costs only what follows it. A damaged byte inside a name, a
+// type or a value's data reads as another name, type or data: the format has
+// nothing to tell it by. Lengths are checked against the bytes left before
+// anything is allocated for them and nothing is reserved from a count, so no
+// file makes the loader crash, hang or allocate far beyond the file's own size.
 #pragma once
 
 #include "platform/registry/RegistryNode.h"
@@ -25,17 +29,34 @@ namespace platform {
 
 class RegistryFile {
 public:
+    struct Contents {
+        // The nameless top; never nullptr.
+        std::unique_ptr<RegistryNode> top;
+        // False when the file could not be read to its end within the rules:
+        // top then holds what was read before the damage.
+        bool whole = true;
+    };
+
     explicit RegistryFile(std::filesystem::path path);
 
-    // The tree the file holds; nullptr when the file is missing or damaged.
-    std::unique_ptr<RegistryNode> Load() const;
-    // Replaces the file with the tree through a temporary file beside it, so
-    // a reader sees the old tree or the new one, never a part of it. False
-    // when it could not be written.
+    // A missing file is whole and empty; one that cannot be read at all is
+    // damaged and empty.
+    Contents Load() const;
+    // Replaces the file with the tree through a temporary file beside it that
+    // is on the disk before it is renamed over the old one, so a reader (or
+    // the device after a crash) finds the old tree or the new one, never a
+    // part of it. False when it could not be written; the old file is left.
     bool Save(const RegistryNode& top) const;
 
+    // Copies the file as it is now beside itself as "NAME.damaged-N", N one
+    // above the highest copy kept so far, never replacing one. The copy's
+    // path; empty when no copy could be made.
+    std::filesystem::path KeepCopy() const;
+    // The copies KeepCopy has made that are still there, oldest first.
+    std::vector<std::filesystem::path> KeptCopies() const;
+
     static std::vector<BYTE> Encode(const RegistryNode& top);
-    static std::unique_ptr<RegistryNode> Decode(std::span<const BYTE> bytes);
+    static Contents Decode(std::span<const BYTE> bytes);
 
 private:
     std::filesystem::path path_;

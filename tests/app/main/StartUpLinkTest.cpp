@@ -1,5 +1,7 @@
 #include "support/LinkedDeviceTest.h"
 
+#include "support/BoundedWait.h"
+
 #include "platform/base/errors.h"
 #include "platform/device/DeviceProcesses.h"
 #include "platform/kernel/handles.h"
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,7 +92,7 @@ protected:
 
     static DWORD AwaitExit(HANDLE process)
     {
-        EXPECT_EQ(WaitForSingleObject(process, INFINITE), WAIT_OBJECT_0);
+        EXPECT_EQ(AwaitObject(process), WAIT_OBJECT_0) << "the program ends";
         DWORD code = STILL_ACTIVE;
         GetExitCodeProcess(process, &code);
         return code;
@@ -180,6 +183,34 @@ TEST_F(StartUpLinkTest, TheControlToolStartsTheProgramOnTheDeviceWithItsArgument
     PostMessageW(main, kMessageExit, 0, 0);
     EXPECT_EQ(AwaitExit(program), 0u);
     EXPECT_EQ(Devicectl({"start", "\\Windows\\missing.exe"}).first, 1);
+}
+
+TEST_F(StartUpLinkTest, EndsAsTheReadmeTellsByPostingTheExitMessageToTheHandleDevicectlLists)
+{
+    const auto [started, id] = Devicectl({"start", "\\Program Files\\Tolvar\\Tolvar.exe"});
+    ASSERT_EQ(started, 0) << id;
+    const HANDLE program = OpenProcess(0, FALSE, DWORD(std::stoul(id, nullptr, 16)));
+    ASSERT_NE(program, HANDLE(0));
+    started_.push_back(program);
+    ASSERT_NE(AwaitStarted(program), HWND(0));
+
+    const auto [listed, windows] = Devicectl({"windows"});
+    ASSERT_EQ(listed, 0);
+    // The handle exactly as listed: the first word of the main window's line.
+    std::string handle;
+    std::istringstream lines(windows);
+    for (std::string line; handle.empty() && std::getline(lines, line);) {
+        if (line.find(" QLTolvar \"") != std::string::npos)
+            handle = line.substr(0, line.find(' '));
+    }
+    ASSERT_FALSE(handle.empty()) << windows;
+
+    EXPECT_EQ(Devicectl({"post", handle, std::to_string(kMessageExit)}).first, 0);
+
+    ASSERT_TRUE(AwaitEnd(program)) << "the program ends on the message";
+    DWORD code = STILL_ACTIVE;
+    EXPECT_TRUE(GetExitCodeProcess(program, &code));
+    EXPECT_EQ(code, 0u);
 }
 
 TEST_F(StartUpLinkTest, OnlyACommandLineOfExactlyDashMStartsHidden)

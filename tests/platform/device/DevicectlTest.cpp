@@ -1,3 +1,4 @@
+#include "platform/kernel/time.h"
 #include "platform/notify/notify.h"
 #include "platform/windows/message.h"
 #include "probe/ProbeMessages.h"
@@ -6,10 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 class DevicectlTest : public LinkedDeviceTest {};
+
+std::string Hex(const char* format, unsigned number)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, format, number);
+    return text;
+}
 
 TEST_F(DevicectlTest, ListsProcessesAndWindowsAndMessagesAWindow)
 {
@@ -34,6 +45,93 @@ TEST_F(DevicectlTest, ListsProcessesAndWindowsAndMessagesAWindow)
     EXPECT_EQ(probe.ReadLine(), "posted 5 6");
     EXPECT_EQ(Devicectl({"send", "0x7ffffff0", "1"}).first, 1) << "no such window";
     EXPECT_EQ(Devicectl({"send", handle}).first, 2) << "a message number is needed";
+}
+
+TEST_F(DevicectlTest, TakesAHandleAsListedAndOtherNumbersAsDecimalUnlessTheyStartWith0x)
+{
+    Program probe = Start({TOLVAR_PROBE_DIR "/window_probe", "serve"});
+    unsigned window = 0;
+    ASSERT_EQ(std::sscanf(probe.ReadLine().c_str(), "ready %x", &window), 1);
+    const std::string listed = Hex("%08x", window);
+    const std::string posted = std::to_string(kPosted);
+
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* received;
+    } taken[] = {
+        {.name = "as listed, a leading zero decimal",
+         .arguments = {listed, posted, "010", "0x10"},
+         .received = "posted 10 16"},
+        {.name = "0x before the handle and the message",
+         .arguments = {"0x" + listed, Hex("0x%x", kPosted), "0X1f", "-5"},
+         .received = "posted 31 -5"},
+        {.name = "the handle without its leading zeros",
+         .arguments = {Hex("%x", window), posted},
+         .received = "posted 0 0"},
+    };
+    for (const auto& row : taken) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> command{"post"};
+        command.insert(command.end(), row.arguments.begin(), row.arguments.end());
+        // Only a post that was taken is waited for.
+        ASSERT_EQ(Devicectl(command).first, 0);
+        EXPECT_EQ(probe.ReadLine(), row.received);
+    }
+
+    const struct {
+        const char* name;
+        std::vector<std::string> command;
+    } refused[] = {
+        {.name = "no digits after 0x", .command = {"post", "0x", posted}},
+        {.name = "a handle with more after it", .command = {"post", listed + "g", posted}},
+        {.name = "a message with more after it", .command = {"post", listed, posted + "x"}},
+        {.name = "a message out of range", .command = {"post", listed, "4294967296"}},
+        {.name = "a negative wParam", .command = {"post", listed, posted, "-1"}},
+        {.name = "a sign after 0x", .command = {"post", listed, posted, "0", "0x-5"}},
+        {.name = "a time-out with a unit",
+         .command = {"send", listed, std::to_string(kDouble), "1", "0", "5s"}},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Devicectl(row.command), (std::pair<int, std::string>{2, ""}));
+    }
+    ASSERT_EQ(Devicectl({"post", listed, posted, "7", "8"}).first, 0);
+    EXPECT_EQ(probe.ReadLine(), "posted 7 8") << "no refused command reached the window";
+}
+
+TEST_F(DevicectlTest, EveryCommandReadsItsNumbersWholeAndDecimalUnlessTheyStartWith0x)
+{
+    const std::string key = "HKEY_CURRENT_USER\\Numbers";
+    for (const auto& [typed, stored] : {std::pair{"010", "\"v\"=dword:10\n"}, {"0x10", "\"v\"=dword:16\n"}}) {
+        SCOPED_TRACE(typed);
+        EXPECT_EQ(Devicectl({"reg", "set", key, "v", "dword", typed}).first, 0);
+        const std::string dump = Devicectl({"reg", "dump", key}).second;
+        EXPECT_NE(dump.find(stored), std::string::npos) << dump;
+    }
+    const DWORD ticks = GetTickCount();
+    FILETIME time{};
+    GetSystemTimeAsFileTime(&time);
+
+    const std::vector<std::string> refused[] = {
+        {"reg", "set", key, "v", "dword", "12abc"},
+        {"clock", "advance", "10ms"},
+        {"clock", "set", "2030-01-01T00:00:00Z"},
+        {"raise-event", "11x"},
+        {"tap", "0x", "2"},
+        {"call", "answer", "0xcall"},
+    };
+    for (const auto& command : refused) {
+        SCOPED_TRACE(command[0] + " " + command.back());
+        EXPECT_EQ(Devicectl(command).first, 2);
+    }
+    const std::string dump = Devicectl({"reg", "dump", key}).second;
+    EXPECT_NE(dump.find("\"v\"=dword:16\n"), std::string::npos)
+        << "the refused value was not written: " << dump;
+    EXPECT_EQ(GetTickCount(), ticks) << "nor was the clock moved";
+    FILETIME after{};
+    GetSystemTimeAsFileTime(&after);
+    EXPECT_EQ(after.dwHighDateTime, time.dwHighDateTime) << "nor set";
 }
 
 TEST_F(DevicectlTest, ListsNotificationsAndRaisesTheWakeUpEvent)

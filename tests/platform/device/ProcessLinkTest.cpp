@@ -1,4 +1,5 @@
 #include "platform/base/errors.h"
+#include "platform/base/wstring.h"
 #include "platform/device/DeviceProcesses.h"
 #include "platform/kernel/ProcessMemory.h"
 #include "platform/kernel/handles.h"
@@ -6,12 +7,14 @@
 #include "platform/kernel/sync.h"
 #include "platform/kernel/thread.h"
 #include "platform/toolhelp/toolhelp.h"
+#include "support/BoundedWait.h"
 #include "support/LinkedDeviceTest.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <fstream>
 #include <poll.h>
 #include <sstream>
@@ -92,7 +95,7 @@ TEST_F(ProcessLinkTest, InstalledProgramRunsAsAnotherProcessWithItsCommandLineAn
     const PROCESS_INFORMATION info =
         Launch(u"\\Program Files\\Probe\\probe.exe", u"record \\seen.txt 0x12345");
     ASSERT_NE(info.hProcess, 0u);
-    ASSERT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
+    ASSERT_EQ(AwaitObject(info.hProcess), WAIT_OBJECT_0) << "the program ends";
     EXPECT_EQ(WaitForSingleObject(info.hThread, 0), WAIT_OBJECT_0);
     EXPECT_EQ(ExitCode(info.hProcess), 0x12345u) << "more than the 8 bits the host keeps";
     EXPECT_EQ(ReadDeviceFile("seen.txt"), "id " + std::to_string(info.dwProcessId) +
@@ -102,6 +105,57 @@ TEST_F(ProcessLinkTest, InstalledProgramRunsAsAnotherProcessWithItsCommandLineAn
         << "a process that ended is gone from the device";
     EXPECT_TRUE(CloseHandle(info.hProcess));
     EXPECT_TRUE(CloseHandle(info.hThread));
+}
+
+TEST_F(ProcessLinkTest, AWholeExitCodeIsKeptWhetherMainReturnsItOrExitProcessGivesIt)
+{
+    InstallProbe();
+    for (const std::string how : {"return", "exit"}) {
+        SCOPED_TRACE(how);
+        const PROCESS_INFORMATION info =
+            Launch(u"\\Program Files\\Probe\\probe.exe", platform::ToUtf16(how + " -1"));
+        ASSERT_NE(info.hProcess, 0u);
+        ASSERT_TRUE(AwaitEnd(info.hProcess)) << "the probe ends at once";
+
+        EXPECT_EQ(ExitCode(info.hProcess), DWORD(-1)) << "not the 255 the host keeps of it";
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "%08x parent %08x exit 4294967295 \\Program Files\\Probe\\probe.exe %s -1\n",
+                      unsigned(info.dwProcessId), unsigned(GetCurrentProcessId()), how.c_str());
+        const std::string processes = Devicectl({"ps"}).second;
+        EXPECT_NE(processes.find(line), std::string::npos) << processes;
+        CloseHandle(info.hProcess);
+        CloseHandle(info.hThread);
+    }
+}
+
+TEST_F(ProcessLinkTest, AProgramStartedFromTheHostGoesByItsOwnName)
+{
+    const struct {
+        const char* name;
+        bool installed;
+        std::string module;
+    } cases[] = {
+        {.name = "no device file links to it", .installed = false, .module = "<host>\\process_probe"},
+        {.name = "a device file links to it",
+         .installed = true,
+         .module = "\\Program Files\\Probe\\probe.exe"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        if (row.installed)
+            InstallProbe();
+        ASSERT_EQ(Run({kProcessProbe, "record", "\\seen.txt", "0"}).first, 0);
+        const std::string seen = ReadDeviceFile("seen.txt");
+        EXPECT_NE(seen.find("\nmodule " + row.module + "\n"), std::string::npos) << seen;
+
+        const DWORD id = DWORD(std::stoul(seen.substr(3)));
+        char line[128];
+        std::snprintf(line, sizeof line, "%08x parent 00000000 exit 0 %s\n", unsigned(id),
+                      row.module.c_str());
+        const std::string processes = Devicectl({"ps"}).second;
+        EXPECT_NE(processes.find(line), std::string::npos) << processes;
+    }
 }
 
 TEST_F(ProcessLinkTest, PlatformProgramIsRecordedAsStartedAndEndsAtOnce)
@@ -131,7 +185,7 @@ TEST_F(ProcessLinkTest, RunningProgramIsListedUntilTerminated)
               listed.end());
 
     EXPECT_TRUE(TerminateProcess(info.hProcess, 99));
-    ASSERT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
+    ASSERT_EQ(AwaitObject(info.hProcess), WAIT_OBJECT_0) << "the program ends";
     EXPECT_EQ(ExitCode(info.hProcess), 99u);
     SetLastError(0xdeadbeef);
     EXPECT_EQ(OpenProcess(0, FALSE, info.dwProcessId), 0u);
@@ -186,7 +240,7 @@ TEST_F(ProcessLinkTest, AnotherProcessIsReadDirectlyOrThroughTheDevice)
     }
 
     EXPECT_TRUE(TerminateProcess(process, 0x1234)) << "a process that linked up on its own ends itself";
-    ASSERT_EQ(WaitForSingleObject(process, INFINITE), WAIT_OBJECT_0);
+    ASSERT_EQ(AwaitObject(process), WAIT_OBJECT_0) << "the terminated probe ends";
     EXPECT_EQ(ExitCode(process), 0x1234u);
     EXPECT_EQ(probe.Wait(), 0x34);
     CloseHandle(process);

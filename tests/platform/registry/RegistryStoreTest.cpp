@@ -1,7 +1,11 @@
 #include "RegistryTest.h"
+#include "SampleStore.h"
+#include "StoreBytes.h"
 
 #include "platform/base/errors.h"
 #include "platform/base/format.h"
+#include "platform/registry/KeyPath.h"
+#include "platform/registry/RegistryFile.h"
 
 #include <fstream>
 #include <iterator>
@@ -12,41 +16,6 @@ using namespace std::literals;
 
 namespace {
 
-// Store files made by hand, in the store's own format.
-class StoreBytes {
-public:
-    StoreBytes() : bytes_("TolvReg1") {}
-
-    StoreBytes& U32(uint32_t value)
-    {
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes_ += char(value >> shift);
-        return *this;
-    }
-    StoreBytes& Text(std::u16string_view text)
-    {
-        U32(uint32_t(text.size()));
-        for (const char16_t unit : text)
-            bytes_ += {char(unit), char(unit >> 8)};
-        return *this;
-    }
-    // A key's name and value count; its values and subkey count follow.
-    StoreBytes& Key(std::u16string_view name, uint32_t values) { return Text(name).U32(values); }
-    StoreBytes& Value(std::u16string_view name, DWORD data)
-    {
-        return Text(name).U32(REG_DWORD).U32(4).U32(data);
-    }
-    StoreBytes& Raw(std::string_view bytes)
-    {
-        bytes_ += bytes;
-        return *this;
-    }
-    const std::string& bytes() const { return bytes_; }
-
-private:
-    std::string bytes_;
-};
-
 std::string RandomBytes(size_t count, unsigned seed)
 {
     std::mt19937 random(seed);
@@ -54,6 +23,18 @@ std::string RandomBytes(size_t count, unsigned seed)
     for (char& byte : bytes)
         byte = char(random());
     return bytes;
+}
+
+std::string Encoded(const platform::RegistryNode& top)
+{
+    const auto bytes = platform::RegistryFile::Encode(top);
+    return {bytes.begin(), bytes.end()};
+}
+
+std::string ReadFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 } // namespace
@@ -65,10 +46,20 @@ protected:
         std::ofstream(StoreFile(), std::ios::binary | std::ios::trunc)
             .write(bytes.data(), std::streamsize(bytes.size()));
     }
-    std::string ReadStore()
+    std::string ReadStore() { return ReadFile(StoreFile()); }
+    // The nth copy of a damaged store that the device has kept.
+    std::filesystem::path KeptCopy(size_t n)
     {
-        std::ifstream in(StoreFile(), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::filesystem::path copy = StoreFile();
+        return copy += ".damaged-" + std::to_string(n);
+    }
+    // The registry that a whole store holding these bytes gives.
+    std::vector<std::string> DumpOf(const std::string& store)
+    {
+        const auto file = root_ / "expected";
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(store.data(), std::streamsize(store.size()));
+        return Dump(*platform::CreateLocalRegistry(file));
     }
 
     // A small registry with a bit of everything, and its store file.
@@ -159,81 +150,120 @@ TEST_F(RegistryStoreTest, EveryChangeReachesTheStoreBeforeTheCallReturns)
     }
 }
 
-TEST_F(RegistryStoreTest, ADamagedStoreGivesAnEmptyRegistry)
+TEST_F(RegistryStoreTest, ADamagedStoreIsKeptAsideAndWhatPrecedesTheDamageIsRecovered)
 {
-    const std::string valid = MakeSampleStore();
+    const SampleStore sample;
+    const std::string& whole = sample.bytes();
+    const auto within = [&](size_t length) { return Encoded(*sample.Within(length)); };
+    const auto with = [&](size_t at, uint32_t number) {
+        std::string damaged = whole;
+        return damaged.replace(at, 4, StoreBytes().U32(number).bytes().substr(8));
+    };
+    const std::string nothing = StoreBytes().Key(u"", 0).U32(0).bytes();
+    const size_t ring = sample.ValueAt(u"HKEY_CURRENT_USER\\Software", u"Ring");
+    const size_t quillent = sample.KeyAt(u"HKEY_CURRENT_USER\\Software\\Quillent");
+    const size_t skinSize = sample.DataSizeAt(u"HKEY_CURRENT_USER\\Software\\Quillent", u"Skin");
+    const size_t tolvar = sample.KeyAt(u"HKEY_CURRENT_USER\\Software\\Quillent\\Tolvar 3");
+    const size_t missed = sample.ValueAt(u"HKEY_CURRENT_USER\\Software\\Quillent\\Tolvar 3", u"Missed");
+
     StoreBytes deep;
+    StoreBytes deepest;
     deep.Key(u"", 0).U32(1).Key(u"HKEY_CURRENT_USER", 0).U32(1);
+    deepest.Key(u"", 0).U32(1).Key(u"HKEY_CURRENT_USER", 0).U32(1);
     for (int level = 0; level < 100000; ++level)
         deep.Key(u"K", 0).U32(1);
     deep.Key(u"K", 0).U32(0);
+    for (size_t depth = 2; depth < platform::kMaxKeyPathNames; ++depth)
+        deepest.Key(u"K", 0).U32(1);
+    deepest.Key(u"K", 0).U32(0);
+    const auto currentUserWithA = [] {
+        return StoreBytes().Key(u"", 0).U32(1).Key(u"HKEY_CURRENT_USER", 1).Value(u"A", 1);
+    };
+
     struct Case {
         const char* name;
         std::string bytes;
+        // A whole store holding what is to be recovered.
+        std::string recovered;
     };
     const Case cases[] = {
-        {.name = "empty file", .bytes = ""},
-        {.name = "random bytes", .bytes = RandomBytes(4096, 1)},
-        {.name = "the right magic, then random bytes", .bytes = "TolvReg1" + RandomBytes(4096, 2)},
-        {.name = "a byte too many", .bytes = valid + '\0'},
-        {.name = "more values than the file holds", .bytes = StoreBytes().Key(u"", 0xffffffff).bytes()},
+        {.name = "the last byte flipped",
+         .bytes = whole.substr(0, whole.size() - 1) + char(~whole.back()),
+         .recovered = whole},
+        {.name = "a byte too many", .bytes = whole + '\0', .recovered = whole},
+        {.name = "cut inside a value", .bytes = whole.substr(0, ring + 6), .recovered = within(ring + 6)},
+        {.name = "cut inside a key's name",
+         .bytes = whole.substr(0, quillent + 9),
+         .recovered = within(quillent + 9)},
+        {.name = "cut between two values", .bytes = whole.substr(0, missed), .recovered = within(missed)},
+        {.name = "a data size past the end",
+         .bytes = with(skinSize, 0xfffffff0),
+         .recovered = within(skinSize)},
+        {.name = "a key name's length past the end",
+         .bytes = with(tolvar, 0x7fffffff),
+         .recovered = within(tolvar)},
+        {.name = "another format", .bytes = "TolvReg2" + whole.substr(8), .recovered = nothing},
+        {.name = "empty file", .bytes = "", .recovered = nothing},
+        {.name = "random bytes", .bytes = RandomBytes(4096, 1), .recovered = nothing},
+        {.name = "the right magic, then random bytes",
+         .bytes = "TolvReg1" + RandomBytes(4096, 2),
+         .recovered = nothing},
+        {.name = "more values than the file holds",
+         .bytes = StoreBytes().Key(u"", 0xffffffff).bytes(),
+         .recovered = nothing},
         {.name = "more subkeys than the file holds",
-         .bytes = StoreBytes().Key(u"", 0).U32(0x10000000).bytes()},
-        {.name = "a name longer than the file", .bytes = StoreBytes().U32(0x7fffffff).Raw("ab").bytes()},
+         .bytes = StoreBytes().Key(u"", 0).U32(0x10000000).bytes(),
+         .recovered = nothing},
         {.name = "data longer than the file",
-         .bytes = StoreBytes().Key(u"", 1).Text(u"v").U32(REG_BINARY).U32(0xfffffff0).Raw("abcd").bytes()},
-        {.name = "keys nested past the deepest path", .bytes = deep.bytes()},
+         .bytes = StoreBytes().Key(u"", 1).Text(u"v").U32(REG_BINARY).U32(0xfffffff0).Raw("abcd").bytes(),
+         .recovered = nothing},
+        {.name = "keys nested past the deepest path", .bytes = deep.bytes(), .recovered = deepest.bytes()},
         {.name = "a root that does not exist",
-         .bytes = StoreBytes().Key(u"", 0).U32(1).Key(u"HKEY_USERS", 0).U32(0).bytes()},
+         .bytes = StoreBytes().Key(u"", 0).U32(1).Key(u"HKEY_USERS", 0).U32(0).bytes(),
+         .recovered = nothing},
         {.name = "the same root twice",
          .bytes = StoreBytes()
                       .Key(u"", 0)
                       .U32(2)
-                      .Key(u"HKEY_CURRENT_USER", 0)
+                      .Key(u"HKEY_CURRENT_USER", 1)
+                      .Value(u"A", 1)
                       .U32(0)
                       .Key(u"hkey_current_user", 0)
                       .U32(0)
-                      .bytes()},
+                      .bytes(),
+         .recovered = currentUserWithA().U32(0).bytes()},
         {.name = "a key with an empty name",
-         .bytes =
-             StoreBytes().Key(u"", 0).U32(1).Key(u"HKEY_CURRENT_USER", 0).U32(1).Key(u"", 0).U32(0).bytes()},
+         .bytes = currentUserWithA().U32(1).Key(u"", 0).U32(0).bytes(),
+         .recovered = currentUserWithA().U32(0).bytes()},
         {.name = "a key name holding a backslash",
-         .bytes = StoreBytes()
-                      .Key(u"", 0)
-                      .U32(1)
-                      .Key(u"HKEY_CURRENT_USER", 0)
-                      .U32(1)
-                      .Key(u"A\\B", 0)
-                      .U32(0)
-                      .bytes()},
+         .bytes = currentUserWithA().U32(1).Key(u"A\\B", 0).U32(0).bytes(),
+         .recovered = currentUserWithA().U32(0).bytes()},
         {.name = "the same value twice",
          .bytes = StoreBytes()
                       .Key(u"", 0)
                       .U32(1)
                       .Key(u"HKEY_CURRENT_USER", 2)
-                      .Value(u"Volume", 1)
-                      .Value(u"VOLUME", 2)
+                      .Value(u"A", 1)
+                      .Value(u"a", 2)
                       .U32(0)
-                      .bytes()},
+                      .bytes(),
+         .recovered = currentUserWithA().U32(0).bytes()},
     };
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.name);
-        WriteStore(row.bytes);
+    for (size_t row = 0; row < std::size(cases); ++row) {
+        const Case& damage = cases[row];
+        SCOPED_TRACE(damage.name);
+        WriteStore(damage.bytes);
         RestartDevice();
-        ExpectEmptyAndUsable();
-    }
-}
+        const auto recovered = Dump(device().registry());
+        EXPECT_EQ(recovered, DumpOf(damage.recovered));
+        EXPECT_EQ(ReadFile(KeptCopy(row + 1)), damage.bytes) << "the damaged store is kept as it was";
 
-TEST_F(RegistryStoreTest, AStoreCutShortAnywhereGivesAnEmptyRegistry)
-{
-    const std::string valid = MakeSampleStore();
-    for (size_t length = 0; length < valid.size(); ++length) {
-        SCOPED_TRACE(length);
-        WriteStore(valid.substr(0, length));
         RestartDevice();
-        for (const HKEY root : {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
-            EXPECT_TRUE(SubKeyNames(root).empty());
+        EXPECT_EQ(Dump(device().registry()), recovered) << "what was recovered was written back whole";
+        EXPECT_FALSE(std::filesystem::exists(KeptCopy(row + 2))) << "a whole store is not kept aside";
     }
+    for (size_t row = 0; row < std::size(cases); ++row)
+        EXPECT_EQ(ReadFile(KeptCopy(row + 1)), cases[row].bytes) << "no copy replaced an earlier one";
     ExpectUsable();
 }
 

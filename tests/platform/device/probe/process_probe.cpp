@@ -6,6 +6,8 @@
 //   hold              prints its process id and the address of 64 bytes
 //                     (byte i is i * 3) that an unreadable page follows, then
 //                     waits until it is ended
+//   return CODE       returns CODE (a decimal int) from main
+//   exit CODE         ends with ExitProcess(CODE)
 #include "platform/base/wstring.h"
 #include "platform/files/files.h"
 #include "platform/kernel/handles.h"
@@ -77,5 +79,11 @@ int main(int argc, char** argv)
         return Record(command[1], command[2]);
     if (command.size() == 1 && command[0] == "hold")
         return Hold();
+    if (command.size() == 2 && (command[0] == "return" || command[0] == "exit")) {
+        const int code = std::stoi(command[1]);
+        if (command[0] == "exit")
+            ExitProcess(UINT(code));
+        return code;
+    }
     return 2;
 }
