@@ -27,7 +27,7 @@ protected:
         SetCursor(arrow_);
     }
 
-    CursorShape Shown() { return device().cursor().shape(); }
+    CursorShape Shown() { return device().input().Cursor(); }
 
     // The first Begin waits 100 ms on the device clock: it runs on a thread
     // of its own while the test moves the clock.

@@ -16,7 +16,7 @@ constexpr int kPollMilliseconds = 15;
 } // namespace
 
 std::unique_ptr<ScreenWindow> ScreenWindow::Open(const std::filesystem::path& screenFile,
-                                                 platform::InputServer& input)
+                                                 platform::InputService& input)
 {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "simdevice: no display for the device's window (%s)\n", SDL_GetError());
@@ -30,7 +30,7 @@ std::unique_ptr<ScreenWindow> ScreenWindow::Open(const std::filesystem::path& sc
     return opened;
 }
 
-ScreenWindow::ScreenWindow(const std::filesystem::path& screenFile, platform::InputServer& input)
+ScreenWindow::ScreenWindow(const std::filesystem::path& screenFile, platform::InputService& input)
     : screen_(screenFile), input_(input)
 {
 }
@@ -89,8 +89,8 @@ bool ScreenWindow::Resize(int width, int height)
 void ScreenWindow::Refresh(bool always)
 {
     const uint64_t changes = screen_.Changes();
-    const platform::CursorShape cursor = input_.cursor().shape();
-    const platform::wire::ScreenOverlays overlays = input_.Overlays();
+    const platform::CursorShape cursor = input_.Cursor();
+    const platform::ScreenOverlays overlays = input_.Overlays();
     if (!always && changes == shownChanges_ && cursor == shownCursor_ &&
         overlays.powerOn == shownOverlays_.powerOn &&
         overlays.inputPanelButton == shownOverlays_.inputPanelButton)
@@ -153,12 +153,12 @@ void ScreenWindow::Run(const std::atomic<bool>& running)
                         input_.PressPowerKey();
                     } else if (event.key.repeat == 0) {
                         if (const auto key = keys_.Press(event.key.keysym))
-                            input_.Key(*key, KeyAction::Down);
+                            input_.Key(*key, KeyAction::Down, 0);
                     }
                     break;
                 case SDL_KEYUP:
                     if (const auto key = keys_.Release(event.key.keysym))
-                        input_.Key(*key, KeyAction::Up);
+                        input_.Key(*key, KeyAction::Up, 0);
                     break;
                 default:
                     HandleMouse(event);

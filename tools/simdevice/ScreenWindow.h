@@ -12,7 +12,7 @@
 #include "HostKeys.h"
 
 #include "platform/device/DeviceScreen.h"
-#include "platform/device/InputServer.h"
+#include "platform/device/InputService.h"
 
 #include <atomic>
 #include <memory>
@@ -25,7 +25,7 @@ class ScreenWindow {
 public:
     // Nothing when the host has no display SDL can open.
     static std::unique_ptr<ScreenWindow> Open(const std::filesystem::path& screenFile,
-                                              platform::InputServer& input);
+                                              platform::InputService& input);
     ~ScreenWindow();
     ScreenWindow(const ScreenWindow&) = delete;
     ScreenWindow& operator=(const ScreenWindow&) = delete;
@@ -34,7 +34,7 @@ public:
     void Run(const std::atomic<bool>& running);
 
 private:
-    ScreenWindow(const std::filesystem::path& screenFile, platform::InputServer& input);
+    ScreenWindow(const std::filesystem::path& screenFile, platform::InputService& input);
 
     bool Create();
     // Redraws when the screen or the cursor changed since the last time, or
@@ -45,7 +45,7 @@ private:
     void HandleMouse(const union SDL_Event& event);
 
     platform::DeviceScreen screen_;
-    platform::InputServer& input_;
+    platform::InputService& input_;
     HostKeys keys_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -54,6 +54,6 @@ private:
     int height_ = 0;
     uint64_t shownChanges_ = 0;
     platform::CursorShape shownCursor_ = platform::CursorShape::None;
-    platform::wire::ScreenOverlays shownOverlays_;
+    platform::ScreenOverlays shownOverlays_;
     bool stylusDown_ = false;
 };

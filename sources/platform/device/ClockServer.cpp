@@ -3,7 +3,6 @@
 #include "platform/base/errors.h"
 #include "platform/device/DeviceServer.h"
 #include "platform/device/wire/ClockWire.h"
-#include "platform/device/wire/ServiceAnswer.h"
 #include "platform/device/wire/ServiceMessage.h"
 
 #include <chrono>
@@ -16,6 +15,14 @@ constexpr auto kAckLimit = std::chrono::seconds(5);
 
 } // namespace
 
+ClockServer::ClockServer(DeviceServer& server) : server_(server)
+{
+    calls_.On<wire::clock_calls::Get>([this] { return server_.clock().State(); });
+    calls_.On<wire::clock_calls::Advance>(this, &ClockServer::Advance);
+    calls_.On<wire::clock_calls::SetSystemTime>(this, &ClockServer::SetSystemTime);
+    calls_.On<wire::clock_calls::SetTimeZone>(this, &ClockServer::SetTimeZone);
+}
+
 void ClockServer::WriteState(wire::WireWriter& writer) const
 {
     wire::WriteClockState(writer, server_.clock().State());
@@ -23,51 +30,31 @@ void ClockServer::WriteState(wire::WireWriter& writer) const
 
 std::vector<uint8_t> ClockServer::Answer(DWORD caller, wire::WireReader& request)
 {
-    uint8_t call = 0;
-    if (!request.U8(call))
-        return wire::StatusAnswer(ERROR_INVALID_PARAMETER);
+    return calls_.Answer(caller, request);
+}
+
+DWORD ClockServer::Advance(uint64_t milliseconds)
+{
     Clock& clock = server_.clock();
-    uint64_t number = 0;
-    switch (wire::ClockCall(call)) {
-    case wire::ClockCall::Get:
-        return wire::AnswerCall(
-            request, true, [] { return ERROR_SUCCESS; },
-            [&](wire::WireWriter& writer) { WriteState(writer); });
-    case wire::ClockCall::Advance:
-        return wire::AnswerCall(
-            request, request.U64(number),
-            [&] {
-                if (clock.mode() != ClockMode::Virtual)
-                    return DWORD(ERROR_NOT_SUPPORTED);
-                clock.Advance(number);
-                Spread();
-                return DWORD(ERROR_SUCCESS);
-            },
-            wire::kNoResults);
-    case wire::ClockCall::SetSystemTime:
-        return wire::AnswerCall(
-            request, request.U64(number),
-            [&] {
-                clock.SetSystemTime(number);
-                Spread();
-                return ERROR_SUCCESS;
-            },
-            wire::kNoResults);
-    case wire::ClockCall::SetTimeZone: {
-        TIME_ZONE_INFORMATION zone{};
-        return wire::AnswerCall(
-            request, wire::ReadTimeZone(request, zone),
-            [&] {
-                clock.SetTimeZone(zone);
-                Spread();
-                return ERROR_SUCCESS;
-            },
-            wire::kNoResults);
-    }
-    default:
-        break;
-    }
-    return wire::StatusAnswer(ERROR_INVALID_PARAMETER);
+    if (clock.mode() != ClockMode::Virtual)
+        return ERROR_NOT_SUPPORTED;
+    clock.Advance(milliseconds);
+    Spread();
+    return ERROR_SUCCESS;
+}
+
+DWORD ClockServer::SetSystemTime(uint64_t fileTime)
+{
+    server_.clock().SetSystemTime(fileTime);
+    Spread();
+    return ERROR_SUCCESS;
+}
+
+DWORD ClockServer::SetTimeZone(const TIME_ZONE_INFORMATION& zone)
+{
+    server_.clock().SetTimeZone(zone);
+    Spread();
+    return ERROR_SUCCESS;
 }
 
 void ClockServer::Note(DWORD caller, wire::WireReader& note)

@@ -5,7 +5,9 @@
 #pragma once
 
 #include "platform/device/ServerService.h"
+#include "platform/device/wire/ServiceCalls.h"
 #include "platform/device/wire/WireWriter.h"
+#include "platform/kernel/time.h"
 
 #include <condition_variable>
 #include <map>
@@ -17,7 +19,7 @@ class DeviceServer;
 
 class ClockServer : public ServerService {
 public:
-    explicit ClockServer(DeviceServer& server) : server_(server) {}
+    explicit ClockServer(DeviceServer& server);
 
     // What a process needs to start its clock: the device clock's state.
     void WriteState(wire::WireWriter& writer) const;
@@ -27,10 +29,15 @@ public:
     void ProcessLeft(DWORD processId) override;
 
 private:
+    // ERROR_NOT_SUPPORTED for a real clock.
+    DWORD Advance(uint64_t milliseconds);
+    DWORD SetSystemTime(uint64_t fileTime);
+    DWORD SetTimeZone(const TIME_ZONE_INFORMATION& zone);
     // Pushes the clock's state and waits for the processes linked now.
     void Spread();
 
     DeviceServer& server_;
+    wire::CallTable calls_;
     // One change spreads at a time, so that processes take them in order.
     std::mutex spreadMutex_;
     std::mutex acksMutex_;

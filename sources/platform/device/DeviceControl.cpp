@@ -1,23 +1,10 @@
 #include "platform/device/DeviceControl.h"
 
 #include "platform/device/Device.h"
-#include "platform/device/wire/InputWire.h"
-#include "platform/windows/InputRouting.h"
 #include "platform/windows/keyboard.h"
 #include "platform/windows/message.h"
-#include "platform/windows/window.h"
 
 namespace platform::control {
-
-namespace {
-
-void SwitchLocalPower(Device& device, bool on)
-{
-    if (device.display().SetPower(on))
-        device.power().BroadcastDevicePower(on);
-}
-
-} // namespace
 
 UINT StylusMessage(StylusAction action)
 {
@@ -34,19 +21,7 @@ UINT StylusMessage(StylusAction action)
 
 HWND InjectStylus(StylusAction action, POINT screenPoint)
 {
-    Device& device = Device::Current();
-    if (device.link()) {
-        HWND target = 0;
-        wire::RequestStylus(*device.link(), action, screenPoint, target);
-        return target;
-    }
-    if (action != StylusAction::Move)
-        device.keyboard().SetKey(VK_LBUTTON, action == StylusAction::Down);
-    const auto message = RouteStylus(device.windows(), StylusMessage(action),
-                                     device.keyboard().IsDown(VK_LBUTTON), screenPoint);
-    if (!message || !PostMessageW(message->hwnd, message->message, message->wParam, message->lParam))
-        return 0;
-    return message->hwnd;
+    return Device::Current().input().Stylus(action, screenPoint);
 }
 
 void InjectKey(BYTE virtualKey, KeyAction action)
@@ -61,43 +36,22 @@ size_t PushPowerTransition(DWORD stateFlags, std::u16string stateName)
 
 bool DevicePowerOn()
 {
-    Device& device = Device::Current();
-    if (!device.link())
-        return device.display().powerOn();
-    bool on = true;
-    wire::RequestPower(*device.link(), on);
-    return on;
+    return Device::Current().input().PowerOn();
 }
 
 void PressPowerKey()
 {
-    Device& device = Device::Current();
-    if (device.link()) {
-        bool on = false;
-        wire::RequestPowerKey(*device.link(), on);
-        return;
-    }
-    SwitchLocalPower(device, !device.display().powerOn());
+    Device::Current().input().PressPowerKey();
 }
 
 DWORD FullScreenFlags(HWND window)
 {
-    Device& device = Device::Current();
-    if (!device.link())
-        return device.display().FullScreenFlags(window);
-    wire::FullScreenState state;
-    wire::RequestFullScreen(*device.link(), window, state);
-    return state.flags;
+    return Device::Current().input().FullScreen(window).flags;
 }
 
 bool InputPanelButtonHidden(HWND window)
 {
-    Device& device = Device::Current();
-    if (!device.link())
-        return device.display().InputPanelButtonHidden(window);
-    wire::FullScreenState state;
-    wire::RequestFullScreen(*device.link(), window, state);
-    return state.buttonHidden;
+    return Device::Current().input().FullScreen(window).buttonHidden;
 }
 
 std::vector<MessageBoxRecord> ShownMessageBoxes()

@@ -22,8 +22,9 @@ std::optional<wire::FrameSocket> Attach(const std::filesystem::path& socketPath,
     attach.U32(processId).U8(uint8_t(role));
     if (!connection->Send(attach.data()))
         return std::nullopt;
-    if (role == wire::ConnectionRole::Pushes)
-        return connection;
+    // A push connection waits for its answer as well: the service counts it
+    // for the process only then, and a note sent earlier could be dropped
+    // with it when the process ends at once.
     const auto answer = connection->Receive();
     wire::WireReader reader(answer ? std::span<const uint8_t>(*answer) : std::span<const uint8_t>());
     uint32_t status = 0;

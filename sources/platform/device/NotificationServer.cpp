@@ -17,11 +17,12 @@ NotificationServer::NotificationServer(DeviceServer& server)
              })
 {
     table_.WatchClock();
+    wire::AnswerNotificationCalls(calls_, table_);
 }
 
-std::vector<uint8_t> NotificationServer::Answer(DWORD, wire::WireReader& request)
+std::vector<uint8_t> NotificationServer::Answer(DWORD caller, wire::WireReader& request)
 {
-    return wire::AnswerNotificationRequest(table_, request);
+    return calls_.Answer(caller, request);
 }
 
 } // namespace platform

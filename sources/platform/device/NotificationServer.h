@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/device/ServerService.h"
+#include "platform/device/wire/ServiceCalls.h"
 #include "platform/notify/NotificationTable.h"
 
 namespace platform {
@@ -20,6 +21,7 @@ public:
 
 private:
     NotificationTable table_;
+    wire::CallTable calls_;
 };
 
 } // namespace platform

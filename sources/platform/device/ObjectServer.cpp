@@ -9,11 +9,12 @@ ObjectServer::ObjectServer(DeviceServer& server)
     : table_(
           [&server](const ObjectGrant& grant) { return server.Push(grant.process, wire::GrantPush(grant)); })
 {
+    wire::AnswerObjectCalls(calls_, table_);
 }
 
 std::vector<uint8_t> ObjectServer::Answer(DWORD caller, wire::WireReader& request)
 {
-    return wire::AnswerObjectRequest(table_, caller, request);
+    return wire::AnswerObjectRequest(calls_, caller, request);
 }
 
 void ObjectServer::ProcessLeft(DWORD processId)

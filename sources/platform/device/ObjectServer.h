@@ -8,6 +8,7 @@
 
 #include "platform/device/ServerService.h"
 #include "platform/device/SharedObjectTable.h"
+#include "platform/device/wire/ServiceCalls.h"
 
 namespace platform {
 
@@ -35,6 +36,7 @@ public:
 
 private:
     SharedObjectTable table_;
+    wire::CallTable calls_;
 };
 
 } // namespace platform

@@ -24,11 +24,12 @@ ProcessServer::ProcessServer(DeviceServer& server)
                            }))
 {
     table_->SetEndListener([this](DWORD processId, DWORD exitCode) { Ended(processId, exitCode); });
+    wire::AnswerProcessCalls(calls_, *this);
 }
 
 std::vector<uint8_t> ProcessServer::Answer(DWORD caller, wire::WireReader& request)
 {
-    return wire::AnswerProcessRequest(*this, caller, request);
+    return calls_.Answer(caller, request);
 }
 
 void ProcessServer::Note(DWORD caller, wire::WireReader& note)

@@ -11,6 +11,7 @@
 #include "platform/device/ProcessService.h"
 #include "platform/device/ProcessTable.h"
 #include "platform/device/ServerService.h"
+#include "platform/device/wire/ServiceCalls.h"
 
 #include <condition_variable>
 #include <map>
@@ -55,6 +56,7 @@ private:
 
     DeviceServer& server_;
     const std::shared_ptr<ProcessTable> table_;
+    wire::CallTable calls_;
     std::mutex listenerMutex_;
     EndListener listener_;
     // The objects of running processes that have been opened; the service

@@ -2,16 +2,19 @@
 
 #include "platform/base/errors.h"
 #include "platform/device/wire/RegistryWire.h"
-#include "platform/device/wire/ServiceAnswer.h"
 
 namespace platform {
 
-using wire::AnswerCall;
-using wire::kNoResults;
-using wire::RegistryCall;
-using wire::StatusAnswer;
-using wire::WireReader;
-using wire::WireWriter;
+RegistryServer::RegistryServer(RegistryService& registry, PushFunction push)
+    : registry_(registry), push_(std::move(push))
+{
+#define TOLVAR_REGISTRY_ANSWER(Name)                                                                         \
+    calls_.On<wire::registry_calls::Name>(&registry_, &RegistryService::Name);
+    TOLVAR_REGISTRY_CALLS(TOLVAR_REGISTRY_ANSWER)
+#undef TOLVAR_REGISTRY_ANSWER
+    calls_.On<wire::registry_calls::Watch>(this, &RegistryServer::Watch);
+    calls_.On<wire::registry_calls::Unwatch>(this, &RegistryServer::Unwatch);
+}
 
 RegistryServer::~RegistryServer()
 {
@@ -19,84 +22,9 @@ RegistryServer::~RegistryServer()
         registry_.Unwatch(watch);
 }
 
-std::vector<uint8_t> RegistryServer::Answer(DWORD caller, WireReader& reader)
+std::vector<uint8_t> RegistryServer::Answer(DWORD caller, wire::WireReader& request)
 {
-    uint8_t call = 0;
-    if (!reader.U8(call))
-        return StatusAnswer(ERROR_INVALID_PARAMETER);
-    RegistryKey key;
-    RegistryKey result;
-    std::u16string text;
-    std::u16string valueName;
-    RegistryValue value;
-    uint32_t index = 0;
-    uint64_t watch = 0;
-    bool created = false;
-    RegistryKeyInfo info;
-    switch (RegistryCall(call)) {
-    case RegistryCall::CreateKey:
-        return AnswerCall(
-            reader, wire::ReadRegistryKey(reader, key) && reader.Text(text),
-            [&] { return registry_.CreateKey(key, text, result, created); },
-            [&](WireWriter& writer) {
-                wire::WriteRegistryKey(writer, result);
-                writer.Flag(created);
-            });
-    case RegistryCall::OpenKey:
-        return AnswerCall(
-            reader, wire::ReadRegistryKey(reader, key) && reader.Text(text),
-            [&] { return registry_.OpenKey(key, text, result); },
-            [&](WireWriter& writer) { wire::WriteRegistryKey(writer, result); });
-    case RegistryCall::DeleteKey:
-        return AnswerCall(
-            reader, wire::ReadRegistryKey(reader, key) && reader.Text(text),
-            [&] { return registry_.DeleteKey(key, text); }, kNoResults);
-    case RegistryCall::QueryValue:
-        return AnswerCall(
-            reader, wire::ReadRegistryKey(reader, key) && reader.Text(text),
-            [&] { return registry_.QueryValue(key, text, value); },
-            [&](WireWriter& writer) { wire::WriteRegistryValue(writer, value); });
-    case RegistryCall::SetValue:
-        return AnswerCall(
-            reader,
-            wire::ReadRegistryKey(reader, key) && reader.Text(text) && wire::ReadRegistryValue(reader, value),
-            [&] { return registry_.SetValue(key, text, value); }, kNoResults);
-    case RegistryCall::DeleteValue:
-        return AnswerCall(
-            reader, wire::ReadRegistryKey(reader, key) && reader.Text(text),
-            [&] { return registry_.DeleteValue(key, text); }, kNoResults);
-    case RegistryCall::EnumValue:
-        return AnswerCall(
-            reader, wire::ReadRegistryKey(reader, key) && reader.U32(index),
-            [&] { return registry_.EnumValue(key, index, text, value); },
-            [&](WireWriter& writer) {
-                writer.Text(text);
-                wire::WriteRegistryValue(writer, value);
-            });
-    case RegistryCall::EnumKey:
-        return AnswerCall(
-            reader, wire::ReadRegistryKey(reader, key) && reader.U32(index),
-            [&] { return registry_.EnumKey(key, index, text); },
-            [&](WireWriter& writer) { writer.Text(text); });
-    case RegistryCall::QueryInfo:
-        return AnswerCall(
-            reader, wire::ReadRegistryKey(reader, key), [&] { return registry_.QueryInfo(key, info); },
-            [&](WireWriter& writer) {
-                writer.U32(info.subKeys)
-                    .U32(info.maxSubKeyLength)
-                    .U32(info.values)
-                    .U32(info.maxValueNameLength)
-                    .U32(info.maxValueLength);
-            });
-    case RegistryCall::Watch:
-        return AnswerCall(
-            reader, reader.U64(watch) && reader.Text(text) && reader.Text(valueName),
-            [&] { return Watch(caller, watch, text, valueName); }, kNoResults);
-    case RegistryCall::Unwatch:
-        return AnswerCall(
-            reader, reader.U64(watch), [&] { return Unwatch(caller, watch); }, kNoResults);
-    }
-    return StatusAnswer(ERROR_INVALID_PARAMETER);
+    return calls_.Answer(caller, request);
 }
 
 LONG RegistryServer::Watch(DWORD caller, uint64_t watch, std::u16string_view keyPath,

@@ -9,6 +9,7 @@
 
 #include "platform/device/RegistryService.h"
 #include "platform/device/ServerService.h"
+#include "platform/device/wire/ServiceCalls.h"
 
 #include <functional>
 #include <map>
@@ -22,9 +23,7 @@ public:
     // Queues a push to a linked process; false once it has left.
     using PushFunction = std::function<bool(DWORD processId, std::vector<uint8_t> push)>;
 
-    RegistryServer(RegistryService& registry, PushFunction push) : registry_(registry), push_(std::move(push))
-    {
-    }
+    RegistryServer(RegistryService& registry, PushFunction push);
     ~RegistryServer() override;
 
     std::vector<uint8_t> Answer(DWORD caller, wire::WireReader& request) override;
@@ -36,6 +35,7 @@ private:
 
     RegistryService& registry_;
     const PushFunction push_;
+    wire::CallTable calls_;
     std::mutex mutex_;
     // The registry's watch for each process's watch id.
     std::map<std::pair<DWORD, uint64_t>, uint64_t> watches_;

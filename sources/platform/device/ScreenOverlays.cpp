@@ -50,7 +50,7 @@ RECT InputPanelButtonRect(int width, int height)
     return {left, top, left + kInputPanelButtonWidth, top + kInputPanelButtonHeight};
 }
 
-void DrawScreenOverlays(ScreenImage& image, const wire::ScreenOverlays& overlays, CursorShape cursor)
+void DrawScreenOverlays(ScreenImage& image, const ScreenOverlays& overlays, CursorShape cursor)
 {
     if (image.width <= 0 || image.height <= 0)
         return;

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/device/DeviceScreen.h"
-#include "platform/device/wire/InputWire.h"
+#include "platform/device/InputService.h"
 #include "platform/windows/DeviceCursor.h"
 
 namespace platform {
@@ -21,6 +21,6 @@ inline constexpr uint16_t kInputPanelButtonFace = 0xC618;
 // The button's rectangle on a screen of that size.
 RECT InputPanelButtonRect(int width, int height);
 
-void DrawScreenOverlays(ScreenImage& image, const wire::ScreenOverlays& overlays, CursorShape cursor);
+void DrawScreenOverlays(ScreenImage& image, const ScreenOverlays& overlays, CursorShape cursor);
 
 } // namespace platform

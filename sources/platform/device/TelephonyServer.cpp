@@ -7,61 +7,24 @@
 
 namespace platform {
 
-using wire::AnswerCall;
-using wire::kNoResults;
-using wire::StatusAnswer;
-using wire::TelephonyCall;
-using wire::WireReader;
-using wire::WireWriter;
-
 TelephonyServer::TelephonyServer(std::shared_ptr<Clock> clock, PushFunction push)
     : network_(std::move(clock)), push_(std::move(push))
 {
+    calls_.On<wire::telephony_calls::Devices>(&network_, &LocalTelephony::Devices);
+    calls_.On<wire::telephony_calls::OpenLine>(this, &TelephonyServer::OpenLine);
+    calls_.On<wire::telephony_calls::CloseLine>(this, &TelephonyServer::CloseLine);
+    calls_.On<wire::telephony_calls::State>(&network_, &LocalTelephony::State);
+    calls_.On<wire::telephony_calls::Act>(this, &TelephonyServer::Act);
+    calls_.On<wire::telephony_calls::Requests>(&network_, &LocalTelephony::Requests);
 }
 
-std::vector<uint8_t> TelephonyServer::Answer(DWORD caller, WireReader& request)
+std::vector<uint8_t> TelephonyServer::Answer(DWORD caller, wire::WireReader& request)
 {
     uint8_t call = 0;
     if (!request.U8(call))
-        return StatusAnswer(ERROR_INVALID_PARAMETER);
-    uint32_t line = 0;
-    switch (TelephonyCall(call)) {
-    case TelephonyCall::Devices: {
-        std::vector<LineDeviceInfo> devices;
-        return AnswerCall(
-            request, true, [&] { return network_.Devices(devices); },
-            [&](WireWriter& writer) { writer.List(devices, wire::WriteLineDevice); });
-    }
-    case TelephonyCall::OpenLine: {
-        uint32_t deviceId = 0;
-        return AnswerCall(
-            request, request.U32(line) && request.U32(deviceId),
-            [&] { return OpenLine(caller, line, deviceId); }, kNoResults);
-    }
-    case TelephonyCall::CloseLine:
-        return AnswerCall(
-            request, request.U32(line), [&] { return CloseLine(caller, line); }, kNoResults);
-    case TelephonyCall::State: {
-        NetworkState state;
-        return AnswerCall(
-            request, true, [&] { return network_.State(state); },
-            [&](WireWriter& writer) { writer.List(state.calls, wire::WriteNetworkCall).Flag(state.muted); });
-    }
-    case TelephonyCall::Act: {
-        CallOrder order;
-        CallOutcome outcome;
-        return AnswerCall(
-            request, wire::ReadCallOrder(request, order), [&] { return Act(caller, order, outcome); },
-            [&](WireWriter& writer) { writer.U32(outcome.call).U32(outcome.consultation); });
-    }
-    case TelephonyCall::Requests: {
-        std::vector<CallOrder> requests;
-        return AnswerCall(
-            request, true, [&] { return network_.Requests(requests); },
-            [&](WireWriter& writer) { writer.List(requests, wire::WriteCallOrder); });
-    }
-    }
-    return StatusAnswer(ERROR_INVALID_PARAMETER);
+        return wire::StatusAnswer(ERROR_INVALID_PARAMETER);
+    auto answer = calls_.Answer(caller, call, request);
+    return answer ? std::move(*answer) : wire::StatusAnswer(ERROR_INVALID_PARAMETER);
 }
 
 DWORD TelephonyServer::OpenLine(DWORD caller, DWORD line, DWORD deviceId)
@@ -95,15 +58,15 @@ DWORD TelephonyServer::CloseLine(DWORD caller, DWORD line)
     return network_.CloseLine(networkLine);
 }
 
-DWORD TelephonyServer::Act(DWORD caller, CallOrder order, CallOutcome& outcome)
+DWORD TelephonyServer::Act(DWORD caller, const CallOrder& order, CallOutcome& outcome)
 {
-    order.process = caller;
+    CallOrder onNetwork = order;
     if (order.line != 0) {
         std::lock_guard guard(mutex_);
         const auto found = lines_.find({caller, order.line});
-        order.line = found == lines_.end() ? 0 : found->second;
+        onNetwork.line = found == lines_.end() ? 0 : found->second;
     }
-    return network_.Act(order, outcome);
+    return network_.Act(onNetwork, outcome);
 }
 
 void TelephonyServer::ProcessLeft(DWORD processId)

@@ -7,6 +7,7 @@
 
 #include "platform/device/LocalTelephony.h"
 #include "platform/device/ServerService.h"
+#include "platform/device/wire/ServiceCalls.h"
 
 #include <functional>
 #include <map>
@@ -29,13 +30,14 @@ public:
 private:
     DWORD OpenLine(DWORD caller, DWORD line, DWORD deviceId);
     DWORD CloseLine(DWORD caller, DWORD line);
-    DWORD Act(DWORD caller, CallOrder order, CallOutcome& outcome);
+    DWORD Act(DWORD caller, const CallOrder& order, CallOutcome& outcome);
 
     LocalTelephony network_;
     const PushFunction push_;
     std::mutex mutex_;
     // The network's line for each process's line.
     std::map<std::pair<DWORD, DWORD>, DWORD> lines_;
+    wire::CallTable calls_;
 };
 
 } // namespace platform

@@ -2,7 +2,6 @@
 
 #include "platform/base/errors.h"
 #include "platform/device/Device.h"
-#include "platform/device/wire/InputWire.h"
 #include "platform/kernel/HandleTable.h"
 
 #include <array>
@@ -53,16 +52,11 @@ HCURSOR SetCursor(HCURSOR cursor)
         SetLastError(ERROR_INVALID_CURSOR_HANDLE);
         return 0;
     }
-    platform::Device& device = platform::Device::Current();
     CursorShape previous = CursorShape::None;
-    if (device.link()) {
-        const DWORD status = platform::wire::RequestSetCursor(*device.link(), *shape, previous);
-        if (status != ERROR_SUCCESS) {
-            SetLastError(status);
-            return 0;
-        }
-    } else {
-        previous = device.cursor().Set(*shape);
+    const DWORD status = platform::Device::Current().input().SetCursor(*shape, previous);
+    if (status != ERROR_SUCCESS) {
+        SetLastError(status);
+        return 0;
     }
     return Handles()[size_t(previous)];
 }

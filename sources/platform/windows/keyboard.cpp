@@ -2,9 +2,6 @@
 
 #include "platform/base/errors.h"
 #include "platform/device/Device.h"
-#include "platform/device/wire/InputWire.h"
-#include "platform/windows/InputRouting.h"
-#include "platform/windows/message.h"
 #include "platform/windows/window.h"
 
 BOOL RegisterHotKey(HWND window, int id, UINT modifiers, UINT virtualKey)
@@ -40,33 +37,14 @@ SHORT GetAsyncKeyState(int virtualKey)
 {
     if (virtualKey < 0 || virtualKey > 0xFF)
         return 0;
-    platform::Device& device = platform::Device::Current();
-    bool down = false;
-    if (device.link())
-        platform::wire::RequestKeyState(*device.link(), BYTE(virtualKey), down);
-    else
-        down = device.keyboard().IsDown(BYTE(virtualKey));
-    return down ? SHORT(0x8000) : SHORT(0);
+    return platform::Device::Current().input().IsKeyDown(BYTE(virtualKey)) ? SHORT(0x8000) : SHORT(0);
 }
 
 void keybd_event(BYTE virtualKey, BYTE scanCode, DWORD flags, DWORD)
 {
-    platform::Device& device = platform::Device::Current();
-    const bool up = (flags & KEYEVENTF_KEYUP) != 0;
-    if (device.link()) {
-        platform::wire::RequestKey(*device.link(), virtualKey,
-                                   up ? platform::control::KeyAction::Up : platform::control::KeyAction::Down,
-                                   scanCode);
-        return;
-    }
-    if (virtualKey == VK_OFF) {
-        if (!up && device.display().SetPower(false))
-            device.power().BroadcastDevicePower(false);
-        return;
-    }
-    if (const auto message = platform::RouteKey(device.keyboard(), device.hotKeys(), device.windows(),
-                                                virtualKey, scanCode, up))
-        PostMessageW(message->hwnd, message->message, message->wParam, message->lParam);
+    const auto action =
+        (flags & KEYEVENTF_KEYUP) ? platform::control::KeyAction::Up : platform::control::KeyAction::Down;
+    platform::Device::Current().input().Key(virtualKey, action, scanCode);
 }
 
 BOOL EnableHardwareKeyboard(BOOL enable)

@@ -1,10 +1,13 @@
 #include "platform/device/InputServer.h"
 
+#include "ServedChannel.h"
 #include "platform/base/errors.h"
 #include "platform/device/WindowServer.h"
 #include "platform/device/wire/InputWire.h"
+#include "platform/device/wire/RemoteInput.h"
 #include "platform/device/wire/ServiceMessage.h"
 #include "platform/device/wire/WindowWire.h"
+#include "platform/shell/shell.h"
 #include "platform/windows/keyboard.h"
 #include "platform/windows/window.h"
 
@@ -57,7 +60,7 @@ protected:
         : clock_(std::make_shared<Clock>(ClockMode::Virtual, 0)),
           windows_(clock_,
                    [this](DWORD process, std::vector<uint8_t> push) { return Record(process, push); }),
-          input_(windows_, clock_, folder_.path / "screen")
+          server_(windows_, clock_, folder_.path / "screen")
     {
         back_ = Window({0, 0, 240, 320}, 0, kProcess);
         front_ = Window({20, 40, 120, 140}, 0, kOtherProcess);
@@ -92,7 +95,8 @@ protected:
     Folder folder_;
     std::shared_ptr<Clock> clock_;
     WindowServer windows_;
-    InputServer input_;
+    InputServer server_;
+    LocalInput& input_ = server_.input();
     HWND back_ = 0;
     HWND front_ = 0;
     HWND child_ = 0;
@@ -173,16 +177,16 @@ TEST_F(InputServerTest, CaptureTakesTheStylusAndHiddenOrMissingWindowsDoNot)
 TEST_F(InputServerTest, KeysGoToTheirHotKeyElseTheFocusElseTheForegroundWindow)
 {
     windows_.table().SetActive(back_);
-    input_.Key(VK_TEND, KeyAction::Down);
+    input_.Key(VK_TEND, KeyAction::Down, 0);
     HWND lost = 0;
     windows_.table().SetFocus(child_, lost);
-    input_.Key(VK_TEND, KeyAction::Up);
+    input_.Key(VK_TEND, KeyAction::Up, 0);
     ASSERT_EQ(windows_.hotKeys().Register(
                   {.window = front_, .id = 5, .modifiers = MOD_KEYUP, .virtualKey = VK_TTALK}),
               DWORD(NO_ERROR));
-    input_.Key(VK_TTALK, KeyAction::Down);
+    input_.Key(VK_TTALK, KeyAction::Down, 0);
     EXPECT_TRUE(input_.IsKeyDown(VK_TTALK));
-    input_.Key(VK_TTALK, KeyAction::Up);
+    input_.Key(VK_TTALK, KeyAction::Up, 0);
     EXPECT_FALSE(input_.IsKeyDown(VK_TTALK));
 
     constexpr LPARAM kUp = LPARAM(3) << 30;
@@ -200,10 +204,10 @@ TEST_F(InputServerTest, RotationSwapsTheScreensSidesAndTellsTopLevelWindows)
     DeviceScreen screen(folder_.path / "screen");
     ASSERT_NE(screen.Pixels({240, 320}).bits, nullptr);
 
-    const auto turned = input_.Rotate();
-    ASSERT_TRUE(turned);
-    EXPECT_EQ(turned->width, 320);
-    EXPECT_EQ(turned->height, 240);
+    ScreenSize turned;
+    ASSERT_EQ(input_.Rotate(turned), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(turned.width, 320);
+    EXPECT_EQ(turned.height, 240);
     const auto image = DeviceScreen::Read(folder_.path / "screen");
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 320);
@@ -214,7 +218,7 @@ TEST_F(InputServerTest, RotationSwapsTheScreensSidesAndTellsTopLevelWindows)
     };
     EXPECT_EQ(TakePosted(), expected) << "top-level windows only, children are not told";
 
-    ASSERT_TRUE(input_.Rotate());
+    ASSERT_EQ(input_.Rotate(turned), DWORD(ERROR_SUCCESS));
     EXPECT_EQ(DeviceScreen::Read(folder_.path / "screen")->width, 240) << "a second turn ends where it began";
 }
 
@@ -235,13 +239,13 @@ TEST_F(InputServerTest, PowerKeyPressesAtOnceEachSwitchThePower)
     constexpr size_t kPresses = 10000;
     std::thread other([&] {
         for (size_t i = 0; i < kPresses; ++i)
-            input.PressPowerKey();
+            input.input().PressPowerKey();
     });
     for (size_t i = 0; i < kPresses; ++i)
-        input.PressPowerKey();
+        input.input().PressPowerKey();
     other.join();
 
-    EXPECT_TRUE(input.display().powerOn()) << "an even number of presses";
+    EXPECT_TRUE(input.input().PowerOn()) << "an even number of presses";
     ASSERT_EQ(pushed.size(), 2 * kPresses) << "every press switched";
     for (size_t i = 0; i < pushed.size(); ++i)
         ASSERT_EQ(pushed[i], i % 2 == 1) << "push " << i;
@@ -251,7 +255,7 @@ TEST_F(InputServerTest, RequestsReadWholeArgumentsAndRefuseTheRest)
 {
     const auto ask = [&](const wire::WireWriter& request) {
         wire::WireReader reader(std::span(request.data()).subspan(1));
-        const auto answer = input_.Answer(0, reader);
+        const auto answer = server_.Answer(0, reader);
         wire::WireReader results(answer);
         uint32_t status = 0xdeadbeef;
         EXPECT_TRUE(results.U32(status));
@@ -261,16 +265,89 @@ TEST_F(InputServerTest, RequestsReadWholeArgumentsAndRefuseTheRest)
     stylus.U8(3).U32(25).U32(45);
     EXPECT_EQ(ask(stylus), ERROR_INVALID_PARAMETER) << "no such stylus action";
     wire::WireWriter cursor = wire::ServiceMessage(wire::InputCall::SetCursor);
-    cursor.U8(uint8_t(kLastCursorShape) + 1);
+    cursor.U8(uint8_t(kLastCursorShape) + 1).U8(uint8_t(CursorShape::None));
     EXPECT_EQ(ask(cursor), ERROR_INVALID_PARAMETER) << "no such cursor";
     wire::WireWriter key = wire::ServiceMessage(wire::InputCall::Key);
     key.U8(VK_TTALK);
     EXPECT_EQ(ask(key), ERROR_INVALID_PARAMETER) << "cut short";
+    wire::WireWriter press = wire::ServiceMessage(wire::InputCall::Key);
+    press.U8(VK_TTALK).U8(uint8_t(KeyAction::Up) + 1).U8(0);
+    EXPECT_EQ(ask(press), ERROR_INVALID_PARAMETER) << "no such key action";
     wire::WireWriter unknown;
     unknown.U8(uint8_t(wire::DeviceServiceId::Input)).U8(99);
     EXPECT_EQ(ask(unknown), ERROR_INVALID_PARAMETER);
     EXPECT_TRUE(TakePosted().empty());
-    EXPECT_EQ(input_.cursor().shape(), CursorShape::None);
+    EXPECT_EQ(input_.Cursor(), CursorShape::None);
+}
+
+TEST_F(InputServerTest, TheServiceReachedOverAConnectionAnswersAsTheServedOne)
+{
+    DeviceScreen screen(folder_.path / "screen");
+    ASSERT_NE(screen.Pixels({240, 320}).bits, nullptr);
+    ServedChannel connection(wire::DeviceServiceId::Input,
+                             [this](wire::WireReader& request) { return server_.Answer(kProcess, request); });
+    {
+        wire::RemoteInput remote(connection.channel());
+        EXPECT_EQ(remote.Stylus(StylusAction::Down, {35, 55}), child_);
+        EXPECT_TRUE(remote.IsKeyDown(VK_LBUTTON));
+        EXPECT_EQ(remote.Stylus(StylusAction::Up, {300, 400}), 0u) << "off every window";
+        EXPECT_FALSE(input_.IsKeyDown(VK_LBUTTON));
+
+        windows_.table().SetActive(back_);
+        EXPECT_EQ(remote.Key(VK_TEND, KeyAction::Down, 0x4f), DWORD(ERROR_SUCCESS));
+        EXPECT_TRUE(input_.IsKeyDown(VK_TEND));
+        EXPECT_TRUE(remote.IsKeyDown(VK_TEND));
+        EXPECT_FALSE(remote.IsKeyDown(VK_TTALK));
+
+        CursorShape previous = CursorShape::Arrow;
+        EXPECT_EQ(remote.SetCursor(CursorShape::Wait, previous), DWORD(ERROR_SUCCESS));
+        EXPECT_EQ(previous, CursorShape::None);
+        EXPECT_EQ(input_.Cursor(), CursorShape::Wait);
+        EXPECT_EQ(remote.Cursor(), CursorShape::Wait);
+
+        EXPECT_EQ(remote.SetFullScreen(back_, SHFS_HIDESIPBUTTON | SHFS_HIDETASKBAR), DWORD(ERROR_SUCCESS));
+        EXPECT_EQ(remote.SetFullScreen(0xdead0000, SHFS_HIDESIPBUTTON), DWORD(ERROR_INVALID_WINDOW_HANDLE));
+        EXPECT_EQ(remote.FullScreen(back_).flags, SHFS_HIDESIPBUTTON | SHFS_HIDETASKBAR);
+        EXPECT_TRUE(remote.FullScreen(back_).buttonHidden);
+        EXPECT_FALSE(remote.FullScreen(front_).buttonHidden);
+        EXPECT_FALSE(remote.Overlays().inputPanelButton) << "the foreground window hid it";
+        EXPECT_TRUE(remote.Overlays().powerOn);
+
+        ScreenSize turned;
+        EXPECT_EQ(remote.Rotate(turned), DWORD(ERROR_SUCCESS));
+        EXPECT_EQ(turned.width, 320);
+        EXPECT_EQ(turned.height, 240);
+
+        EXPECT_FALSE(remote.PressPowerKey());
+        EXPECT_FALSE(remote.PowerOn());
+        EXPECT_FALSE(input_.PowerOn());
+        EXPECT_FALSE(remote.Overlays().powerOn);
+        EXPECT_TRUE(remote.PressPowerKey());
+        EXPECT_TRUE(remote.PowerOn());
+        EXPECT_EQ(remote.Key(VK_OFF, KeyAction::Down, 0), DWORD(ERROR_SUCCESS));
+        EXPECT_FALSE(remote.PowerOn());
+    }
+    constexpr LPARAM kScanCode = LPARAM(0x4f) << 16;
+    const std::vector<Posted> expected = {
+        {kOtherProcess, kThread, child_, WM_LBUTTONDOWN, MK_LBUTTON, At(5, 5)},
+        {kProcess, kThread, back_, WM_KEYDOWN, VK_TEND, 1 | kScanCode},
+        {kOtherProcess, kThread, front_, WM_SETTINGCHANGE, SETTINGCHANGE_RESET, 0},
+        {kProcess, kThread, back_, WM_SETTINGCHANGE, SETTINGCHANGE_RESET, 0},
+    };
+    EXPECT_EQ(TakePosted(), expected);
+}
+
+TEST(RemoteInputTest, AServiceOutOfReachTakesNothingAndReadsAsOn)
+{
+    wire::RemoteInput remote(nullptr);
+    CursorShape previous = CursorShape::Arrow;
+    EXPECT_EQ(remote.SetCursor(CursorShape::Wait, previous), DWORD(RPC_S_SERVER_UNAVAILABLE));
+    EXPECT_EQ(previous, CursorShape::Arrow) << "written on success only";
+    EXPECT_EQ(remote.Key(VK_TTALK, KeyAction::Down, 0), DWORD(RPC_S_SERVER_UNAVAILABLE));
+    EXPECT_EQ(remote.SetFullScreen(1, SHFS_HIDESIPBUTTON), DWORD(RPC_S_SERVER_UNAVAILABLE));
+    EXPECT_EQ(remote.Stylus(StylusAction::Down, {1, 1}), 0u);
+    EXPECT_FALSE(remote.IsKeyDown(VK_TTALK));
+    EXPECT_TRUE(remote.PowerOn());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/kernel/sync.h"
 #include "platform/kernel/time.h"
 #include "platform/notify/notify.h"
+#include "support/BoundedWait.h"
 #include "support/LinkedDeviceTest.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +115,7 @@ TEST_F(NotificationLinkTest, TimedNotificationStartsItsProgramWhenTheDeviceClock
     EXPECT_EQ(started[0].commandLine, u"record \\alarm.txt 5");
 
     if (const HANDLE running = OpenProcess(0, FALSE, started[0].id)) {
-        EXPECT_EQ(WaitForSingleObject(running, INFINITE), WAIT_OBJECT_0);
+        EXPECT_EQ(AwaitObject(running), WAIT_OBJECT_0) << "the started program ends";
         CloseHandle(running);
     }
     ProcessRecord ended;

@@ -49,9 +49,13 @@ public:
 class NotificationWireTest : public ::testing::Test {
 protected:
     KeptNotifications served_;
-    ServedChannel connection_{DeviceServiceId::Notifications, [this](WireReader& request) {
-                                  return AnswerNotificationRequest(served_, request);
-                              }};
+    const CallTable calls_ = [this] {
+        CallTable calls;
+        AnswerNotificationCalls(calls, served_);
+        return calls;
+    }();
+    ServedChannel connection_{DeviceServiceId::Notifications,
+                              [this](WireReader& request) { return calls_.Answer(0, request); }};
     RemoteNotifications remote_{connection_.channel()};
 };
 
@@ -116,13 +120,13 @@ TEST_F(NotificationWireTest, MalformedRequestsAreRefusedWithoutEffect)
     WireWriter setWithMore = request(NotificationCall::Set);
     setWithMore.U32(0);
     WriteNotification(setWithMore, NotificationRecord{.type = CNT_TIME});
-    setWithMore.U8(0);
+    setWithMore.U32(0).U8(0);
     WireWriter setWithWideTime = request(NotificationCall::Set);
     setWithWideTime.U32(0).U32(0).U32(0).U32(CNT_TIME).U32(0).U8(0).U8(0).U32(0x10000);
     WireWriter raiseWithoutText = request(NotificationCall::RaiseEvent);
     raiseWithoutText.U32(NOTIFICATION_EVENT_WAKEUP);
     WireWriter handlesWithMore = request(NotificationCall::Handles);
-    handlesWithMore.U8(0);
+    handlesWithMore.U32(0).U8(0);
 
     const struct {
         const char* name;

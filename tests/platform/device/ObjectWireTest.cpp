@@ -32,10 +32,10 @@ constexpr DWORD kSecond = 0x20000;
 // late.
 class ServedProcess {
 public:
-    ServedProcess(SharedObjectTable& table, DWORD id)
+    ServedProcess(const CallTable& calls, DWORD id)
         : clock(std::make_shared<Clock>(ClockMode::Virtual, 0)),
           connection_(DeviceServiceId::Objects,
-                      [&table, id](WireReader& request) { return AnswerObjectRequest(table, id, request); })
+                      [&calls, id](WireReader& request) { return AnswerObjectRequest(calls, id, request); })
     {
         objects = std::make_shared<RemoteObjectTable>(connection_.channel(), clock);
         pump_ = std::thread([this] { DeliverPushes(); });
@@ -158,8 +158,13 @@ protected:
         Process(grant.process).Push(GrantPush(grant));
         return true;
     }};
-    ServedProcess first_{table_, kFirst};
-    ServedProcess second_{table_, kSecond};
+    const CallTable calls_ = [this] {
+        CallTable calls;
+        AnswerObjectCalls(calls, table_);
+        return calls;
+    }();
+    ServedProcess first_{calls_, kFirst};
+    ServedProcess second_{calls_, kSecond};
 };
 
 } // namespace
@@ -305,15 +310,15 @@ TEST_F(ObjectWireTest, AnUnreadableRequestGetsAnErrorAndChangesNothing)
          .caller = kFirst,
          .status = ERROR_INVALID_PARAMETER},
         {.name = "create with a flag that is no flag",
-         .request = request(ObjectCall::CreateEvent).Text(kName).U8(2).U8(0).Take(),
+         .request = request(ObjectCall::CreateEvent).Text(kName).U8(2).U8(0).U32(0).U8(0).Take(),
          .caller = kFirst,
          .status = ERROR_INVALID_PARAMETER},
         {.name = "create with bytes left over",
-         .request = request(ObjectCall::CreateEvent).Text(kName).U8(1).U8(0).U8(0).Take(),
+         .request = request(ObjectCall::CreateEvent).Text(kName).U8(1).U8(0).U32(0).U8(0).U8(0).Take(),
          .caller = kFirst,
          .status = ERROR_INVALID_PARAMETER},
         {.name = "create with an empty name",
-         .request = request(ObjectCall::CreateEvent).Text(u"").U8(1).U8(0).Take(),
+         .request = request(ObjectCall::CreateEvent).Text(u"").U8(1).U8(0).U32(0).U8(0).Take(),
          .caller = kFirst,
          .status = ERROR_INVALID_PARAMETER},
         {.name = "name longer than the request",
@@ -333,7 +338,7 @@ TEST_F(ObjectWireTest, AnUnreadableRequestGetsAnErrorAndChangesNothing)
          .caller = kFirst,
          .status = ERROR_INVALID_PARAMETER},
         {.name = "a tool makes an event",
-         .request = request(ObjectCall::CreateEvent).Text(kName).U8(1).U8(0).Take(),
+         .request = request(ObjectCall::CreateEvent).Text(kName).U8(1).U8(0).U32(0).U8(0).Take(),
          .caller = 0,
          .status = ERROR_ACCESS_DENIED},
         {.name = "a tool awaits a state",
@@ -344,7 +349,7 @@ TEST_F(ObjectWireTest, AnUnreadableRequestGetsAnErrorAndChangesNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WireReader reader(c.request);
-        const std::vector<uint8_t> answer = AnswerObjectRequest(table_, c.caller, reader);
+        const std::vector<uint8_t> answer = AnswerObjectRequest(calls_, c.caller, reader);
         WireReader read(answer);
         uint32_t status = 0xdeadbeef;
         ASSERT_TRUE(read.U32(status));

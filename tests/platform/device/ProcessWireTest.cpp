@@ -29,9 +29,10 @@ protected:
 
     void Serve(ProcessService& served)
     {
+        AnswerProcessCalls(calls_, served);
         connection_ =
-            std::make_unique<ServedChannel>(DeviceServiceId::Processes, [&served](WireReader& request) {
-                return AnswerProcessRequest(served, kCaller, request);
+            std::make_unique<ServedChannel>(DeviceServiceId::Processes, [this](WireReader& request) {
+                return calls_.Answer(kCaller, request);
             });
         remote_ = std::make_unique<RemoteProcesses>(connection_->channel());
     }
@@ -53,6 +54,7 @@ protected:
     std::filesystem::path root_;
     DWORD nextId_ = 0x40000;
     std::shared_ptr<ProcessTable> table_;
+    CallTable calls_;
     std::unique_ptr<ServedChannel> connection_;
     std::unique_ptr<RemoteProcesses> remote_;
 };
@@ -80,6 +82,23 @@ public:
 
 private:
     const uint64_t limit_;
+};
+
+// Opens objects as the device service does, keeping who asked for which.
+class OpeningTable : public ProcessTable {
+public:
+    OpeningTable() : ProcessTable({}, [] { return 0; }) {}
+
+    DWORD OpenObject(DWORD caller, DWORD processId, uint32_t& object) override
+    {
+        holder = caller;
+        opened = processId;
+        object = 0x77;
+        return ERROR_SUCCESS;
+    }
+
+    DWORD holder = 0;
+    DWORD opened = 0;
 };
 
 bool IsPattern(const std::vector<uint8_t>& bytes, uint64_t address)
@@ -120,6 +139,43 @@ TEST_F(ProcessWireTest, StartsAndRecordsReachTheServedTableWithTheCallerAsParent
     uint32_t object = 0;
     EXPECT_EQ(remote_->OpenObject(0, kCaller, object), ERROR_NOT_SUPPORTED)
         << "only the service keeps objects";
+}
+
+TEST_F(ProcessWireTest, WhatAProcessStartsHasItAsParentWhateverParentItNames)
+{
+    Serve(*table_);
+    ProcessRecord started;
+    ASSERT_EQ(remote_->Start(0x90000, u"\\Windows\\calc.exe", u"", started), ERROR_SUCCESS);
+    EXPECT_EQ(started.parentId, kCaller);
+    ProcessRecord found;
+    ASSERT_EQ(remote_->Find(started.id, found), ERROR_SUCCESS);
+    EXPECT_EQ(found.parentId, kCaller);
+}
+
+TEST_F(ProcessWireTest, AnOpenedObjectIsTheCallersWhateverHolderItNames)
+{
+    OpeningTable opening;
+    Serve(opening);
+    uint32_t object = 0;
+    ASSERT_EQ(remote_->OpenObject(0x90000, 0x50000, object), ERROR_SUCCESS);
+    EXPECT_EQ(object, 0x77u);
+    EXPECT_EQ(opening.holder, kCaller);
+    EXPECT_EQ(opening.opened, 0x50000u);
+}
+
+TEST_F(ProcessWireTest, AFailedReadAnswersWithNothingReadWhateverTheRequestCarried)
+{
+    Serve(*table_);
+    WireWriter request;
+    request.U8(uint8_t(DeviceServiceId::Processes)).U8(uint8_t(ProcessCall::ReadMemory));
+    request.U32(0x12345).U64(0x1000).U32(3).Bytes(std::vector<uint8_t>{1, 2, 3});
+    WireWriter failed;
+    failed.U32(ERROR_INVALID_PARAMETER).Bytes({});
+    EXPECT_EQ(Ask(request), failed.data());
+
+    std::vector<uint8_t> bytes(3, 0xFF);
+    EXPECT_EQ(remote_->ReadMemory(0x12345, 0x1000, 3, bytes), ERROR_INVALID_PARAMETER);
+    EXPECT_TRUE(bytes.empty());
 }
 
 TEST_F(ProcessWireTest, LongReadsTravelInPiecesAndStopAtTheFirstUnreadableByte)
@@ -189,7 +245,9 @@ TEST_F(ProcessWireTest, MalformedRequestsAreRefusedWithoutEffect)
     WireWriter startWithoutCommandLine = request(ProcessCall::Start);
     startWithoutCommandLine.Text(u"\\Windows\\calc.exe");
     WireWriter startWithMore = request(ProcessCall::Start);
-    startWithMore.Text(u"\\Windows\\calc.exe").Text(u"").U8(1);
+    startWithMore.Text(u"\\Windows\\calc.exe").Text(u"");
+    WriteProcessRecord(startWithMore, ProcessRecord{});
+    startWithMore.U8(1);
     WireWriter startWithTooLongText = request(ProcessCall::Start);
     startWithTooLongText.U32(0x7FFFFFFF);
     WireWriter listWithMore = request(ProcessCall::List);
@@ -197,7 +255,7 @@ TEST_F(ProcessWireTest, MalformedRequestsAreRefusedWithoutEffect)
     WireWriter findShort = request(ProcessCall::Find);
     findShort.U8(1);
     WireWriter readTooMuch = request(ProcessCall::ReadMemory);
-    readTooMuch.U32(kCaller).U64(0x1000).U32(kMaxMemoryRead + 1);
+    readTooMuch.U32(kCaller).U64(0x1000).U32(kMaxMemoryRead + 1).Bytes({});
     WireWriter terminateWithoutCode = request(ProcessCall::Terminate);
     terminateWithoutCode.U32(kCaller);
 

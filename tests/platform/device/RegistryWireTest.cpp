@@ -70,6 +70,39 @@ TEST_F(RegistryWireTest, FailedCallsLeaveTheirResultsAlone)
     EXPECT_EQ(key.serial, 7u);
 }
 
+TEST_F(RegistryWireTest, ResultsComeBackAsTheStoreGivesThemWhateverTheCallerHeldBefore)
+{
+    RegistryKey made;
+    bool created = false;
+    ASSERT_EQ(store_->CreateKey(user_, u"Software\\Quillent\\Tolvar 3\\Skins", made, created), ERROR_SUCCESS);
+    RegistryKey key;
+    ASSERT_EQ(store_->OpenKey(user_, u"Software\\Quillent\\Tolvar 3", key), ERROR_SUCCESS);
+    const RegistryValue volume{REG_DWORD, {3, 0, 0, 0}};
+    ASSERT_EQ(store_->SetValue(key, u"Volume", volume), ERROR_SUCCESS);
+    ASSERT_EQ(store_->SetValue(key, u"Ring tone", {REG_BINARY, {1, 2, 3, 4, 5, 6}}), ERROR_SUCCESS);
+
+    RegistryKey again{u"stale", 99};
+    created = true;
+    ASSERT_EQ(remote_->CreateKey(user_, u"Software\\Quillent\\Tolvar 3", again, created), ERROR_SUCCESS);
+    EXPECT_FALSE(created) << "an existing key is opened, not made";
+    EXPECT_EQ(again.path, key.path);
+    EXPECT_EQ(again.serial, key.serial);
+
+    std::u16string name = u"stale";
+    RegistryValue value{REG_SZ, {9, 9, 9, 9, 9, 9, 9, 9}};
+    ASSERT_EQ(remote_->EnumValue(key, 0, name, value), ERROR_SUCCESS);
+    EXPECT_EQ(name, u"Volume");
+    EXPECT_EQ(value, volume);
+
+    RegistryKeyInfo info{7, 7, 7, 7, 7};
+    ASSERT_EQ(remote_->QueryInfo(key, info), ERROR_SUCCESS);
+    EXPECT_EQ(info.subKeys, 1u);
+    EXPECT_EQ(info.maxSubKeyLength, 5u);
+    EXPECT_EQ(info.values, 2u);
+    EXPECT_EQ(info.maxValueNameLength, 9u);
+    EXPECT_EQ(info.maxValueLength, 6u);
+}
+
 TEST(RegistryWire, UnreadableRequestsAreRefused)
 {
     char folder[] = "/tmp/tolvar-registry-wire-XXXXXX";
@@ -91,7 +124,9 @@ TEST(RegistryWire, UnreadableRequestsAreRefused)
             EXPECT_EQ(answer(request), (std::vector<uint8_t>{uint8_t(ERROR_INVALID_PARAMETER), 0, 0, 0}));
 
         WireWriter extra;
-        extra.U8(uint8_t(RegistryCall::QueryInfo)).Text(u"HKEY_CURRENT_USER").U64(0).U8(1);
+        extra.U8(uint8_t(RegistryCall::QueryInfo)).Text(u"HKEY_CURRENT_USER").U64(0);
+        WriteRegistryKeyInfo(extra, {});
+        extra.U8(1);
         EXPECT_EQ(answer(extra.data()), (std::vector<uint8_t>{uint8_t(ERROR_INVALID_PARAMETER), 0, 0, 0}))
             << "bytes left over make the request unreadable";
     }

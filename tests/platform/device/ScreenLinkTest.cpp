@@ -6,6 +6,7 @@
 #include "platform/windows/keyboard.h"
 #include "platform/windows/message.h"
 
+#include "support/BoundedWait.h"
 #include "support/LinkedDeviceTest.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +112,7 @@ TEST_F(ScreenLinkTest, AProgramSwitchesTheDeviceOffAndThePowerKeyOnAgain)
     // The state flags of the next transition record; the device pushes it to
     // this process after the change, so the wait is for the other side.
     const auto nextState = [&] {
-        EXPECT_EQ(WaitForSingleObject(queue, INFINITE), WAIT_OBJECT_0);
+        EXPECT_EQ(AwaitObject(queue), WAIT_OBJECT_0) << "a power transition";
         std::vector<BYTE> record(256, 0xFF);
         DWORD read = 0;
         DWORD flags = 0;

@@ -1,5 +1,8 @@
 #include "support/LinkedDeviceTest.h"
 
+#include "support/BoundedThread.h"
+#include "support/BoundedWait.h"
+
 #include "platform/base/errors.h"
 #include "platform/device/DeviceServer.h"
 #include "platform/device/wire/RequestChannel.h"
@@ -14,10 +17,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <future>
 #include <set>
 #include <string>
-#include <tuple>
 
 namespace {
 
@@ -139,15 +140,17 @@ TEST_F(WindowLinkTest, PostsAndNotificationsArriveWithoutWaiting)
 TEST_F(WindowLinkTest, ASendWithATimeOutToAProcessThatDoesNotAnswerTimesOut)
 {
     const HWND probe = StartProbe("hang");
-    auto sent = std::async(std::launch::async, [&] {
+    LRESULT returned = -1;
+    DWORD error = 0;
+    DWORD_PTR result = 0xdeadbeef;
+    BoundedThread sender([&] {
         SetLastError(0xdeadbeef);
-        DWORD_PTR result = 0xdeadbeef;
-        const LRESULT returned = SendMessageTimeoutW(probe, kDouble, 1, 0, SMTO_NORMAL, 500, &result);
-        return std::tuple(returned, GetLastError(), result);
+        returned = SendMessageTimeoutW(probe, kDouble, 1, 0, SMTO_NORMAL, 500, &result);
+        error = GetLastError();
     });
     ASSERT_TRUE(device().clock().AwaitWaiters(1));
     AdvanceClock(500);
-    const auto [returned, error, result] = sent.get();
+    sender.Join();
     EXPECT_EQ(returned, 0);
     EXPECT_EQ(error, ERROR_TIMEOUT);
     EXPECT_EQ(result, 0xdeadbeefu) << "left alone on failure";
@@ -185,11 +188,32 @@ TEST_F(WindowLinkTest, SendsBetweenProcessesThatSendBackDoNotDeadlock)
     // thread waits for its own, or after.
     ASSERT_TRUE(PostMessageW(probe, kSendTo, WPARAM(mine), 3));
     EXPECT_EQ(SendMessageW(probe, kDouble, 4, 0), 8);
-    MSG message{};
-    while (GetMessageW(&message, 0, 0, 0) > 0 && message.message != kDone)
-        DispatchMessageW(&message);
-    EXPECT_EQ(message.message, kDone);
-    EXPECT_EQ(message.wParam, 6u) << "the probe's send was answered";
+    MSG done{};
+    ASSERT_TRUE(AwaitCondition([&] { return PeekMessageW(&done, mine, kDone, kDone, PM_REMOVE) != FALSE; }))
+        << "the probe's answer";
+    EXPECT_EQ(done.wParam, 6u) << "the probe's send was answered";
+}
+
+TEST_F(WindowLinkTest, APostFromAProcessThatEndsAtOnceArrives)
+{
+    // A second start of a program posts to the running one and ends at once.
+    // Its end wins the race with its connections only now and then, so the
+    // probe does the same several times.
+    const HWND mine = NewWindow();
+    char handle[16];
+    std::snprintf(handle, sizeof handle, "%x", unsigned(mine));
+    std::set<WPARAM> sent;
+    for (WPARAM start = 1; start <= 20; ++start) {
+        ASSERT_EQ(Run({TOLVAR_PROBE_DIR "/post_probe", handle, std::to_string(start)}).first, 0);
+        sent.insert(start);
+    }
+    std::set<WPARAM> received;
+    const auto allArrived = [&] {
+        for (MSG message{}; PeekMessageW(&message, mine, kPosted, kPosted, PM_REMOVE);)
+            received.insert(message.wParam);
+        return received == sent;
+    };
+    EXPECT_TRUE(AwaitCondition(allArrived)) << received.size() << " of " << sent.size() << " posts arrived";
 }
 
 TEST_F(WindowLinkTest, ActivationFocusAndPlacementOfAnotherProcesssWindowGoThroughTheDevice)

@@ -47,16 +47,16 @@ TEST_F(CursorTest, SystemCursorsHaveOneHandleEachAndOthersFail)
 TEST_F(CursorTest, SettingTheWaitCursorShowsItAndGivesBackTheOneBefore)
 {
     const HCURSOR wait = LoadCursorW(0, IDC_WAIT);
-    EXPECT_EQ(device().cursor().shape(), CursorShape::None);
+    EXPECT_EQ(device().input().Cursor(), CursorShape::None);
 
     SetLastError(0xdeadbeef);
     EXPECT_EQ(SetCursor(wait), 0u) << "no cursor before";
     EXPECT_EQ(GetLastError(), 0xdeadbeef);
-    EXPECT_EQ(device().cursor().shape(), CursorShape::Wait);
+    EXPECT_EQ(device().input().Cursor(), CursorShape::Wait);
     EXPECT_EQ(SetCursor(wait), wait);
 
     EXPECT_EQ(SetCursor(0), wait) << "restoring the saved cursor hides the wait cursor";
-    EXPECT_EQ(device().cursor().shape(), CursorShape::None);
+    EXPECT_EQ(device().input().Cursor(), CursorShape::None);
 }
 
 TEST_F(CursorTest, AHandleThatIsNoCursorLeavesTheCursorAlone)
@@ -65,7 +65,7 @@ TEST_F(CursorTest, AHandleThatIsNoCursorLeavesTheCursorAlone)
     SetLastError(0xdeadbeef);
     EXPECT_EQ(SetCursor(0x1234), 0u);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_CURSOR_HANDLE);
-    EXPECT_EQ(device().cursor().shape(), CursorShape::Wait);
+    EXPECT_EQ(device().input().Cursor(), CursorShape::Wait);
 }
 
 } // namespace

@@ -45,32 +45,17 @@ bool ReadClockState(WireReader& reader, ClockState& state)
 
 void RemoteClock::Advance(uint64_t milliseconds)
 {
-    WireWriter request = ServiceMessage(ClockCall::Advance);
-    request.U64(milliseconds);
-    Send(request);
+    Invoke<clock_calls::Advance>(channel_.lock().get(), milliseconds);
 }
 
 void RemoteClock::SetSystemTime(uint64_t fileTime)
 {
-    WireWriter request = ServiceMessage(ClockCall::SetSystemTime);
-    request.U64(fileTime);
-    Send(request);
+    Invoke<clock_calls::SetSystemTime>(channel_.lock().get(), fileTime);
 }
 
 void RemoteClock::SetTimeZone(const TIME_ZONE_INFORMATION& zone)
 {
-    WireWriter request = ServiceMessage(ClockCall::SetTimeZone);
-    WriteTimeZone(request, zone);
-    Send(request);
-}
-
-void RemoteClock::Send(const WireWriter& request)
-{
-    // The answer only says that every process has the change; a service that
-    // has gone leaves the clock where it was, which is all a caller could
-    // learn.
-    if (auto channel = channel_.lock())
-        channel->Request(request.data());
+    Invoke<clock_calls::SetTimeZone>(channel_.lock().get(), zone);
 }
 
 void RemoteClock::FollowPush(Clock& clock, WireReader& push,

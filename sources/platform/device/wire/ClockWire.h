@@ -7,6 +7,7 @@
 
 #include "platform/device/Clock.h"
 #include "platform/device/wire/RequestChannel.h"
+#include "platform/device/wire/ServiceCalls.h"
 #include "platform/device/wire/WireReader.h"
 #include "platform/device/wire/WireWriter.h"
 
@@ -16,11 +17,9 @@
 namespace platform::wire {
 
 enum class ClockCall : uint8_t {
-    // Answer: u32 error, the state.
+    // The calls (clock_calls).
     Get = 1,
-    // u64 milliseconds of a virtual clock.
     Advance,
-    // u64 UTC in 100-ns units since 1601.
     SetSystemTime,
     SetTimeZone,
     // Push: u64 sequence number, the state. Note back: Ack with the number.
@@ -33,7 +32,20 @@ bool ReadClockState(WireReader& reader, ClockState& state);
 void WriteTimeZone(WireWriter& writer, const TIME_ZONE_INFORMATION& zone);
 bool ReadTimeZone(WireReader& reader, TIME_ZONE_INFORMATION& zone);
 
-// The process's side: sends the changes to the service. The clock's Follow
+// The clock's calls, from processes and tools alike. Each change answers once
+// every process has taken it.
+namespace clock_calls {
+using Get = Call<ClockCall::Get, ClockState()>;
+// ERROR_NOT_SUPPORTED for a real clock, which cannot be advanced.
+using Advance = StatusCall<ClockCall::Advance, Status(uint64_t milliseconds)>;
+// UTC in 100-ns units since 1601.
+using SetSystemTime = StatusCall<ClockCall::SetSystemTime, Status(uint64_t fileTime)>;
+using SetTimeZone = StatusCall<ClockCall::SetTimeZone, Status(const TIME_ZONE_INFORMATION& zone)>;
+} // namespace clock_calls
+
+// The process's side: sends the changes to the service. Their answers only
+// say that every process has the change; a service that has gone leaves the
+// clock where it was, which is all a caller could learn. The clock's Follow
 // pushes are taken by FollowPush, with sendAck sending the note back.
 class RemoteClock : public ClockDriver {
 public:
@@ -49,9 +61,10 @@ public:
                            const std::function<void(std::span<const uint8_t>)>& sendAck);
 
 private:
-    void Send(const WireWriter& request);
-
     const std::weak_ptr<RequestChannel> channel_;
 };
 
 } // namespace platform::wire
+
+TOLVAR_WIRE_VALUE(TIME_ZONE_INFORMATION, WriteTimeZone, ReadTimeZone)
+TOLVAR_WIRE_VALUE(platform::ClockState, WriteClockState, ReadClockState)

@@ -39,8 +39,8 @@ enum class SessionCall : uint8_t {
     // the clock's state (see ClockWire).
     Hello = 1,
     // The first frame of a process's further connections: u32 device process
-    // id and u8 ConnectionRole. No answer on a push connection; an
-    // ERROR_SUCCESS u32 on a request connection.
+    // id and u8 ConnectionRole. Answer: an ERROR_SUCCESS u32, on a push
+    // connection too, before which the process sends nothing on it.
     Attach = 2,
 };
 

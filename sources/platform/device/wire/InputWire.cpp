@@ -1,109 +1,89 @@
 #include "platform/device/wire/InputWire.h"
 
-#include "platform/device/wire/ServiceCall.h"
-#include "platform/device/wire/ServiceMessage.h"
-#include "platform/device/wire/WindowWire.h"
-
 namespace platform::wire {
 
 namespace {
 
-bool ReadShape(WireReader& reader, CursorShape& shape)
+template <typename E> void WriteByte(WireWriter& writer, E value)
 {
-    uint8_t value = 0;
-    if (!reader.U8(value) || value > uint8_t(kLastCursorShape))
-        return false;
-    shape = CursorShape(value);
-    return true;
+    writer.U8(uint8_t(value));
 }
 
-bool ReadFlag(WireReader& reader, bool& value)
+// Reads an enumeration whose values run from 0 to last.
+template <typename E> bool ReadUpTo(WireReader& reader, E& value, E last)
 {
-    return reader.Flag(value);
+    uint8_t read = 0;
+    if (!reader.U8(read) || read > uint8_t(last))
+        return false;
+    value = E(read);
+    return true;
 }
 
 } // namespace
 
-DWORD RequestStylus(RequestChannel& channel, control::StylusAction action, POINT screenPoint, HWND& target)
+void WriteStylusAction(WireWriter& writer, control::StylusAction action)
 {
-    WireWriter request = ServiceMessage(InputCall::Stylus);
-    request.U8(uint8_t(action));
-    WritePoint(request, screenPoint);
-    return CallForResult(&channel, request, target,
-                         [](WireReader& reader, HWND& window) { return reader.U32(window); });
+    WriteByte(writer, action);
 }
 
-DWORD RequestKey(RequestChannel& channel, BYTE virtualKey, control::KeyAction action, BYTE scanCode)
+bool ReadStylusAction(WireReader& reader, control::StylusAction& action)
 {
-    WireWriter request = ServiceMessage(InputCall::Key);
-    request.U8(virtualKey).U8(scanCode).Flag(action == control::KeyAction::Up);
-    return CallService(&channel, request);
+    return ReadUpTo(reader, action, control::StylusAction::Up);
 }
 
-DWORD RequestKeyState(RequestChannel& channel, BYTE virtualKey, bool& down)
+void WriteKeyAction(WireWriter& writer, control::KeyAction action)
 {
-    WireWriter request = ServiceMessage(InputCall::KeyState);
-    request.U8(virtualKey);
-    return CallForResult(&channel, request, down, ReadFlag);
+    WriteByte(writer, action);
 }
 
-DWORD RequestSetCursor(RequestChannel& channel, CursorShape shape, CursorShape& previous)
+bool ReadKeyAction(WireReader& reader, control::KeyAction& action)
 {
-    WireWriter request = ServiceMessage(InputCall::SetCursor);
-    request.U8(uint8_t(shape));
-    return CallForResult(&channel, request, previous, ReadShape);
+    return ReadUpTo(reader, action, control::KeyAction::Up);
 }
 
-DWORD RequestCursor(RequestChannel& channel, CursorShape& shape)
+void WriteCursorShape(WireWriter& writer, CursorShape shape)
 {
-    return CallForResult(&channel, ServiceMessage(InputCall::Cursor), shape, ReadShape);
+    WriteByte(writer, shape);
 }
 
-DWORD RequestRotate(RequestChannel& channel, ScreenSize& turned)
+bool ReadCursorShape(WireReader& reader, CursorShape& shape)
 {
-    return CallForResult(&channel, ServiceMessage(InputCall::Rotate), turned,
-                         [](WireReader& reader, ScreenSize& size) {
-                             uint32_t width = 0;
-                             uint32_t height = 0;
-                             if (!reader.U32(width) || !reader.U32(height))
-                                 return false;
-                             size = ScreenSize{int(width), int(height)};
-                             return true;
-                         });
+    return ReadUpTo(reader, shape, kLastCursorShape);
 }
 
-DWORD RequestPowerKey(RequestChannel& channel, bool& on)
+void WriteScreenSize(WireWriter& writer, const ScreenSize& size)
 {
-    return CallForResult(&channel, ServiceMessage(InputCall::PowerKey), on, ReadFlag);
+    writer.U32(uint32_t(size.width)).U32(uint32_t(size.height));
 }
 
-DWORD RequestPower(RequestChannel& channel, bool& on)
+bool ReadScreenSize(WireReader& reader, ScreenSize& size)
 {
-    return CallForResult(&channel, ServiceMessage(InputCall::Power), on, ReadFlag);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!reader.U32(width) || !reader.U32(height))
+        return false;
+    size = ScreenSize{int(width), int(height)};
+    return true;
 }
 
-DWORD RequestSetFullScreen(RequestChannel& channel, HWND window, DWORD flags)
+void WriteFullScreenState(WireWriter& writer, const FullScreenState& state)
 {
-    WireWriter request = ServiceMessage(InputCall::SetFullScreen);
-    request.U32(window).U32(flags);
-    return CallService(&channel, request);
+    writer.U32(state.flags).Flag(state.buttonHidden);
 }
 
-DWORD RequestFullScreen(RequestChannel& channel, HWND window, FullScreenState& state)
+bool ReadFullScreenState(WireReader& reader, FullScreenState& state)
 {
-    WireWriter request = ServiceMessage(InputCall::FullScreen);
-    request.U32(window);
-    return CallForResult(&channel, request, state, [](WireReader& reader, FullScreenState& value) {
-        return reader.U32(value.flags) && reader.Flag(value.buttonHidden);
-    });
+    return reader.U32(state.flags) && reader.Flag(state.buttonHidden);
 }
 
-DWORD RequestOverlays(RequestChannel& channel, ScreenOverlays& overlays)
+void WriteScreenOverlays(WireWriter& writer, const ScreenOverlays& overlays)
 {
-    return CallForResult(&channel, ServiceMessage(InputCall::Overlays), overlays,
-                         [](WireReader& reader, ScreenOverlays& value) {
-                             return reader.Flag(value.powerOn) && reader.Flag(value.inputPanelButton);
-                         });
+    writer.Flag(overlays.powerOn).Flag(overlays.inputPanelButton);
+}
+
+bool ReadScreenOverlays(WireReader& reader, ScreenOverlays& overlays)
+{
+    return reader.Flag(overlays.powerOn) && reader.Flag(overlays.inputPanelButton);
 }
 
 } // namespace platform::wire

@@ -1,45 +1,36 @@
 // The calls of the device service's input service, which processes and tools
-// (devicectl) make alike: the stylus and the keys as the device's hardware
-// reports them, the state of a key, the cursor shown over the screen, and
-// turning the screen.
+// (devicectl) make alike, and what it pushes to every process.
 #pragma once
 
-#include "platform/device/DeviceControl.h"
-#include "platform/device/DeviceSettings.h"
-#include "platform/device/wire/RequestChannel.h"
-#include "platform/windows/DeviceCursor.h"
+#include "platform/device/InputService.h"
+#include "platform/device/wire/ServiceCalls.h"
+#include "platform/device/wire/WindowWire.h"
 
 #include <cstdint>
 
 namespace platform::wire {
 
-enum class InputCall : uint8_t {
-    // u8 StylusAction, u32 x, u32 y (two's complement). Answer: u32 the window
-    // posted to, 0 for none.
-    Stylus = 1,
-    // u8 virtual key, u8 scan code, u8 up.
-    Key = 2,
-    // u8 virtual key. Answer: u8 down.
-    KeyState = 3,
-    // u8 CursorShape. Answer: u8 the shape before.
-    SetCursor = 4,
-    // Answer: u8 CursorShape.
-    Cursor = 5,
-    // Swaps the screen's width and height. Answer: u32 width, u32 height.
-    Rotate = 6,
-    // The device's power key. Answer: u8 on afterwards.
-    PowerKey = 7,
-    // Answer: u8 on.
-    Power = 8,
-    // u32 window, u32 flags: SHFullScreen. ERROR_INVALID_WINDOW_HANDLE for
-    // a window that is not one.
-    SetFullScreen = 9,
-    // u32 window. Answer: u32 flags, u8 input-panel button hidden.
-    FullScreen = 10,
-    // What the device draws over its screen. Answer: u8 on, u8 input-panel
-    // button shown.
-    Overlays = 11,
-};
+// The input service's calls: each the InputService function of its name, a
+// StatusCall where the function's result is the answer's status. The process's
+// RemoteInput makes it, the service's LocalInput answers it.
+#define TOLVAR_INPUT_CALLS(X)                                                                                \
+    X(Stylus, Stylus, Call)                                                                                  \
+    X(Key, Key, StatusCall)                                                                                  \
+    X(KeyState, IsKeyDown, Call)                                                                             \
+    X(SetCursor, SetCursor, StatusCall)                                                                      \
+    X(Cursor, Cursor, Call)                                                                                  \
+    X(Rotate, Rotate, StatusCall)                                                                            \
+    X(PowerKey, PressPowerKey, Call)                                                                         \
+    X(Power, PowerOn, Call)                                                                                  \
+    X(SetFullScreen, SetFullScreen, StatusCall)                                                              \
+    X(FullScreen, FullScreen, Call)                                                                          \
+    X(Overlays, Overlays, Call)
+
+#define TOLVAR_INPUT_CALL_NUMBER(Name, method, Kind) Name,
+
+enum class InputCall : uint8_t { None, TOLVAR_INPUT_CALLS(TOLVAR_INPUT_CALL_NUMBER) };
+
+#undef TOLVAR_INPUT_CALL_NUMBER
 
 // What the input service pushes to every process: InputPush, then its data.
 enum class InputPush : uint8_t {
@@ -47,28 +38,36 @@ enum class InputPush : uint8_t {
     Power = 1,
 };
 
-struct FullScreenState {
-    DWORD flags = 0;
-    bool buttonHidden = false;
-};
+// Each as a u8; a value that names none is not read.
+void WriteStylusAction(WireWriter& writer, control::StylusAction action);
+bool ReadStylusAction(WireReader& reader, control::StylusAction& action);
+void WriteKeyAction(WireWriter& writer, control::KeyAction action);
+bool ReadKeyAction(WireReader& reader, control::KeyAction& action);
+void WriteCursorShape(WireWriter& writer, CursorShape shape);
+bool ReadCursorShape(WireReader& reader, CursorShape& shape);
+// u32 width, u32 height.
+void WriteScreenSize(WireWriter& writer, const ScreenSize& size);
+bool ReadScreenSize(WireReader& reader, ScreenSize& size);
+// u32 flags, u8 input-panel button hidden.
+void WriteFullScreenState(WireWriter& writer, const FullScreenState& state);
+bool ReadFullScreenState(WireReader& reader, FullScreenState& state);
+// u8 on, u8 input-panel button shown.
+void WriteScreenOverlays(WireWriter& writer, const ScreenOverlays& overlays);
+bool ReadScreenOverlays(WireReader& reader, ScreenOverlays& overlays);
 
-struct ScreenOverlays {
-    bool powerOn = true;
-    bool inputPanelButton = false;
-};
-
-// Each gives ERROR_SUCCESS, ERROR_INVALID_PARAMETER for a request the service
-// refused, or RPC_S_SERVER_UNAVAILABLE; results are written on success only.
-DWORD RequestStylus(RequestChannel& channel, control::StylusAction action, POINT screenPoint, HWND& target);
-DWORD RequestKey(RequestChannel& channel, BYTE virtualKey, control::KeyAction action, BYTE scanCode = 0);
-DWORD RequestKeyState(RequestChannel& channel, BYTE virtualKey, bool& down);
-DWORD RequestSetCursor(RequestChannel& channel, CursorShape shape, CursorShape& previous);
-DWORD RequestCursor(RequestChannel& channel, CursorShape& shape);
-DWORD RequestRotate(RequestChannel& channel, ScreenSize& turned);
-DWORD RequestPowerKey(RequestChannel& channel, bool& on);
-DWORD RequestPower(RequestChannel& channel, bool& on);
-DWORD RequestSetFullScreen(RequestChannel& channel, HWND window, DWORD flags);
-DWORD RequestFullScreen(RequestChannel& channel, HWND window, FullScreenState& state);
-DWORD RequestOverlays(RequestChannel& channel, ScreenOverlays& overlays);
+// One type per input call, for Invoke and CallTable.
+namespace input_calls {
+#define TOLVAR_INPUT_CALL_TYPE(Name, method, Kind)                                                           \
+    using Name = Kind<InputCall::Name, decltype(&InputService::method)>;
+TOLVAR_INPUT_CALLS(TOLVAR_INPUT_CALL_TYPE)
+#undef TOLVAR_INPUT_CALL_TYPE
+} // namespace input_calls
 
 } // namespace platform::wire
+
+TOLVAR_WIRE_VALUE(platform::control::StylusAction, WriteStylusAction, ReadStylusAction)
+TOLVAR_WIRE_VALUE(platform::control::KeyAction, WriteKeyAction, ReadKeyAction)
+TOLVAR_WIRE_VALUE(platform::CursorShape, WriteCursorShape, ReadCursorShape)
+TOLVAR_WIRE_VALUE(platform::ScreenSize, WriteScreenSize, ReadScreenSize)
+TOLVAR_WIRE_VALUE(platform::FullScreenState, WriteFullScreenState, ReadFullScreenState)
+TOLVAR_WIRE_VALUE(platform::ScreenOverlays, WriteScreenOverlays, ReadScreenOverlays)

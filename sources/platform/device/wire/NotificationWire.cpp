@@ -1,10 +1,5 @@
 #include "platform/device/wire/NotificationWire.h"
 
-#include "platform/base/errors.h"
-#include "platform/device/wire/ServiceAnswer.h"
-#include "platform/device/wire/ServiceCall.h"
-#include "platform/device/wire/ServiceMessage.h"
-
 namespace platform::wire {
 
 namespace {
@@ -17,11 +12,6 @@ void WriteOptionalText(WireWriter& writer, const std::optional<std::u16string>& 
 bool ReadOptionalText(WireReader& reader, std::optional<std::u16string>& text)
 {
     return reader.Optional(text, [](WireReader& r, std::u16string& value) { return r.Text(value); });
-}
-
-bool ReadHandle(WireReader& reader, HANDLE& handle)
-{
-    return reader.U32(handle);
 }
 
 void WriteTime(WireWriter& writer, const SYSTEMTIME& time)
@@ -74,81 +64,37 @@ bool ReadNotification(WireReader& reader, NotificationRecord& record)
            });
 }
 
-std::vector<uint8_t> AnswerNotificationRequest(NotificationService& notifications, WireReader& request)
+void AnswerNotificationCalls(CallTable& calls, NotificationService& notifications)
 {
-    uint8_t call = 0;
-    if (!request.U8(call))
-        return StatusAnswer(ERROR_INVALID_PARAMETER);
-    uint32_t handle = 0;
-    NotificationRecord record;
-    switch (NotificationCall(call)) {
-    case NotificationCall::Set: {
-        uint32_t replaced = 0;
-        return AnswerCall(
-            request, request.U32(replaced) && ReadNotification(request, record),
-            [&] { return notifications.Set(replaced, record, handle); },
-            [&](WireWriter& writer) { writer.U32(handle); });
-    }
-    case NotificationCall::Clear:
-        return AnswerCall(
-            request, request.U32(handle), [&] { return notifications.Clear(handle); }, kNoResults);
-    case NotificationCall::Handles: {
-        std::vector<HANDLE> handles;
-        return AnswerCall(
-            request, true, [&] { return notifications.Handles(handles); },
-            [&](WireWriter& writer) {
-                writer.List(handles, [](WireWriter& w, HANDLE each) { w.U32(each); });
-            });
-    }
-    case NotificationCall::Get:
-        return AnswerCall(
-            request, request.U32(handle), [&] { return notifications.Get(handle, record); },
-            [&](WireWriter& writer) { WriteNotification(writer, record); });
-    case NotificationCall::RaiseEvent: {
-        uint32_t event = 0;
-        std::u16string end;
-        return AnswerCall(
-            request, request.U32(event) && request.Text(end),
-            [&] { return notifications.RaiseEvent(event, end); }, kNoResults);
-    }
-    }
-    return StatusAnswer(ERROR_INVALID_PARAMETER);
+#define TOLVAR_ANSWER_NOTIFICATION_CALL(Name)                                                                \
+    calls.On<notification_calls::Name>(&notifications, &NotificationService::Name);
+    TOLVAR_NOTIFICATION_CALLS(TOLVAR_ANSWER_NOTIFICATION_CALL)
+#undef TOLVAR_ANSWER_NOTIFICATION_CALL
 }
 
 DWORD RemoteNotifications::Set(HANDLE replaced, const NotificationRecord& record, HANDLE& handle)
 {
-    WireWriter request = ServiceMessage(NotificationCall::Set);
-    request.U32(replaced);
-    WriteNotification(request, record);
-    return CallForResult(channel_.get(), request, handle, ReadHandle);
+    return Invoke<notification_calls::Set>(channel_.get(), replaced, record, handle);
 }
 
 DWORD RemoteNotifications::Clear(HANDLE handle)
 {
-    WireWriter request = ServiceMessage(NotificationCall::Clear);
-    request.U32(handle);
-    return CallService(channel_.get(), request);
+    return Invoke<notification_calls::Clear>(channel_.get(), handle);
 }
 
 DWORD RemoteNotifications::Handles(std::vector<HANDLE>& handles)
 {
-    return CallForResult(
-        channel_.get(), ServiceMessage(NotificationCall::Handles), handles,
-        [](WireReader& reader, std::vector<HANDLE>& read) { return reader.List(read, ReadHandle); });
+    return Invoke<notification_calls::Handles>(channel_.get(), handles);
 }
 
 DWORD RemoteNotifications::Get(HANDLE handle, NotificationRecord& record)
 {
-    WireWriter request = ServiceMessage(NotificationCall::Get);
-    request.U32(handle);
-    return CallForResult(channel_.get(), request, record, ReadNotification);
+    return Invoke<notification_calls::Get>(channel_.get(), handle, record);
 }
 
 DWORD RemoteNotifications::RaiseEvent(DWORD event, std::u16string_view endOfCommandLine)
 {
-    WireWriter request = ServiceMessage(NotificationCall::RaiseEvent);
-    request.U32(event).Text(endOfCommandLine);
-    return CallService(channel_.get(), request);
+    return Invoke<notification_calls::RaiseEvent>(channel_.get(), event, endOfCommandLine);
 }
 
 } // namespace platform::wire

@@ -4,42 +4,49 @@
 #pragma once
 
 #include "platform/device/wire/RequestChannel.h"
+#include "platform/device/wire/ServiceCalls.h"
 #include "platform/device/wire/WireReader.h"
 #include "platform/device/wire/WireWriter.h"
 #include "platform/notify/NotificationService.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <span>
 #include <vector>
 
 namespace platform::wire {
 
-enum class NotificationCall : uint8_t {
-    // u32 replaced handle, the record. Answer: u32 handle.
-    Set = 1,
-    // u32 handle.
-    Clear,
-    // Answer: u32 count, the handles.
-    Handles,
-    // u32 handle. Answer: the record.
-    Get,
-    // u32 event, text end of command line. From processes and tools alike.
-    RaiseEvent,
-};
+// The notification calls, each the NotificationService function of its name,
+// from processes and tools alike.
+#define TOLVAR_NOTIFICATION_CALLS(X)                                                                         \
+    X(Set)                                                                                                   \
+    X(Clear)                                                                                                 \
+    X(Handles)                                                                                               \
+    X(Get)                                                                                                   \
+    X(RaiseEvent)
+
+#define TOLVAR_NOTIFICATION_CALL_NUMBER(Name) Name,
+
+enum class NotificationCall : uint8_t { None, TOLVAR_NOTIFICATION_CALLS(TOLVAR_NOTIFICATION_CALL_NUMBER) };
+
+#undef TOLVAR_NOTIFICATION_CALL_NUMBER
 
 void WriteNotification(WireWriter& writer, const NotificationRecord& record);
 bool ReadNotification(WireReader& reader, NotificationRecord& record);
 
-// The device service's side: answers one request (the reader stands after
-// the service's byte) from notifications. A request that cannot be read gets
-// ERROR_INVALID_PARAMETER.
-std::vector<uint8_t> AnswerNotificationRequest(NotificationService& notifications, WireReader& request);
+namespace notification_calls {
+#define TOLVAR_NOTIFICATION_CALL_TYPE(Name)                                                                  \
+    using Name = StatusCall<NotificationCall::Name, decltype(&NotificationService::Name)>;
+TOLVAR_NOTIFICATION_CALLS(TOLVAR_NOTIFICATION_CALL_TYPE)
+#undef TOLVAR_NOTIFICATION_CALL_TYPE
+} // namespace notification_calls
+
+// The device service's side: answers the notification calls from
+// notifications.
+void AnswerNotificationCalls(CallTable& calls, NotificationService& notifications);
 
 // A process's (or a tool's) side: the device's notifications reached over a
 // channel. A channel that fails answers RPC_S_SERVER_UNAVAILABLE (see
-// CallService).
+// Invoke).
 class RemoteNotifications : public NotificationService {
 public:
     explicit RemoteNotifications(std::shared_ptr<RequestChannel> channel) : channel_(std::move(channel)) {}
@@ -55,3 +62,5 @@ private:
 };
 
 } // namespace platform::wire
+
+TOLVAR_WIRE_VALUE(platform::NotificationRecord, WriteNotification, ReadNotification)

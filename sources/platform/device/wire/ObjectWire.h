@@ -5,39 +5,29 @@
 #pragma once
 
 #include "platform/device/SharedObjectTable.h"
+#include "platform/device/wire/ServiceCalls.h"
 #include "platform/device/wire/WireReader.h"
+#include "platform/device/wire/WireWriter.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace platform::wire {
 
 enum class ObjectCall : uint8_t {
-    // Text name, u8 manual reset, u8 initial state. Answer: u32 object id,
-    // u8 created.
+    // The calls (object_calls).
     CreateEvent = 1,
-    // Text name. Answer: u32 object id.
     OpenEvent,
-    // u32 object id: one more handle to it.
     OpenObject,
-    // u32 object id: one handle fewer.
     Close,
-    // u32 object id, u32 EVENT_SET, EVENT_RESET or EVENT_PULSE.
     Modify,
-    // u32 object id. Answer: u64 data.
     GetData,
-    // u32 object id, u64 data.
     SetData,
-    // u32 object id. Answer: u8 taken.
     Take,
-    // u32 object id, u64 token. Answer: u8 taken (then no watch is left).
     Watch,
-    // u32 object id, u64 token.
     Unwatch,
-    // u32 object id, u8 GrantKind.
     GiveBack,
-    // Text name, u32 watches at least, u32 handles at most, u32 limit in
-    // milliseconds of real time. Status WAIT_TIMEOUT when the limit passed.
     AwaitState,
 };
 
@@ -46,10 +36,52 @@ enum class ObjectPush : uint8_t {
     Grant = 1,
 };
 
-// The device service's side: answers one request of caller (what follows the
-// service's byte). A request that cannot be read gets ERROR_INVALID_PARAMETER;
-// a tool's connection (caller 0) holds no handles and may only await states.
-std::vector<uint8_t> AnswerObjectRequest(SharedObjectTable& table, DWORD caller, WireReader& request);
+// A flag: manual reset.
+void WriteEventReset(WireWriter& writer, EventReset reset);
+bool ReadEventReset(WireReader& reader, EventReset& reset);
+// A u8; a kind unknown cannot be read.
+void WriteGrantKind(WireWriter& writer, GrantKind kind);
+bool ReadGrantKind(WireReader& reader, GrantKind& kind);
+// u32 watches at least, u32 handles at most.
+void WriteObjectCondition(WireWriter& writer, const ObjectCondition& condition);
+bool ReadObjectCondition(WireReader& reader, ObjectCondition& condition);
+
+// The calls of a process about the objects it holds handles to, each the
+// SharedObjectTable function of its name for the calling process.
+namespace object_calls {
+// An event found by name is returned as it is (created false).
+using CreateEvent =
+    StatusCall<ObjectCall::CreateEvent, Status(std::u16string_view name, EventReset reset, bool initialState,
+                                               uint32_t& object, bool& created)>;
+using OpenEvent = StatusCall<ObjectCall::OpenEvent, Status(std::u16string_view name, uint32_t& object)>;
+// One more handle to it.
+using OpenObject = StatusCall<ObjectCall::OpenObject, Status(uint32_t object)>;
+// One handle fewer.
+using Close = StatusCall<ObjectCall::Close, Status(uint32_t object)>;
+// function is EVENT_SET, EVENT_RESET or EVENT_PULSE.
+using Modify = StatusCall<ObjectCall::Modify, Status(uint32_t object, DWORD function)>;
+using GetData = StatusCall<ObjectCall::GetData, Status(uint32_t object, uint64_t& data)>;
+using SetData = StatusCall<ObjectCall::SetData, Status(uint32_t object, uint64_t data)>;
+using Take = StatusCall<ObjectCall::Take, Status(uint32_t object, bool& taken)>;
+// Takes the object when it is signalled (then no watch is left), otherwise
+// watches it for token.
+using Watch = StatusCall<ObjectCall::Watch, Status(uint32_t object, uint64_t token, bool& taken)>;
+using Unwatch = StatusCall<ObjectCall::Unwatch, Status(uint32_t object, uint64_t token)>;
+// A grant that no wait of the process took.
+using GiveBack = StatusCall<ObjectCall::GiveBack, Status(uint32_t object, GrantKind kind)>;
+// Blocks until the named object meets condition, up to limit milliseconds of
+// real time: WAIT_TIMEOUT when the limit passed. Tools may make it too.
+using AwaitState =
+    StatusCall<ObjectCall::AwaitState,
+               Status(std::u16string_view name, const ObjectCondition& condition, uint32_t limit)>;
+} // namespace object_calls
+
+// The device service's side: answers the object calls from table.
+void AnswerObjectCalls(CallTable& calls, SharedObjectTable& table);
+// Answers one request of caller (what follows the service's byte) with calls.
+// A request that cannot be read gets ERROR_INVALID_PARAMETER; a tool's
+// connection (caller 0) holds no handles and may only await states.
+std::vector<uint8_t> AnswerObjectRequest(const CallTable& calls, DWORD caller, WireReader& request);
 
 // The push that carries a grant, its service's byte first.
 std::vector<uint8_t> GrantPush(const ObjectGrant& grant);
@@ -57,3 +89,7 @@ std::vector<uint8_t> GrantPush(const ObjectGrant& grant);
 bool ReadGrantPush(WireReader& push, ObjectGrant& grant);
 
 } // namespace platform::wire
+
+TOLVAR_WIRE_VALUE(platform::EventReset, WriteEventReset, ReadEventReset)
+TOLVAR_WIRE_VALUE(platform::GrantKind, WriteGrantKind, ReadGrantKind)
+TOLVAR_WIRE_VALUE(platform::ObjectCondition, WriteObjectCondition, ReadObjectCondition)

@@ -1,8 +1,6 @@
 #include "platform/device/wire/ProcessWire.h"
 
 #include "platform/base/errors.h"
-#include "platform/device/wire/ServiceAnswer.h"
-#include "platform/device/wire/ServiceCall.h"
 #include "platform/device/wire/ServiceMessage.h"
 #include "platform/kernel/ProcessMemory.h"
 
@@ -31,6 +29,16 @@ bool ReadProcessRecord(WireReader& reader, ProcessRecord& record)
            reader.U32(record.exitCode);
 }
 
+void WriteMemoryReadSize(WireWriter& writer, MemoryReadSize size)
+{
+    writer.U32(size.bytes);
+}
+
+bool ReadMemoryReadSize(WireReader& reader, MemoryReadSize& size)
+{
+    return reader.U32(size.bytes) && size.bytes <= kMaxMemoryRead;
+}
+
 std::vector<uint8_t> ProcessReadMemoryPush(uint64_t token, uint64_t address, uint32_t size)
 {
     WireWriter writer = ServiceMessage(ProcessPush::ReadMemory);
@@ -52,92 +60,40 @@ std::vector<uint8_t> ProcessExitingNote(DWORD exitCode)
     return writer.Take();
 }
 
-std::vector<uint8_t> AnswerProcessRequest(ProcessService& processes, DWORD caller, WireReader& request)
+void AnswerProcessCalls(CallTable& calls, ProcessService& processes)
 {
-    uint8_t call = 0;
-    if (!request.U8(call))
-        return StatusAnswer(ERROR_INVALID_PARAMETER);
-    std::u16string modulePath;
-    std::u16string commandLine;
-    uint32_t id = 0;
-    uint32_t number = 0;
-    ProcessRecord record;
-    switch (ProcessCall(call)) {
-    case ProcessCall::Start:
-        return AnswerCall(
-            request, request.Text(modulePath) && request.Text(commandLine),
-            [&] { return processes.Start(caller, modulePath, commandLine, record); },
-            [&](WireWriter& writer) { WriteProcessRecord(writer, record); });
-    case ProcessCall::Find:
-        return AnswerCall(
-            request, request.U32(id), [&] { return processes.Find(id, record); },
-            [&](WireWriter& writer) { WriteProcessRecord(writer, record); });
-    case ProcessCall::List: {
-        std::vector<ProcessRecord> records;
-        return AnswerCall(
-            request, true,
-            [&] {
-                records = processes.List();
-                return ERROR_SUCCESS;
-            },
-            [&](WireWriter& writer) { writer.List(records, WriteProcessRecord); });
-    }
-    case ProcessCall::Terminate:
-        return AnswerCall(
-            request, request.U32(id) && request.U32(number), [&] { return processes.Terminate(id, number); },
-            kNoResults);
-    case ProcessCall::ReadMemory: {
-        uint64_t address = 0;
-        if (!request.U32(id) || !request.U64(address) || !request.U32(number) || !request.AtEnd() ||
-            number > kMaxMemoryRead)
-            break;
-        // What was read comes with every status, so that a partial copy
-        // carries its bytes.
-        std::vector<uint8_t> bytes;
-        const DWORD status = processes.ReadMemory(id, address, number, bytes);
-        WireWriter writer;
-        writer.U32(status).Bytes(bytes);
-        return writer.Take();
-    }
-    case ProcessCall::OpenObject:
-        return AnswerCall(
-            request, request.U32(id), [&] { return processes.OpenObject(caller, id, number); },
-            [&](WireWriter& writer) { writer.U32(number); });
-    }
-    return StatusAnswer(ERROR_INVALID_PARAMETER);
+    calls.On<process_calls::Start>(&processes, &ProcessService::Start);
+    calls.On<process_calls::Find>(&processes, &ProcessService::Find);
+    calls.On<process_calls::List>(&processes, &ProcessService::List);
+    calls.On<process_calls::Terminate>(&processes, &ProcessService::Terminate);
+    calls.On<process_calls::ReadMemory>(
+        [&processes](DWORD processId, uint64_t address, MemoryReadSize size, std::vector<uint8_t>& bytes) {
+            // What goes back is what was read, never what the request carried.
+            bytes.clear();
+            return processes.ReadMemory(processId, address, size.bytes, bytes);
+        });
+    calls.On<process_calls::OpenObject>(&processes, &ProcessService::OpenObject);
 }
 
 DWORD RemoteProcesses::Start(DWORD, std::u16string_view modulePath, std::u16string_view commandLine,
                              ProcessRecord& started)
 {
-    WireWriter request = ServiceMessage(ProcessCall::Start);
-    request.Text(modulePath).Text(commandLine);
-    return CallForResult(channel_.get(), request, started, ReadProcessRecord);
+    return Invoke<process_calls::Start>(channel_.get(), modulePath, commandLine, started);
 }
 
 DWORD RemoteProcesses::Find(DWORD processId, ProcessRecord& record)
 {
-    WireWriter request = ServiceMessage(ProcessCall::Find);
-    request.U32(processId);
-    return CallForResult(channel_.get(), request, record, ReadProcessRecord);
+    return Invoke<process_calls::Find>(channel_.get(), processId, record);
 }
 
 std::vector<ProcessRecord> RemoteProcesses::List()
 {
-    std::vector<ProcessRecord> records;
-    const DWORD status =
-        CallService(channel_.get(), ServiceMessage(ProcessCall::List),
-                    [&](WireReader& reader) { return reader.List(records, ReadProcessRecord); });
-    if (status != ERROR_SUCCESS)
-        records.clear();
-    return records;
+    return Invoke<process_calls::List>(channel_.get());
 }
 
 DWORD RemoteProcesses::Terminate(DWORD processId, DWORD exitCode)
 {
-    WireWriter request = ServiceMessage(ProcessCall::Terminate);
-    request.U32(processId).U32(exitCode);
-    return CallService(channel_.get(), request);
+    return Invoke<process_calls::Terminate>(channel_.get(), processId, exitCode);
 }
 
 DWORD RemoteProcesses::ReadMemory(DWORD processId, uint64_t address, uint32_t size,
@@ -160,21 +116,11 @@ DWORD RemoteProcesses::ReadMemory(DWORD processId, uint64_t address, uint32_t si
 DWORD RemoteProcesses::ReadChunk(DWORD processId, uint64_t address, uint32_t size,
                                  std::vector<uint8_t>& bytes)
 {
-    WireWriter request = ServiceMessage(ProcessCall::ReadMemory);
-    request.U32(processId).U64(address).U32(size);
     std::vector<uint8_t> read;
-    bool bare = false;
-    const DWORD status = CallService(
-        channel_.get(), request,
-        [&](WireReader& reader) {
-            // A request the service could not take is answered with a bare
-            // status.
-            bare = reader.AtEnd();
-            return bare || reader.Bytes(read);
-        },
-        ResultsWith::AnyStatus);
-    const bool copied = status == ERROR_SUCCESS || status == ERROR_PARTIAL_COPY;
-    if ((copied && bare) || read.size() > size || (status == ERROR_SUCCESS && read.size() != size))
+    const DWORD status =
+        Invoke<process_calls::ReadMemory>(channel_.get(), processId, address, MemoryReadSize{size}, read);
+    // More than was asked for, or a success with less, is no read at all.
+    if (read.size() > size || (status == ERROR_SUCCESS && read.size() != size))
         return RPC_S_SERVER_UNAVAILABLE;
     bytes = std::move(read);
     return status;
@@ -182,10 +128,7 @@ DWORD RemoteProcesses::ReadChunk(DWORD processId, uint64_t address, uint32_t siz
 
 DWORD RemoteProcesses::OpenObject(DWORD, DWORD processId, uint32_t& object)
 {
-    WireWriter request = ServiceMessage(ProcessCall::OpenObject);
-    request.U32(processId);
-    return CallForResult(channel_.get(), request, object,
-                         [](WireReader& reader, uint32_t& opened) { return reader.U32(opened); });
+    return Invoke<process_calls::OpenObject>(channel_.get(), processId, object);
 }
 
 void RemoteProcesses::FollowPush(WireReader& push,

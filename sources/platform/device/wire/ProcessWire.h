@@ -9,6 +9,7 @@
 
 #include "platform/device/ProcessService.h"
 #include "platform/device/wire/RequestChannel.h"
+#include "platform/device/wire/ServiceCalls.h"
 #include "platform/device/wire/WireReader.h"
 #include "platform/device/wire/WireWriter.h"
 
@@ -21,18 +22,12 @@
 namespace platform::wire {
 
 enum class ProcessCall : uint8_t {
-    // text module path, text command line. Answer: the record.
+    // The calls (process_calls).
     Start = 1,
-    // u32 id. Answer: the record.
     Find,
-    // Answer: u32 count, the records.
     List,
-    // u32 id, u32 exit code.
     Terminate,
-    // u32 id, u64 address, u32 size (at most kMaxMemoryRead). Answer: u32
-    // status, bytes (also on ERROR_PARTIAL_COPY).
     ReadMemory,
-    // u32 id. Answer: u32 object id, with a handle given to the caller.
     OpenObject,
 };
 
@@ -53,18 +48,42 @@ enum class ProcessNote : uint8_t {
 // The most one memory read request carries; longer reads take several.
 inline constexpr uint32_t kMaxMemoryRead = 1024 * 1024;
 
+// The size of one memory read request: a request for more than
+// kMaxMemoryRead cannot be read, so the service never holds more for it.
+struct MemoryReadSize {
+    uint32_t bytes = 0;
+};
+
 void WriteProcessRecord(WireWriter& writer, const ProcessRecord& record);
 bool ReadProcessRecord(WireReader& reader, ProcessRecord& record);
+void WriteMemoryReadSize(WireWriter& writer, MemoryReadSize size);
+bool ReadMemoryReadSize(WireReader& reader, MemoryReadSize& size);
 
 std::vector<uint8_t> ProcessReadMemoryPush(uint64_t token, uint64_t address, uint32_t size);
 std::vector<uint8_t> ProcessEndPush(DWORD exitCode);
 std::vector<uint8_t> ProcessExitingNote(DWORD exitCode);
 
-// The device service's side: answers one process request of caller (the
-// reader stands after the service's byte) from processes; a program caller
-// starts has caller as its parent. A request that cannot be read gets
-// ERROR_INVALID_PARAMETER.
-std::vector<uint8_t> AnswerProcessRequest(ProcessService& processes, DWORD caller, WireReader& request);
+// The calls of a process or a tool, each the ProcessService function of its
+// name. The service takes the caller as the parent of what it starts and as
+// the holder of the handle it opens, so that no process can act as another.
+namespace process_calls {
+using Start = StatusCall<ProcessCall::Start, Status(std::u16string_view modulePath,
+                                                    std::u16string_view commandLine, ProcessRecord& started)>;
+using Find = StatusCall<ProcessCall::Find, decltype(&ProcessService::Find)>;
+using List = Call<ProcessCall::List, decltype(&ProcessService::List)>;
+using Terminate = StatusCall<ProcessCall::Terminate, decltype(&ProcessService::Terminate)>;
+// What was read comes with every status, so that a partial copy carries its
+// bytes.
+using ReadMemory =
+    StatusCall<ProcessCall::ReadMemory,
+               Status(DWORD processId, uint64_t address, MemoryReadSize size, std::vector<uint8_t>& bytes),
+               ResultsWith::AnyStatus>;
+// The object's id, with a handle given to the caller.
+using OpenObject = StatusCall<ProcessCall::OpenObject, Status(DWORD processId, uint32_t& object)>;
+} // namespace process_calls
+
+// The device service's side: answers the process calls from processes.
+void AnswerProcessCalls(CallTable& calls, ProcessService& processes);
 
 // A process's side: the device's processes reached over a channel. A channel
 // that fails answers RPC_S_SERVER_UNAVAILABLE.
@@ -95,3 +114,6 @@ private:
 };
 
 } // namespace platform::wire
+
+TOLVAR_WIRE_VALUE(platform::ProcessRecord, WriteProcessRecord, ReadProcessRecord)
+TOLVAR_WIRE_VALUE(platform::wire::MemoryReadSize, WriteMemoryReadSize, ReadMemoryReadSize)

@@ -1,7 +1,6 @@
 #include "platform/device/wire/RegistryWire.h"
 
 #include "platform/base/errors.h"
-#include "platform/device/wire/ServiceCall.h"
 #include "platform/device/wire/ServiceMessage.h"
 
 #include <new>
@@ -32,6 +31,21 @@ bool ReadRegistryValue(WireReader& reader, RegistryValue& value)
     return true;
 }
 
+void WriteRegistryKeyInfo(WireWriter& writer, const RegistryKeyInfo& info)
+{
+    writer.U32(info.subKeys)
+        .U32(info.maxSubKeyLength)
+        .U32(info.values)
+        .U32(info.maxValueNameLength)
+        .U32(info.maxValueLength);
+}
+
+bool ReadRegistryKeyInfo(WireReader& reader, RegistryKeyInfo& info)
+{
+    return reader.U32(info.subKeys) && reader.U32(info.maxSubKeyLength) && reader.U32(info.values) &&
+           reader.U32(info.maxValueNameLength) && reader.U32(info.maxValueLength);
+}
+
 std::vector<uint8_t> RegistryChangedPush(uint64_t watch, const std::optional<RegistryValue>& value)
 {
     WireWriter writer = ServiceMessage(RegistryPush::Changed);
@@ -39,103 +53,51 @@ std::vector<uint8_t> RegistryChangedPush(uint64_t watch, const std::optional<Reg
     return writer.Take();
 }
 
-namespace {
-
-WireWriter Request(RegistryCall call, const RegistryKey& key)
-{
-    WireWriter writer = ServiceMessage(call);
-    WriteRegistryKey(writer, key);
-    return writer;
-}
-
-} // namespace
-
 LONG RemoteRegistry::CreateKey(const RegistryKey& base, std::u16string_view subKey, RegistryKey& key,
                                bool& created)
 {
-    WireWriter request = Request(RegistryCall::CreateKey, base);
-    request.Text(subKey);
-    RegistryKey made;
-    bool wasCreated = false;
-    const LONG status = CallService(channel_.get(), request, [&](WireReader& reader) {
-        return ReadRegistryKey(reader, made) && reader.Flag(wasCreated);
-    });
-    if (status == ERROR_SUCCESS) {
-        key = std::move(made);
-        created = wasCreated;
-    }
-    return status;
+    return LONG(Invoke<registry_calls::CreateKey>(channel_.get(), base, subKey, key, created));
 }
 
 LONG RemoteRegistry::OpenKey(const RegistryKey& base, std::u16string_view subKey, RegistryKey& key)
 {
-    WireWriter request = Request(RegistryCall::OpenKey, base);
-    request.Text(subKey);
-    return CallForResult(channel_.get(), request, key, ReadRegistryKey);
+    return LONG(Invoke<registry_calls::OpenKey>(channel_.get(), base, subKey, key));
 }
 
 LONG RemoteRegistry::DeleteKey(const RegistryKey& base, std::u16string_view subKey)
 {
-    WireWriter request = Request(RegistryCall::DeleteKey, base);
-    request.Text(subKey);
-    return CallService(channel_.get(), request);
+    return LONG(Invoke<registry_calls::DeleteKey>(channel_.get(), base, subKey));
 }
 
 LONG RemoteRegistry::QueryValue(const RegistryKey& key, std::u16string_view name, RegistryValue& value)
 {
-    WireWriter request = Request(RegistryCall::QueryValue, key);
-    request.Text(name);
-    return CallForResult(channel_.get(), request, value, ReadRegistryValue);
+    return LONG(Invoke<registry_calls::QueryValue>(channel_.get(), key, name, value));
 }
 
 LONG RemoteRegistry::SetValue(const RegistryKey& key, std::u16string_view name, const RegistryValue& value)
 {
-    WireWriter request = Request(RegistryCall::SetValue, key);
-    request.Text(name);
-    WriteRegistryValue(request, value);
-    return CallService(channel_.get(), request);
+    return LONG(Invoke<registry_calls::SetValue>(channel_.get(), key, name, value));
 }
 
 LONG RemoteRegistry::DeleteValue(const RegistryKey& key, std::u16string_view name)
 {
-    WireWriter request = Request(RegistryCall::DeleteValue, key);
-    request.Text(name);
-    return CallService(channel_.get(), request);
+    return LONG(Invoke<registry_calls::DeleteValue>(channel_.get(), key, name));
 }
 
 LONG RemoteRegistry::EnumValue(const RegistryKey& key, DWORD index, std::u16string& name,
                                RegistryValue& value)
 {
-    WireWriter request = Request(RegistryCall::EnumValue, key);
-    request.U32(index);
-    std::u16string readName;
-    RegistryValue read;
-    const LONG status = CallService(channel_.get(), request, [&](WireReader& reader) {
-        return reader.Text(readName) && ReadRegistryValue(reader, read);
-    });
-    if (status == ERROR_SUCCESS) {
-        name = std::move(readName);
-        value = std::move(read);
-    }
-    return status;
+    return LONG(Invoke<registry_calls::EnumValue>(channel_.get(), key, index, name, value));
 }
 
 LONG RemoteRegistry::EnumKey(const RegistryKey& key, DWORD index, std::u16string& name)
 {
-    WireWriter request = Request(RegistryCall::EnumKey, key);
-    request.U32(index);
-    return CallForResult(channel_.get(), request, name,
-                         [](WireReader& reader, std::u16string& read) { return reader.Text(read); });
+    return LONG(Invoke<registry_calls::EnumKey>(channel_.get(), key, index, name));
 }
 
 LONG RemoteRegistry::QueryInfo(const RegistryKey& key, RegistryKeyInfo& info)
 {
-    return CallForResult(channel_.get(), Request(RegistryCall::QueryInfo, key), info,
-                         [](WireReader& reader, RegistryKeyInfo& read) {
-                             return reader.U32(read.subKeys) && reader.U32(read.maxSubKeyLength) &&
-                                    reader.U32(read.values) && reader.U32(read.maxValueNameLength) &&
-                                    reader.U32(read.maxValueLength);
-                         });
+    return LONG(Invoke<registry_calls::QueryInfo>(channel_.get(), key, info));
 }
 
 LONG RemoteRegistry::Watch(std::u16string_view keyPath, std::u16string_view valueName,
@@ -150,9 +112,7 @@ LONG RemoteRegistry::Watch(std::u16string_view keyPath, std::u16string_view valu
     }
     LONG status = ERROR_NOT_ENOUGH_MEMORY;
     try {
-        WireWriter request = ServiceMessage(RegistryCall::Watch);
-        request.U64(id).Text(keyPath).Text(valueName);
-        status = CallService(channel_.get(), request);
+        status = LONG(Invoke<registry_calls::Watch>(channel_.get(), id, keyPath, valueName));
     } catch (const std::bad_alloc&) {
         // The callback kept above goes again below, as for a refusal.
     }
@@ -177,9 +137,7 @@ void RemoteRegistry::Unwatch(uint64_t watch)
         std::lock_guard told(watches_->tellMutex);
     }
     // A service that cannot be reached keeps no watches of this process.
-    WireWriter request = ServiceMessage(RegistryCall::Unwatch);
-    request.U64(watch);
-    CallService(channel_.get(), request);
+    Invoke<registry_calls::Unwatch>(channel_.get(), watch);
 }
 
 std::function<void(WireReader& push)> RemoteRegistry::PushHandler() const

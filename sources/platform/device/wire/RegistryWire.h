@@ -1,11 +1,12 @@
 // The registry service as requests and answers on a connection to the device
-// service. A request is the call's number and its arguments; an answer is the
-// status and, on success, the results. Watches are kept by the service, which
-// pushes each change to the watching process.
+// service: each call's signature says what its request and answer carry
+// (ServiceCalls.h), and a call's results come back on success only. Watches
+// are kept by the service, which pushes each change to the watching process.
 #pragma once
 
 #include "platform/device/RegistryService.h"
 #include "platform/device/wire/RequestChannel.h"
+#include "platform/device/wire/ServiceCalls.h"
 #include "platform/device/wire/WireReader.h"
 #include "platform/device/wire/WireWriter.h"
 
@@ -15,28 +16,35 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <span>
+#include <string_view>
 #include <vector>
 
 namespace platform::wire {
 
+// The calls on the registry's keys and values, each the RegistryService
+// function of its name, from processes and tools alike.
+#define TOLVAR_REGISTRY_CALLS(X)                                                                             \
+    X(CreateKey)                                                                                             \
+    X(OpenKey)                                                                                               \
+    X(DeleteKey)                                                                                             \
+    X(QueryValue)                                                                                            \
+    X(SetValue)                                                                                              \
+    X(DeleteValue)                                                                                           \
+    X(EnumValue)                                                                                             \
+    X(EnumKey)                                                                                               \
+    X(QueryInfo)
+
+#define TOLVAR_REGISTRY_CALL_NUMBER(Name) Name,
+
 enum class RegistryCall : uint8_t {
-    CreateKey = 1,
-    OpenKey,
-    DeleteKey,
-    QueryValue,
-    SetValue,
-    DeleteValue,
-    EnumValue,
-    EnumKey,
-    QueryInfo,
-    // u64 the process's own id for the watch, text key path, text value
-    // name. The process picks the id so that a change pushed before the
-    // answer arrives finds its watch already there.
+    None,
+    TOLVAR_REGISTRY_CALLS(TOLVAR_REGISTRY_CALL_NUMBER)
+    // A linked process's watches (registry_calls::Watch, Unwatch).
     Watch,
-    // u64 the process's id for the watch.
     Unwatch,
 };
+
+#undef TOLVAR_REGISTRY_CALL_NUMBER
 
 enum class RegistryPush : uint8_t {
     // u64 the process's watch id, u8 1 and the value when it is there, u8 0
@@ -44,18 +52,35 @@ enum class RegistryPush : uint8_t {
     Changed = 1,
 };
 
+// A key travels as its text path and u64 serial, a value as its u32 type and
+// its bytes.
 void WriteRegistryKey(WireWriter& writer, const RegistryKey& key);
 bool ReadRegistryKey(WireReader& reader, RegistryKey& key);
 void WriteRegistryValue(WireWriter& writer, const RegistryValue& value);
 bool ReadRegistryValue(WireReader& reader, RegistryValue& value);
+// Five u32s in the order RegistryKeyInfo has them.
+void WriteRegistryKeyInfo(WireWriter& writer, const RegistryKeyInfo& info);
+bool ReadRegistryKeyInfo(WireReader& reader, RegistryKeyInfo& info);
 // A whole Changed push, the service's byte first.
 std::vector<uint8_t> RegistryChangedPush(uint64_t watch, const std::optional<RegistryValue>& value);
 
+namespace registry_calls {
+#define TOLVAR_REGISTRY_CALL_TYPE(Name)                                                                      \
+    using Name = StatusCall<RegistryCall::Name, decltype(&RegistryService::Name)>;
+TOLVAR_REGISTRY_CALLS(TOLVAR_REGISTRY_CALL_TYPE)
+#undef TOLVAR_REGISTRY_CALL_TYPE
+// A watch lives in the service, which pushes each change to the process; the
+// process picks the watch's id so that a change pushed before the answer
+// arrives finds its watch already there.
+using Watch = StatusCall<RegistryCall::Watch,
+                         Status(uint64_t watch, std::u16string_view keyPath, std::u16string_view valueName)>;
+using Unwatch = StatusCall<RegistryCall::Unwatch, Status(uint64_t watch)>;
+} // namespace registry_calls
+
 // A process's side: the registry of a device reached over a channel. A
 // channel that fails answers RPC_S_SERVER_UNAVAILABLE from then on (see
-// CallService). Watch
-// callbacks run on the thread that hands the pushes to PushHandler's
-// handler, the link's thread.
+// Invoke). Watch callbacks run on the thread that hands the pushes to
+// PushHandler's handler, the link's thread.
 class RemoteRegistry : public RegistryService {
 public:
     explicit RemoteRegistry(std::shared_ptr<RequestChannel> channel) : channel_(std::move(channel)) {}
@@ -95,3 +120,7 @@ private:
 };
 
 } // namespace platform::wire
+
+TOLVAR_WIRE_VALUE(platform::RegistryKey, WriteRegistryKey, ReadRegistryKey)
+TOLVAR_WIRE_VALUE(platform::RegistryValue, WriteRegistryValue, ReadRegistryValue)
+TOLVAR_WIRE_VALUE(platform::RegistryKeyInfo, WriteRegistryKeyInfo, ReadRegistryKeyInfo)

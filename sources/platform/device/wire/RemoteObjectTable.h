@@ -14,11 +14,9 @@
 #include "platform/device/SharedObjectTable.h"
 #include "platform/device/wire/RequestChannel.h"
 #include "platform/device/wire/WireReader.h"
-#include "platform/device/wire/WireWriter.h"
 #include "platform/kernel/Waitable.h"
 
 #include <chrono>
-#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -34,7 +32,7 @@ public:
     }
 
     // Results are the platform's error codes; RPC_S_SERVER_UNAVAILABLE when
-    // the service cannot be reached (see CallService).
+    // the service cannot be reached (see Invoke).
     DWORD Create(std::u16string_view name, EventReset reset, bool initialState,
                  std::shared_ptr<EventObject>& event, bool& created) override;
     DWORD Open(std::u16string_view name, std::shared_ptr<EventObject>& event) override;
@@ -64,9 +62,6 @@ public:
     void Unwatch(uint32_t object, Waitable::WaitToken token);
 
 private:
-    // CallService on the channel, while the link keeps it.
-    DWORD Call(const WireWriter& request, const std::function<bool(WireReader&)>& readResults = {});
-
     const std::weak_ptr<RequestChannel> channel_;
     const std::shared_ptr<Clock> clock_;
     // Under the clock's lock: the proxy each blocked wait watches an object

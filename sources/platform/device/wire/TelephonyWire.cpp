@@ -1,7 +1,6 @@
 #include "platform/device/wire/TelephonyWire.h"
 
 #include "platform/base/errors.h"
-#include "platform/device/wire/ServiceCall.h"
 #include "platform/device/wire/ServiceMessage.h"
 #include "platform/tapi/tapi.h"
 
@@ -49,6 +48,16 @@ bool ReadNetworkCall(WireReader& reader, NetworkCall& call)
            reader.Text(call.calledNumber) && reader.U32(call.conference) && reader.U32(call.consultation);
 }
 
+void WriteNetworkState(WireWriter& writer, const NetworkState& state)
+{
+    writer.List(state.calls, WriteNetworkCall).Flag(state.muted);
+}
+
+bool ReadNetworkState(WireReader& reader, NetworkState& state)
+{
+    return reader.List(state.calls, ReadNetworkCall) && reader.Flag(state.muted);
+}
+
 void WriteCallOrder(WireWriter& writer, const CallOrder& order)
 {
     writer.U8(uint8_t(order.action))
@@ -76,6 +85,16 @@ bool ReadCallOrder(WireReader& reader, CallOrder& order)
            reader.U32(order.requestId);
 }
 
+void WriteCallOutcome(WireWriter& writer, const CallOutcome& outcome)
+{
+    writer.U32(outcome.call).U32(outcome.consultation);
+}
+
+bool ReadCallOutcome(WireReader& reader, CallOutcome& outcome)
+{
+    return reader.U32(outcome.call) && reader.U32(outcome.consultation);
+}
+
 void WriteLineEvent(WireWriter& writer, const LineEvent& event)
 {
     writer.U32(event.message).U32(event.call).U32(event.param1).U32(event.param2).Flag(event.incoming);
@@ -97,10 +116,7 @@ std::vector<uint8_t> LineEventPush(DWORD line, const LineEvent& event)
 
 DWORD RemoteTelephony::Devices(std::vector<LineDeviceInfo>& devices)
 {
-    return CallForResult(channel_.get(), ServiceMessage(TelephonyCall::Devices), devices,
-                         [](WireReader& reader, std::vector<LineDeviceInfo>& read) {
-                             return reader.List(read, ReadLineDevice);
-                         });
+    return Invoke<telephony_calls::Devices>(channel_.get(), devices);
 }
 
 DWORD RemoteTelephony::OpenLine(DWORD line, DWORD deviceId, LineEventSink sink)
@@ -110,9 +126,7 @@ DWORD RemoteTelephony::OpenLine(DWORD line, DWORD deviceId, LineEventSink sink)
         if (!lines_->sinks.emplace(line, std::move(sink)).second)
             return DWORD(LINEERR_INVALLINEHANDLE);
     }
-    WireWriter request = ServiceMessage(TelephonyCall::OpenLine);
-    request.U32(line).U32(deviceId);
-    const DWORD status = CallService(channel_.get(), request);
+    const DWORD status = Invoke<telephony_calls::OpenLine>(channel_.get(), line, deviceId);
     if (status != ERROR_SUCCESS) {
         std::lock_guard guard(lines_->mutex);
         lines_->sinks.erase(line);
@@ -122,9 +136,7 @@ DWORD RemoteTelephony::OpenLine(DWORD line, DWORD deviceId, LineEventSink sink)
 
 DWORD RemoteTelephony::CloseLine(DWORD line)
 {
-    WireWriter request = ServiceMessage(TelephonyCall::CloseLine);
-    request.U32(line);
-    const DWORD status = CallService(channel_.get(), request);
+    const DWORD status = Invoke<telephony_calls::CloseLine>(channel_.get(), line);
     std::lock_guard guard(lines_->mutex);
     lines_->sinks.erase(line);
     return status;
@@ -132,26 +144,17 @@ DWORD RemoteTelephony::CloseLine(DWORD line)
 
 DWORD RemoteTelephony::State(NetworkState& state)
 {
-    return CallForResult(channel_.get(), ServiceMessage(TelephonyCall::State), state,
-                         [](WireReader& reader, NetworkState& read) {
-                             return reader.List(read.calls, ReadNetworkCall) && reader.Flag(read.muted);
-                         });
+    return Invoke<telephony_calls::State>(channel_.get(), state);
 }
 
 DWORD RemoteTelephony::Act(const CallOrder& order, CallOutcome& outcome)
 {
-    WireWriter request = ServiceMessage(TelephonyCall::Act);
-    WriteCallOrder(request, order);
-    return CallForResult(channel_.get(), request, outcome, [](WireReader& reader, CallOutcome& read) {
-        return reader.U32(read.call) && reader.U32(read.consultation);
-    });
+    return Invoke<telephony_calls::Act>(channel_.get(), order, outcome);
 }
 
 DWORD RemoteTelephony::Requests(std::vector<CallOrder>& requests)
 {
-    return CallForResult(
-        channel_.get(), ServiceMessage(TelephonyCall::Requests), requests,
-        [](WireReader& reader, std::vector<CallOrder>& read) { return reader.List(read, ReadCallOrder); });
+    return Invoke<telephony_calls::Requests>(channel_.get(), requests);
 }
 
 std::function<void(WireReader& push)> RemoteTelephony::PushHandler() const

@@ -1,12 +1,12 @@
-// The phone network over the link. A request is the call's number and its
-// arguments; an answer is the status and, on success, the results. Line
-// events are pushed to the process whose line they are for, named by the
+// The phone network over the link: one call per TelephonyService function.
+// Line events are pushed to the process whose line they are for, named by the
 // process's own line handle, which it chose before opening the line so that
 // an event pushed before the answer finds its line.
 #pragma once
 
 #include "platform/device/TelephonyService.h"
 #include "platform/device/wire/RequestChannel.h"
+#include "platform/device/wire/ServiceCalls.h"
 #include "platform/device/wire/WireReader.h"
 #include "platform/device/wire/WireWriter.h"
 
@@ -20,17 +20,11 @@
 namespace platform::wire {
 
 enum class TelephonyCall : uint8_t {
-    // Answer: the line devices.
     Devices = 1,
-    // u32 line, u32 device id. Processes only.
     OpenLine,
-    // u32 line.
     CloseLine,
-    // Answer: the network's calls and mute state.
     State,
-    // The order. Answer: the outcome.
     Act,
-    // Answer: the orders given so far.
     Requests,
 };
 
@@ -43,15 +37,37 @@ void WriteLineDevice(WireWriter& writer, const LineDeviceInfo& device);
 bool ReadLineDevice(WireReader& reader, LineDeviceInfo& device);
 void WriteNetworkCall(WireWriter& writer, const NetworkCall& call);
 bool ReadNetworkCall(WireReader& reader, NetworkCall& call);
+// The calls, then the mute flag.
+void WriteNetworkState(WireWriter& writer, const NetworkState& state);
+bool ReadNetworkState(WireReader& reader, NetworkState& state);
 void WriteCallOrder(WireWriter& writer, const CallOrder& order);
 bool ReadCallOrder(WireReader& reader, CallOrder& order);
+void WriteCallOutcome(WireWriter& writer, const CallOutcome& outcome);
+bool ReadCallOutcome(WireReader& reader, CallOutcome& outcome);
 void WriteLineEvent(WireWriter& writer, const LineEvent& event);
 bool ReadLineEvent(WireReader& reader, LineEvent& event);
 // A whole Event push, the service's byte first.
 std::vector<uint8_t> LineEventPush(DWORD line, const LineEvent& event);
 
+// One type per call, for Invoke and CallTable. A line is opened by the
+// process's own handle for it (its events are pushed), and only by a process:
+// a tool has nowhere to hear them.
+namespace telephony_calls {
+using Devices = StatusCall<TelephonyCall::Devices, decltype(&TelephonyService::Devices)>;
+using OpenLine = StatusCall<TelephonyCall::OpenLine, Status(DWORD line, DWORD deviceId)>;
+using CloseLine = StatusCall<TelephonyCall::CloseLine, decltype(&TelephonyService::CloseLine)>;
+using State = StatusCall<TelephonyCall::State, decltype(&TelephonyService::State)>;
+using Act = StatusCall<TelephonyCall::Act, decltype(&TelephonyService::Act)>;
+using Requests = StatusCall<TelephonyCall::Requests, decltype(&TelephonyService::Requests)>;
+} // namespace telephony_calls
+
+// An order is given by the process that makes the call.
+template <> struct WireCaller<CallOrder> {
+    static void Stamp(CallOrder& order, DWORD caller) { order.process = caller; }
+};
+
 // A process's (or a tool's) side: the network reached over a channel. A
-// channel that fails answers RPC_S_SERVER_UNAVAILABLE (see CallService).
+// channel that fails answers RPC_S_SERVER_UNAVAILABLE.
 // Sinks run on the thread that hands the pushes to PushHandler's handler,
 // the link's thread.
 class RemoteTelephony : public TelephonyService {
@@ -81,3 +97,8 @@ private:
 };
 
 } // namespace platform::wire
+
+TOLVAR_WIRE_VALUE(platform::LineDeviceInfo, WriteLineDevice, ReadLineDevice)
+TOLVAR_WIRE_VALUE(platform::NetworkState, WriteNetworkState, ReadNetworkState)
+TOLVAR_WIRE_VALUE(platform::CallOrder, WriteCallOrder, ReadCallOrder)
+TOLVAR_WIRE_VALUE(platform::CallOutcome, WriteCallOutcome, ReadCallOutcome)

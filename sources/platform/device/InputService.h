@@ -1,0 +1,53 @@
+// The device's input and display as a device-wide service: the stylus and the
+// keys as the device's hardware reports them, the state of a key, the cursor
+// shown over the screen, turning the screen, the device's power and the
+// windows' full-screen states, and what the device draws over its screen.
+// The in-process form (LocalInput) serves unit tests and is what the device
+// service keeps; the remote form (wire::RemoteInput) reaches the device
+// service. Results written through a reference are written on success only.
+#pragma once
+
+#include "platform/base/types.h"
+#include "platform/device/DeviceControl.h"
+#include "platform/device/DeviceSettings.h"
+#include "platform/windows/DeviceCursor.h"
+
+namespace platform {
+
+struct FullScreenState {
+    // As SHFullScreen last recorded them; 0 for none.
+    DWORD flags = 0;
+    bool buttonHidden = false;
+};
+
+// What the device draws over the pixels its programs drew.
+struct ScreenOverlays {
+    bool powerOn = true;
+    bool inputPanelButton = false;
+};
+
+class InputService {
+public:
+    virtual ~InputService() = default;
+
+    // The window posted to; 0 when no window took the stylus.
+    virtual HWND Stylus(control::StylusAction action, POINT screenPoint) = 0;
+    // ERROR_SUCCESS once the key reached the device.
+    virtual DWORD Key(BYTE virtualKey, control::KeyAction action, BYTE scanCode) = 0;
+    virtual bool IsKeyDown(BYTE virtualKey) const = 0;
+    virtual DWORD SetCursor(CursorShape shape, CursorShape& previous) = 0;
+    virtual CursorShape Cursor() const = 0;
+    // Swaps the screen's width and height and tells every top-level window
+    // with WM_SETTINGCHANGE (SETTINGCHANGE_RESET); turned is the new size.
+    // ERROR_NOT_ENOUGH_MEMORY when the turned screen cannot be made.
+    virtual DWORD Rotate(ScreenSize& turned) = 0;
+    // Gives whether the device is on afterwards.
+    virtual bool PressPowerKey() = 0;
+    virtual bool PowerOn() const = 0;
+    // ERROR_INVALID_WINDOW_HANDLE for a window that is not one.
+    virtual DWORD SetFullScreen(HWND window, DWORD flags) = 0;
+    virtual FullScreenState FullScreen(HWND window) const = 0;
+    virtual ScreenOverlays Overlays() const = 0;
+};
+
+} // namespace platform
