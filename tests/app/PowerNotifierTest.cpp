@@ -6,6 +6,7 @@
 #include "platform/kernel/msgqueue.h"
 #include "platform/kernel/sync.h"
 #include "platform/power/power.h"
+#include "support/BoundedWait.h"
 #include "support/DeviceTest.h"
 
 #include <gmock/gmock.h>
@@ -148,7 +149,7 @@ TEST_F(PowerNotifierTest, WatcherEndsAfterAQuietPeriodAndTheNextStartReadsWhatCa
     // The message started a new quiet period.
     ASSERT_TRUE(WatcherWaits());
     AdvanceClock(300);
-    ASSERT_EQ(WaitForSingleObject(first, INFINITE), WAIT_OBJECT_0);
+    ASSERT_EQ(AwaitObject(first), WAIT_OBJECT_0) << "the watcher ends";
 
     Push(kSuspend);
     EXPECT_THAT(listener.calls(), ElementsAre(1)) << "no watcher runs";
@@ -175,7 +176,7 @@ TEST_F(PowerNotifierTest, StartWhileAWatcherRunsGivesItAFreshQuietPeriod)
 
     ASSERT_TRUE(WatcherWaits());
     AdvanceClock(300);
-    EXPECT_EQ(WaitForSingleObject(watcher, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(AwaitObject(watcher), WAIT_OBJECT_0) << "the watcher ends";
 }
 
 TEST_F(PowerNotifierTest, StartWithoutInitMakesAWatcherThatEndsAtOnce)
@@ -183,7 +184,7 @@ TEST_F(PowerNotifierTest, StartWithoutInitMakesAWatcherThatEndsAtOnce)
     PowerNotifier::Start(0);
     const HANDLE inert = PowerNotifier::Watcher();
     ASSERT_NE(inert, 0u);
-    EXPECT_EQ(WaitForSingleObject(inert, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(AwaitObject(inert), WAIT_OBJECT_0) << "the watcher ends";
 
     RecordingListener listener;
     ASSERT_TRUE(PowerNotifier::Init());
@@ -217,7 +218,7 @@ TEST_F(PowerNotifierTest, TerminateWaitsForABusyWatcherAndTellsNoListenerAfterwa
     ASSERT_TRUE(PowerNotifier::Init());
     PowerNotifier::Start(0);
     Push(kOn);
-    ASSERT_EQ(WaitForSingleObject(entered, INFINITE), WAIT_OBJECT_0);
+    ASSERT_EQ(AwaitObject(entered), WAIT_OBJECT_0) << "the listener is told";
     Push(kSuspend);
 
     // Lets the listener go once both the watcher and the UI thread in

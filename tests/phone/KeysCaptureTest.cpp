@@ -4,6 +4,7 @@
 #include "platform/windows/keyboard.h"
 #include "platform/windows/message.h"
 #include "platform/windows/window.h"
+#include "support/BoundedWait.h"
 #include "support/LinkedDeviceTest.h"
 
 #include <cstdio>
@@ -87,7 +88,9 @@ protected:
     MSG NextHotKey() const
     {
         MSG message{};
-        EXPECT_GT(GetMessageW(&message, window_, WM_HOTKEY, WM_HOTKEY), 0);
+        EXPECT_TRUE(AwaitCondition([&] {
+            return PeekMessageW(&message, window_, WM_HOTKEY, WM_HOTKEY, PM_REMOVE) != FALSE;
+        })) << "a WM_HOTKEY for the test's window";
         return message;
     }
 

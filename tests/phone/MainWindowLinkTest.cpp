@@ -1,5 +1,8 @@
 #include "support/LinkedDeviceTest.h"
 
+#include "support/BoundedThread.h"
+#include "support/BoundedWait.h"
+
 #include "phone/MainWindowMessages.h"
 #include "phone/ShellIntegration.h"
 #include "platform/device/DeviceProcesses.h"
@@ -13,7 +16,6 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -44,7 +46,7 @@ protected:
                 continue;
             if (const HANDLE handle = OpenProcess(PROCESS_ALL_ACCESS, FALSE, process.id)) {
                 TerminateProcess(handle, 0);
-                WaitForSingleObject(handle, INFINITE);
+                EXPECT_EQ(AwaitObject(handle), WAIT_OBJECT_0) << "a terminated program ends";
                 CloseHandle(handle);
             }
         }
@@ -74,15 +76,19 @@ TEST_F(MainWindowLinkTest, AMissingMainWindowIsStartedFromTheStoredFolder)
     ASSERT_TRUE(SaveAppPath(u"\\Program Files\\Tolvar"));
     const HANDLE up = CreateEventW(nullptr, TRUE, FALSE, u"MainWindowProbeUp");
 
-    std::thread caller([] { ActivateMainWindow(kPhoneKeyPageOffset, MessageDelivery::Send); });
-    EXPECT_EQ(WaitForSingleObject(up, INFINITE), WAIT_OBJECT_0);
+    BoundedThread caller([] { ActivateMainWindow(kPhoneKeyPageOffset, MessageDelivery::Send); });
+    EXPECT_EQ(AwaitObject(up), WAIT_OBJECT_0) << "the started program is up";
     // The program keeps running, so the caller waits out its 5 s for it to
-    // end, then gives it half a second more.
-    ASSERT_TRUE(device().clock().AwaitWaiters(1));
+    // end, then gives it half a second more. The caller counts among the
+    // waiters until it runs again after the first advance, so the second
+    // waits until it has begun its next wait.
+    platform::Clock& clock = device().clock();
+    ASSERT_TRUE(clock.AwaitWaiters(1));
+    const uint64_t waits = clock.WaitsStarted();
     AdvanceClock(5000);
-    ASSERT_TRUE(device().clock().AwaitWaiters(1));
+    ASSERT_TRUE(clock.AwaitWaitsStarted(waits + 1));
     AdvanceClock(500);
-    caller.join();
+    caller.Join();
     CloseHandle(up);
 
     EXPECT_EQ(ProbeValue(u"Message"), 1130u);

@@ -11,21 +11,19 @@
 #include "platform/windows/message.h"
 #include "platform/windows/metrics.h"
 #include "platform/windows/window.h"
+#include "support/BoundedThread.h"
+#include "support/BoundedWait.h"
 #include "support/LinkedDeviceTest.h"
 
 #include <algorithm>
 #include <atomic>
-#include <functional>
-#include <thread>
+#include <optional>
 #include <vector>
 
 namespace {
 
 using PhoneManager::StartMode;
 
-// Messages of this thread (or changes of the phone application) without the
-// awaited state; more than this is a failure rather than a wait.
-constexpr int kMaxWakeUps = 500;
 constexpr UINT kFirstProgramMessage = 1125;
 constexpr UINT kLastProgramMessage = 1143;
 // What the program gets when a phone window tried to show itself.
@@ -67,7 +65,7 @@ protected:
 
         changed_ = CreateEventW(nullptr, FALSE, FALSE, kPhoneAppChangedEvent);
         const DWORD thread = GetCurrentThreadId();
-        watcher_ = std::thread([this, thread] {
+        watcher_.emplace([this, thread] {
             while (WaitForSingleObject(changed_, INFINITE) == WAIT_OBJECT_0 && !stopping_)
                 PostThreadMessageW(thread, WM_NULL, 0, 0);
         });
@@ -76,28 +74,14 @@ protected:
     void TearDown() override
     {
         PhoneManager::Stop();
-        if (watcher_.joinable()) {
+        if (watcher_) {
             stopping_ = true;
             SetEvent(changed_);
-            watcher_.join();
+            watcher_.reset();
         }
         if (changed_)
             CloseHandle(changed_);
         LinkedDeviceTest::TearDown();
-    }
-
-    // Runs this thread's messages until the condition holds.
-    static bool PumpUntil(const std::function<bool()>& condition)
-    {
-        for (int wakeUps = 0; wakeUps < kMaxWakeUps; ++wakeUps) {
-            if (condition())
-                return true;
-            MSG message{};
-            if (GetMessageW(&message, 0, 0, 0) <= 0)
-                break;
-            DispatchMessageW(&message);
-        }
-        return condition();
     }
 
     static bool Received(UINT message)
@@ -158,7 +142,7 @@ protected:
     HWND phoneApp_ = 0;
     HANDLE changed_ = 0;
     std::atomic<bool> stopping_ = false;
-    std::thread watcher_;
+    std::optional<BoundedThread> watcher_;
 };
 
 TEST_F(PhoneManagerLinkTest, StartTakesOverTheApplicationsWindowsInItsProcess)
@@ -185,16 +169,16 @@ TEST_F(PhoneManagerLinkTest, AnIncomingCallShowsTheProgramInsteadAndAnswersThrou
 {
     ASSERT_TRUE(PhoneManager::Start(StartMode::Initial));
     ASSERT_EQ(Devicectl({"call", "in", "5550123"}).first, 0);
-    ASSERT_TRUE(PumpUntil([] { return Received(kOpenPhonePage); }));
+    ASSERT_TRUE(PumpMessagesUntil([] { return Received(kOpenPhonePage); }));
     const HWND incoming = OwnedDialog(phoneApp_);
-    EXPECT_TRUE(PumpUntil([&] { return FindWindowW(kSoftKeyBarClass, nullptr) != 0; }))
+    EXPECT_TRUE(PumpMessagesUntil([&] { return FindWindowW(kSoftKeyBarClass, nullptr) != 0; }))
         << "the application went on with the call";
     EXPECT_FALSE(IsWindowVisible(phoneApp_)) << "hidden again at once";
     EXPECT_FALSE(IsWindowVisible(incoming));
     EXPECT_EQ(CallsIn(LINECALLSTATE_OFFERING), 1);
 
     ASSERT_TRUE(PhoneManager::SendAnswer());
-    EXPECT_TRUE(PumpUntil([&] { return CallsIn(LINECALLSTATE_CONNECTED) == 1; }));
+    EXPECT_TRUE(PumpMessagesUntil([&] { return CallsIn(LINECALLSTATE_CONNECTED) == 1; }));
     EXPECT_FALSE(IsWindowVisible(phoneApp_));
 }
 
@@ -202,16 +186,16 @@ TEST_F(PhoneManagerLinkTest, StopGivesTheWindowsBackAndStartTakesThemAgain)
 {
     ASSERT_TRUE(PhoneManager::Start(StartMode::Initial));
     ASSERT_TRUE(PostMessageW(phoneApp_, kPhoneKeyChar, '5', 0));
-    ASSERT_TRUE(PumpUntil([] { return Received(kMessageChar); }));
+    ASSERT_TRUE(PumpMessagesUntil([] { return Received(kMessageChar); }));
     EXPECT_EQ(ForwardedToPhoneApp(kPhoneKeyChar), 0) << "swallowed on the way";
 
     PhoneManager::Stop();
     g_programMessages.clear();
     ASSERT_TRUE(PostMessageW(phoneApp_, kPhoneKeyChar, '5', 0));
-    EXPECT_TRUE(PumpUntil([&] { return ForwardedToPhoneApp(kPhoneKeyChar) == 1; }))
+    EXPECT_TRUE(PumpMessagesUntil([&] { return ForwardedToPhoneApp(kPhoneKeyChar) == 1; }))
         << "the application's own procedure gets it unchanged";
     ASSERT_EQ(Devicectl({"phoneapp", "show", "main"}).first, 0);
-    EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(phoneApp_); }));
+    EXPECT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(phoneApp_); }));
     EXPECT_TRUE(g_programMessages.empty());
 
     ASSERT_TRUE(PhoneManager::Start(StartMode::Initial));
@@ -221,7 +205,7 @@ TEST_F(PhoneManagerLinkTest, StopGivesTheWindowsBackAndStartTakesThemAgain)
         EXPECT_FALSE(IsWindowVisible(expected.window)) << "taken again";
     }
     ASSERT_TRUE(PostMessageW(phoneApp_, kPhoneKeyChar, '7', 0));
-    EXPECT_TRUE(PumpUntil([] { return Received(kMessageChar); }));
+    EXPECT_TRUE(PumpMessagesUntil([] { return Received(kMessageChar); }));
     EXPECT_EQ(ForwardedToPhoneApp(kPhoneKeyChar), 1);
 }
 

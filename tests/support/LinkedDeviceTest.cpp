@@ -1,5 +1,7 @@
 #include "support/LinkedDeviceTest.h"
 
+#include "support/BoundedWait.h"
+
 #include "deviceshell/TaskBarMessages.h"
 #include "phoneapp/PhoneAppMessages.h"
 #include "platform/device/DeviceBoot.h"
@@ -10,11 +12,17 @@
 #include "platform/windows/message.h"
 #include "platform/windows/window.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -75,21 +83,39 @@ HANDLE OpenRunning(platform::Device& device, std::u16string_view modulePath)
     return 0;
 }
 
-// True once the program has set its ready event; false when it ends first,
-// so that a program that fails to start ends the wait as well.
-bool AwaitReady(HANDLE process, const char16_t* readyEvent)
+// Once the program has set its ready event; a program that fails to start
+// ends the wait as well.
+testing::AssertionResult AwaitReady(HANDLE process, const char16_t* readyEvent)
 {
     const HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, readyEvent);
-    const HANDLE waits[] = {ready, process};
-    const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+    const DWORD woken = AwaitAnyObject({ready, process});
     CloseHandle(ready);
-    return woken == WAIT_OBJECT_0;
+    if (woken == WAIT_OBJECT_0)
+        return testing::AssertionSuccess();
+    if (woken == WAIT_OBJECT_0 + 1)
+        return testing::AssertionFailure() << "it ended before it was up";
+    return testing::AssertionFailure() << "it was not up within " << kWaitLimit.count() << " s";
+}
+
+// Whether the descriptor has something to read (or its end, or for a process
+// descriptor the process's end) before the deadline.
+bool AwaitReadable(int descriptor, std::chrono::steady_clock::time_point deadline)
+{
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd wanted{.fd = descriptor, .events = POLLIN, .revents = 0};
+        const int ready = poll(&wanted, 1, int(std::max<int64_t>(left.count(), 0)));
+        if (ready >= 0 || errno != EINTR)
+            return ready != 0;
+    }
 }
 
 } // namespace
 
 LinkedDeviceTest::Program::Program(Program&& other) noexcept
-    : pid_(std::exchange(other.pid_, -1)), output_(std::exchange(other.output_, -1))
+    : pid_(std::exchange(other.pid_, -1)), output_(std::exchange(other.output_, -1)),
+      stalled_(std::exchange(other.stalled_, false))
 {
 }
 
@@ -99,6 +125,7 @@ LinkedDeviceTest::Program& LinkedDeviceTest::Program::operator=(Program&& other)
         this->~Program();
         pid_ = std::exchange(other.pid_, -1);
         output_ = std::exchange(other.output_, -1);
+        stalled_ = std::exchange(other.stalled_, false);
     }
     return *this;
 }
@@ -113,20 +140,47 @@ LinkedDeviceTest::Program::~Program()
         close(output_);
 }
 
+std::chrono::steady_clock::time_point LinkedDeviceTest::Program::GiveUp() const
+{
+    return std::chrono::steady_clock::now() + (stalled_ ? std::chrono::seconds(0) : kWaitLimit);
+}
+
 std::string LinkedDeviceTest::Program::ReadLine()
 {
+    const auto giveUp = GiveUp();
     std::string line;
-    for (char c; output_ >= 0 && read(output_, &c, 1) == 1 && c != '\n';)
+    for (char c; output_ >= 0;) {
+        if (!AwaitReadable(output_, giveUp)) {
+            stalled_ = true;
+            ADD_FAILURE() << "program " << pid_ << " wrote no whole line within " << kWaitLimit.count()
+                          << " s, only \"" << line << '"';
+            break;
+        }
+        if (read(output_, &c, 1) != 1 || c == '\n')
+            break;
         line.push_back(c);
+    }
     return line;
 }
 
 std::string LinkedDeviceTest::Program::ReadRest()
 {
+    const auto giveUp = GiveUp();
     std::string text;
     char buffer[256];
-    for (ssize_t n; output_ >= 0 && (n = read(output_, buffer, sizeof buffer)) > 0;)
+    while (output_ >= 0) {
+        if (!AwaitReadable(output_, giveUp)) {
+            stalled_ = true;
+            ADD_FAILURE() << "program " << pid_ << " did not end its output within " << kWaitLimit.count()
+                          << " s:\n"
+                          << text;
+            break;
+        }
+        const ssize_t n = read(output_, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
         text.append(buffer, size_t(n));
+    }
     return text;
 }
 
@@ -134,6 +188,17 @@ int LinkedDeviceTest::Program::Wait()
 {
     if (pid_ <= 0)
         return -1;
+    // A process descriptor becomes readable when the process ends.
+    const int process = int(syscall(SYS_pidfd_open, pid_, 0));
+    if (process >= 0) {
+        const bool ended = AwaitReadable(process, GiveUp());
+        close(process);
+        if (!ended) {
+            stalled_ = true;
+            ADD_FAILURE() << "program " << pid_ << " did not end within " << kWaitLimit.count() << " s";
+            return -1;
+        }
+    }
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;
@@ -169,7 +234,7 @@ void LinkedDeviceTest::TearDown()
     for (HANDLE* process : {&phoneAppProcess_, &shellProcess_}) {
         if (*process) {
             TerminateProcess(*process, 0);
-            WaitForSingleObject(*process, INFINITE);
+            EXPECT_EQ(AwaitObject(*process), WAIT_OBJECT_0) << "a terminated program ends";
             CloseHandle(*process);
             *process = 0;
         }
@@ -203,11 +268,22 @@ std::pair<int, std::string> LinkedDeviceTest::Devicectl(const std::vector<std::s
     return Run(command);
 }
 
+bool LinkedDeviceTest::AwaitEnd(HANDLE process)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (WaitForSingleObject(process, 0) != WAIT_OBJECT_0) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 void LinkedDeviceTest::WaitForShell()
 {
     shellProcess_ = OpenRunning(device(), platform::kDeviceShellPath);
     ASSERT_NE(shellProcess_, 0u) << "the device booted without its shell";
-    ASSERT_TRUE(AwaitReady(shellProcess_, kShellReadyEvent)) << "the shell ended before its task bar was up";
+    ASSERT_TRUE(AwaitReady(shellProcess_, kShellReadyEvent)) << "the shell with its task bar";
     taskBar_ = FindWindowW(u"HHTaskBar", nullptr);
     ASSERT_NE(taskBar_, 0u);
 }
@@ -217,19 +293,14 @@ void LinkedDeviceTest::WaitForPhoneApp()
     phoneAppProcess_ = OpenRunning(device(), platform::kDevicePhoneAppPath);
     ASSERT_NE(phoneAppProcess_, 0u) << "the device booted without its phone application";
     phoneAppChanged_ = CreateEventW(nullptr, FALSE, FALSE, kPhoneAppChangedEvent);
-    ASSERT_TRUE(AwaitReady(phoneAppProcess_, kPhoneAppReadyEvent))
-        << "the phone application ended before it was up";
+    ASSERT_TRUE(AwaitReady(phoneAppProcess_, kPhoneAppReadyEvent)) << "the phone application";
 }
 
-bool LinkedDeviceTest::AwaitPhoneApp(const std::function<bool()>& condition)
+testing::AssertionResult LinkedDeviceTest::AwaitPhoneApp(const std::function<bool()>& condition)
 {
-    constexpr int kMaxChanges = 200;
-    for (int changes = 0; changes < kMaxChanges && phoneAppChanged_; ++changes) {
-        if (condition())
-            return true;
-        WaitForSingleObject(phoneAppChanged_, INFINITE);
-    }
-    return condition();
+    if (AwaitCondition(condition, phoneAppChanged_))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the condition did not hold within " << kWaitLimit.count() << " s";
 }
 
 LRESULT LinkedDeviceTest::TaskBarHotKeys(int id, UINT kind)

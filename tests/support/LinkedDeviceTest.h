@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -32,16 +33,24 @@ public:
 
         bool running() const { return pid_ > 0; }
         pid_t pid() const { return pid_; }
+        // Each of these waits fails the test when the program does not get
+        // there within kWaitLimit (support/BoundedWait.h); once one has, the
+        // next ones only look, so that a stalled program costs one bound.
         // The next line of its output without the line end; empty at its end.
         std::string ReadLine();
         // Everything it writes until it ends.
         std::string ReadRest();
-        // Waits for it to end: its exit code, -1 when a signal ended it.
+        // Waits for it to end: its exit code, -1 when a signal ended it (or
+        // it did not end in time).
         int Wait();
 
     private:
+        // When a wait that starts now gives up.
+        std::chrono::steady_clock::time_point GiveUp() const;
+
         pid_t pid_ = -1;
         int output_ = -1;
+        bool stalled_ = false;
     };
 
 protected:
@@ -71,10 +80,16 @@ protected:
     // devicectl with this device's root before the arguments.
     std::pair<int, std::string> Devicectl(const std::vector<std::string>& arguments);
 
-    // Waits, woken by each message the phone application reports handled,
-    // until the condition holds; false when it still fails after the
-    // application has handled more messages than any test needs.
-    bool AwaitPhoneApp(const std::function<bool()>& condition);
+    // True once a process of the device has ended; false when it still runs
+    // after a bound that only a broken program reaches. The bound is real
+    // time: another program's progress is not on the device's clock.
+    static bool AwaitEnd(HANDLE process);
+
+    // Waits until the condition holds, looking at it each time the phone
+    // application reports a message handled and every few milliseconds, for
+    // what changes without its report; fails when it still does not hold
+    // after kWaitLimit (support/BoundedWait.h).
+    testing::AssertionResult AwaitPhoneApp(const std::function<bool()>& condition);
 
     // The shell's task bar window; 0 without a shell.
     HWND taskBar() const { return taskBar_; }

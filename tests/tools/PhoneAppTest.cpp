@@ -13,6 +13,7 @@
 #include "platform/windows/keyboard.h"
 #include "platform/windows/message.h"
 #include "platform/windows/window.h"
+#include "support/BoundedWait.h"
 #include "support/LinkedDeviceTest.h"
 
 #include <gtest/gtest.h>
@@ -197,7 +198,7 @@ TEST_F(PhoneAppTest, ASecondStartShowsTheRunningOneAndEnds)
     PROCESS_INFORMATION started{};
     ASSERT_TRUE(CreateProcessW(platform::kDevicePhoneAppPath, nullptr, nullptr, nullptr, FALSE, 0, nullptr,
                                nullptr, nullptr, &started));
-    EXPECT_EQ(WaitForSingleObject(started.hProcess, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(AwaitObject(started.hProcess), WAIT_OBJECT_0) << "the second start ends";
     DWORD exitCode = 0xdeadbeef;
     EXPECT_TRUE(GetExitCodeProcess(started.hProcess, &exitCode));
     EXPECT_EQ(exitCode, 0u);

@@ -2,15 +2,15 @@
 
 #include "app/DbChangeListener.h"
 #include "app/PowerNotifier.h"
-#include "program/MainWindow.h"
 #include "phone/Keys.h"
 #include "platform/device/DeviceControl.h"
 #include "platform/device/TelephonyService.h"
 #include "platform/tapi/TapiControl.h"
+#include "program/MainWindow.h"
 #include "screens/phone/MainPagesWindow.h"
+#include "support/BoundedThread.h"
 
 #include <atomic>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -473,31 +473,36 @@ TEST_F(MainWindowHooksTest, TheHidePathWaitsForThePassOnlyUpToItsBound)
 {
     IncomingCallWindow::State() = IncomingCallState::ShowRequested;
     std::atomic<bool> done = false;
-    std::thread tapi([&] {
+    BoundedThread tapi([&] {
         OnTapiIncomingCall(false);
         done = true;
     });
+    // A thread woken by an advance counts among the waiters until it runs:
+    // each advance but the first waits until the thread has begun its next
+    // sleep.
+    platform::Clock& clock = device().clock();
+    ASSERT_TRUE(clock.AwaitWaiters(1));
     for (DWORD waited = 0; waited + kIncomingShowPollMs < kIncomingShowWaitMs;
          waited += kIncomingShowPollMs) {
-        ASSERT_TRUE(device().clock().AwaitWaiters(1));
+        const uint64_t waits = clock.WaitsStarted();
         AdvanceClock(kIncomingShowPollMs);
+        ASSERT_TRUE(clock.AwaitWaitsStarted(waits + 1));
     }
-    ASSERT_TRUE(device().clock().AwaitWaiters(1));
     EXPECT_FALSE(done) << "still waiting for the pass";
     EXPECT_EQ(IncomingCallWindow::State().load(), IncomingCallState::ShowRequested);
     AdvanceClock(kIncomingShowPollMs);
-    tapi.join();
+    tapi.Join();
     EXPECT_EQ(IncomingCallWindow::State().load(), IncomingCallState::HideRequested);
 }
 
 TEST_F(MainWindowHooksTest, TheHidePathEndsOnceThePassHasShownThePopup)
 {
     IncomingCallWindow::State() = IncomingCallState::ShowRequested;
-    std::thread tapi([] { OnTapiIncomingCall(false); });
+    BoundedThread tapi([] { OnTapiIncomingCall(false); });
     ASSERT_TRUE(device().clock().AwaitWaiters(1));
     IncomingCallWindow::State() = IncomingCallState::Shown;
     AdvanceClock(kIncomingShowPollMs);
-    tapi.join();
+    tapi.Join();
     EXPECT_EQ(IncomingCallWindow::State().load(), IncomingCallState::HideRequested);
 
     IncomingCallWindow::State() = IncomingCallState::Idle;

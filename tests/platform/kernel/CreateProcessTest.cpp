@@ -1,3 +1,4 @@
+#include "support/BoundedWait.h"
 #include "support/DeviceTest.h"
 
 #include "platform/base/errors.h"
@@ -24,7 +25,7 @@ protected:
         // A program a test left running must not outlive it.
         for (const HANDLE process : started_) {
             TerminateProcess(process, 1);
-            WaitForSingleObject(process, INFINITE);
+            EXPECT_EQ(AwaitObject(process), WAIT_OBJECT_0) << "a terminated program ends";
             CloseHandle(process);
         }
         DeviceTest::TearDown();
@@ -133,7 +134,7 @@ TEST_F(CreateProcessTest, HostProgramRunsWithItsCommandLineAndModulePathAndRepor
             "exit 7\n");
     const PROCESS_INFORMATION info = Launch(u"\\program files\\PROBE\\probe.exe", u"-alarm \"Team meeting\"");
 
-    ASSERT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
+    ASSERT_EQ(AwaitObject(info.hProcess), WAIT_OBJECT_0) << "the program ends";
     EXPECT_EQ(WaitForSingleObject(info.hThread, 0), WAIT_OBJECT_0);
     EXPECT_EQ(ExitCode(info.hProcess), 7u);
     EXPECT_EQ(ReadHostFile(u"\\seen.txt"), "\\program files\\PROBE\\probe.exe|-alarm \"Team meeting\"|" +
@@ -157,7 +158,7 @@ TEST_F(CreateProcessTest, RunningProgramIsListedUntilTerminatedWithTheCodeGiven)
     SetLastError(0xdeadbeef);
     EXPECT_TRUE(TerminateProcess(opened, 42));
     EXPECT_EQ(GetLastError(), 0xdeadbeefu);
-    ASSERT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
+    ASSERT_EQ(AwaitObject(info.hProcess), WAIT_OBJECT_0) << "the program ends";
     EXPECT_EQ(WaitForSingleObject(opened, 0), WAIT_OBJECT_0) << "every handle to the process is signalled";
     EXPECT_EQ(ExitCode(info.hProcess), 42u);
     EXPECT_EQ(ExitCode(opened), 42u);

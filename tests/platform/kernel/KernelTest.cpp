@@ -4,7 +4,7 @@ void KernelTest::TearDown()
 {
     for (const HANDLE thread : threads_) {
         TerminateThread(thread, 0);
-        WaitForSingleObject(thread, INFINITE);
+        EXPECT_EQ(AwaitObject(thread), WAIT_OBJECT_0) << "a terminated thread ends";
         CloseHandle(thread);
     }
     DeviceTest::TearDown();
@@ -31,6 +31,6 @@ DWORD KernelTest::ExitCode(HANDLE thread)
 
 DWORD KernelTest::Join(HANDLE thread)
 {
-    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(AwaitObject(thread), WAIT_OBJECT_0) << "the thread ends";
     return ExitCode(thread);
 }

@@ -1,9 +1,10 @@
 // Kernel tests run bodies on CreateThread threads and, before they advance the
 // virtual clock, wait until those threads are blocked on it. Threads a test
 // leaves running are terminated and waited for when it ends, so none outlives
-// its test.
+// its test. Waits for a thread are bounded (support/BoundedWait.h).
 #pragma once
 
+#include "support/BoundedWait.h"
 #include "support/DeviceTest.h"
 
 #include "platform/base/errors.h"
@@ -26,7 +27,8 @@ protected:
 
     static bool Running(HANDLE thread) { return WaitForSingleObject(thread, 0) == WAIT_TIMEOUT; }
     static DWORD ExitCode(HANDLE thread);
-    // Waits for the thread to end and gives its exit code.
+    // Waits for the thread to end and gives its exit code; a thread that does
+    // not end fails the test.
     static DWORD Join(HANDLE thread);
 
 private:

@@ -1,3 +1,4 @@
+#include "support/BoundedWait.h"
 #include "support/DeviceTest.h"
 
 #include "platform/base/errors.h"
@@ -95,7 +96,7 @@ TEST_F(ProcessTest, ProcessIdIsTheSameOnEveryThread)
         return 0;
     };
     const HANDLE thread = CreateThread(nullptr, 0, routine, &seen, 0, nullptr);
-    ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    ASSERT_EQ(AwaitObject(thread), WAIT_OBJECT_0) << "the thread ends";
     CloseHandle(thread);
     EXPECT_EQ(seen, id);
 }

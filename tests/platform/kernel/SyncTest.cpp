@@ -51,10 +51,11 @@ TEST_F(KernelTest, EventReleasesTheWaitersItShould)
 
         EXPECT_TRUE(EventModify(event, c.function));
         if (c.released == 2) {
-            EXPECT_EQ(WaitForMultipleObjects(2, waiters, TRUE, INFINITE), WAIT_OBJECT_0);
+            for (const HANDLE waiter : waiters)
+                EXPECT_EQ(Join(waiter), WAIT_OBJECT_0);
             EXPECT_EQ(WaitForSingleObject(event, 0), c.afterwards);
         } else {
-            const DWORD first = WaitForMultipleObjects(2, waiters, FALSE, INFINITE) - WAIT_OBJECT_0;
+            const DWORD first = AwaitAnyObject({waiters[0], waiters[1]}) - WAIT_OBJECT_0;
             ASSERT_LT(first, 2u);
             const HANDLE other = waiters[1 - first];
             EXPECT_TRUE(Running(other));
@@ -163,7 +164,7 @@ TEST_F(KernelTest, WaitForAllCountsAnEndedThread)
     const HANDLE event = NewEvent(TRUE, TRUE);
     const HANDLE thread = Start([] { return DWORD(3); });
     const HANDLE both[2] = {event, thread};
-    EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(Join(Start([=] { return WaitForMultipleObjects(2, both, TRUE, INFINITE); })), WAIT_OBJECT_0);
     EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0);
     CloseHandle(event);
 }
@@ -360,6 +361,7 @@ TEST_F(KernelTest, InterlockedIncrementLosesNoCount)
         return DWORD(0);
     };
     const HANDLE threads[4] = {Start(body), Start(body), Start(body), Start(body)};
-    EXPECT_EQ(WaitForMultipleObjects(4, threads, TRUE, INFINITE), WAIT_OBJECT_0);
+    for (const HANDLE thread : threads)
+        EXPECT_EQ(Join(thread), 0u);
     EXPECT_EQ(counter, 40000);
 }

@@ -100,7 +100,7 @@ TEST_F(KernelTest, TerminateThreadTakesEffectAtTheNextWait)
         afterSleep = true;
         return DWORD(1);
     });
-    ASSERT_EQ(WaitForSingleObject(running, INFINITE), WAIT_OBJECT_0);
+    ASSERT_EQ(AwaitObject(running), WAIT_OBJECT_0) << "the thread runs";
 
     EXPECT_TRUE(TerminateThread(thread, 88));
     EXPECT_EQ(ExitCode(thread), STILL_ACTIVE) << "the thread cannot be stopped before it waits";
@@ -165,7 +165,7 @@ TEST_F(KernelTest, ClosingAThreadHandleWhileItRunsIsSafe)
 
     EXPECT_TRUE(CloseHandle(thread));
     SetEvent(events.go);
-    EXPECT_EQ(WaitForSingleObject(events.done, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(AwaitObject(events.done), WAIT_OBJECT_0) << "the thread went on";
     CloseHandle(events.go);
     CloseHandle(events.done);
 }

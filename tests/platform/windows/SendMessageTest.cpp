@@ -1,5 +1,8 @@
 #include "WindowTest.h"
 
+#include "support/BoundedThread.h"
+#include "support/BoundedWait.h"
+
 #include "platform/kernel/handles.h"
 #include "platform/kernel/sync.h"
 
@@ -33,7 +36,7 @@ protected:
         SetEvent(entered_);
         WaitForSingleObject(release_, INFINITE);
     }
-    void AwaitParked() const { ASSERT_EQ(WaitForSingleObject(entered_, INFINITE), WAIT_OBJECT_0); }
+    void AwaitParked() const { ASSERT_EQ(AwaitObject(entered_), WAIT_OBJECT_0) << "a procedure parked"; }
     void Release() const { SetEvent(release_); }
     bool Blocked(size_t threads) { return device().clock().AwaitWaiters(threads); }
 
@@ -115,7 +118,7 @@ TEST_F(SendMessageTest, ASendThatTimesOutLeavesTheLateAnswerBehind)
     DWORD_PTR result = 0xdeadbeef;
     LRESULT returned = -1;
     DWORD error = 0;
-    std::thread sender([&] {
+    BoundedThread sender([&] {
         SetLastError(0xdeadbeef);
         returned = SendMessageTimeoutW(receiver.window(), WM_USER, 0, 0, SMTO_NORMAL, 100, &result);
         error = GetLastError();
@@ -125,7 +128,7 @@ TEST_F(SendMessageTest, ASendThatTimesOutLeavesTheLateAnswerBehind)
     AdvanceClock(99);
     ASSERT_TRUE(Blocked(2));
     AdvanceClock(1);
-    sender.join();
+    sender.Join();
     EXPECT_EQ(returned, 0);
     EXPECT_EQ(error, ERROR_TIMEOUT);
     EXPECT_EQ(result, 0xdeadbeefu) << "left alone on failure";
@@ -158,11 +161,11 @@ TEST_F(SendMessageTest, ASendToAWindowDestroyedBeforeItsTurnGetsZero)
     ASSERT_TRUE(PostMessageW(receiver.window(), WM_USER, 0, 0));
     AwaitParked();
     LRESULT result = -1;
-    std::thread sender([&] { result = SendMessageW(receiver.window(), WM_USER + 1, 0, 0); });
+    BoundedThread sender([&] { result = SendMessageW(receiver.window(), WM_USER + 1, 0, 0); });
     ASSERT_TRUE(Blocked(2));
     ForgetMessages();
     Release();
-    sender.join();
+    sender.Join();
     EXPECT_EQ(result, 0);
     const ExpectedMessage expected[] = {{.window = receiver.window(), .message = WM_DESTROY}};
     ExpectMessages(expected);
@@ -180,7 +183,7 @@ TEST_F(SendMessageTest, AReceiverThreadThatEndsReleasesItsSenders)
         return std::nullopt;
     });
     std::promise<HWND> made;
-    std::thread receiver([&] {
+    BoundedThread receiver([&] {
         made.set_value(NewWindow(WS_VISIBLE));
         // One message, then the thread ends without looking at its queue.
         MSG message{};
@@ -191,11 +194,11 @@ TEST_F(SendMessageTest, AReceiverThreadThatEndsReleasesItsSenders)
     ASSERT_TRUE(PostMessageW(window, WM_USER, 0, 0));
     AwaitParked();
     LRESULT result = -1;
-    std::thread sender([&] { result = SendMessageW(window, WM_USER + 1, 0, 0); });
+    BoundedThread sender([&] { result = SendMessageW(window, WM_USER + 1, 0, 0); });
     ASSERT_TRUE(Blocked(2));
     Release();
-    receiver.join();
-    sender.join();
+    receiver.Join();
+    sender.Join();
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(GetForegroundWindow(), 0u);
@@ -271,13 +274,13 @@ TEST_F(SendMessageTest, TextAndPlacementStayTheReceiversAfterTheSenderGaveUp)
         ResetEvent(entered_);
         ResetEvent(release_);
         LRESULT sent = -1;
-        std::thread sender([&] {
+        BoundedThread sender([&] {
             sent = SendMessageTimeoutW(receiver.window(), message, 0, lParam, SMTO_NORMAL, 10, nullptr);
         });
         AwaitParked();
         ASSERT_TRUE(Blocked(2));
         AdvanceClock(10);
-        sender.join();
+        sender.Join();
         EXPECT_EQ(sent, 0) << "timed out";
         if (message == WM_SETTEXT)
             text.assign(text.size(), u'#');

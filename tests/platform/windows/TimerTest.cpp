@@ -153,21 +153,17 @@ TEST_F(TimerTest, AWindowTimerWithAProcedureCallsItInsteadOfTheWindow)
 
 TEST_F(TimerTest, GetMessageWaitsOnTheDeviceClockForTheNextTick)
 {
-    std::promise<MSG> got;
-    std::thread waiter([&] {
+    MSG message{};
+    BoundedThread waiter([&] {
         const HWND window = NewWindow();
         SetTimer(window, 5, 100, nullptr);
-        MSG message{};
         GetMessageW(&message, 0, 0, 0);
-        got.set_value(message);
     });
-    auto result = got.get_future();
     ASSERT_TRUE(device().clock().AwaitWaiters(1));
     AdvanceClock(99);
     ASSERT_TRUE(device().clock().AwaitWaiters(1)) << "still waiting";
     AdvanceClock(1);
-    const MSG message = result.get();
-    waiter.join();
+    waiter.Join();
     EXPECT_EQ(message.message, WM_TIMER);
     EXPECT_EQ(message.wParam, 5u);
 }

@@ -136,7 +136,7 @@ WindowTest::WindowThread::WindowThread(DWORD style)
 {
     std::promise<std::pair<HWND, DWORD>> started;
     auto ready = started.get_future();
-    thread_ = std::thread([this, style, &started] {
+    thread_.emplace([this, style, &started] {
         const HWND window = NewWindow(style);
         started.set_value({window, GetCurrentThreadId()});
         MSG message{};
@@ -156,8 +156,8 @@ WindowTest::WindowThread::~WindowThread()
 
 void WindowTest::WindowThread::Stop()
 {
-    if (!thread_.joinable())
+    if (!thread_)
         return;
     PostThreadMessageW(id_, WM_QUIT, 0, 0);
-    thread_.join();
+    thread_.reset();
 }

@@ -5,6 +5,7 @@
 // of their own are joined when the test ends.
 #pragma once
 
+#include "support/BoundedThread.h"
 #include "support/DeviceTest.h"
 
 #include "platform/base/errors.h"
@@ -74,7 +75,7 @@ protected:
         const std::vector<UINT>& retrieved() const { return retrieved_; }
 
     private:
-        std::thread thread_;
+        std::optional<BoundedThread> thread_;
         HWND window_ = 0;
         DWORD id_ = 0;
         std::vector<UINT> retrieved_;

@@ -1,0 +1,30 @@
+#include "support/BoundedThread.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+BoundedThread::BoundedThread(std::function<void()> body)
+    : thread_([end = end_, body = std::move(body)] {
+          body();
+          std::lock_guard held(end->mutex);
+          end->reachedYet = true;
+          end->reached.notify_all();
+      })
+{
+}
+
+void BoundedThread::Join(std::chrono::milliseconds limit)
+{
+    if (!thread_.joinable())
+        return;
+    std::unique_lock held(end_->mutex);
+    if (!end_->reached.wait_for(held, limit, [this] { return end_->reachedYet; })) {
+        ADD_FAILURE() << "a thread of the test did not end within " << limit.count() << " ms";
+        std::fflush(stdout);
+        std::_Exit(EXIT_FAILURE);
+    }
+    held.unlock();
+    thread_.join();
+}
