@@ -4,7 +4,7 @@
 
 #include "deviceshell/TaskBarMessages.h"
 #include "phoneapp/PhoneAppMessages.h"
-#include "platform/device/DeviceBoot.h"
+#include "platform/device/service/DeviceBoot.h"
 #include "platform/device/DeviceProcesses.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/process.h"

@@ -37,7 +37,7 @@
 #include "DeviceTool.h"
 
 #include "platform/base/errors.h"
-#include "platform/device/DeviceServer.h"
+#include "platform/device/DeviceLink.h"
 #include "platform/device/wire/FrameSocket.h"
 #include "platform/device/wire/ServiceCall.h"
 #include "platform/device/wire/ServiceMessage.h"
@@ -76,7 +76,7 @@ int main(int argc, char** argv)
     }
     DeviceTool tool{.root = arguments[1]};
     arguments.erase(arguments.begin(), arguments.begin() + 2);
-    auto connection = platform::wire::FrameSocket::Connect(platform::DeviceServer::SocketPath(tool.root));
+    auto connection = platform::wire::FrameSocket::Connect(platform::DeviceLink::SocketPath(tool.root));
     if (!connection) {
         std::fprintf(stderr, "devicectl: no device service runs for %s\n", tool.root.c_str());
         return 1;

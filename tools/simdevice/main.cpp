@@ -10,9 +10,9 @@
 #include "ScreenWindow.h"
 
 #include "platform/device/Device.h"
-#include "platform/device/DeviceBoot.h"
-#include "platform/device/DeviceServer.h"
-#include "platform/device/InputServer.h"
+#include "platform/device/service/DeviceBoot.h"
+#include "platform/device/service/DeviceServer.h"
+#include "platform/device/service/InputServer.h"
 
 #include <atomic>
 #include <cstdio>
@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     }
     if (!server.Listen()) {
         std::fprintf(stderr, "simdevice: cannot listen on %s\n",
-                     platform::DeviceServer::SocketPath(root).c_str());
+                     platform::DeviceLink::SocketPath(root).c_str());
         return 1;
     }
     platform::BootDevice(server);

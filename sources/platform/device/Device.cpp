@@ -1,7 +1,6 @@
 #include "platform/device/Device.h"
 
 #include "platform/device/DeviceProcesses.h"
-#include "platform/device/DeviceServer.h"
 #include "platform/device/LocalInput.h"
 #include "platform/device/LocalTelephony.h"
 #include "platform/device/OwnModulePath.h"

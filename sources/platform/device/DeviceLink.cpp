@@ -1,7 +1,7 @@
 #include "platform/device/DeviceLink.h"
 
 #include "platform/base/errors.h"
-#include "platform/device/DeviceServer.h"
+#include "platform/device/Device.h"
 #include "platform/device/wire/ServiceMessage.h"
 
 #include <fcntl.h>
@@ -35,10 +35,15 @@ std::optional<wire::FrameSocket> Attach(const std::filesystem::path& socketPath,
 
 } // namespace
 
+std::filesystem::path DeviceLink::SocketPath(const std::filesystem::path& root)
+{
+    return root / Device::kStateFolderName / "device.sock";
+}
+
 std::shared_ptr<DeviceLink> DeviceLink::Connect(const std::filesystem::path& root, const ProcessIntro& intro,
                                                 std::vector<uint8_t>& welcome)
 {
-    const std::filesystem::path socketPath = DeviceServer::SocketPath(root);
+    const std::filesystem::path socketPath = SocketPath(root);
     auto requests = wire::FrameSocket::Connect(socketPath);
     if (!requests)
         return nullptr;

@@ -34,6 +34,8 @@ class DeviceLink : public wire::RequestChannel {
 public:
     using PushHandler = std::function<void(wire::WireReader& push)>;
 
+    // Where the device service of a root listens.
+    static std::filesystem::path SocketPath(const std::filesystem::path& root);
     // Null when no service runs for root or it refused the process. welcome
     // receives what the Hello answer holds after the process id.
     static std::shared_ptr<DeviceLink> Connect(const std::filesystem::path& root, const ProcessIntro& intro,

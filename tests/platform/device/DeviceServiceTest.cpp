@@ -1,7 +1,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/wstring.h"
 #include "platform/device/Device.h"
-#include "platform/device/DeviceServer.h"
+#include "platform/device/service/DeviceServer.h"
 #include "platform/device/wire/FrameSocket.h"
 #include "platform/registry/registry.h"
 
@@ -148,7 +148,7 @@ TEST_F(DeviceServiceTest, RegistryValueWrittenByOneProcessIsReadByAnother)
 
 TEST_F(DeviceServiceTest, MalformedRequestsNeverBringTheServiceDown)
 {
-    const auto socketPath = platform::DeviceServer::SocketPath(root_);
+    const auto socketPath = platform::DeviceLink::SocketPath(root_);
     {
         auto client = platform::wire::FrameSocket::Connect(socketPath);
         ASSERT_TRUE(client);

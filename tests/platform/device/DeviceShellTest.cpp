@@ -1,5 +1,5 @@
 #include "platform/base/errors.h"
-#include "platform/device/DeviceBoot.h"
+#include "platform/device/service/DeviceBoot.h"
 #include "platform/device/DeviceProcesses.h"
 #include "platform/windows/keyboard.h"
 #include "platform/windows/window.h"

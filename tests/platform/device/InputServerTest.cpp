@@ -1,8 +1,8 @@
-#include "platform/device/InputServer.h"
+#include "platform/device/service/InputServer.h"
 
 #include "ServedChannel.h"
 #include "platform/base/errors.h"
-#include "platform/device/WindowServer.h"
+#include "platform/device/service/WindowServer.h"
 #include "platform/device/wire/InputWire.h"
 #include "platform/device/wire/RemoteInput.h"
 #include "platform/device/wire/ServiceMessage.h"

@@ -1,6 +1,6 @@
 #include "platform/base/errors.h"
 #include "platform/device/DeviceProcesses.h"
-#include "platform/device/DeviceServer.h"
+#include "platform/device/service/DeviceServer.h"
 #include "platform/device/wire/NotificationWire.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/process.h"
@@ -78,7 +78,7 @@ protected:
     // that never introduced itself.
     DWORD RaiseEvent(DWORD event)
     {
-        auto connection = platform::wire::FrameSocket::Connect(platform::DeviceServer::SocketPath(root_));
+        auto connection = platform::wire::FrameSocket::Connect(platform::DeviceLink::SocketPath(root_));
         EXPECT_TRUE(connection);
         platform::wire::RemoteNotifications control(
             std::make_shared<platform::wire::SocketChannel>(std::move(*connection)));

@@ -1,6 +1,7 @@
 #include "platform/device/wire/ObjectWire.h"
 
 #include "platform/base/errors.h"
+#include "platform/device/service/ServiceAnswers.h"
 #include "platform/device/wire/DeviceServiceId.h"
 #include "platform/device/wire/RemoteObjectTable.h"
 #include "platform/device/wire/WireWriter.h"

@@ -1,6 +1,7 @@
 #include "platform/device/wire/ProcessWire.h"
 #include "platform/base/errors.h"
 #include "platform/device/ProcessTable.h"
+#include "platform/device/service/ServiceAnswers.h"
 #include "platform/device/wire/DeviceServiceId.h"
 #include "platform/kernel/thread.h"
 

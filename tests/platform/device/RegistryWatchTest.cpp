@@ -1,6 +1,6 @@
 #include "platform/base/errors.h"
 #include "platform/base/wstring.h"
-#include "platform/device/RegistryServer.h"
+#include "platform/device/service/RegistryServer.h"
 #include "platform/device/wire/DeviceServiceId.h"
 #include "platform/device/wire/FrameSocket.h"
 #include "platform/device/wire/RegistryWire.h"

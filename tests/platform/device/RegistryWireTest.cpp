@@ -1,6 +1,6 @@
 #include "platform/device/wire/RegistryWire.h"
 #include "platform/base/errors.h"
-#include "platform/device/RegistryServer.h"
+#include "platform/device/service/RegistryServer.h"
 #include "platform/device/wire/WireWriter.h"
 #include "platform/registry/registry.h"
 

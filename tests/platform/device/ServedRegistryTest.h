@@ -3,7 +3,7 @@
 // pushes goes to Pushed.
 #pragma once
 
-#include "platform/device/RegistryServer.h"
+#include "platform/device/service/RegistryServer.h"
 #include "platform/device/wire/RegistryWire.h"
 
 #include "ServedChannel.h"

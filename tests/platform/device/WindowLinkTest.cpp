@@ -4,7 +4,7 @@
 #include "support/BoundedWait.h"
 
 #include "platform/base/errors.h"
-#include "platform/device/DeviceServer.h"
+#include "platform/device/service/DeviceServer.h"
 #include "platform/device/wire/RequestChannel.h"
 #include "platform/device/wire/WindowControl.h"
 #include "platform/kernel/process.h"
@@ -258,7 +258,7 @@ TEST_F(WindowLinkTest, AToolListsTheWindowsAndPostsAndSendsToThem)
     const HWND child = GetWindow(probe, GW_CHILD);
     DWORD process = 0;
     const DWORD thread = GetWindowThreadProcessId(probe, &process);
-    auto connection = platform::wire::FrameSocket::Connect(platform::DeviceServer::SocketPath(root_));
+    auto connection = platform::wire::FrameSocket::Connect(platform::DeviceLink::SocketPath(root_));
     ASSERT_TRUE(connection);
     platform::wire::SocketChannel tool(std::move(*connection));
 

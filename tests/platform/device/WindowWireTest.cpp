@@ -1,6 +1,6 @@
 #include "platform/device/wire/WindowWire.h"
 #include "platform/base/errors.h"
-#include "platform/device/WindowServer.h"
+#include "platform/device/service/WindowServer.h"
 #include "platform/device/wire/DeviceServiceId.h"
 #include "platform/device/wire/MessageLink.h"
 #include "platform/device/wire/RemoteWindowTable.h"

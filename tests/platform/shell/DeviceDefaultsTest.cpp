@@ -2,7 +2,7 @@
 #include "support/LinkedDeviceTest.h"
 
 #include "platform/base/errors.h"
-#include "platform/device/DeviceDefaults.h"
+#include "platform/device/service/DeviceDefaults.h"
 #include "platform/files/files.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/shell.h"

@@ -19,14 +19,6 @@ bool ReadHotKey(WireReader& reader, HotKey& hotKey)
     return true;
 }
 
-void AnswerHotKeyCalls(CallTable& calls, HotKeyService& hotKeys)
-{
-    calls.On<hot_key_calls::Register>(&hotKeys, &HotKeyService::Register);
-    calls.On<hot_key_calls::Unregister>(&hotKeys, &HotKeyService::Unregister);
-    calls.On<hot_key_calls::Find>(&hotKeys, &HotKeyService::Find);
-    calls.On<hot_key_calls::List>(&hotKeys, &HotKeyService::List);
-}
-
 std::optional<std::vector<HotKey>> RequestHotKeyList(RequestChannel& channel)
 {
     return TryInvoke<hot_key_calls::List>(&channel);

@@ -25,9 +25,6 @@ using Find = Call<WindowCall::FindHotKey, decltype(&HotKeyService::Find)>;
 using List = Call<WindowCall::ListHotKeys, decltype(&HotKeyService::List)>;
 } // namespace hot_key_calls
 
-// Answers the hot-key calls with the service's table.
-void AnswerHotKeyCalls(CallTable& calls, HotKeyService& hotKeys);
-
 // Every hot key of the device; nothing when the service cannot be reached.
 std::optional<std::vector<HotKey>> RequestHotKeyList(RequestChannel& channel);
 

@@ -64,14 +64,6 @@ bool ReadNotification(WireReader& reader, NotificationRecord& record)
            });
 }
 
-void AnswerNotificationCalls(CallTable& calls, NotificationService& notifications)
-{
-#define TOLVAR_ANSWER_NOTIFICATION_CALL(Name)                                                                \
-    calls.On<notification_calls::Name>(&notifications, &NotificationService::Name);
-    TOLVAR_NOTIFICATION_CALLS(TOLVAR_ANSWER_NOTIFICATION_CALL)
-#undef TOLVAR_ANSWER_NOTIFICATION_CALL
-}
-
 DWORD RemoteNotifications::Set(HANDLE replaced, const NotificationRecord& record, HANDLE& handle)
 {
     return Invoke<notification_calls::Set>(channel_.get(), replaced, record, handle);

@@ -40,10 +40,6 @@ TOLVAR_NOTIFICATION_CALLS(TOLVAR_NOTIFICATION_CALL_TYPE)
 #undef TOLVAR_NOTIFICATION_CALL_TYPE
 } // namespace notification_calls
 
-// The device service's side: answers the notification calls from
-// notifications.
-void AnswerNotificationCalls(CallTable& calls, NotificationService& notifications);
-
 // A process's (or a tool's) side: the device's notifications reached over a
 // channel. A channel that fails answers RPC_S_SERVER_UNAVAILABLE (see
 // Invoke).

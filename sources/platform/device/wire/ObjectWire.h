@@ -76,13 +76,6 @@ using AwaitState =
                Status(std::u16string_view name, const ObjectCondition& condition, uint32_t limit)>;
 } // namespace object_calls
 
-// The device service's side: answers the object calls from table.
-void AnswerObjectCalls(CallTable& calls, SharedObjectTable& table);
-// Answers one request of caller (what follows the service's byte) with calls.
-// A request that cannot be read gets ERROR_INVALID_PARAMETER; a tool's
-// connection (caller 0) holds no handles and may only await states.
-std::vector<uint8_t> AnswerObjectRequest(const CallTable& calls, DWORD caller, WireReader& request);
-
 // The push that carries a grant, its service's byte first.
 std::vector<uint8_t> GrantPush(const ObjectGrant& grant);
 // Reads a grant push after its service's byte; false for anything else.

@@ -60,21 +60,6 @@ std::vector<uint8_t> ProcessExitingNote(DWORD exitCode)
     return writer.Take();
 }
 
-void AnswerProcessCalls(CallTable& calls, ProcessService& processes)
-{
-    calls.On<process_calls::Start>(&processes, &ProcessService::Start);
-    calls.On<process_calls::Find>(&processes, &ProcessService::Find);
-    calls.On<process_calls::List>(&processes, &ProcessService::List);
-    calls.On<process_calls::Terminate>(&processes, &ProcessService::Terminate);
-    calls.On<process_calls::ReadMemory>(
-        [&processes](DWORD processId, uint64_t address, MemoryReadSize size, std::vector<uint8_t>& bytes) {
-            // What goes back is what was read, never what the request carried.
-            bytes.clear();
-            return processes.ReadMemory(processId, address, size.bytes, bytes);
-        });
-    calls.On<process_calls::OpenObject>(&processes, &ProcessService::OpenObject);
-}
-
 DWORD RemoteProcesses::Start(DWORD, std::u16string_view modulePath, std::u16string_view commandLine,
                              ProcessRecord& started)
 {

@@ -82,9 +82,6 @@ using ReadMemory =
 using OpenObject = StatusCall<ProcessCall::OpenObject, Status(DWORD processId, uint32_t& object)>;
 } // namespace process_calls
 
-// The device service's side: answers the process calls from processes.
-void AnswerProcessCalls(CallTable& calls, ProcessService& processes);
-
 // A process's side: the device's processes reached over a channel. A channel
 // that fails answers RPC_S_SERVER_UNAVAILABLE.
 class RemoteProcesses : public ProcessService {

@@ -15,7 +15,6 @@
 
 namespace platform::wire {
 
-
 // Sends request and gives the answer's status once readResults, when given,
 // has read the results behind it. RPC_S_SERVER_UNAVAILABLE when there is no
 // channel or it fails, or when the answer is cut short, its results cannot be

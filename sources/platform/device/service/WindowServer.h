@@ -10,7 +10,7 @@
 #pragma once
 
 #include "platform/device/Clock.h"
-#include "platform/device/ServerService.h"
+#include "platform/device/service/ServerService.h"
 #include "platform/device/wire/WindowWire.h"
 #include "platform/windows/HotKeyTable.h"
 #include "platform/windows/SentMessage.h"

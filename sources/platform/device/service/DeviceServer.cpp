@@ -1,18 +1,18 @@
-#include "platform/device/DeviceServer.h"
+#include "platform/device/service/DeviceServer.h"
 
 #include "platform/base/errors.h"
-#include "platform/device/ClockServer.h"
 #include "platform/device/Device.h"
-#include "platform/device/DeviceDefaults.h"
-#include "platform/device/InputServer.h"
 #include "platform/device/LocalRegistry.h"
-#include "platform/device/NotificationServer.h"
-#include "platform/device/ObjectServer.h"
-#include "platform/device/ProcessServer.h"
-#include "platform/device/RegistryServer.h"
-#include "platform/device/ServedProcess.h"
-#include "platform/device/TelephonyServer.h"
-#include "platform/device/WindowServer.h"
+#include "platform/device/service/ClockServer.h"
+#include "platform/device/service/DeviceDefaults.h"
+#include "platform/device/service/InputServer.h"
+#include "platform/device/service/NotificationServer.h"
+#include "platform/device/service/ObjectServer.h"
+#include "platform/device/service/ProcessServer.h"
+#include "platform/device/service/RegistryServer.h"
+#include "platform/device/service/ServedProcess.h"
+#include "platform/device/service/TelephonyServer.h"
+#include "platform/device/service/WindowServer.h"
 #include "platform/device/wire/ServiceAnswer.h"
 
 #include <fcntl.h>
@@ -74,11 +74,6 @@ DeviceServer::DeviceServer(const std::filesystem::path& root, const DeviceServer
 
 DeviceServer::~DeviceServer() = default;
 
-std::filesystem::path DeviceServer::SocketPath(const std::filesystem::path& root)
-{
-    return root / Device::kStateFolderName / "device.sock";
-}
-
 DeviceServer::RootClaim::~RootClaim()
 {
     if (descriptor_ >= 0)
@@ -113,7 +108,7 @@ ServerService* DeviceServer::Service(wire::DeviceServiceId id) const
 
 bool DeviceServer::Listen()
 {
-    auto listened = wire::FrameListener::Listen(SocketPath(root_));
+    auto listened = wire::FrameListener::Listen(DeviceLink::SocketPath(root_));
     if (!listened)
         return false;
     listener_.emplace(std::move(*listened));

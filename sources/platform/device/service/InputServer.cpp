@@ -1,7 +1,7 @@
-#include "platform/device/InputServer.h"
+#include "platform/device/service/InputServer.h"
 
 #include "platform/base/errors.h"
-#include "platform/device/WindowServer.h"
+#include "platform/device/service/WindowServer.h"
 #include "platform/device/wire/DeviceServiceId.h"
 #include "platform/device/wire/InputWire.h"
 #include "platform/device/wire/ServiceAnswer.h"

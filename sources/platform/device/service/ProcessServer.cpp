@@ -1,8 +1,9 @@
-#include "platform/device/ProcessServer.h"
+#include "platform/device/service/ProcessServer.h"
 
 #include "platform/base/errors.h"
-#include "platform/device/DeviceServer.h"
-#include "platform/device/ObjectServer.h"
+#include "platform/device/service/DeviceServer.h"
+#include "platform/device/service/ObjectServer.h"
+#include "platform/device/service/ServiceAnswers.h"
 #include "platform/device/wire/ProcessWire.h"
 
 #include <algorithm>

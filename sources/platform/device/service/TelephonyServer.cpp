@@ -1,4 +1,4 @@
-#include "platform/device/TelephonyServer.h"
+#include "platform/device/service/TelephonyServer.h"
 
 #include "platform/base/errors.h"
 #include "platform/device/wire/ServiceAnswer.h"

@@ -1,7 +1,7 @@
-#include "platform/device/ClockServer.h"
+#include "platform/device/service/ClockServer.h"
 
 #include "platform/base/errors.h"
-#include "platform/device/DeviceServer.h"
+#include "platform/device/service/DeviceServer.h"
 #include "platform/device/wire/ClockWire.h"
 #include "platform/device/wire/ServiceMessage.h"
 

@@ -10,7 +10,7 @@
 
 #include "platform/device/ProcessService.h"
 #include "platform/device/ProcessTable.h"
-#include "platform/device/ServerService.h"
+#include "platform/device/service/ServerService.h"
 #include "platform/device/wire/ServiceCalls.h"
 
 #include <condition_variable>

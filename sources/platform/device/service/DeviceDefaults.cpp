@@ -1,4 +1,4 @@
-#include "platform/device/DeviceDefaults.h"
+#include "platform/device/service/DeviceDefaults.h"
 
 #include "platform/base/errors.h"
 #include "platform/device/RegistryService.h"

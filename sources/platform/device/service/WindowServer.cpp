@@ -1,6 +1,7 @@
-#include "platform/device/WindowServer.h"
+#include "platform/device/service/WindowServer.h"
 
 #include "platform/base/errors.h"
+#include "platform/device/service/ServiceAnswers.h"
 #include "platform/device/wire/HotKeyWire.h"
 #include "platform/device/wire/ServiceAnswer.h"
 #include "platform/device/wire/ServiceMessage.h"

@@ -1,6 +1,7 @@
-#include "platform/device/ObjectServer.h"
+#include "platform/device/service/ObjectServer.h"
 
-#include "platform/device/DeviceServer.h"
+#include "platform/device/service/DeviceServer.h"
+#include "platform/device/service/ServiceAnswers.h"
 #include "platform/device/wire/ObjectWire.h"
 
 namespace platform {

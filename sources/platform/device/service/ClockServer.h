@@ -4,7 +4,7 @@
 // process that stopped reading).
 #pragma once
 
-#include "platform/device/ServerService.h"
+#include "platform/device/service/ServerService.h"
 #include "platform/device/wire/ServiceCalls.h"
 #include "platform/device/wire/WireWriter.h"
 #include "platform/kernel/time.h"

@@ -1,9 +1,10 @@
-#include "platform/device/NotificationServer.h"
+#include "platform/device/service/NotificationServer.h"
 
 #include "platform/device/Device.h"
-#include "platform/device/DeviceServer.h"
-#include "platform/device/ProcessServer.h"
 #include "platform/device/ProgramPath.h"
+#include "platform/device/service/DeviceServer.h"
+#include "platform/device/service/ProcessServer.h"
+#include "platform/device/service/ServiceAnswers.h"
 #include "platform/device/wire/NotificationWire.h"
 
 namespace platform {

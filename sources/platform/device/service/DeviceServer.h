@@ -13,7 +13,7 @@
 #include "platform/device/Clock.h"
 #include "platform/device/LocalRegistry.h"
 #include "platform/device/RegistryService.h"
-#include "platform/device/ServerService.h"
+#include "platform/device/service/ServerService.h"
 #include "platform/device/wire/DeviceServiceId.h"
 #include "platform/device/wire/FrameSocket.h"
 
@@ -44,8 +44,6 @@ class DeviceServer {
 public:
     explicit DeviceServer(const std::filesystem::path& root, const DeviceServerOptions& options = {});
     ~DeviceServer();
-
-    static std::filesystem::path SocketPath(const std::filesystem::path& root);
 
     // Held by the one device service of a root for as long as it runs, so
     // that a second one for the same root refuses to start rather than take

@@ -6,8 +6,8 @@
 // process ends, and that processes wait for through handles to it.
 #pragma once
 
-#include "platform/device/ServerService.h"
 #include "platform/device/SharedObjectTable.h"
+#include "platform/device/service/ServerService.h"
 #include "platform/device/wire/ServiceCalls.h"
 
 namespace platform {

@@ -4,7 +4,7 @@
 // notifications, through its process service, as started by no process.
 #pragma once
 
-#include "platform/device/ServerService.h"
+#include "platform/device/service/ServerService.h"
 #include "platform/device/wire/ServiceCalls.h"
 #include "platform/notify/NotificationTable.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/device/LocalTelephony.h"
-#include "platform/device/ServerService.h"
+#include "platform/device/service/ServerService.h"
 #include "platform/device/wire/ServiceCalls.h"
 
 #include <functional>

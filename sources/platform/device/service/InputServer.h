@@ -12,7 +12,7 @@
 #include "platform/device/Clock.h"
 #include "platform/device/DeviceScreen.h"
 #include "platform/device/LocalInput.h"
-#include "platform/device/ServerService.h"
+#include "platform/device/service/ServerService.h"
 #include "platform/device/wire/ServiceCalls.h"
 
 #include <filesystem>

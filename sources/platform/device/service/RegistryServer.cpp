@@ -1,4 +1,4 @@
-#include "platform/device/RegistryServer.h"
+#include "platform/device/service/RegistryServer.h"
 
 #include "platform/base/errors.h"
 #include "platform/device/wire/RegistryWire.h"

@@ -1,4 +1,4 @@
-#include "platform/device/ServedProcess.h"
+#include "platform/device/service/ServedProcess.h"
 
 #include <sys/socket.h>
 

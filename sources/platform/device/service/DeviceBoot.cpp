@@ -1,9 +1,9 @@
-#include "platform/device/DeviceBoot.h"
+#include "platform/device/service/DeviceBoot.h"
 
 #include "platform/base/errors.h"
-#include "platform/device/DeviceServer.h"
 #include "platform/device/ProcessLauncher.h"
-#include "platform/device/ProcessServer.h"
+#include "platform/device/service/DeviceServer.h"
+#include "platform/device/service/ProcessServer.h"
 
 namespace platform {
 

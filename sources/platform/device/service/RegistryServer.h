@@ -8,7 +8,7 @@
 #pragma once
 
 #include "platform/device/RegistryService.h"
-#include "platform/device/ServerService.h"
+#include "platform/device/service/ServerService.h"
 #include "platform/device/wire/ServiceCalls.h"
 
 #include <functional>
