@@ -2,8 +2,8 @@
 #include "phoneapp/PhoneAppMessages.h"
 #include "platform/base/errors.h"
 #include "platform/base/wstring.h"
-#include "platform/device/DeviceBoot.h"
 #include "platform/device/TelephonyService.h"
+#include "platform/device/service/DeviceBoot.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/sync.h"
@@ -297,7 +297,10 @@ TEST_F(PhoneAppTest, TheEndKeyDropsTheActiveCallsButNotAnOfferingOne)
 TEST_F(PhoneAppTest, TheTalkKeyWithoutACallShowsTheDialWindow)
 {
     PressKey(VK_TTALK);
-    EXPECT_TRUE(AwaitPhoneApp([&] { return IsWindowVisible(dial_) && IsWindowVisible(dialPad_); }));
+    // A window shows before it is activated: the activation is the last step.
+    EXPECT_TRUE(AwaitPhoneApp([&] {
+        return IsWindowVisible(dial_) && IsWindowVisible(dialPad_) && GetForegroundWindow() == dialPad_;
+    }));
     EXPECT_EQ(GetForegroundWindow(), dialPad_);
     EXPECT_EQ(CallsIn(LINECALLSTATE_CONNECTED), 0);
 
@@ -336,7 +339,9 @@ TEST_F(PhoneAppTest, DevicectlShowsAndListsItsWindows)
         const HWND window = FindWindowW(row.className, nullptr);
         EXPECT_TRUE(AwaitPhoneApp([&] { return IsWindowVisible(window); }));
     }
-    EXPECT_EQ(GetForegroundWindow(), dialPad_) << "the dial window opens with its dial pad";
+    // The dial window shows before its dial pad is shown and activated.
+    EXPECT_TRUE(AwaitPhoneApp([&] { return GetForegroundWindow() == dialPad_; }))
+        << "the dial window opens with its dial pad, not " << GetForegroundWindow();
 
     const auto [code, listing] = Devicectl({"phoneapp", "windows"});
     EXPECT_EQ(code, 0);
