@@ -1,16 +1,17 @@
+#include "support/BoundedWait.h"
 #include "support/LinkedDeviceTest.h"
 #include "support/TestSkin.h"
 
 #include "app/ScreenMetrics.h"
 #include "app/TickCounter.h"
-#include "program/Application.h"
-#include "program/FrameWindow.h"
 #include "phone/CallList.h"
 #include "phone/PhoneManager.h"
 #include "phone/TapiLine.h"
 #include "platform/device/ScreenPicture.h"
 #include "platform/tapi/TapiControl.h"
 #include "platform/windows.h"
+#include "program/Application.h"
+#include "program/FrameWindow.h"
 #include "ui/AppSkin.h"
 #include "ui/DirtyRegion.h"
 #include "ui/Display.h"
@@ -86,6 +87,17 @@ protected:
         return shot ? shot->At(x, y) : uint16_t(0xDEAD);
     }
 
+    // Until the program's call list holds a call in that state: the line's
+    // events reach this process after devicectl has returned, and
+    // WaitForLineCallbacks covers only those that have arrived.
+    static bool AwaitCallIn(CallState state)
+    {
+        return AwaitCondition([state] {
+            const TapiLine::CallListLock held;
+            return CallList::Instance().FindByState(state) != nullptr;
+        });
+    }
+
     void PaintAll()
     {
         ApplicationLockGuard guard;
@@ -111,11 +123,13 @@ TEST_F(CallScreenLinkTest, ACallFromTheNetworkBringsTheInCallPageToTheScreen)
     EXPECT_EQ(ShotPixel(x, y), TestSkinColor(SkinColorId::PageBackground).To565());
 
     ASSERT_EQ(Devicectl({"call", "in", "5550100"}).first, 0);
+    ASSERT_TRUE(AwaitCallIn(CallState::Offering)) << "the call reaches the line";
     ASSERT_TRUE(platform::control::WaitForLineCallbacks());
     ASSERT_TRUE(frame_->CheckCallStarted()) << "a ringing call is a call in progress";
     EXPECT_EQ(frame_->displayMode(), DisplayMode::CallOverPages);
 
     ASSERT_EQ(Devicectl({"call", "answer"}).first, 0);
+    ASSERT_TRUE(AwaitCallIn(CallState::Connected)) << "the answer reaches the line";
     ASSERT_TRUE(platform::control::WaitForLineCallbacks());
     PaintAll();
     EXPECT_EQ(ShotPixel(x, y), TestSkinColor(SkinColorId::CallViewBackground).To565());

@@ -257,6 +257,9 @@ TEST_F(ProcessLinkTest, ProgramTheDeviceStartedEndsWithTheDevice)
     ASSERT_NE(probe, listed.end());
     const int program = int(syscall(SYS_pidfd_open, pid_t(probe->hostProcessId), 0));
     ASSERT_GE(program, 0);
+    // The probe writes on the service's output; once it has told its id it
+    // has linked to the device, and only then can it lose it.
+    EXPECT_EQ(service_.ReadLine(), "pid " + std::to_string(info.dwProcessId));
 
     service_ = Program();
 
