@@ -23,7 +23,9 @@ void BoundedThread::Join(std::chrono::milliseconds limit)
     if (!end_->reached.wait_for(held, limit, [this] { return end_->reachedYet; })) {
         ADD_FAILURE() << "a thread of the test did not end within " << limit.count() << " ms";
         std::fflush(stdout);
-        std::_Exit(EXIT_FAILURE);
+        // Without running destructors that would wait for it; a fixture's
+        // at_quick_exit handlers end what it started.
+        std::quick_exit(EXIT_FAILURE);
     }
     held.unlock();
     thread_.join();

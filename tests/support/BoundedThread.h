@@ -1,7 +1,9 @@
 // A thread that a test runs beside its own and expects to end, joined with a
 // bound in real time (kWaitLimit of support/BoundedWait.h). A thread that has
 // not ended by then cannot be stopped and would outlive what it uses, so the
-// test fails with a message and its program ends there instead of hanging.
+// test fails with a message and its program ends there instead of hanging,
+// with std::quick_exit: a fixture's at_quick_exit handlers end what it
+// started.
 #pragma once
 
 #include "support/BoundedWait.h"

@@ -4,8 +4,8 @@
 
 #include "deviceshell/TaskBarMessages.h"
 #include "phoneapp/PhoneAppMessages.h"
-#include "platform/device/service/DeviceBoot.h"
 #include "platform/device/DeviceProcesses.h"
+#include "platform/device/service/DeviceBoot.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/sync.h"
@@ -18,7 +18,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
+#include <set>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -28,6 +30,37 @@
 extern char** environ;
 
 namespace {
+
+// The programs started for the test and not yet reaped. A test program that
+// ends at once (BoundedThread, when a thread of the test is stuck) would
+// leave them running: the device service, and with it every program the
+// device started.
+std::mutex g_startedMutex;
+std::set<pid_t> g_started;
+
+void KillStarted()
+{
+    // A stuck thread could hold the lock; the programs then stay.
+    std::unique_lock held(g_startedMutex, std::try_to_lock);
+    if (!held.owns_lock())
+        return;
+    for (const pid_t pid : g_started)
+        kill(pid, SIGKILL);
+}
+
+void Track(pid_t pid)
+{
+    static std::once_flag hooked;
+    std::call_once(hooked, [] { std::at_quick_exit(KillStarted); });
+    std::lock_guard held(g_startedMutex);
+    g_started.insert(pid);
+}
+
+void Forget(pid_t pid)
+{
+    std::lock_guard held(g_startedMutex);
+    g_started.erase(pid);
+}
 
 // Starts a program with its standard output on a pipe and the device root in
 // its environment.
@@ -62,6 +95,7 @@ LinkedDeviceTest::Program SpawnOnDevice(const std::vector<std::string>& command,
         close(ends[0]);
         return {};
     }
+    Track(pid);
     return {pid, ends[0]};
 }
 
@@ -135,6 +169,7 @@ LinkedDeviceTest::Program::~Program()
     if (pid_ > 0) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
+        Forget(pid_);
     }
     if (output_ >= 0)
         close(output_);
@@ -201,7 +236,7 @@ int LinkedDeviceTest::Program::Wait()
     }
     int status = 0;
     waitpid(pid_, &status, 0);
-    pid_ = -1;
+    Forget(std::exchange(pid_, -1));
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
