@@ -139,16 +139,19 @@ void ContactRecord::RebuildSearchKeys()
     StringToLower(addresses);
     keys[kNotesKey] = LowerCaseCopy(notes.str());
     searchKeys.Assign(keys);
+    ContactsDatabase::SearchKeysChanged();
 }
 
 void ContactRecord::ClearSearchKeys()
 {
     searchKeys.Clear();
+    ContactsDatabase::SearchKeysChanged();
 }
 
 void ContactRecord::CopySearchKeys(const ContactRecord& other)
 {
     searchKeys = other.searchKeys;
+    ContactsDatabase::SearchKeysChanged();
 }
 
 bool ContactRecord::HasPhone(int index) const

@@ -6,11 +6,14 @@
 #pragma once
 
 #include "data/ContactRecord.h"
+#include "data/PhoneNumber.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <memory_resource>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -50,5 +53,31 @@ ContactRecord* FindByNumber(std::u16string_view number);
 
 // Rebuilds every contact's search keys, in map order.
 void RebuildSearchKeys();
+
+// A contact's search keys changed: what the searches over every contact read
+// is made anew before the next one. A contact of the map changes its phones
+// and texts only together with its keys.
+void SearchKeysChanged();
+
+// One field of a search over every contact: the key and how it is searched.
+struct KeySearch {
+    SearchKeyIndex key = kNameKey;
+    PhoneNumber::SearchMode mode = PhoneNumber::SearchMode::WordStart;
+};
+
+// A field of a contact in which a search found the typed text: its index in
+// the fields searched and the match as FindDigitsInText gives it.
+struct KeyFound {
+    ContactRecord& contact;
+    size_t field;
+    DWORD start;
+    DWORD end;
+    std::u16string_view matched;
+};
+
+// FindDigitsInText over the given keys of every contact, in map order and per
+// contact in the order of fields: found gets every match.
+void SearchByKeys(std::u16string_view typed, std::span<const KeySearch> fields, PhoneNumber::TypedAs typedAs,
+                  const std::function<void(const KeyFound&)>& found);
 
 } // namespace ContactsDatabase

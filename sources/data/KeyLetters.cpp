@@ -4,6 +4,7 @@
 #include "app/Resources.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <limits>
 
@@ -44,6 +45,8 @@ bool KeyLetters::Assign(const Entries& entries)
     for (size_t entry = 0; entry < kEntryCount; ++entry)
         for (char16_t unit : entries_[entry])
             entriesOf_[unit] |= uint16_t(1u << entry);
+    static std::atomic<uint64_t> g_stamps;
+    stamp_ = ++g_stamps;
     return stale;
 }
 

@@ -45,20 +45,25 @@ public:
     {
         return !entriesOf_.empty() && (entriesOf_[unit] & EntryBit(key)) != 0;
     }
+    // A bit per entry that holds the unit, as EntryBit gives them for keys.
+    uint16_t EntriesOf(char16_t unit) const { return entriesOf_.empty() ? 0 : entriesOf_[unit]; }
+    static uint16_t EntryBit(char16_t key);
     // The length of the first entry that holds the unit, less one for a
     // decimal digit (which its entry holds besides its letters); 0 when no
     // entry holds it.
     size_t Count(char16_t unit) const;
 
     const Entries& entries() const { return entries_; }
+    // Different after every load, in every table: what was derived from the
+    // entries under another stamp is stale.
+    uint64_t stamp() const { return stamp_; }
 
 private:
-    static uint16_t EntryBit(char16_t key);
-
     Entries entries_;
     // For every UTF-16 unit, a bit per entry that holds it; empty until the
     // first load, so nothing is a key letter before then.
     std::vector<uint16_t> entriesOf_;
+    uint64_t stamp_ = 0;
 };
 
 inline uint16_t KeyLetters::EntryBit(char16_t key)

@@ -45,10 +45,14 @@ constexpr std::array<bool, 128> AsciiSet(std::u16string_view units)
 constexpr std::array<bool, 128> kDialableSet = AsciiSet(kDialable);
 constexpr std::array<bool, 128> kWordSeparatorSet = AsciiSet(u" ,()\t\n");
 
-bool IsWordSeparator(char16_t unit)
-{
+// Passed to the algorithms as a lambda rather than as a function pointer, so
+// that the scan over every character inlines it.
+constexpr auto IsWordSeparator = [](char16_t unit) {
     return unit < kWordSeparatorSet.size() && kWordSeparatorSet[unit];
-}
+};
+constexpr auto IsDialableUnit = [](char16_t unit) {
+    return unit < kDialableSet.size() && kDialableSet[unit];
+};
 
 std::shared_ptr<const PatternList> CurrentPatterns()
 {
@@ -58,7 +62,7 @@ std::shared_ptr<const PatternList> CurrentPatterns()
 
 bool IsSlot(char16_t unit)
 {
-    return unit == u'x' || unit == u'X' || IsDialable(unit);
+    return unit == u'x' || unit == u'X' || IsDialableUnit(unit);
 }
 
 bool IsDecimalDigit(char16_t unit)
@@ -113,12 +117,12 @@ std::u16string Layout(std::u16string_view number, const PatternList& patterns, F
 
 bool IsDialable(char16_t unit)
 {
-    return unit < kDialableSet.size() && kDialableSet[unit];
+    return IsDialableUnit(unit);
 }
 
 std::u16string& Strip(std::u16string& number)
 {
-    std::erase_if(number, [](char16_t unit) { return !IsDialable(unit); });
+    std::erase_if(number, [](char16_t unit) { return !IsDialableUnit(unit); });
     return number;
 }
 
@@ -129,9 +133,9 @@ bool Equal(std::u16string_view a, std::u16string_view b)
     size_t i = 0;
     size_t j = 0;
     for (;;) {
-        while (j < b.size() && !IsDialable(b[j]))
+        while (j < b.size() && !IsDialableUnit(b[j]))
             ++j;
-        while (i < a.size() && !IsDialable(a[i]))
+        while (i < a.size() && !IsDialableUnit(a[i]))
             ++i;
         if (i == a.size() || j == b.size())
             return i == a.size() && j == b.size();
@@ -241,7 +245,7 @@ Followed Follow(std::u16string_view number, size_t start, std::u16string_view ty
     size_t at = start;
     size_t found = 0;
     while (found < typed.size() && at < number.size()) {
-        if (IsDialable(number[at])) {
+        if (IsDialableUnit(number[at])) {
             if (number[at] != typed[found])
                 break;
             ++found;
@@ -264,7 +268,7 @@ std::optional<Match> FindInNumber(std::u16string_view number, size_t dialable, s
         starts = std::min(dialable - typed.size(), dialable - matchLength) + 1;
     size_t start = 0;
     for (; starts > 0; --starts, ++start) {
-        while (!IsDialable(number[start]))
+        while (!IsDialableUnit(number[start]))
             ++start;
         if (const Followed followed = Follow(number, start, typed); followed.all)
             return Match{start, followed.end};
@@ -278,7 +282,7 @@ std::optional<Match> FindNumber(std::u16string_view key, std::u16string_view typ
         size_t end = begin;
         size_t dialable = 0;
         for (; end < key.size() && key[end] != u'\t'; ++end)
-            dialable += IsDialable(key[end]) ? 1 : 0;
+            dialable += IsDialableUnit(key[end]) ? 1 : 0;
         if (std::optional<Match> match = FindInNumber(key.substr(begin, end - begin), dialable, typed))
             return Match{begin + match->start, begin + match->end};
         begin = end + 1;
@@ -341,9 +345,9 @@ struct PhoneMatch {
 // the match length of characters to the end; a later start is not tried.
 std::optional<PhoneMatch> FindInPhone(std::u16string_view phone, std::u16string_view typed)
 {
-    const size_t first = size_t(std::find_if(phone.begin(), phone.end(), IsDialable) - phone.begin());
+    const size_t first = size_t(std::find_if(phone.begin(), phone.end(), IsDialableUnit) - phone.begin());
     for (size_t start = first; start < phone.size(); ++start) {
-        if (!IsDialable(phone[start]))
+        if (!IsDialableUnit(phone[start]))
             continue;
         const Followed followed = Follow(phone, start, typed);
         if (followed.all) {
@@ -367,20 +371,15 @@ std::optional<Match> AcceptedMatch(std::u16string_view phone, std::u16string_vie
 
 } // namespace
 
-bool FindDigitsInText(SearchMode mode, TypedAs typedAs, std::u16string_view key, std::u16string_view typed,
-                      DWORD& start, DWORD& end, std::u16string& matched)
+std::optional<KeyMatch> FindInKey(SearchMode mode, TypedAs typedAs, std::u16string_view key,
+                                  std::u16string_view typed)
 {
     if (key.empty() || typed.empty())
-        return false;
-    start = 0;
-    end = 0;
-    matched.clear();
+        return std::nullopt;
     std::optional<Match> match;
-    bool withText = typedAs == TypedAs::Keys;
     switch (mode) {
     case SearchMode::Number:
         match = FindNumber(key, typed);
-        withText = true;
         break;
     case SearchMode::WordStart:
         match = FindAtWordStart(key, typed, typedAs);
@@ -390,11 +389,25 @@ bool FindDigitsInText(SearchMode mode, TypedAs typedAs, std::u16string_view key,
         break;
     }
     if (!match)
+        return std::nullopt;
+    return KeyMatch{DWORD(match->start), DWORD(match->end)};
+}
+
+bool FindDigitsInText(SearchMode mode, TypedAs typedAs, std::u16string_view key, std::u16string_view typed,
+                      DWORD& start, DWORD& end, std::u16string& matched)
+{
+    if (key.empty() || typed.empty())
         return false;
-    start = DWORD(match->start);
-    end = DWORD(match->end);
-    if (withText)
-        matched.assign(key.substr(match->start, typed.size()));
+    start = 0;
+    end = 0;
+    matched.clear();
+    const std::optional<KeyMatch> match = FindInKey(mode, typedAs, key, typed);
+    if (!match)
+        return false;
+    start = match->start;
+    end = match->end;
+    if (mode == SearchMode::Number || typedAs == TypedAs::Keys)
+        matched.assign(key.substr(start, typed.size()));
     return true;
 }
 
@@ -417,7 +430,7 @@ bool FindDigitsInContact(const ContactRecord& contact, std::u16string_view typed
         phoneIndex = index;
         Match match = *raw;
         for (char16_t unit : phone.substr(match.start, match.end - match.start))
-            if (IsDialable(unit))
+            if (IsDialableUnit(unit))
                 matched += unit;
         // Screens mark the match in the number as they show it.
         if (const std::optional<Match> shown = AcceptedMatch(Format(phone, FormatMode::Whole), typed))

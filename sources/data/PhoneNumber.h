@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,6 +109,19 @@ enum class TypedAs { Letters, Keys };
 // and matched empty when there is no match.
 bool FindDigitsInText(SearchMode mode, TypedAs typedAs, std::u16string_view key, std::u16string_view typed,
                       DWORD& start, DWORD& end, std::u16string& matched);
+
+// Where FindInKey found the typed text in a key: the character positions
+// [start, end).
+struct KeyMatch {
+    DWORD start = 0;
+    DWORD end = 0;
+};
+
+// FindDigitsInText without its outputs: the match, or nothing when the key is
+// absent or empty, nothing was typed or nothing matches. The text
+// FindDigitsInText gives for it is key.substr(start, typed.size()).
+std::optional<KeyMatch> FindInKey(SearchMode mode, TypedAs typedAs, std::u16string_view key,
+                                  std::u16string_view typed);
 
 // Finds typed digits in the contact's phones, tried in the scan order. In a
 // phone, the first start from which the typed characters follow decides: it
