@@ -128,6 +128,32 @@ BENCHMARK_REGISTER_F(ContactSearchFixture, DialPadPassPlainForm)
     ->DenseRange(0, kTyped.size() - 1)
     ->Unit(benchmark::kMicrosecond);
 
+// A contact in the middle of the map changed, as a change notification
+// brings it: the table follows before the next pass.
+BENCHMARK_DEFINE_F(ContactSearchFixture, ContactChange)(benchmark::State& state)
+{
+    ContactsDatabase::FindByNumber(u"+79161234567");
+    auto middle = ContactsDatabase::Contacts().begin();
+    std::advance(middle, kContactCount / 2);
+    ContactRecord& contact = *middle->second;
+    for (auto _ : state)
+        contact.RebuildSearchKeys();
+}
+BENCHMARK_REGISTER_F(ContactSearchFixture, ContactChange)->Unit(benchmark::kMicrosecond);
+
+// The first pass after the map was loaded anew, which lays the table out.
+BENCHMARK_DEFINE_F(ContactSearchFixture, DialPadPassAfterALoad)(benchmark::State& state)
+{
+    size_t found = 0;
+    for (auto _ : state) {
+        ContactsDatabase::RebuildSearchKeys();
+        ContactsDatabase::SearchByKeys(kTyped.back(), kDefaultFields, PhoneNumber::TypedAs::Keys,
+                                       [&found](const ContactsDatabase::KeyFound&) { ++found; });
+    }
+    benchmark::DoNotOptimize(found);
+}
+BENCHMARK_REGISTER_F(ContactSearchFixture, DialPadPassAfterALoad)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_DEFINE_F(ContactSearchFixture, FindByNumber)(benchmark::State& state)
 {
     FindByNumber<Form::Table>(state);

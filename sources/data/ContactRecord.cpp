@@ -139,19 +139,19 @@ void ContactRecord::RebuildSearchKeys()
     StringToLower(addresses);
     keys[kNotesKey] = LowerCaseCopy(notes.str());
     searchKeys.Assign(keys);
-    ContactsDatabase::SearchKeysChanged();
+    ContactsDatabase::SearchKeysChanged(*this);
 }
 
 void ContactRecord::ClearSearchKeys()
 {
     searchKeys.Clear();
-    ContactsDatabase::SearchKeysChanged();
+    ContactsDatabase::SearchKeysChanged(*this);
 }
 
 void ContactRecord::CopySearchKeys(const ContactRecord& other)
 {
     searchKeys = other.searchKeys;
-    ContactsDatabase::SearchKeysChanged();
+    ContactsDatabase::SearchKeysChanged(*this);
 }
 
 bool ContactRecord::HasPhone(int index) const

@@ -110,6 +110,38 @@ uint64_t ContactSearchTable::Ending(std::u16string_view number)
     return ending;
 }
 
+namespace {
+
+// Replaces count values of values from first by those of with.
+template <typename Values, typename With>
+void Replace(Values& values, size_t first, size_t count, const With& with)
+{
+    values.erase(values.begin() + ptrdiff_t(first), values.begin() + ptrdiff_t(first + count));
+    values.insert(values.begin() + ptrdiff_t(first), with.begin(), with.end());
+}
+
+// starts holds where each row's values begin, and one more for the end. The
+// row's values are taken out when remove is set and length of them put in
+// when insert is; gives where the row's values begin and how many it had.
+std::pair<uint32_t, uint32_t> SpliceStarts(std::vector<uint32_t>& starts, size_t row, bool remove,
+                                           bool insert, size_t length)
+{
+    const uint32_t begin = starts[row];
+    const uint32_t had = remove ? starts[row + 1] - begin : 0;
+    if (remove && insert)
+        starts[row + 1] = begin + uint32_t(length);
+    else if (remove)
+        starts.erase(starts.begin() + ptrdiff_t(row + 1));
+    else if (insert)
+        starts.insert(starts.begin() + ptrdiff_t(row + 1), begin + uint32_t(length));
+    const uint32_t delta = uint32_t(length) - had;
+    for (size_t after = insert ? row + 2 : row + 1; after < starts.size(); ++after)
+        starts[after] += delta;
+    return {begin, had};
+}
+
+} // namespace
+
 void ContactSearchTable::Rebuild(const ContactsDatabase::ContactMap& contacts)
 {
     keyLettersStamp_ = KeyLetters::Program().stamp();
@@ -118,78 +150,178 @@ void ContactSearchTable::Rebuild(const ContactsDatabase::ContactMap& contacts)
     for (Column& column : columns_) {
         column = Column();
         column.starts.push_back(0);
-        column.masks.reserve(contacts.size());
     }
     numbers_ = Numbers();
     numbers_.dialableStarts.push_back(0);
     numbers_.countStarts.push_back(0);
     contacts_.reserve(contacts.size());
     for (const auto& [id, contact] : contacts) {
-        const auto row = uint32_t(contacts_.size());
-        contacts_.push_back(contact.get());
-        for (size_t key = 0; key < kSearchKeyCount; ++key) {
-            Column& column = columns_[key];
-            const std::u16string_view text = contact->searchKeys[key];
-            column.text += text;
-            column.starts.push_back(uint32_t(column.text.size()));
-            column.masks.push_back(MasksOf(text));
-        }
-        AddNumbers(contact->searchKeys[kPhonesKey]);
+        const size_t row = contacts_.size();
+        LayOut(row, false, contact.get());
         for (const PhoneIndexField& phone : kPhoneIndexFields) {
             const std::u16string_view number = contact.get()->*phone.field;
             if (number.size() >= kEndingLength)
-                endings_.emplace_back(Ending(number), row);
+                endings_.emplace_back(Ending(number), uint32_t(row));
         }
     }
     std::sort(endings_.begin(), endings_.end());
 }
 
-void ContactSearchTable::AddNumbers(std::u16string_view phones)
+size_t ContactSearchTable::RowOf(int32_t id) const
 {
-    uint32_t count = 0;
-    for (size_t at = 0; at < phones.size(); ++at) {
-        if (PhoneNumber::IsDialable(phones[at])) {
-            numbers_.dialable += phones[at];
-            numbers_.positions.push_back(uint32_t(at));
-            ++count;
-        }
-        if (phones[at] == u'\t' || at + 1 == phones.size()) {
-            numbers_.counts.push_back(count);
-            count = 0;
-        }
-    }
-    numbers_.dialableStarts.push_back(uint32_t(numbers_.dialable.size()));
-    numbers_.countStarts.push_back(uint32_t(numbers_.counts.size()));
+    return size_t(
+        std::lower_bound(contacts_.begin(), contacts_.end(), id,
+                         [](const ContactRecord* contact, int32_t id) { return contact->id < id; }) -
+        contacts_.begin());
 }
 
-void ContactSearchTable::MarkCandidates(size_t key, const KeyNeeds& needs, uint8_t bit,
-                                        std::vector<uint8_t>& marks) const
+void ContactSearchTable::Insert(ContactRecord& contact)
 {
-    const std::vector<Masks>& masks = columns_[key].masks;
-    if (!needs.filtered) {
-        for (size_t row = 0; row < masks.size(); ++row)
-            marks[row] |= bit;
+    const size_t row = RowOf(contact.id);
+    for (auto& [ending, at] : endings_)
+        at += at >= row ? 1 : 0;
+    LayOut(row, false, &contact);
+    AddEndings(row);
+}
+
+void ContactSearchTable::Update(const ContactRecord& contact)
+{
+    const size_t row = RowOf(contact.id);
+    if (row == contacts_.size() || contacts_[row] != &contact)
         return;
+    std::erase_if(endings_, [row](const auto& ending) { return ending.second == row; });
+    LayOut(row, true, contacts_[row]);
+    AddEndings(row);
+}
+
+void ContactSearchTable::Erase(int32_t id)
+{
+    const size_t row = RowOf(id);
+    if (row == contacts_.size() || contacts_[row]->id != id)
+        return;
+    std::erase_if(endings_, [row](const auto& ending) { return ending.second == row; });
+    for (auto& [ending, at] : endings_)
+        at -= at > row ? 1 : 0;
+    LayOut(row, true, nullptr);
+}
+
+void ContactSearchTable::LayOut(size_t row, bool remove, ContactRecord* contact)
+{
+    if (remove && contact)
+        contacts_[row] = contact;
+    else if (remove)
+        contacts_.erase(contacts_.begin() + ptrdiff_t(row));
+    else
+        contacts_.insert(contacts_.begin() + ptrdiff_t(row), contact);
+    for (size_t key = 0; key < kSearchKeyCount; ++key) {
+        Column& column = columns_[key];
+        const std::u16string_view text = contact ? contact->searchKeys[key] : std::u16string_view();
+        const auto [begin, had] = SpliceStarts(column.starts, row, remove, contact != nullptr, text.size());
+        column.text.replace(begin, had, text);
+        if (!contact)
+            column.masks.Erase(row);
+        else if (remove)
+            column.masks.Set(row, MasksOf(text));
+        else
+            column.masks.Insert(row, MasksOf(text));
     }
+    // The phones' dialable characters, where each stands in the key, and how
+    // many each number has.
+    std::u16string dialable;
+    std::vector<uint32_t> positions;
+    std::vector<uint32_t> counts;
+    if (contact) {
+        const std::u16string_view phones = contact->searchKeys[kPhonesKey];
+        uint32_t count = 0;
+        for (size_t at = 0; at < phones.size(); ++at) {
+            if (PhoneNumber::IsDialable(phones[at])) {
+                dialable += phones[at];
+                positions.push_back(uint32_t(at));
+                ++count;
+            }
+            if (phones[at] == u'\t' || at + 1 == phones.size()) {
+                counts.push_back(count);
+                count = 0;
+            }
+        }
+    }
+    const auto [first, had] =
+        SpliceStarts(numbers_.dialableStarts, row, remove, contact != nullptr, dialable.size());
+    numbers_.dialable.replace(first, had, dialable);
+    Replace(numbers_.positions, first, had, positions);
+    const auto [firstCount, hadCounts] =
+        SpliceStarts(numbers_.countStarts, row, remove, contact != nullptr, counts.size());
+    Replace(numbers_.counts, firstCount, hadCounts, counts);
+}
+
+void ContactSearchTable::AddEndings(size_t row)
+{
+    for (const PhoneIndexField& phone : kPhoneIndexFields) {
+        const std::u16string_view number = contacts_[row]->*phone.field;
+        if (number.size() < kEndingLength)
+            continue;
+        const std::pair ending(Ending(number), uint32_t(row));
+        endings_.insert(std::lower_bound(endings_.begin(), endings_.end(), ending), ending);
+    }
+}
+
+void ContactSearchTable::MaskColumns::Insert(size_t row, const Masks& masks)
+{
+    const auto at = ptrdiff_t(row);
+    entries.insert(entries.begin() + at, masks.entries);
+    wordStartEntries.insert(wordStartEntries.begin() + at, masks.wordStartEntries);
+    dialable.insert(dialable.begin() + at, masks.dialable);
+    entryPairs.insert(entryPairs.begin() + at, masks.entryPairs);
+    dialablePairs.insert(dialablePairs.begin() + at, masks.dialablePairs);
+}
+
+void ContactSearchTable::MaskColumns::Set(size_t row, const Masks& masks)
+{
+    entries[row] = masks.entries;
+    wordStartEntries[row] = masks.wordStartEntries;
+    dialable[row] = masks.dialable;
+    entryPairs[row] = masks.entryPairs;
+    dialablePairs[row] = masks.dialablePairs;
+}
+
+void ContactSearchTable::MaskColumns::Erase(size_t row)
+{
+    const auto at = ptrdiff_t(row);
+    entries.erase(entries.begin() + at);
+    wordStartEntries.erase(wordStartEntries.begin() + at);
+    dialable.erase(dialable.begin() + at);
+    entryPairs.erase(entryPairs.begin() + at);
+    dialablePairs.erase(dialablePairs.begin() + at);
+}
+
+void ContactSearchTable::FindInColumn(size_t key, PhoneNumber::SearchMode mode, PhoneNumber::TypedAs typedAs,
+                                      std::u16string_view typed, size_t matchLength,
+                                      std::vector<RowMatch>& matches) const
+{
+    const KeyNeeds needs(mode, typedAs, typed);
     if (needs.impossible)
         return;
-    const auto mark = [&](auto classesOf, auto pairsOf) {
-        for (size_t row = 0; row < masks.size(); ++row) {
-            const bool may = (classesOf(masks[row]) & needs.classes) == needs.classes &&
-                             (pairsOf(masks[row]) & needs.pairs) == needs.pairs;
-            marks[row] |= may ? bit : 0;
-        }
-    };
-    switch (needs.mode) {
-    case PhoneNumber::SearchMode::Number:
-        mark([](const Masks& m) { return m.dialable; }, [](const Masks& m) { return m.dialablePairs; });
-        break;
-    case PhoneNumber::SearchMode::WordStart:
-        mark([](const Masks& m) { return m.wordStartEntries; }, [](const Masks& m) { return m.entryPairs; });
-        break;
-    case PhoneNumber::SearchMode::Anywhere:
-        mark([](const Masks& m) { return m.entries; }, [](const Masks& m) { return m.entryPairs; });
-        break;
+    const MaskColumns& masks = columns_[key].masks;
+    const std::vector<uint16_t>* classes = &masks.entries;
+    const std::vector<uint64_t>* pairs = &masks.entryPairs;
+    if (mode == PhoneNumber::SearchMode::Number) {
+        classes = &masks.dialable;
+        pairs = &masks.dialablePairs;
+    } else if (mode == PhoneNumber::SearchMode::WordStart) {
+        classes = &masks.wordStartEntries;
+    }
+    const uint16_t* heldClasses = classes->data();
+    const uint64_t* heldPairs = pairs->data();
+    const bool inPhones = key == kPhonesKey && mode == PhoneNumber::SearchMode::Number;
+    for (size_t row = 0; row < contacts_.size(); ++row) {
+        if (needs.filtered && ((heldClasses[row] & needs.classes) != needs.classes ||
+                               (heldPairs[row] & needs.pairs) != needs.pairs))
+            continue;
+        const std::optional<PhoneNumber::KeyMatch> match =
+            inPhones ? FindInPhones(row, typed, matchLength)
+                     : PhoneNumber::FindInKey(mode, typedAs, this->key(row, key), typed);
+        if (match)
+            matches.push_back({uint32_t(row), *match});
     }
 }
 

@@ -6,8 +6,8 @@
 // holds, and of the pairs of them that follow each other, which rule out
 // most contacts before their texts are read. Every phone is listed by its
 // last characters, so that a caller's look-up scores only the contacts that
-// can match. The table copies what it holds: it is made anew from the map
-// after the map, a contact's search keys or the key letters changed.
+// can match. The table copies what it holds: a change of one contact is
+// spliced in, a load of the map or of the key letters lays it out anew.
 #pragma once
 
 #include "data/ContactRecord.h"
@@ -57,6 +57,12 @@ public:
     void Rebuild(const ContactsDatabase::ContactMap& contacts);
     uint64_t keyLettersStamp() const { return keyLettersStamp_; }
 
+    // Keep the table in step with the map, one contact at a time: one taken
+    // in, one whose keys changed (and with them its phones), one taken out.
+    void Insert(ContactRecord& contact);
+    void Update(const ContactRecord& contact);
+    void Erase(int32_t id);
+
     size_t size() const { return contacts_.size(); }
     ContactRecord& contact(size_t row) const { return *contacts_[row]; }
     std::u16string_view key(size_t row, size_t key) const
@@ -66,14 +72,16 @@ public:
             .substr(column.starts[row], column.starts[row + 1] - column.starts[row]);
     }
 
-    // Sets bit in marks[row] for every row whose key may hold a match; the
-    // others cannot. marks holds a value per row.
-    void MarkCandidates(size_t key, const KeyNeeds& needs, uint8_t bit, std::vector<uint8_t>& marks) const;
-
-    // PhoneNumber::FindInKey of the row's phones key in a number search, over
-    // the phones' dialable characters laid out beforehand.
-    std::optional<PhoneNumber::KeyMatch> FindInPhones(size_t row, std::u16string_view typed,
-                                                      size_t matchLength) const;
+    // A match of FindInColumn: the row and where in its key.
+    struct RowMatch {
+        uint32_t row;
+        PhoneNumber::KeyMatch match;
+    };
+    // PhoneNumber::FindInKey over the key of every row, in row order; the
+    // masks pass over most rows that cannot match without reading their
+    // texts. matchLength is the program's, for a number search.
+    void FindInColumn(size_t key, PhoneNumber::SearchMode mode, PhoneNumber::TypedAs typedAs,
+                      std::u16string_view typed, size_t matchLength, std::vector<RowMatch>& matches) const;
 
     // The rows, ascending (in map order), of the contacts with a phone whose
     // last kEndingLength characters are those of the number, which must have
@@ -93,11 +101,25 @@ private:
         uint64_t dialablePairs = 0;
     };
 
+    // Each kind of mask of every row side by side, so that a search reads
+    // only the kinds it tests, in order.
+    struct MaskColumns {
+        std::vector<uint16_t> entries;
+        std::vector<uint16_t> wordStartEntries;
+        std::vector<uint16_t> dialable;
+        std::vector<uint64_t> entryPairs;
+        std::vector<uint64_t> dialablePairs;
+
+        void Insert(size_t row, const Masks& masks);
+        void Set(size_t row, const Masks& masks);
+        void Erase(size_t row);
+    };
+
     struct Column {
         std::u16string text;
         // Where each row's key starts in text, and one more for the end.
         std::vector<uint32_t> starts;
-        std::vector<Masks> masks;
+        MaskColumns masks;
     };
 
     // The dialable characters of every row's phones key, where each stands
@@ -112,7 +134,16 @@ private:
 
     static Masks MasksOf(std::u16string_view text);
     static uint64_t Ending(std::u16string_view number);
-    void AddNumbers(std::u16string_view phones);
+    // Where the contact of the id stands, or would stand, in map order.
+    size_t RowOf(int32_t id) const;
+    // Lays the row's keys and numbers out anew: takes out what the row had
+    // when remove is set, and puts in what the contact has, when given.
+    void LayOut(size_t row, bool remove, ContactRecord* contact);
+    void AddEndings(size_t row);
+    // FindInKey of a number search in the row's phones key, over the phones'
+    // dialable characters laid out beforehand.
+    std::optional<PhoneNumber::KeyMatch> FindInPhones(size_t row, std::u16string_view typed,
+                                                      size_t matchLength) const;
 
     std::vector<ContactRecord*> contacts_;
     std::array<Column, kSearchKeyCount> columns_;

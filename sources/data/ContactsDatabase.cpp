@@ -16,7 +16,8 @@ ContactMap g_contacts(&g_nodePool);
 size_t g_simContactCount = 0;
 std::u16string g_imagesFolder;
 ContactSearchTable g_searchTable;
-// The contacts thread marks it while it loads.
+// Set when the table must be laid out anew before its next use; while it is
+// clear, each change of the map is spliced into the table as it happens.
 std::atomic<bool> g_searchTableStale = true;
 
 platform::ProcessState::Holder g_contactsReset([] {
@@ -106,7 +107,8 @@ ContactRecord* AddToMap(std::unique_ptr<ContactRecord> record)
     g_contacts.emplace(added->id, std::move(record));
     if (added->IsSim())
         ++g_simContactCount;
-    g_searchTableStale = true;
+    if (!g_searchTableStale)
+        g_searchTable.Insert(*added);
     return added;
 }
 
@@ -120,7 +122,8 @@ std::unique_ptr<ContactRecord> RemoveFromMap(int32_t id)
     record->DeletePhotoFile();
     if (record->IsSim())
         --g_simContactCount;
-    g_searchTableStale = true;
+    if (!g_searchTableStale)
+        g_searchTable.Erase(id);
     return record;
 }
 
@@ -148,13 +151,19 @@ ContactRecord* FindByNumber(std::u16string_view number)
 
 void RebuildSearchKeys()
 {
+    // Laid out once afterwards rather than once per contact.
+    g_searchTableStale = true;
     for (const auto& [id, contact] : g_contacts)
         contact->RebuildSearchKeys();
 }
 
-void SearchKeysChanged()
+void SearchKeysChanged(const ContactRecord& contact)
 {
-    g_searchTableStale = true;
+    if (g_searchTableStale)
+        return;
+    const auto found = g_contacts.find(contact.id);
+    if (found != g_contacts.end() && found->second.get() == &contact)
+        g_searchTable.Update(contact);
 }
 
 void SearchByKeys(std::u16string_view typed, std::span<const KeySearch> fields, PhoneNumber::TypedAs typedAs,
@@ -164,38 +173,35 @@ void SearchByKeys(std::u16string_view typed, std::span<const KeySearch> fields, 
         return;
     const ContactSearchTable& table = SearchTable();
     const size_t matchLength = PhoneNumber::MatchLength();
-    const bool withKeys = typedAs == PhoneNumber::TypedAs::Keys;
-    // The fields a row may match in, a bit each, marked field by field over
-    // the masks, which lie next to each other; a search of more fields than
-    // a mark has bits takes every row.
-    thread_local std::vector<uint8_t> marks;
-    marks.assign(table.size(), 0);
-    constexpr size_t kMarkBits = 8;
+    // Field by field, each over one key of every contact in a row, then
+    // merged into map order.
+    thread_local std::vector<std::vector<ContactSearchTable::RowMatch>> matches;
+    matches.resize(std::max(matches.size(), fields.size()));
     for (size_t field = 0; field < fields.size(); ++field) {
-        const KeyNeeds needs(fields[field].mode, typedAs, typed);
-        const uint8_t bit = field < kMarkBits ? uint8_t(1u << field) : uint8_t(0xFF);
-        table.MarkCandidates(fields[field].key, needs, bit, marks);
+        matches[field].clear();
+        table.FindInColumn(fields[field].key, fields[field].mode, typedAs, typed, matchLength,
+                           matches[field]);
     }
-    for (size_t row = 0; row < table.size(); ++row) {
-        if (marks[row] == 0)
-            continue;
+    const bool withKeys = typedAs == PhoneNumber::TypedAs::Keys;
+    std::vector<size_t> next(fields.size(), 0);
+    for (;;) {
+        uint32_t row = UINT32_MAX;
+        for (size_t field = 0; field < fields.size(); ++field)
+            if (next[field] < matches[field].size())
+                row = std::min(row, matches[field][next[field]].row);
+        if (row == UINT32_MAX)
+            return;
         for (size_t field = 0; field < fields.size(); ++field) {
-            if (field < kMarkBits && (marks[row] & (1u << field)) == 0)
+            if (next[field] == matches[field].size() || matches[field][next[field]].row != row)
                 continue;
-            const KeySearch& search = fields[field];
-            const std::u16string_view key = table.key(row, search.key);
-            const bool inPhones = search.key == kPhonesKey && search.mode == PhoneNumber::SearchMode::Number;
-            const std::optional<PhoneNumber::KeyMatch> match =
-                inPhones ? table.FindInPhones(row, typed, matchLength)
-                         : PhoneNumber::FindInKey(search.mode, typedAs, key, typed);
-            if (!match)
-                continue;
-            const bool withText = search.mode == PhoneNumber::SearchMode::Number || withKeys;
+            const PhoneNumber::KeyMatch match = matches[field][next[field]++].match;
+            const bool withText = fields[field].mode == PhoneNumber::SearchMode::Number || withKeys;
             found({.contact = table.contact(row),
                    .field = field,
-                   .start = match->start,
-                   .end = match->end,
-                   .matched = withText ? key.substr(match->start, typed.size()) : std::u16string_view()});
+                   .start = match.start,
+                   .end = match.end,
+                   .matched = withText ? table.key(row, fields[field].key).substr(match.start, typed.size())
+                                       : std::u16string_view()});
         }
     }
 }

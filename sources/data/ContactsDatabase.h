@@ -54,10 +54,10 @@ ContactRecord* FindByNumber(std::u16string_view number);
 // Rebuilds every contact's search keys, in map order.
 void RebuildSearchKeys();
 
-// A contact's search keys changed: what the searches over every contact read
-// is made anew before the next one. A contact of the map changes its phones
-// and texts only together with its keys.
-void SearchKeysChanged();
+// A contact's search keys changed: when it is a contact of the map, what the
+// searches over every contact read follows. A contact of the map changes its
+// phones only together with its keys, as the change notifications do.
+void SearchKeysChanged(const ContactRecord& contact);
 
 // One field of a search over every contact: the key and how it is searched.
 struct KeySearch {

@@ -54,10 +54,11 @@ protected:
     }
 
     // Store contacts below zero, SIM entries above, as the map orders them.
+    // The store's ids are even, so that odd ones can be added between them.
     void Fill(size_t storeContacts, size_t simContacts)
     {
         for (size_t n = 1; n <= storeContacts; ++n)
-            ContactsDatabase::AddToMap(generator_.Contact(-int32_t(n)));
+            ContactsDatabase::AddToMap(generator_.Contact(-2 * int32_t(n)));
         for (size_t n = 1; n <= simContacts; ++n)
             ContactsDatabase::AddToMap(generator_.Contact(int32_t(n)));
     }
@@ -110,19 +111,22 @@ TEST_F(ContactSearchTableTest, SearchesFindWhatThePlainFormsFindAtEveryMatchLeng
 TEST_F(ContactSearchTableTest, SearchesFollowAddsChangesAndRemovals)
 {
     Fill(1000, 100);
-    int32_t nextStoreId = -5000;
     for (int step = 0; step < 32; ++step) {
         std::mt19937& random = generator_.random();
+        // The contacts round the one changed must still be found by each of
+        // their numbers: they are the ones a change could have shifted.
+        int32_t changed = AnyContact().id;
         switch (random() % 4) {
         case 0:
-            ContactsDatabase::AddToMap(generator_.Contact(nextStoreId--));
+            if (changed < 0 && !ContactsDatabase::Contacts().contains(--changed))
+                ContactsDatabase::AddToMap(generator_.Contact(changed));
             break;
         case 1:
-            ContactsDatabase::RemoveFromMap(AnyContact().id);
+            ContactsDatabase::RemoveFromMap(changed);
             break;
         case 2: {
             // A change as the notifications bring it: the texts, then the keys.
-            auto& contact = const_cast<ContactRecord&>(AnyContact());
+            auto& contact = const_cast<ContactRecord&>(*ContactsDatabase::Contacts().at(changed));
             contact.SetPhone(int(random() % kPhoneIndexCount), generator_.Number(false));
             contact.company = u"Ærø Ølbryggeri";
             contact.RebuildSearchKeys();
@@ -131,13 +135,23 @@ TEST_F(ContactSearchTableTest, SearchesFollowAddsChangesAndRemovals)
         default: {
             // A contact given another's texts and keys wholesale.
             const ContactRecord& source = AnyContact();
-            auto& target = const_cast<ContactRecord&>(AnyContact());
+            auto& target = const_cast<ContactRecord&>(*ContactsDatabase::Contacts().at(changed));
             target.firstName = source.firstName;
             target.lastName = source.lastName;
             target.mobilePhone = source.mobilePhone;
             target.CopySearchKeys(source);
             break;
         }
+        }
+        const auto& contacts = ContactsDatabase::Contacts();
+        for (auto near = contacts.lower_bound(changed - 4); near != contacts.upper_bound(changed + 4);
+             ++near) {
+            for (const PhoneIndexField& phone : kPhoneIndexFields) {
+                const std::u16string number((*near->second).*phone.field);
+                if (!number.empty())
+                    EXPECT_EQ(ContactsDatabase::FindByNumber(number), Reference::FindByNumber(number))
+                        << platform::ToUtf8(number);
+            }
         }
         ExpectBothFormsAgree(3);
     }
