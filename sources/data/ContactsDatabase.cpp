@@ -173,36 +173,20 @@ void SearchByKeys(std::u16string_view typed, std::span<const KeySearch> fields, 
         return;
     const ContactSearchTable& table = SearchTable();
     const size_t matchLength = PhoneNumber::MatchLength();
-    // Field by field, each over one key of every contact in a row, then
-    // merged into map order.
-    thread_local std::vector<std::vector<ContactSearchTable::RowMatch>> matches;
-    matches.resize(std::max(matches.size(), fields.size()));
-    for (size_t field = 0; field < fields.size(); ++field) {
-        matches[field].clear();
-        table.FindInColumn(fields[field].key, fields[field].mode, typedAs, typed, matchLength,
-                           matches[field]);
-    }
     const bool withKeys = typedAs == PhoneNumber::TypedAs::Keys;
-    std::vector<size_t> next(fields.size(), 0);
-    for (;;) {
-        uint32_t row = UINT32_MAX;
-        for (size_t field = 0; field < fields.size(); ++field)
-            if (next[field] < matches[field].size())
-                row = std::min(row, matches[field][next[field]].row);
-        if (row == UINT32_MAX)
-            return;
-        for (size_t field = 0; field < fields.size(); ++field) {
-            if (next[field] == matches[field].size() || matches[field][next[field]].row != row)
-                continue;
-            const PhoneNumber::KeyMatch match = matches[field][next[field]++].match;
-            const bool withText = fields[field].mode == PhoneNumber::SearchMode::Number || withKeys;
+    thread_local std::vector<ContactSearchTable::RowMatch> matches;
+    for (size_t field = 0; field < fields.size(); ++field) {
+        const KeySearch& search = fields[field];
+        matches.clear();
+        table.FindInColumn(search.key, search.mode, typedAs, typed, matchLength, matches);
+        const bool withText = search.mode == PhoneNumber::SearchMode::Number || withKeys;
+        for (const auto& [row, match] : matches)
             found({.contact = table.contact(row),
                    .field = field,
                    .start = match.start,
                    .end = match.end,
-                   .matched = withText ? table.key(row, fields[field].key).substr(match.start, typed.size())
+                   .matched = withText ? table.key(row, search.key).substr(match.start, typed.size())
                                        : std::u16string_view()});
-        }
     }
 }
 

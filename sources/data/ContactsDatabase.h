@@ -75,8 +75,9 @@ struct KeyFound {
     std::u16string_view matched;
 };
 
-// FindDigitsInText over the given keys of every contact, in map order and per
-// contact in the order of fields: found gets every match.
+// FindDigitsInText over the given keys of every contact: found gets every
+// match, field after field in the order of fields and in map order within a
+// field. The dial pad's list orders the contacts its own way.
 void SearchByKeys(std::u16string_view typed, std::span<const KeySearch> fields, PhoneNumber::TypedAs typedAs,
                   const std::function<void(const KeyFound&)>& found);
 

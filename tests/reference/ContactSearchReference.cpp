@@ -196,8 +196,8 @@ void SearchByKeys(std::u16string_view typed, std::span<const ContactsDatabase::K
                   const std::function<void(const ContactsDatabase::KeyFound&)>& found)
 {
     std::u16string matched;
-    for (const auto& [id, contact] : ContactsDatabase::Contacts()) {
-        for (size_t field = 0; field < fields.size(); ++field) {
+    for (size_t field = 0; field < fields.size(); ++field) {
+        for (const auto& [id, contact] : ContactsDatabase::Contacts()) {
             DWORD start = 0;
             DWORD end = 0;
             if (Reference::FindDigitsInText(fields[field].mode, typedAs,

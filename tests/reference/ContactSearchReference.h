@@ -20,7 +20,7 @@ bool FindDigitsInText(PhoneNumber::SearchMode mode, PhoneNumber::TypedAs typedAs
 // Every contact of the map scored, in map order.
 ContactRecord* FindByNumber(std::u16string_view number);
 
-// FindDigitsInText over each contact's own keys, in map order.
+// FindDigitsInText over each contact's own keys, field by field, in map order.
 void SearchByKeys(std::u16string_view typed, std::span<const ContactsDatabase::KeySearch> fields,
                   PhoneNumber::TypedAs typedAs,
                   const std::function<void(const ContactsDatabase::KeyFound&)>& found);
