@@ -7,6 +7,7 @@
 #include "data/PhoneNumber.h"
 #include "platform/base/wstring.h"
 #include "platform/device/Device.h"
+#include "platform/device/DeviceOptions.h"
 
 #include <benchmark/benchmark.h>
 
