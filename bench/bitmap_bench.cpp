@@ -6,6 +6,7 @@
 #include "app/ScreenMetrics.h"
 #include "image/Image.h"
 #include "platform/device/Device.h"
+#include "platform/device/DeviceOptions.h"
 #include "ui/BitmapImage.h"
 #include "ui/Display.h"
 #include "ui/ImageFile.h"

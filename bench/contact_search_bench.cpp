@@ -9,6 +9,7 @@
 #include "data/PhoneNumber.h"
 #include "platform/base/wstring.h"
 #include "platform/device/Device.h"
+#include "platform/device/DeviceOptions.h"
 
 #include "ContactGenerator.h"
 #include "ContactSearchReference.h"

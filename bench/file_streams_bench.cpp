@@ -4,6 +4,7 @@
 #include "app/FileReader.h"
 #include "app/FileWriter.h"
 #include "platform/device/Device.h"
+#include "platform/device/DeviceOptions.h"
 
 #include <benchmark/benchmark.h>
 

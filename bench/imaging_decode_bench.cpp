@@ -3,6 +3,7 @@
 // 8 first) and into a bitmap of its own size.
 #include "platform/com/ComPtr.h"
 #include "platform/device/Device.h"
+#include "platform/device/DeviceOptions.h"
 #include "platform/imaging/imaging.h"
 
 #include <benchmark/benchmark.h>

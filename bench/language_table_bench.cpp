@@ -3,6 +3,7 @@
 #include "app/LanguageTable.h"
 #include "platform/base/wstring.h"
 #include "platform/device/Device.h"
+#include "platform/device/DeviceOptions.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,6 +2,7 @@
 // with a colour, so a full-screen Blt and fill must stay a few row copies.
 #include "platform/ddraw/ddraw.h"
 #include "platform/device/Device.h"
+#include "platform/device/DeviceOptions.h"
 #include "platform/gdi/gdi.h"
 
 #include <benchmark/benchmark.h>

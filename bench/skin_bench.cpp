@@ -7,6 +7,7 @@
 #include "app/ScreenMetrics.h"
 #include "image/Image.h"
 #include "platform/device/Device.h"
+#include "platform/device/DeviceOptions.h"
 #include "ui/AppSkin.h"
 #include "ui/Display.h"
 

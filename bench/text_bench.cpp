@@ -2,6 +2,7 @@
 // same fonts: this measures a line of text and a wrapped paragraph drawn onto
 // a 16-bit screen-sized bitmap once the glyphs are cached.
 #include "platform/device/Device.h"
+#include "platform/device/DeviceOptions.h"
 #include "platform/gdi/gdi.h"
 
 #include <benchmark/benchmark.h>

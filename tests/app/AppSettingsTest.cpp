@@ -4,6 +4,7 @@
 #include "app/RegistryHelpers.h"
 #include "app/ScreenMetrics.h"
 #include "platform/base/wstring.h"
+#include "platform/device/DeviceSettings.h"
 #include "platform/gdi/gdi.h"
 #include "platform/registry/registry.h"
 #include "support/DeviceTest.h"

@@ -1,5 +1,6 @@
 #include "app/DateTime.h"
 #include "FreshProcess.h"
+#include "platform/device/DeviceSettings.h"
 #include "platform/kernel/time.h"
 #include "support/DeviceTest.h"
 

@@ -1,6 +1,7 @@
 #include "app/PowerNotifier.h"
 #include "app/PowerListener.h"
 #include "platform/base/errors.h"
+#include "platform/device/Clock.h"
 #include "platform/device/DeviceControl.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/msgqueue.h"

@@ -1,4 +1,5 @@
 #include "app/ScreenMetrics.h"
+#include "platform/device/DeviceSettings.h"
 #include "support/DeviceTest.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #include "app/AppSettings.h"
 #include "app/LanguageTable.h"
 #include "app/ScreenMetrics.h"
+#include "platform/device/DeviceSettings.h"
 #include "platform/registry/registry.h"
 #include "support/DeviceTest.h"
 

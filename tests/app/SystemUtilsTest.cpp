@@ -1,6 +1,7 @@
 #include "app/SystemUtils.h"
 #include "FreshProcess.h"
 #include "app/RegistryHelpers.h"
+#include "platform/device/DeviceSettings.h"
 #include "platform/kernel/memory.h"
 #include "platform/registry/registry.h"
 #include "platform/windows/clipboard.h"

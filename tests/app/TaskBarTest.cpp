@@ -1,5 +1,6 @@
 #include "app/TaskBar.h"
 #include "app/ScreenMetrics.h"
+#include "platform/device/DeviceSettings.h"
 #include "platform/windows/window.h"
 #include "support/DeviceTest.h"
 

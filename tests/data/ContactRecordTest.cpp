@@ -1,6 +1,7 @@
 #include "DataTest.h"
 
 #include "app/AppSettings.h"
+#include "platform/device/DeviceSettings.h"
 #include "platform/oleaut/oleaut.h"
 
 #include <gmock/gmock.h>

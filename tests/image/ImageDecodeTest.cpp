@@ -2,6 +2,7 @@
 
 #include "app/ScreenMetrics.h"
 #include "image/ImagingHelpers.h"
+#include "platform/device/DeviceSettings.h"
 
 #include <vector>
 

@@ -1,6 +1,7 @@
 #include "PictureTest.h"
 
 #include "image/ImagingHelpers.h"
+#include "platform/device/DeviceSettings.h"
 
 #include <string_view>
 #include <vector>

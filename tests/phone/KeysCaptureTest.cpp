@@ -1,6 +1,7 @@
 #include "phone/Keys.h"
 
 #include "platform/device/Device.h"
+#include "platform/windows/HotKeyService.h"
 #include "platform/windows/keyboard.h"
 #include "platform/windows/message.h"
 #include "platform/windows/window.h"

@@ -5,6 +5,8 @@
 
 #include "phone/MainWindowMessages.h"
 #include "phone/ShellIntegration.h"
+#include "platform/device/Clock.h"
+#include "platform/device/DeviceOptions.h"
 #include "platform/device/DeviceProcesses.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/process.h"

@@ -2,6 +2,7 @@
 
 #include "phone/MainWindowMessages.h"
 #include "phone/ShellIntegration.h"
+#include "platform/device/Clock.h"
 #include "platform/device/DeviceProcesses.h"
 #include "platform/kernel/process.h"
 #include "platform/windows/message.h"

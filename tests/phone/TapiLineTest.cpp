@@ -4,6 +4,7 @@
 #include "phone/CallList.h"
 #include "platform/base/errors.h"
 #include "platform/base/wstring.h"
+#include "platform/device/Clock.h"
 #include "platform/device/TelephonyService.h"
 #include "platform/kernel/process.h"
 #include "platform/tapi/TapiControl.h"

@@ -1,6 +1,7 @@
 #include "FrameTest.h"
 
 #include "phone/MainWindowMessages.h"
+#include "platform/device/DeviceSettings.h"
 #include "platform/device/TelephonyService.h"
 #include "platform/tapi/TapiControl.h"
 #include "platform/windows/ShellDesktop.h"

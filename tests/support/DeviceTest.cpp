@@ -1,6 +1,7 @@
 #include "support/DeviceTest.h"
 
 #include "platform/base/wstring.h"
+#include "platform/device/DeviceOptions.h"
 
 #include <cstdlib>
 #include <fstream>

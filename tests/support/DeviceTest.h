@@ -2,6 +2,7 @@
 // clock, removed again when the test ends.
 #pragma once
 
+#include "platform/device/Clock.h"
 #include "platform/device/Device.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 
 #include "deviceshell/TaskBarMessages.h"
 #include "phoneapp/PhoneAppMessages.h"
+#include "platform/device/DeviceOptions.h"
 #include "platform/device/DeviceProcesses.h"
 #include "platform/device/service/DeviceBoot.h"
 #include "platform/kernel/handles.h"

@@ -8,6 +8,7 @@
 // starts as it boots; SetUp then waits until they are up.
 #pragma once
 
+#include "platform/device/Clock.h"
 #include "platform/device/Device.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "platform/com/ComPtr.h"
+#include "platform/device/DeviceSettings.h"
 
 #include <gmock/gmock.h>
 

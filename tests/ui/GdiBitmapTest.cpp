@@ -1,6 +1,7 @@
 #include "UiTest.h"
 
 #include "app/Log.h"
+#include "platform/device/DeviceSettings.h"
 #include "platform/gdi/gdi.h"
 #include "ui/BitmapImage.h"
 #include "ui/ImageFile.h"

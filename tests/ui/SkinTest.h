@@ -7,6 +7,7 @@
 #include "app/FileHelpers.h"
 #include "app/FormatString.h"
 #include "app/Log.h"
+#include "platform/device/DeviceSettings.h"
 #include "support/TestSkin.h"
 #include "ui/Skin.h"
 

@@ -1,5 +1,6 @@
 #include "support/DeviceTest.h"
 
+#include "platform/device/InputService.h"
 #include "platform/windows/DeviceCursor.h"
 #include "platform/windows/cursor.h"
 #include "ui/WaitCursor.h"

@@ -4,6 +4,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/base/wstring.h"
+#include "platform/device/remote/RemoteTelephony.h"
 #include "platform/device/wire/TelephonyWire.h"
 #include "platform/tapi/tapi.h"
 
@@ -15,7 +16,7 @@ using platform::CallAction;
 
 int Act(DeviceTool& tool, const platform::CallOrder& order)
 {
-    platform::wire::RemoteTelephony network(tool.channel);
+    platform::RemoteTelephony network(tool.channel);
     platform::CallOutcome outcome;
     const DWORD status = network.Act(order, outcome);
     if (status != ERROR_SUCCESS) {
@@ -91,7 +92,7 @@ int CallListCommand(DeviceTool& tool, const Arguments& arguments)
 {
     if (!arguments.empty())
         return 2;
-    platform::wire::RemoteTelephony network(tool.channel);
+    platform::RemoteTelephony network(tool.channel);
     platform::NetworkState state;
     if (network.State(state) != ERROR_SUCCESS)
         return 1;

@@ -4,8 +4,8 @@
 #include "DeviceTool.h"
 
 #include "platform/base/wstring.h"
+#include "platform/device/remote/WindowControl.h"
 #include "platform/device/wire/HotKeyWire.h"
-#include "platform/device/wire/WindowControl.h"
 
 #include <cstdio>
 #include <map>
@@ -15,8 +15,8 @@ int HotKeyListCommand(DeviceTool& tool, const Arguments& arguments)
 {
     if (!arguments.empty())
         return 2;
-    const auto hotKeys = platform::wire::RequestHotKeyList(*tool.channel);
-    const auto windows = platform::wire::RequestWindowList(*tool.channel);
+    const auto hotKeys = platform::RequestHotKeyList(*tool.channel);
+    const auto windows = platform::RequestWindowList(*tool.channel);
     if (!hotKeys || !windows) {
         std::fprintf(stderr, "devicectl: the device did not list its hot keys\n");
         return 1;

@@ -10,7 +10,6 @@
 #include "platform/device/HardwareKeys.h"
 #include "platform/device/wire/ClockWire.h"
 #include "platform/device/wire/InputWire.h"
-#include "platform/device/wire/ServiceCall.h"
 
 #include <chrono>
 #include <cstdio>

@@ -4,6 +4,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/base/wstring.h"
+#include "platform/device/remote/RemoteNotifications.h"
 #include "platform/device/wire/NotificationWire.h"
 #include "platform/notify/notify.h"
 
@@ -41,7 +42,7 @@ int NotificationListCommand(DeviceTool& tool, const Arguments& arguments)
 {
     if (!arguments.empty())
         return 2;
-    platform::wire::RemoteNotifications notifications(tool.channel);
+    platform::RemoteNotifications notifications(tool.channel);
     std::vector<HANDLE> handles;
     if (notifications.Handles(handles) != ERROR_SUCCESS)
         return 1;
@@ -62,6 +63,6 @@ int RaiseEventCommand(DeviceTool& tool, const Arguments& arguments)
     const auto event = NumberArgument<DWORD>(arguments[0], NumberForm::Decimal);
     if (!event)
         return 2;
-    platform::wire::RemoteNotifications notifications(tool.channel);
+    platform::RemoteNotifications notifications(tool.channel);
     return notifications.RaiseEvent(*event, u"") == ERROR_SUCCESS ? 0 : 1;
 }

@@ -3,7 +3,7 @@
 
 #include "phoneapp/PhoneAppMessages.h"
 #include "platform/base/errors.h"
-#include "platform/device/wire/WindowControl.h"
+#include "platform/device/remote/WindowControl.h"
 
 #include <cstdio>
 #include <map>
@@ -31,12 +31,12 @@ std::optional<platform::WindowInfo> MainWindow(const std::vector<platform::Windo
 
 int ShowWindow(DeviceTool& tool, PhoneWindow which)
 {
-    const auto windows = platform::wire::RequestWindowList(*tool.channel);
+    const auto windows = platform::RequestWindowList(*tool.channel);
     const auto main = windows ? MainWindow(*windows) : std::nullopt;
     if (!main)
         return 1;
     const DWORD status =
-        platform::wire::RequestPost(*tool.channel, main->handle, kPhoneShowWindow, WPARAM(which), 0);
+        platform::RequestPost(*tool.channel, main->handle, kPhoneShowWindow, WPARAM(which), 0);
     if (status != ERROR_SUCCESS) {
         std::fprintf(stderr, "devicectl: the phone application did not take the message (%u)\n", status);
         return 1;
@@ -47,7 +47,7 @@ int ShowWindow(DeviceTool& tool, PhoneWindow which)
 // Every window of the application's process, in the device's listing form.
 int ListWindows(DeviceTool& tool)
 {
-    const auto windows = platform::wire::RequestWindowList(*tool.channel);
+    const auto windows = platform::RequestWindowList(*tool.channel);
     const auto main = windows ? MainWindow(*windows) : std::nullopt;
     if (!main)
         return 1;
@@ -56,7 +56,7 @@ int ListWindows(DeviceTool& tool)
         if (window.processId == main->processId)
             own.push_back(window);
     }
-    std::fputs(platform::wire::DescribeWindows(own).c_str(), stdout);
+    std::fputs(platform::DescribeWindows(own).c_str(), stdout);
     return 0;
 }
 

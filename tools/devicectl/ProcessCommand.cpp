@@ -5,7 +5,8 @@
 
 #include "platform/base/errors.h"
 #include "platform/base/wstring.h"
-#include "platform/device/ProcessLauncher.h"
+#include "platform/device/local/ProcessLauncher.h"
+#include "platform/device/remote/RemoteProcesses.h"
 #include "platform/device/wire/ProcessWire.h"
 
 #include <cstdio>
@@ -14,7 +15,7 @@ int ProcessCommand(DeviceTool& tool, const Arguments& arguments)
 {
     if (!arguments.empty())
         return 2;
-    platform::wire::RemoteProcesses processes(tool.channel);
+    platform::RemoteProcesses processes(tool.channel);
     for (const platform::ProcessRecord& process : processes.List()) {
         const std::string state = process.running ? "running" : "exit " + std::to_string(process.exitCode);
         std::printf("%08x parent %08x %s %s", process.id, process.parentId, state.c_str(),
@@ -38,7 +39,7 @@ int StartCommand(DeviceTool& tool, const Arguments& arguments)
         std::fprintf(stderr, "devicectl: the device has no program %s\n", arguments[0].c_str());
         return 1;
     }
-    platform::wire::RemoteProcesses processes(tool.channel);
+    platform::RemoteProcesses processes(tool.channel);
     platform::ProcessRecord started;
     const DWORD status =
         processes.Start(0, platform::ToUtf16(arguments[0]), platform::ToUtf16(commandLine), started);

@@ -7,7 +7,8 @@
 #include "platform/base/errors.h"
 #include "platform/base/wstring.h"
 #include "platform/device/Device.h"
-#include "platform/device/LocalRegistry.h"
+#include "platform/device/local/LocalRegistry.h"
+#include "platform/device/remote/RemoteRegistry.h"
 #include "platform/device/wire/RegistryWire.h"
 #include "platform/registry/registry.h"
 
@@ -129,7 +130,7 @@ void NoteDamagedStores(const std::filesystem::path& root)
 
 int RegistryCommand(DeviceTool& tool, const Arguments& arguments)
 {
-    platform::wire::RemoteRegistry registry(tool.channel);
+    platform::RemoteRegistry registry(tool.channel);
     const Arguments rest(arguments.begin() + std::min<size_t>(arguments.size(), 1), arguments.end());
     if (!arguments.empty() && arguments[0] == "dump") {
         NoteDamagedStores(tool.root);

@@ -3,7 +3,7 @@
 #include "NumberArgument.h"
 
 #include "platform/base/errors.h"
-#include "platform/device/wire/WindowControl.h"
+#include "platform/device/remote/WindowControl.h"
 
 #include <cstdio>
 
@@ -34,10 +34,10 @@ int WindowListCommand(DeviceTool& tool, const Arguments& arguments)
 {
     if (!arguments.empty())
         return 2;
-    const auto windows = platform::wire::RequestWindowList(*tool.channel);
+    const auto windows = platform::RequestWindowList(*tool.channel);
     if (!windows)
         return 1;
-    std::fputs(platform::wire::DescribeWindows(*windows).c_str(), stdout);
+    std::fputs(platform::DescribeWindows(*windows).c_str(), stdout);
     return 0;
 }
 
@@ -53,12 +53,12 @@ int MessageCommand(DeviceTool& tool, bool send, const Arguments& arguments)
     if (!window || !message || !wParam || !lParam || !timeout)
         return 2;
     if (!send) {
-        const DWORD status = platform::wire::RequestPost(*tool.channel, *window, *message, *wParam, *lParam);
+        const DWORD status = platform::RequestPost(*tool.channel, *window, *message, *wParam, *lParam);
         return status == ERROR_SUCCESS ? 0 : Failed(status);
     }
     LRESULT result = 0;
     const DWORD status =
-        platform::wire::RequestSend(*tool.channel, *window, *message, *wParam, *lParam, *timeout, result);
+        platform::RequestSend(*tool.channel, *window, *message, *wParam, *lParam, *timeout, result);
     if (status != ERROR_SUCCESS)
         return Failed(status);
     std::printf("%lld\n", static_cast<long long>(result));

@@ -38,9 +38,9 @@
 
 #include "platform/base/errors.h"
 #include "platform/device/DeviceLink.h"
+#include "platform/device/wire/ControlWire.h"
 #include "platform/device/wire/FrameSocket.h"
-#include "platform/device/wire/ServiceCall.h"
-#include "platform/device/wire/ServiceMessage.h"
+#include "platform/device/wire/SocketChannel.h"
 
 #include <cstdio>
 
@@ -62,7 +62,7 @@ constexpr const char* kUsage = "usage: devicectl --root FOLDER COMMAND\n"
 int StopDevice(DeviceTool& tool)
 {
     using namespace platform::wire;
-    return CallService(tool.channel.get(), ServiceMessage(DeviceControlCall::Stop)) == ERROR_SUCCESS ? 0 : 1;
+    return Invoke<control_calls::Stop>(tool.channel.get()) == ERROR_SUCCESS ? 0 : 1;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "ScreenWindow.h"
 
 #include "platform/device/Device.h"
+#include "platform/device/DeviceLink.h"
 #include "platform/device/service/DeviceBoot.h"
 #include "platform/device/service/DeviceServer.h"
 #include "platform/device/service/InputServer.h"

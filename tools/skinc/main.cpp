@@ -9,6 +9,7 @@
 #include "platform/base/wstring.h"
 #include "platform/com/com.h"
 #include "platform/device/Device.h"
+#include "platform/device/DeviceOptions.h"
 
 #include <charconv>
 #include <cstdlib>

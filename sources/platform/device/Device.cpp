@@ -1,25 +1,39 @@
 #include "platform/device/Device.h"
 
+#include "platform/device/Clock.h"
+#include "platform/device/DeviceLink.h"
+#include "platform/device/DeviceOptions.h"
 #include "platform/device/DeviceProcesses.h"
-#include "platform/device/LocalInput.h"
-#include "platform/device/LocalTelephony.h"
+#include "platform/device/DeviceScreen.h"
+#include "platform/device/DeviceSettings.h"
 #include "platform/device/OwnModulePath.h"
 #include "platform/device/ProcessEnvironment.h"
 #include "platform/device/ProgramPath.h"
+#include "platform/device/local/LocalHotKeys.h"
+#include "platform/device/local/LocalInput.h"
+#include "platform/device/local/LocalNotifications.h"
+#include "platform/device/local/LocalObjects.h"
+#include "platform/device/local/LocalRegistry.h"
+#include "platform/device/local/LocalTelephony.h"
+#include "platform/device/local/LocalWindowTable.h"
+#include "platform/device/remote/LinkedWindows.h"
+#include "platform/device/remote/RemoteClock.h"
+#include "platform/device/remote/RemoteHotKeys.h"
+#include "platform/device/remote/RemoteInput.h"
+#include "platform/device/remote/RemoteNotifications.h"
+#include "platform/device/remote/RemoteObjects.h"
+#include "platform/device/remote/RemoteRegistry.h"
+#include "platform/device/remote/RemoteTelephony.h"
 #include "platform/device/wire/ClockWire.h"
-#include "platform/device/wire/HotKeyWire.h"
 #include "platform/device/wire/InputWire.h"
-#include "platform/device/wire/MessageLink.h"
-#include "platform/device/wire/NotificationWire.h"
-#include "platform/device/wire/RegistryWire.h"
-#include "platform/device/wire/RemoteInput.h"
-#include "platform/device/wire/RemoteObjectTable.h"
-#include "platform/device/wire/TelephonyWire.h"
+#include "platform/kernel/MsgQueueNames.h"
 #include "platform/kernel/ProcessState.h"
-#include "platform/notify/NotificationTable.h"
-#include "platform/windows/HotKeyTable.h"
+#include "platform/power/PowerManager.h"
+#include "platform/shell/ShellExecuteLog.h"
+#include "platform/windows/DeviceClipboard.h"
+#include "platform/windows/KeyboardState.h"
+#include "platform/windows/MessageBoxLog.h"
 #include "platform/windows/ProcessWindows.h"
-#include "platform/windows/WindowManager.h"
 #include "platform/windows/message.h"
 
 #include <cstdlib>
@@ -71,11 +85,11 @@ void NoteExitStatus(int status, void*)
 // The notifications of a device served in-process start programs as its
 // processes do. With a virtual clock they go off when the table is called, so
 // that no thread of their own waits on a test's clock.
-std::shared_ptr<NotificationService> LocalNotifications(const std::filesystem::path& file,
+std::shared_ptr<NotificationService> ServeNotifications(const std::filesystem::path& file,
                                                         const std::shared_ptr<Clock>& clock,
                                                         std::shared_ptr<DeviceProcesses> processes)
 {
-    auto table = std::make_shared<NotificationTable>(
+    auto table = std::make_shared<LocalNotifications>(
         file, clock, [processes](const std::u16string& program, const std::u16string& commandLine) {
             ProcessRecord started;
             processes->service().Start(0, ProgramPath(program), commandLine, started);
@@ -89,6 +103,11 @@ std::shared_ptr<NotificationService> LocalNotifications(const std::filesystem::p
 
 Device::Device(const DeviceOptions& options)
     : root_(std::filesystem::absolute(options.root)), processId_(DWORD(getpid())),
+      settings_(std::make_unique<DeviceSettings>()),
+      screen_(std::make_shared<DeviceScreen>(stateFolder() / DeviceScreen::kFileName)),
+      clipboard_(std::make_unique<DeviceClipboard>()), msgQueues_(std::make_unique<MsgQueueNames>()),
+      power_(std::make_unique<PowerManager>()), keyboard_(std::make_unique<KeyboardState>()),
+      messageBoxes_(std::make_unique<MessageBoxLog>()), shellExecutions_(std::make_unique<ShellExecuteLog>()),
       modulePath_(options.modulePath), commandLine_(options.commandLine), startedAs_(options.startedAs)
 {
     std::error_code error;
@@ -96,21 +115,21 @@ Device::Device(const DeviceOptions& options)
     if (options.connection == DeviceConnection::ServiceIfRunning)
         Link();
     if (link_) {
-        auto linked = wire::LinkWindows(link_, clock_);
+        auto linked = LinkWindows(link_, clock_);
         windows_ = std::move(linked.table);
         processWindows_ = std::move(linked.local);
         processes_ = DeviceProcesses::Linked(link_, remoteObjects_, clock_);
-        notifications_ = std::make_shared<wire::RemoteNotifications>(link_);
-        hotKeys_ = std::make_shared<wire::RemoteHotKeys>(link_);
-        auto telephony = std::make_shared<wire::RemoteTelephony>(link_);
+        notifications_ = std::make_shared<RemoteNotifications>(link_);
+        hotKeys_ = std::make_shared<RemoteHotKeys>(link_);
+        auto telephony = std::make_shared<RemoteTelephony>(link_);
         link_->SetPushHandler(wire::DeviceServiceId::Telephony, telephony->PushHandler());
         telephony_ = std::move(telephony);
-        input_ = std::make_shared<wire::RemoteInput>(link_);
+        input_ = std::make_shared<RemoteInput>(link_);
         link_->SetPushHandler(wire::DeviceServiceId::Input, [this](wire::WireReader& push) {
             uint8_t what = 0;
             bool on = false;
             if (push.U8(what) && what == uint8_t(wire::InputPush::Power) && push.Flag(on))
-                power_.BroadcastDevicePower(on);
+                power_->BroadcastDevicePower(on);
         });
         // A program the device started lives on the device: when the device
         // goes, so does the program, as it would when the phone is turned
@@ -124,9 +143,9 @@ Device::Device(const DeviceOptions& options)
     }
     clock_ =
         std::make_shared<Clock>(options.clock, options.startTime ? options.startTime : kDefaultStartTime);
-    registry_ = CreateLocalRegistry(stateFolder() / "registry");
-    events_ = CreateLocalEventService(clock_);
-    auto windows = std::make_shared<WindowManager>();
+    registry_ = std::make_unique<LocalRegistry>(stateFolder() / "registry");
+    objects_ = std::make_shared<LocalObjects>(clock_);
+    auto windows = std::make_shared<LocalWindowTable>();
     processWindows_ = std::make_shared<ProcessWindows>(windows, clock_, processId_, nullptr);
     windows->SetChainListener([local = std::weak_ptr(processWindows_)](HWND window, DWORD, bool hosted) {
         if (const auto windows = local.lock())
@@ -136,15 +155,15 @@ Device::Device(const DeviceOptions& options)
     const ProcessIntro self{
         .hostProcessId = uint32_t(getpid()), .modulePath = modulePath_, .commandLine = commandLine_};
     processes_ = DeviceProcesses::Local(root_, clock_, processId_, self);
-    notifications_ = LocalNotifications(stateFolder() / "notifications", clock_, processes_);
+    notifications_ = ServeNotifications(stateFolder() / "notifications", clock_, processes_);
     telephony_ = std::make_shared<LocalTelephony>(clock_);
-    hotKeys_ = std::make_shared<HotKeyTable>();
+    hotKeys_ = std::make_shared<LocalHotKeys>();
     input_ = std::make_shared<LocalInput>(
         *windows_, *hotKeys_, clock_, *screen_,
         [](const MSG& message) {
             return PostMessageW(message.hwnd, message.message, message.wParam, message.lParam) != FALSE;
         },
-        [this](bool on) { power_.BroadcastDevicePower(on); });
+        [this](bool on) { power_->BroadcastDevicePower(on); });
 }
 
 Device::~Device()
@@ -171,21 +190,20 @@ void Device::Link()
         return;
     }
     processId_ = link_->processId();
-    clock_ = std::make_shared<Clock>(state, std::make_shared<wire::RemoteClock>(link_));
+    clock_ = std::make_shared<Clock>(state, std::make_shared<RemoteClock>(link_));
     link_->SetPushHandler(wire::DeviceServiceId::Clock, [this](wire::WireReader& push) {
-        wire::RemoteClock::FollowPush(*clock_, push,
-                                      [this](std::span<const uint8_t> ack) { link_->Note(ack); });
+        RemoteClock::FollowPush(*clock_, push, [this](std::span<const uint8_t> ack) { link_->Note(ack); });
     });
-    auto registry = std::make_unique<wire::RemoteRegistry>(link_);
+    auto registry = std::make_unique<RemoteRegistry>(link_);
     link_->SetPushHandler(wire::DeviceServiceId::Registry, registry->PushHandler());
     registry_ = std::move(registry);
-    remoteObjects_ = std::make_shared<wire::RemoteObjectTable>(link_, clock_);
+    remoteObjects_ = std::make_shared<RemoteObjects>(link_, clock_);
     link_->SetPushHandler(wire::DeviceServiceId::Objects,
                           [objects = std::weak_ptr(remoteObjects_)](wire::WireReader& push) {
                               if (const auto table = objects.lock())
                                   table->TakePush(push);
                           });
-    events_ = remoteObjects_;
+    objects_ = remoteObjects_;
 }
 
 Device& Device::Start(const DeviceOptions& options)

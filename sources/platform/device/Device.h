@@ -5,22 +5,13 @@
 // When the device service (simdevice) runs for the root, the process links
 // to it and takes the device's clock and shared services from it; otherwise
 // they are served inside the process, with the real clock.
+//
+// Each area of the device is held through a pointer and only declared here,
+// so that a file including this one pulls in none of them: a user includes
+// the header of the area it uses.
 #pragma once
 
-#include "platform/device/Clock.h"
-#include "platform/device/DeviceLink.h"
-#include "platform/device/DeviceScreen.h"
-#include "platform/device/DeviceSettings.h"
-#include "platform/device/EventService.h"
-#include "platform/device/InputService.h"
-#include "platform/device/RegistryService.h"
-#include "platform/kernel/MsgQueueNames.h"
-#include "platform/power/PowerManager.h"
-#include "platform/shell/ShellExecuteLog.h"
-#include "platform/windows/DeviceClipboard.h"
-#include "platform/windows/HotKeyService.h"
-#include "platform/windows/KeyboardState.h"
-#include "platform/windows/MessageBoxLog.h"
+#include "platform/base/types.h"
 
 #include <filesystem>
 #include <memory>
@@ -29,33 +20,27 @@
 
 namespace platform {
 
-class WindowTable;
-class ProcessWindows;
+class Clock;
+class DeviceClipboard;
+class DeviceLink;
+struct DeviceOptions;
 class DeviceProcesses;
+class DeviceScreen;
+class DeviceSettings;
+class HotKeyService;
+class InputService;
+class KeyboardState;
+class MessageBoxLog;
+class MsgQueueNames;
 class NotificationService;
+class ObjectService;
+class PowerManager;
+class ProcessWindows;
+class RegistryService;
+class RemoteObjects;
+class ShellExecuteLog;
 class TelephonyService;
-namespace wire {
-class RemoteObjectTable;
-}
-
-// Where the device-wide services are served: inside this process, or by the
-// device service process when one runs for the root.
-enum class DeviceConnection { InProcess, ServiceIfRunning };
-
-struct DeviceOptions {
-    std::filesystem::path root;
-    ClockMode clock = ClockMode::Real;
-    // UTC start of a virtual clock, 100-ns units since 1601; 0 takes
-    // 2026-01-05 09:00:00, a Monday.
-    uint64_t startTime = 0;
-    std::u16string modulePath = u"\\Program Files\\Tolvar\\Tolvar.exe";
-    // As WinMain gets it, and the id the device started the process as (0
-    // when it started on its own); both come from the environment of a
-    // program the device started.
-    std::u16string commandLine;
-    DWORD startedAs = 0;
-    DeviceConnection connection = DeviceConnection::InProcess;
-};
+class WindowTable;
 
 class Device {
 public:
@@ -85,34 +70,35 @@ public:
     // thread still ending when a test stops its device) stays safe.
     std::shared_ptr<Clock> sharedClock() const { return clock_; }
     RegistryService& registry() { return *registry_; }
-    EventService& events() { return *events_; }
+    // The kernel objects the device's processes share: named events.
+    ObjectService& objects() { return *objects_; }
     // The device service's shared kernel objects; null when the device is
     // served inside this process.
-    const std::shared_ptr<wire::RemoteObjectTable>& remoteObjects() const { return remoteObjects_; }
-    DeviceSettings& settings() { return settings_; }
+    const std::shared_ptr<RemoteObjects>& remoteObjects() const { return remoteObjects_; }
+    DeviceSettings& settings() { return *settings_; }
     DeviceScreen& screen() { return *screen_; }
     // Device contexts and surfaces hold the screen, so that one outliving the
     // device stays safe.
     std::shared_ptr<DeviceScreen> sharedScreen() const { return screen_; }
-    DeviceClipboard& clipboard() { return clipboard_; }
+    DeviceClipboard& clipboard() { return *clipboard_; }
     // The device's window table.
     WindowTable& windows() { return *windows_; }
     // This process's side of the window system (classes, window procedures,
     // thread queues), kept with the device so that a new device starts
     // without any.
     ProcessWindows& processWindows() { return *processWindows_; }
-    MsgQueueNames& msgQueues() { return msgQueues_; }
-    PowerManager& power() { return power_; }
+    MsgQueueNames& msgQueues() { return *msgQueues_; }
+    PowerManager& power() { return *power_; }
     // The device's hot keys: the device service's when linked.
     HotKeyService& hotKeys() { return *hotKeys_; }
     // Whether this process enabled the hardware keyboard; the keys' states
     // are the input service's.
-    KeyboardState& keyboard() { return keyboard_; }
+    KeyboardState& keyboard() { return *keyboard_; }
     // The stylus, the keys, the cursor, the screen's turns, the power and the
     // full-screen states: the device service's when linked.
     InputService& input() { return *input_; }
-    MessageBoxLog& messageBoxes() { return messageBoxes_; }
-    ShellExecuteLog& shellExecutions() { return shellExecutions_; }
+    MessageBoxLog& messageBoxes() { return *messageBoxes_; }
+    ShellExecuteLog& shellExecutions() { return *shellExecutions_; }
 
     const std::u16string& modulePath() const { return modulePath_; }
     const std::u16string& commandLine() const { return commandLine_; }
@@ -134,25 +120,26 @@ private:
     // Links to the device service when one runs for the root.
     void Link();
 
+    // Members are destroyed in the reverse of this order: the services go
+    // before the clock and the link they use.
     std::filesystem::path root_;
     std::shared_ptr<DeviceLink> link_;
     DWORD processId_ = 0;
     std::shared_ptr<Clock> clock_;
     std::unique_ptr<RegistryService> registry_;
-    std::shared_ptr<EventService> events_;
-    std::shared_ptr<wire::RemoteObjectTable> remoteObjects_;
-    DeviceSettings settings_;
-    std::shared_ptr<DeviceScreen> screen_ =
-        std::make_shared<DeviceScreen>(stateFolder() / DeviceScreen::kFileName);
-    DeviceClipboard clipboard_;
+    std::shared_ptr<ObjectService> objects_;
+    std::shared_ptr<RemoteObjects> remoteObjects_;
+    std::unique_ptr<DeviceSettings> settings_;
+    std::shared_ptr<DeviceScreen> screen_;
+    std::unique_ptr<DeviceClipboard> clipboard_;
     std::shared_ptr<WindowTable> windows_;
     std::shared_ptr<ProcessWindows> processWindows_;
-    MsgQueueNames msgQueues_;
-    PowerManager power_;
+    std::unique_ptr<MsgQueueNames> msgQueues_;
+    std::unique_ptr<PowerManager> power_;
     std::shared_ptr<HotKeyService> hotKeys_;
-    KeyboardState keyboard_;
-    MessageBoxLog messageBoxes_;
-    ShellExecuteLog shellExecutions_;
+    std::unique_ptr<KeyboardState> keyboard_;
+    std::unique_ptr<MessageBoxLog> messageBoxes_;
+    std::unique_ptr<ShellExecuteLog> shellExecutions_;
     std::u16string modulePath_;
     std::u16string commandLine_;
     DWORD startedAs_ = 0;

@@ -1,6 +1,9 @@
 #include "platform/device/DeviceControl.h"
 
 #include "platform/device/Device.h"
+#include "platform/device/InputService.h"
+#include "platform/power/PowerManager.h"
+#include "platform/windows/KeyboardState.h"
 #include "platform/windows/keyboard.h"
 #include "platform/windows/message.h"
 

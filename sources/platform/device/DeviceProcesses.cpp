@@ -1,7 +1,8 @@
 #include "platform/device/DeviceProcesses.h"
 
 #include "platform/base/errors.h"
-#include "platform/device/ProcessTable.h"
+#include "platform/device/local/LocalProcesses.h"
+#include "platform/device/remote/RemoteProcesses.h"
 #include "platform/device/wire/DeviceServiceId.h"
 #include "platform/device/wire/ProcessWire.h"
 #include "platform/kernel/LocalProcessObject.h"
@@ -29,7 +30,7 @@ std::shared_ptr<DeviceProcesses> DeviceProcesses::Local(const std::filesystem::p
                                                         const ProcessIntro& self)
 {
     auto nextId = std::make_shared<std::atomic<DWORD>>(kFirstLocalId);
-    auto table = std::make_shared<ProcessTable>(root, [nextId] { return nextId->fetch_add(kLocalIdStep); });
+    auto table = std::make_shared<LocalProcesses>(root, [nextId] { return nextId->fetch_add(kLocalIdStep); });
     table->Joined(selfId, self);
     auto processes = std::make_shared<DeviceProcesses>(table, std::move(clock));
     table->SetEndListener([weak = std::weak_ptr(processes)](DWORD processId, DWORD) {
@@ -40,10 +41,10 @@ std::shared_ptr<DeviceProcesses> DeviceProcesses::Local(const std::filesystem::p
 }
 
 std::shared_ptr<DeviceProcesses> DeviceProcesses::Linked(const std::shared_ptr<DeviceLink>& link,
-                                                         std::shared_ptr<wire::RemoteObjectTable> objects,
+                                                         std::shared_ptr<RemoteObjects> objects,
                                                          std::shared_ptr<Clock> clock)
 {
-    auto remote = std::make_shared<wire::RemoteProcesses>(link);
+    auto remote = std::make_shared<RemoteProcesses>(link);
     // The handler runs on the link's own thread, so the link outlives it.
     link->SetPushHandler(wire::DeviceServiceId::Processes, [weak = std::weak_ptr(remote),
                                                             link = link.get()](wire::WireReader& push) {

@@ -18,12 +18,7 @@ namespace platform {
 
 class Clock;
 class LocalProcessObject;
-class ProcessTable;
-
-namespace wire {
-class RemoteObjectTable;
-class RemoteProcesses;
-} // namespace wire
+class RemoteObjects;
 
 class DeviceProcesses : public std::enable_shared_from_this<DeviceProcesses> {
 public:
@@ -33,7 +28,7 @@ public:
                                                   const ProcessIntro& self);
     // A linked device; before the link starts, as it sets the push handler.
     static std::shared_ptr<DeviceProcesses> Linked(const std::shared_ptr<DeviceLink>& link,
-                                                   std::shared_ptr<wire::RemoteObjectTable> objects,
+                                                   std::shared_ptr<RemoteObjects> objects,
                                                    std::shared_ptr<Clock> clock);
 
     ProcessService& service() { return *service_; }
@@ -54,7 +49,7 @@ private:
     const std::shared_ptr<Clock> clock_;
     // Linked only.
     std::weak_ptr<DeviceLink> link_;
-    std::shared_ptr<wire::RemoteObjectTable> objects_;
+    std::shared_ptr<RemoteObjects> objects_;
     // In-process only: the object every handle to a process shares, while one
     // is open.
     std::mutex mutex_;

@@ -3,7 +3,7 @@
 // shown over the screen, turning the screen, the device's power and the
 // windows' full-screen states, and what the device draws over its screen.
 // The in-process form (LocalInput) serves unit tests and is what the device
-// service keeps; the remote form (wire::RemoteInput) reaches the device
+// service keeps; the remote form (RemoteInput) reaches the device
 // service. Results written through a reference are written on success only.
 #pragma once
 

@@ -13,9 +13,7 @@
 #include "platform/base/types.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,8 +77,6 @@ public:
     // again. An id that watches nothing is ignored.
     virtual void Unwatch(uint64_t watch) = 0;
 };
-
-std::unique_ptr<RegistryService> CreateLocalRegistry(const std::filesystem::path& storeFile);
 
 // Watch ids are unique in the process whichever registry gives them, so an id
 // kept past its device never ends a watch of the next one.

@@ -3,6 +3,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/device/Device.h"
+#include "platform/device/DeviceSettings.h"
 #include "platform/gdi/DeviceContext.h"
 
 #include <algorithm>

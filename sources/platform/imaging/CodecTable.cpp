@@ -1,6 +1,7 @@
 #include "platform/imaging/CodecTable.h"
 
 #include "platform/device/Device.h"
+#include "platform/device/DeviceSettings.h"
 #include "platform/imaging/BmpDecoder.h"
 #include "platform/imaging/BmpEncoder.h"
 #include "platform/imaging/GifDecoder.h"

@@ -1,7 +1,7 @@
 #include "platform/kernel/RemoteEvent.h"
 
 #include "platform/base/errors.h"
-#include "platform/device/wire/RemoteObjectTable.h"
+#include "platform/device/remote/RemoteObjects.h"
 #include "platform/kernel/sync.h"
 
 namespace platform {

@@ -9,8 +9,8 @@ namespace platform {
 
 class RemoteProcessObject : public RemoteObject, public ProcessHandle {
 public:
-    RemoteProcessObject(std::shared_ptr<wire::RemoteObjectTable> table, std::shared_ptr<Clock> clock,
-                        uint32_t object, DWORD processId)
+    RemoteProcessObject(std::shared_ptr<RemoteObjects> table, std::shared_ptr<Clock> clock, uint32_t object,
+                        DWORD processId)
         : RemoteObject(std::move(table), std::move(clock), object), processId_(processId)
     {
     }

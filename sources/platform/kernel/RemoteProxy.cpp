@@ -1,11 +1,11 @@
 #include "platform/kernel/RemoteProxy.h"
 
-#include "platform/device/wire/RemoteObjectTable.h"
+#include "platform/device/remote/RemoteObjects.h"
 
 namespace platform {
 
 template <typename Base>
-RemoteProxy<Base>::RemoteProxy(std::shared_ptr<wire::RemoteObjectTable> table, std::shared_ptr<Clock> clock,
+RemoteProxy<Base>::RemoteProxy(std::shared_ptr<RemoteObjects> table, std::shared_ptr<Clock> clock,
                                uint32_t object)
     : Base(std::move(clock)), table_(std::move(table)), object_(object)
 {

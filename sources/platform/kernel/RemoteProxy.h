@@ -11,22 +11,19 @@
 
 namespace platform {
 
-namespace wire {
-class RemoteObjectTable;
-}
+class RemoteObjects;
 
 template <typename Base> class RemoteProxy : public Base {
 public:
     // Adopts a handle the service has counted for this process.
-    RemoteProxy(std::shared_ptr<wire::RemoteObjectTable> table, std::shared_ptr<Clock> clock,
-                uint32_t object);
+    RemoteProxy(std::shared_ptr<RemoteObjects> table, std::shared_ptr<Clock> clock, uint32_t object);
     ~RemoteProxy() override;
 
     uint32_t object() const { return object_; }
     bool IsRemote() const override { return true; }
 
 protected:
-    wire::RemoteObjectTable& table() const { return *table_; }
+    RemoteObjects& table() const { return *table_; }
 
     bool IsSignalled() const override { return false; }
     bool TryAcquire() override;
@@ -34,7 +31,7 @@ protected:
     void Unwatch(Waitable::WaitToken token) override;
 
 private:
-    const std::shared_ptr<wire::RemoteObjectTable> table_;
+    const std::shared_ptr<RemoteObjects> table_;
     const uint32_t object_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/device/Device.h"
+#include "platform/kernel/MsgQueueNames.h"
 #include "platform/kernel/MsgQueueObject.h"
 
 namespace {

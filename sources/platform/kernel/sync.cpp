@@ -2,6 +2,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/device/Device.h"
+#include "platform/device/ObjectService.h"
 #include "platform/kernel/LocalEvent.h"
 
 #include <algorithm>
@@ -77,7 +78,7 @@ HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, 
 
     std::shared_ptr<EventObject> event;
     bool created = false;
-    if (const DWORD error = device.events().Create(name, reset, initialState != FALSE, event, created)) {
+    if (const DWORD error = device.objects().Create(name, reset, initialState != FALSE, event, created)) {
         SetLastError(error);
         return 0;
     }
@@ -91,7 +92,7 @@ HANDLE OpenEventW(DWORD, BOOL, LPCWSTR name)
         return 0;
     }
     std::shared_ptr<EventObject> event;
-    if (const DWORD error = platform::Device::Current().events().Open(name, event)) {
+    if (const DWORD error = platform::Device::Current().objects().Open(name, event)) {
         SetLastError(error);
         return 0;
     }

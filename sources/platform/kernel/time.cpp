@@ -1,6 +1,7 @@
 #include "platform/kernel/time.h"
 
 #include "platform/base/errors.h"
+#include "platform/device/Clock.h"
 #include "platform/device/Device.h"
 
 #include <chrono>

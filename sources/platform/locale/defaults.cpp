@@ -1,4 +1,5 @@
 #include "platform/device/Device.h"
+#include "platform/device/DeviceSettings.h"
 #include "platform/locale/locale.h"
 #include "platform/locale/nls.h"
 

@@ -1,6 +1,7 @@
 #include "platform/locale/nls.h"
 
 #include "platform/device/Device.h"
+#include "platform/device/DeviceSettings.h"
 #include "platform/locale/locale.h"
 
 #include <unicode/uloc.h>

@@ -3,6 +3,7 @@
 #include "platform/base/errors.h"
 #include "platform/device/Device.h"
 #include "platform/kernel/MsgQueueObject.h"
+#include "platform/power/PowerManager.h"
 
 HANDLE RequestPowerNotifications(HANDLE queue, DWORD flags)
 {

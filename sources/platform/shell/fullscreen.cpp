@@ -1,5 +1,6 @@
 #include "platform/base/errors.h"
 #include "platform/device/Device.h"
+#include "platform/device/InputService.h"
 #include "platform/shell/shell.h"
 
 BOOL SHFullScreen(HWND window, DWORD state)

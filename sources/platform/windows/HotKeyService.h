@@ -1,9 +1,9 @@
 // The device's hot keys as a device-wide service: which window gets WM_HOTKEY
 // for which combination of modifier keys and key, whatever process registered
-// it. In-process the service is a HotKeyTable; a process linked to the device
-// service reaches the service's table with one request per call, and a call
-// that cannot reach it fails with RPC_S_SERVER_UNAVAILABLE, finds nothing and
-// lists nothing. Results are the platform's error codes.
+// it. In-process the service is LocalHotKeys; a process linked to the device
+// service reaches the service's (RemoteHotKeys) with one request per call,
+// and a call that cannot reach it fails with RPC_S_SERVER_UNAVAILABLE, finds
+// nothing and lists nothing. Results are the platform's error codes.
 #pragma once
 
 #include "platform/base/types.h"

@@ -1,6 +1,6 @@
 #include "platform/windows/InputRouting.h"
 
-#include "platform/windows/HotKeyTable.h"
+#include "platform/device/local/LocalHotKeys.h"
 #include "platform/windows/keyboard.h"
 
 namespace platform {
@@ -15,7 +15,7 @@ UINT HeldModifiers(const KeyboardState& keys)
     UINT modifiers = 0;
     for (const BYTE key : {VK_MENU, VK_CONTROL, VK_SHIFT, VK_LWIN, VK_RWIN}) {
         if (keys.IsDown(key))
-            modifiers |= HotKeyTable::ModifierOf(key);
+            modifiers |= LocalHotKeys::ModifierOf(key);
     }
     return modifiers;
 }

@@ -15,8 +15,8 @@
 // calls may see other processes' changes in between. Thread ids are a
 // process's own, so a thread is named with its process.
 //
-// In-process the table is a WindowManager; a process linked to the device
-// service reaches the service's WindowManager with one request per call.
+// In-process the table is a LocalWindowTable; a process linked to the device
+// service reaches the service's with one request per call (RemoteWindowTable).
 #pragma once
 
 #include "platform/windows/WindowList.h"

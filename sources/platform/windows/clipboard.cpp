@@ -5,6 +5,7 @@
 #include "platform/device/Device.h"
 #include "platform/kernel/LocalMemory.h"
 #include "platform/kernel/thread.h"
+#include "platform/windows/DeviceClipboard.h"
 
 namespace {
 

@@ -2,7 +2,9 @@
 
 #include "platform/base/errors.h"
 #include "platform/device/Device.h"
+#include "platform/device/InputService.h"
 #include "platform/kernel/HandleTable.h"
+#include "platform/windows/DeviceCursor.h"
 
 #include <array>
 #include <optional>

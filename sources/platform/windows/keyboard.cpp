@@ -2,6 +2,9 @@
 
 #include "platform/base/errors.h"
 #include "platform/device/Device.h"
+#include "platform/device/InputService.h"
+#include "platform/windows/HotKeyService.h"
+#include "platform/windows/KeyboardState.h"
 #include "platform/windows/window.h"
 
 BOOL RegisterHotKey(HWND window, int id, UINT modifiers, UINT virtualKey)

@@ -2,6 +2,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/device/Device.h"
+#include "platform/windows/MessageBoxLog.h"
 #include "platform/windows/window.h"
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)

@@ -1,6 +1,7 @@
 #include "platform/windows/metrics.h"
 
 #include "platform/device/Device.h"
+#include "platform/device/DeviceSettings.h"
 
 int GetSystemMetrics(int index)
 {

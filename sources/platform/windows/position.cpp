@@ -1,5 +1,6 @@
 #include "platform/base/errors.h"
 #include "platform/device/Device.h"
+#include "platform/device/DeviceSettings.h"
 #include "platform/windows/message.h"
 #include "platform/windows/window.h"
 #include "platform/windows/windowing.h"

@@ -1,6 +1,8 @@
 #include "DirectDrawTest.h"
 
 #include "platform/base/errors.h"
+#include "platform/device/DeviceScreen.h"
+#include "platform/device/DeviceSettings.h"
 #include "platform/gdi/gdi.h"
 
 #include <cstring>

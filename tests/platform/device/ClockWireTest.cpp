@@ -1,9 +1,11 @@
 #include "platform/device/wire/ClockWire.h"
 
 #include "platform/base/errors.h"
+#include "platform/device/remote/RemoteClock.h"
 #include "platform/device/service/DeviceServer.h"
 #include "platform/device/wire/DeviceServiceId.h"
 #include "platform/device/wire/ServiceMessage.h"
+#include "platform/device/wire/SocketChannel.h"
 
 #include "ServedChannel.h"
 

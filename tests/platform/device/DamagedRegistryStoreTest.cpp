@@ -1,5 +1,5 @@
 #include "platform/device/Device.h"
-#include "platform/device/LocalRegistry.h"
+#include "platform/device/local/LocalRegistry.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/registry/registry.h"
 #include "support/LinkedDeviceTest.h"

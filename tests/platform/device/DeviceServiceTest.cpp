@@ -1,6 +1,8 @@
 #include "platform/base/errors.h"
 #include "platform/base/wstring.h"
 #include "platform/device/Device.h"
+#include "platform/device/DeviceLink.h"
+#include "platform/device/DeviceOptions.h"
 #include "platform/device/service/DeviceServer.h"
 #include "platform/device/wire/FrameSocket.h"
 #include "platform/registry/registry.h"

@@ -1,6 +1,7 @@
 #include "platform/base/errors.h"
-#include "platform/device/service/DeviceBoot.h"
 #include "platform/device/DeviceProcesses.h"
+#include "platform/device/service/DeviceBoot.h"
+#include "platform/windows/HotKeyService.h"
 #include "platform/windows/keyboard.h"
 #include "platform/windows/window.h"
 #include "support/LinkedDeviceTest.h"

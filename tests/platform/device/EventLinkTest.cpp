@@ -1,5 +1,5 @@
 #include "platform/base/errors.h"
-#include "platform/device/wire/RemoteObjectTable.h"
+#include "platform/device/remote/RemoteObjects.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/sync.h"
 #include "support/LinkedDeviceTest.h"

@@ -2,9 +2,9 @@
 
 #include "ServedChannel.h"
 #include "platform/base/errors.h"
+#include "platform/device/remote/RemoteInput.h"
 #include "platform/device/service/WindowServer.h"
 #include "platform/device/wire/InputWire.h"
-#include "platform/device/wire/RemoteInput.h"
 #include "platform/device/wire/ServiceMessage.h"
 #include "platform/device/wire/WindowWire.h"
 #include "platform/shell/shell.h"
@@ -287,7 +287,7 @@ TEST_F(InputServerTest, TheServiceReachedOverAConnectionAnswersAsTheServedOne)
     ServedChannel connection(wire::DeviceServiceId::Input,
                              [this](wire::WireReader& request) { return server_.Answer(kProcess, request); });
     {
-        wire::RemoteInput remote(connection.channel());
+        RemoteInput remote(connection.channel());
         EXPECT_EQ(remote.Stylus(StylusAction::Down, {35, 55}), child_);
         EXPECT_TRUE(remote.IsKeyDown(VK_LBUTTON));
         EXPECT_EQ(remote.Stylus(StylusAction::Up, {300, 400}), 0u) << "off every window";
@@ -339,7 +339,7 @@ TEST_F(InputServerTest, TheServiceReachedOverAConnectionAnswersAsTheServedOne)
 
 TEST(RemoteInputTest, AServiceOutOfReachTakesNothingAndReadsAsOn)
 {
-    wire::RemoteInput remote(nullptr);
+    RemoteInput remote(nullptr);
     CursorShape previous = CursorShape::Arrow;
     EXPECT_EQ(remote.SetCursor(CursorShape::Wait, previous), DWORD(RPC_S_SERVER_UNAVAILABLE));
     EXPECT_EQ(previous, CursorShape::Arrow) << "written on success only";

@@ -1,7 +1,10 @@
 #include "platform/base/errors.h"
+#include "platform/device/DeviceOptions.h"
 #include "platform/device/DeviceProcesses.h"
+#include "platform/device/remote/RemoteNotifications.h"
 #include "platform/device/service/DeviceServer.h"
 #include "platform/device/wire/NotificationWire.h"
+#include "platform/device/wire/SocketChannel.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/sync.h"
@@ -80,7 +83,7 @@ protected:
     {
         auto connection = platform::wire::FrameSocket::Connect(platform::DeviceLink::SocketPath(root_));
         EXPECT_TRUE(connection);
-        platform::wire::RemoteNotifications control(
+        platform::RemoteNotifications control(
             std::make_shared<platform::wire::SocketChannel>(std::move(*connection)));
         return control.RaiseEvent(event, u"");
     }

@@ -1,5 +1,6 @@
 #include "platform/device/wire/NotificationWire.h"
 #include "platform/base/errors.h"
+#include "platform/device/remote/RemoteNotifications.h"
 #include "platform/device/service/ServiceAnswers.h"
 #include "platform/device/wire/DeviceServiceId.h"
 #include "platform/notify/notify.h"

@@ -1,9 +1,10 @@
 #include "platform/device/wire/ObjectWire.h"
 
 #include "platform/base/errors.h"
+#include "platform/device/remote/RemoteObjects.h"
 #include "platform/device/service/ServiceAnswers.h"
 #include "platform/device/wire/DeviceServiceId.h"
-#include "platform/device/wire/RemoteObjectTable.h"
+#include "platform/device/wire/SocketChannel.h"
 #include "platform/device/wire/WireWriter.h"
 #include "platform/kernel/EventObject.h"
 #include "platform/kernel/LocalEvent.h"
@@ -38,7 +39,7 @@ public:
           connection_(DeviceServiceId::Objects,
                       [&calls, id](WireReader& request) { return AnswerObjectRequest(calls, id, request); })
     {
-        objects = std::make_shared<RemoteObjectTable>(connection_.channel(), clock);
+        objects = std::make_shared<RemoteObjects>(connection_.channel(), clock);
         pump_ = std::thread([this] { DeliverPushes(); });
     }
 
@@ -95,7 +96,7 @@ public:
     static constexpr DWORD kLongWait = 1000000;
 
     const std::shared_ptr<Clock> clock;
-    std::shared_ptr<RemoteObjectTable> objects;
+    std::shared_ptr<RemoteObjects> objects;
 
 private:
     void DeliverPushes()
@@ -279,7 +280,7 @@ TEST_F(ObjectWireTest, AServiceOutOfReachFailsTheCalls)
     auto gone = std::make_shared<SocketChannel>(std::move(ends->first));
     ends.reset();
     const auto clock = std::make_shared<Clock>(ClockMode::Virtual, 0);
-    const auto objects = std::make_shared<RemoteObjectTable>(gone, clock);
+    const auto objects = std::make_shared<RemoteObjects>(gone, clock);
 
     std::shared_ptr<EventObject> made;
     bool created = true;

@@ -1,6 +1,7 @@
 #include "platform/device/wire/ProcessWire.h"
 #include "platform/base/errors.h"
-#include "platform/device/ProcessTable.h"
+#include "platform/device/local/LocalProcesses.h"
+#include "platform/device/remote/RemoteProcesses.h"
 #include "platform/device/service/ServiceAnswers.h"
 #include "platform/device/wire/DeviceServiceId.h"
 #include "platform/kernel/thread.h"
@@ -25,7 +26,7 @@ protected:
         char folder[] = "/tmp/tolvar-process-wire-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         root_ = folder;
-        table_ = std::make_shared<ProcessTable>(root_, [this] { return nextId_ += 0x10000; });
+        table_ = std::make_shared<LocalProcesses>(root_, [this] { return nextId_ += 0x10000; });
     }
 
     void Serve(ProcessService& served)
@@ -54,7 +55,7 @@ protected:
     static constexpr DWORD kCaller = 0x30000;
     std::filesystem::path root_;
     DWORD nextId_ = 0x40000;
-    std::shared_ptr<ProcessTable> table_;
+    std::shared_ptr<LocalProcesses> table_;
     CallTable calls_;
     std::unique_ptr<ServedChannel> connection_;
     std::unique_ptr<RemoteProcesses> remote_;
@@ -62,9 +63,9 @@ protected:
 
 // Reads from a made-up memory where byte i of the address space is i % 251,
 // readable below limit, and counts the requests it gets.
-class PatternMemory : public ProcessTable {
+class PatternMemory : public LocalProcesses {
 public:
-    explicit PatternMemory(uint64_t limit) : ProcessTable({}, [] { return 0; }), limit_(limit) {}
+    explicit PatternMemory(uint64_t limit) : LocalProcesses({}, [] { return 0; }), limit_(limit) {}
 
     DWORD ReadMemory(DWORD, uint64_t address, uint32_t size, std::vector<uint8_t>& bytes) override
     {
@@ -86,9 +87,9 @@ private:
 };
 
 // Opens objects as the device service does, keeping who asked for which.
-class OpeningTable : public ProcessTable {
+class OpeningTable : public LocalProcesses {
 public:
-    OpeningTable() : ProcessTable({}, [] { return 0; }) {}
+    OpeningTable() : LocalProcesses({}, [] { return 0; }) {}
 
     DWORD OpenObject(DWORD caller, DWORD processId, uint32_t& object) override
     {

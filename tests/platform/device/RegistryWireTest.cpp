@@ -1,6 +1,9 @@
 #include "platform/device/wire/RegistryWire.h"
 #include "platform/base/errors.h"
+#include "platform/device/local/LocalRegistry.h"
+#include "platform/device/remote/RemoteRegistry.h"
 #include "platform/device/service/RegistryServer.h"
+#include "platform/device/wire/SocketChannel.h"
 #include "platform/device/wire/WireWriter.h"
 #include "platform/registry/registry.h"
 
@@ -108,7 +111,7 @@ TEST(RegistryWire, UnreadableRequestsAreRefused)
     char folder[] = "/tmp/tolvar-registry-wire-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     {
-        auto store = CreateLocalRegistry(std::filesystem::path(folder) / "registry");
+        auto store = std::make_unique<LocalRegistry>(std::filesystem::path(folder) / "registry");
         RegistryServer server(*store, {});
         const auto answer = [&](std::span<const uint8_t> request) {
             WireReader reader(request);

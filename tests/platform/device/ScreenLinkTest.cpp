@@ -1,3 +1,4 @@
+#include "platform/device/Clock.h"
 #include "platform/device/DeviceControl.h"
 #include "platform/device/ScreenPicture.h"
 #include "platform/kernel/msgqueue.h"

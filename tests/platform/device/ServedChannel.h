@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/device/wire/DeviceServiceId.h"
-#include "platform/device/wire/RequestChannel.h"
+#include "platform/device/wire/SocketChannel.h"
 #include "platform/device/wire/WireReader.h"
 
 #include <functional>

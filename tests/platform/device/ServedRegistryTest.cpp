@@ -1,5 +1,7 @@
 #include "ServedRegistryTest.h"
 
+#include "platform/device/local/LocalRegistry.h"
+#include "platform/device/remote/RemoteRegistry.h"
 #include "platform/registry/registry.h"
 
 #include <cstdlib>
@@ -12,7 +14,7 @@ void ServedRegistryTest::SetUp()
     char folder[] = "/tmp/tolvar-registry-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     folder_ = folder;
-    store_ = CreateLocalRegistry(folder_ / "registry");
+    store_ = std::make_unique<LocalRegistry>(folder_ / "registry");
     answerer_ = std::make_unique<RegistryServer>(*store_, [this](DWORD process, std::vector<uint8_t> push) {
         return Pushed(process, std::move(push));
     });

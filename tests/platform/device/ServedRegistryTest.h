@@ -3,6 +3,7 @@
 // pushes goes to Pushed.
 #pragma once
 
+#include "platform/device/remote/RemoteRegistry.h"
 #include "platform/device/service/RegistryServer.h"
 #include "platform/device/wire/RegistryWire.h"
 
@@ -29,5 +30,5 @@ protected:
     std::unique_ptr<platform::RegistryService> store_;
     std::unique_ptr<platform::RegistryServer> answerer_;
     std::unique_ptr<ServedChannel> served_;
-    std::unique_ptr<platform::wire::RemoteRegistry> remote_;
+    std::unique_ptr<platform::RemoteRegistry> remote_;
 };

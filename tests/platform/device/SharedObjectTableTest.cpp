@@ -1,4 +1,4 @@
-#include "platform/device/SharedObjectTable.h"
+#include "platform/device/service/SharedObjectTable.h"
 
 #include "platform/base/errors.h"
 

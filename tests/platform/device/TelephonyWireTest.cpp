@@ -3,6 +3,7 @@
 #include "ServedChannel.h"
 #include "platform/base/errors.h"
 #include "platform/device/Clock.h"
+#include "platform/device/remote/RemoteTelephony.h"
 #include "platform/device/service/TelephonyServer.h"
 #include "platform/device/wire/ServiceMessage.h"
 #include "platform/tapi/tapi.h"

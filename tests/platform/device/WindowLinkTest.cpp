@@ -4,9 +4,11 @@
 #include "support/BoundedWait.h"
 
 #include "platform/base/errors.h"
+#include "platform/device/DeviceLink.h"
+#include "platform/device/remote/WindowControl.h"
 #include "platform/device/service/DeviceServer.h"
 #include "platform/device/wire/RequestChannel.h"
-#include "platform/device/wire/WindowControl.h"
+#include "platform/device/wire/SocketChannel.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/thread.h"
 #include "platform/windows/WindowList.h"
@@ -262,7 +264,7 @@ TEST_F(WindowLinkTest, AToolListsTheWindowsAndPostsAndSendsToThem)
     ASSERT_TRUE(connection);
     platform::wire::SocketChannel tool(std::move(*connection));
 
-    const auto list = platform::wire::RequestWindowList(tool);
+    const auto list = platform::RequestWindowList(tool);
     ASSERT_TRUE(list);
     ASSERT_EQ(list->size(), 2u);
     EXPECT_EQ((*list)[0].handle, probe);
@@ -275,14 +277,14 @@ TEST_F(WindowLinkTest, AToolListsTheWindowsAndPostsAndSendsToThem)
     EXPECT_EQ((*list)[1].parent, probe);
 
     LRESULT result = 0xdeadbeef;
-    EXPECT_EQ(platform::wire::RequestSend(tool, probe, kDouble, 8, 0, 1000, result), ERROR_SUCCESS);
+    EXPECT_EQ(platform::RequestSend(tool, probe, kDouble, 8, 0, 1000, result), ERROR_SUCCESS);
     EXPECT_EQ(result, 16);
-    EXPECT_EQ(platform::wire::RequestPost(tool, probe, kPosted, 9, 1), ERROR_SUCCESS);
+    EXPECT_EQ(platform::RequestPost(tool, probe, kPosted, 9, 1), ERROR_SUCCESS);
     EXPECT_EQ(probe_.ReadLine(), "posted 9 1");
 
     result = 0xdeadbeef;
-    EXPECT_EQ(platform::wire::RequestSend(tool, 0x7FFFFFF0, kDouble, 8, 0, 1000, result),
+    EXPECT_EQ(platform::RequestSend(tool, 0x7FFFFFF0, kDouble, 8, 0, 1000, result),
               ERROR_INVALID_WINDOW_HANDLE);
     EXPECT_EQ(result, LRESULT(0xdeadbeef));
-    EXPECT_EQ(platform::wire::RequestPost(tool, 0x7FFFFFF0, kPosted, 9, 1), ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_EQ(platform::RequestPost(tool, 0x7FFFFFF0, kPosted, 9, 1), ERROR_INVALID_WINDOW_HANDLE);
 }

@@ -1,13 +1,14 @@
 #include "platform/device/wire/WindowWire.h"
 #include "platform/base/errors.h"
+#include "platform/device/local/LocalWindowTable.h"
+#include "platform/device/remote/MessageLink.h"
+#include "platform/device/remote/RemoteWindowTable.h"
+#include "platform/device/remote/WindowControl.h"
 #include "platform/device/service/WindowServer.h"
 #include "platform/device/wire/DeviceServiceId.h"
-#include "platform/device/wire/MessageLink.h"
-#include "platform/device/wire/RemoteWindowTable.h"
 #include "platform/device/wire/ServiceMessage.h"
-#include "platform/device/wire/WindowControl.h"
+#include "platform/device/wire/SocketChannel.h"
 #include "platform/kernel/thread.h"
-#include "platform/windows/WindowManager.h"
 
 #include <gtest/gtest.h>
 
@@ -164,7 +165,7 @@ protected:
         return server_.table().Add(std::move(record));
     }
 
-    WindowManager& table() { return server_.table(); }
+    LocalWindowTable& table() { return server_.table(); }
 
     std::shared_ptr<Clock> clock_;
 
@@ -679,7 +680,8 @@ protected:
             notes_.emplace_back(note.begin(), note.end());
             return true;
         });
-        local_ = std::make_shared<ProcessWindows>(std::make_shared<WindowManager>(), clock_, kFirst, link_);
+        local_ =
+            std::make_shared<ProcessWindows>(std::make_shared<LocalWindowTable>(), clock_, kFirst, link_);
         link_->Serve(local_);
     }
 

@@ -1,4 +1,5 @@
 #include "platform/device/wire/ClockWire.h"
+#include "platform/device/wire/ControlWire.h"
 #include "platform/device/wire/FrameSocket.h"
 #include "platform/device/wire/NotificationWire.h"
 #include "platform/device/wire/ObjectWire.h"
@@ -168,7 +169,7 @@ TEST(Wire, EveryMessageStartsWithItsServiceAndItsKind)
     const Case cases[] = {
         {.name = "registry call", .message = ServiceMessage(RegistryCall::Watch), .bytes = {1, 10}},
         {.name = "registry push", .message = ServiceMessage(RegistryPush::Changed), .bytes = {1, 1}},
-        {.name = "device control", .message = ServiceMessage(DeviceControlCall::Stop), .bytes = {2, 1}},
+        {.name = "device control", .message = ServiceMessage(ControlCall::Stop), .bytes = {2, 1}},
         {.name = "session", .message = ServiceMessage(SessionCall::Attach), .bytes = {3, 2}},
         {.name = "clock note", .message = ServiceMessage(ClockCall::Ack), .bytes = {4, 6}},
         {.name = "object push", .message = ServiceMessage(ObjectPush::Grant), .bytes = {5, 1}},

@@ -1,5 +1,6 @@
 #include "support/DeviceTest.h"
 
+#include "platform/device/DeviceOptions.h"
 #include "platform/device/DeviceScreen.h"
 #include "platform/gdi/gdi.h"
 

@@ -1,6 +1,7 @@
 #include "support/DeviceTest.h"
 
 #include "platform/base/errors.h"
+#include "platform/device/DeviceSettings.h"
 #include "platform/gdi/gdi.h"
 #include "platform/windows/metrics.h"
 #include "platform/windows/window.h"

@@ -1,6 +1,7 @@
 #include "TextTest.h"
 
 #include "platform/base/errors.h"
+#include "platform/device/DeviceSettings.h"
 
 #include <array>
 #include <cstring>

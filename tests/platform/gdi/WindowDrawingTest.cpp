@@ -3,6 +3,7 @@
 #include "support/DeviceTest.h"
 
 #include "platform/base/errors.h"
+#include "platform/device/DeviceScreen.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/gdi.h"
 #include "platform/windows/window.h"

@@ -1,6 +1,7 @@
 #include "ImagingTest.h"
 
 #include "platform/base/wstring.h"
+#include "platform/device/DeviceSettings.h"
 
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 #include "support/DeviceTest.h"
 
 #include "platform/base/errors.h"
+#include "platform/device/DeviceOptions.h"
 #include "platform/device/DeviceProcesses.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/process.h"

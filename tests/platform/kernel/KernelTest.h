@@ -8,6 +8,7 @@
 #include "support/DeviceTest.h"
 
 #include "platform/base/errors.h"
+#include "platform/device/Clock.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/sync.h"
 #include "platform/kernel/thread.h"

@@ -1,5 +1,6 @@
 #include "platform/kernel/ProcessState.h"
 
+#include "platform/device/DeviceOptions.h"
 #include "support/DeviceTest.h"
 
 #include <gtest/gtest.h>

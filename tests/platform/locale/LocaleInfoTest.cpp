@@ -1,5 +1,7 @@
 #include "LocaleTest.h"
 
+#include "platform/device/DeviceSettings.h"
+
 TEST_F(LocaleTest, GetLocaleInfoDescribesTheLocale)
 {
     const struct {

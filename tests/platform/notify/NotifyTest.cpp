@@ -1,6 +1,7 @@
 #include "support/DeviceTest.h"
 
 #include "platform/base/errors.h"
+#include "platform/device/DeviceOptions.h"
 #include "platform/device/DeviceProcesses.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/time.h"

@@ -4,6 +4,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/base/format.h"
+#include "platform/device/local/LocalRegistry.h"
 #include "platform/registry/KeyPath.h"
 #include "platform/registry/RegistryFile.h"
 
@@ -59,7 +60,7 @@ protected:
         const auto file = root_ / "expected";
         std::ofstream(file, std::ios::binary | std::ios::trunc)
             .write(store.data(), std::streamsize(store.size()));
-        return Dump(*platform::CreateLocalRegistry(file));
+        return Dump(*std::make_unique<platform::LocalRegistry>(file));
     }
 
     // A small registry with a bit of everything, and its store file.
@@ -145,7 +146,7 @@ TEST_F(RegistryStoreTest, EveryChangeReachesTheStoreBeforeTheCallReturns)
         SCOPED_TRACE(row.name);
         ASSERT_EQ(row.change(), ERROR_SUCCESS);
         EXPECT_EQ(RegFlushKey(key), ERROR_SUCCESS);
-        const auto fromFile = platform::CreateLocalRegistry(StoreFile());
+        const auto fromFile = std::make_unique<platform::LocalRegistry>(StoreFile());
         EXPECT_EQ(Dump(*fromFile), Dump(device().registry()));
     }
 }
@@ -319,5 +320,5 @@ TEST_F(RegistryStoreTest, ConcurrentChangesAreAllKept)
               ERROR_SUCCESS);
     EXPECT_EQ(subKeys, DWORD(kThreads * kChanges));
     EXPECT_EQ(values, DWORD(kThreads * kChanges));
-    EXPECT_EQ(Dump(*platform::CreateLocalRegistry(StoreFile())), Dump(device().registry()));
+    EXPECT_EQ(Dump(*std::make_unique<platform::LocalRegistry>(StoreFile())), Dump(device().registry()));
 }

@@ -3,6 +3,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/format.h"
 #include "platform/base/wstring.h"
+#include "platform/device/DeviceOptions.h"
 
 #include <cstring>
 

@@ -1,6 +1,7 @@
 #include "support/DeviceTest.h"
 
 #include "platform/base/errors.h"
+#include "platform/device/DeviceSettings.h"
 #include "platform/loader/loader.h"
 #include "platform/shell/shell.h"
 #include "platform/windows/message.h"

@@ -1,4 +1,5 @@
 #include "platform/base/errors.h"
+#include "platform/device/Clock.h"
 #include "platform/device/TelephonyService.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/time.h"

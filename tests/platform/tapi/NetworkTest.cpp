@@ -1,7 +1,7 @@
 #include "platform/base/errors.h"
 #include "platform/device/Clock.h"
 #include "platform/device/Device.h"
-#include "platform/device/LocalTelephony.h"
+#include "platform/device/local/LocalTelephony.h"
 #include "platform/tapi/tapi.h"
 
 #include <gtest/gtest.h>

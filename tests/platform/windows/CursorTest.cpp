@@ -1,6 +1,8 @@
 #include "support/DeviceTest.h"
 
 #include "platform/base/errors.h"
+#include "platform/device/InputService.h"
+#include "platform/windows/DeviceCursor.h"
 #include "platform/windows/cursor.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "support/DeviceTest.h"
 
 #include "platform/base/errors.h"
+#include "platform/device/DeviceSettings.h"
 #include "platform/windows/metrics.h"
 
 namespace {

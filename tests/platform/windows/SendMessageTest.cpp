@@ -3,6 +3,7 @@
 #include "support/BoundedThread.h"
 #include "support/BoundedWait.h"
 
+#include "platform/device/Clock.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/sync.h"
 

@@ -1,5 +1,7 @@
 #include "WindowTest.h"
 
+#include "platform/device/Clock.h"
+
 #include <algorithm>
 
 namespace {

@@ -15,6 +15,7 @@
 #include "data/PhoneNumber.h"
 #include "phone/CallList.h"
 #include "phone/TapiLine.h"
+#include "platform/device/DeviceSettings.h"
 #include "platform/windows.h"
 #include "screens/phone/IncomingCallWindow.h"
 #include "ui/AppSkin.h"

@@ -1,7 +1,5 @@
 #include "platform/device/wire/ServiceCalls.h"
 
-#include "platform/device/wire/ServiceAnswer.h"
-
 namespace platform::wire {
 
 std::vector<uint8_t> detail::RefusedAnswer()

@@ -1,7 +1,7 @@
 #include "platform/device/service/DeviceBoot.h"
 
 #include "platform/base/errors.h"
-#include "platform/device/ProcessLauncher.h"
+#include "platform/device/local/ProcessLauncher.h"
 #include "platform/device/service/DeviceServer.h"
 #include "platform/device/service/ProcessServer.h"
 

@@ -2,7 +2,8 @@
 
 #include "platform/base/errors.h"
 #include "platform/device/Device.h"
-#include "platform/device/LocalRegistry.h"
+#include "platform/device/DeviceLink.h"
+#include "platform/device/local/LocalRegistry.h"
 #include "platform/device/service/ClockServer.h"
 #include "platform/device/service/DeviceDefaults.h"
 #include "platform/device/service/InputServer.h"
@@ -13,7 +14,8 @@
 #include "platform/device/service/ServedProcess.h"
 #include "platform/device/service/TelephonyServer.h"
 #include "platform/device/service/WindowServer.h"
-#include "platform/device/wire/ServiceAnswer.h"
+#include "platform/device/wire/ControlWire.h"
+#include "platform/device/wire/ServiceCalls.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -43,6 +45,10 @@ DeviceServer::DeviceServer(const std::filesystem::path& root, const DeviceServer
     registryRecovery_ = registry->recovery();
     registry_ = std::move(registry);
     ApplyDeviceDefaults(*registry_, root_);
+    controlCalls_.On<wire::control_calls::Stop>([this] {
+        stopping_ = true;
+        return DWORD(ERROR_SUCCESS);
+    });
     AddService(
         wire::DeviceServiceId::Registry,
         std::make_unique<RegistryServer>(*registry_, [this](DWORD processId, std::vector<uint8_t> push) {
@@ -275,14 +281,8 @@ std::vector<uint8_t> DeviceServer::Answer(DWORD caller, std::span<const uint8_t>
     uint8_t service = 0;
     if (!reader.U8(service))
         return wire::StatusAnswer(ERROR_INVALID_PARAMETER);
-    if (service == uint8_t(wire::DeviceServiceId::Control)) {
-        uint8_t call = 0;
-        if (reader.U8(call) && call == uint8_t(wire::DeviceControlCall::Stop) && reader.AtEnd()) {
-            stopping_ = true;
-            return wire::StatusAnswer(ERROR_SUCCESS);
-        }
-        return wire::StatusAnswer(ERROR_INVALID_PARAMETER);
-    }
+    if (service == uint8_t(wire::DeviceServiceId::Control))
+        return controlCalls_.Answer(caller, reader);
     if (ServerService* target = Service(wire::DeviceServiceId(service)))
         return target->Answer(caller, reader);
     return wire::StatusAnswer(ERROR_INVALID_PARAMETER);

@@ -11,11 +11,12 @@
 #pragma once
 
 #include "platform/device/Clock.h"
-#include "platform/device/LocalRegistry.h"
 #include "platform/device/RegistryService.h"
+#include "platform/device/local/LocalRegistry.h"
 #include "platform/device/service/ServerService.h"
 #include "platform/device/wire/DeviceServiceId.h"
 #include "platform/device/wire/FrameSocket.h"
+#include "platform/device/wire/ServiceCalls.h"
 
 #include <array>
 #include <atomic>
@@ -106,6 +107,8 @@ private:
     std::unique_ptr<RegistryService> registry_;
     RegistryRecovery registryRecovery_;
     std::array<std::unique_ptr<ServerService>, size_t(wire::kLastDeviceService) + 1> services_;
+    // The calls on the device itself.
+    wire::CallTable controlCalls_;
     std::optional<wire::FrameListener> listener_;
     std::atomic<bool> stopping_ = false;
 

@@ -4,7 +4,7 @@
 #include "platform/device/service/WindowServer.h"
 #include "platform/device/wire/DeviceServiceId.h"
 #include "platform/device/wire/InputWire.h"
-#include "platform/device/wire/ServiceAnswer.h"
+#include "platform/device/wire/ServiceCalls.h"
 
 namespace platform {
 

@@ -11,7 +11,7 @@
 
 #include "platform/device/Clock.h"
 #include "platform/device/DeviceScreen.h"
-#include "platform/device/LocalInput.h"
+#include "platform/device/local/LocalInput.h"
 #include "platform/device/service/ServerService.h"
 #include "platform/device/wire/ServiceCalls.h"
 

@@ -4,9 +4,9 @@
 // notifications, through its process service, as started by no process.
 #pragma once
 
+#include "platform/device/local/LocalNotifications.h"
 #include "platform/device/service/ServerService.h"
 #include "platform/device/wire/ServiceCalls.h"
-#include "platform/notify/NotificationTable.h"
 
 namespace platform {
 
@@ -20,7 +20,7 @@ public:
     std::vector<uint8_t> Answer(DWORD caller, wire::WireReader& request) override;
 
 private:
-    NotificationTable table_;
+    LocalNotifications table_;
     wire::CallTable calls_;
 };
 

@@ -6,8 +6,8 @@
 // process ends, and that processes wait for through handles to it.
 #pragma once
 
-#include "platform/device/SharedObjectTable.h"
 #include "platform/device/service/ServerService.h"
+#include "platform/device/service/SharedObjectTable.h"
 #include "platform/device/wire/ServiceCalls.h"
 
 namespace platform {
@@ -25,7 +25,7 @@ public:
     // ReleaseObject; its id is what processes open it by.
     uint32_t CreateProcessObject();
     // Gives processId a handle to the object, which the process adopts with
-    // RemoteObjectTable::Adopt; the device answers a request of the process
+    // RemoteObjects::Adopt; the device answers a request of the process
     // with the id. ERROR_INVALID_HANDLE when the object is gone.
     DWORD GiveHandle(uint32_t object, DWORD processId);
     void Signal(uint32_t object);

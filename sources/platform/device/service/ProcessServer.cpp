@@ -18,7 +18,7 @@ constexpr auto kReadLimit = std::chrono::seconds(5);
 } // namespace
 
 ProcessServer::ProcessServer(DeviceServer& server)
-    : server_(server), table_(std::make_shared<ProcessTable>(
+    : server_(server), table_(std::make_shared<LocalProcesses>(
                            server.root(), [&server] { return server.ReserveProcessId(); },
                            [&server](DWORD processId, DWORD exitCode) {
                                return server.Push(processId, wire::ProcessEndPush(exitCode));

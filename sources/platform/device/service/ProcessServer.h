@@ -9,7 +9,7 @@
 #pragma once
 
 #include "platform/device/ProcessService.h"
-#include "platform/device/ProcessTable.h"
+#include "platform/device/local/LocalProcesses.h"
 #include "platform/device/service/ServerService.h"
 #include "platform/device/wire/ServiceCalls.h"
 
@@ -55,7 +55,7 @@ private:
     ObjectServer& objects();
 
     DeviceServer& server_;
-    const std::shared_ptr<ProcessTable> table_;
+    const std::shared_ptr<LocalProcesses> table_;
     wire::CallTable calls_;
     std::mutex listenerMutex_;
     EndListener listener_;

@@ -1,7 +1,7 @@
 #include "platform/device/service/ServiceAnswers.h"
 
 #include "platform/base/errors.h"
-#include "platform/device/wire/ServiceAnswer.h"
+#include "platform/device/wire/ServiceCalls.h"
 #include "platform/kernel/sync.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // service's call table.
 #pragma once
 
-#include "platform/device/SharedObjectTable.h"
+#include "platform/device/service/SharedObjectTable.h"
 #include "platform/device/wire/HotKeyWire.h"
 #include "platform/device/wire/NotificationWire.h"
 #include "platform/device/wire/ObjectWire.h"

@@ -1,7 +1,7 @@
 #include "platform/device/service/TelephonyServer.h"
 
 #include "platform/base/errors.h"
-#include "platform/device/wire/ServiceAnswer.h"
+#include "platform/device/wire/ServiceCalls.h"
 #include "platform/device/wire/TelephonyWire.h"
 #include "platform/kernel/HandleTable.h"
 

@@ -5,7 +5,7 @@
 // (ERROR_NOT_SUPPORTED). An order is recorded with the process that gave it.
 #pragma once
 
-#include "platform/device/LocalTelephony.h"
+#include "platform/device/local/LocalTelephony.h"
 #include "platform/device/service/ServerService.h"
 #include "platform/device/wire/ServiceCalls.h"
 

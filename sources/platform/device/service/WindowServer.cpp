@@ -3,7 +3,7 @@
 #include "platform/base/errors.h"
 #include "platform/device/service/ServiceAnswers.h"
 #include "platform/device/wire/HotKeyWire.h"
-#include "platform/device/wire/ServiceAnswer.h"
+#include "platform/device/wire/ServiceCalls.h"
 #include "platform/device/wire/ServiceMessage.h"
 
 namespace platform {

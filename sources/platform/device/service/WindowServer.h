@@ -10,11 +10,11 @@
 #pragma once
 
 #include "platform/device/Clock.h"
+#include "platform/device/local/LocalHotKeys.h"
+#include "platform/device/local/LocalWindowTable.h"
 #include "platform/device/service/ServerService.h"
 #include "platform/device/wire/WindowWire.h"
-#include "platform/windows/HotKeyTable.h"
 #include "platform/windows/SentMessage.h"
-#include "platform/windows/WindowManager.h"
 
 #include <functional>
 #include <map>
@@ -30,8 +30,8 @@ public:
 
     WindowServer(std::shared_ptr<Clock> clock, PushTo push);
 
-    WindowManager& table() { return table_; }
-    HotKeyTable& hotKeys() { return hotKeys_; }
+    LocalWindowTable& table() { return table_; }
+    LocalHotKeys& hotKeys() { return hotKeys_; }
     // Posts to the thread of the window in whatever process has it; false when
     // the window, its thread or its process is not there.
     bool Post(const MSG& message) { return PushPost(message); }
@@ -75,9 +75,9 @@ private:
 
     const std::shared_ptr<Clock> clock_;
     const PushTo push_;
-    WindowManager table_;
+    LocalWindowTable table_;
     wire::CallTable calls_;
-    HotKeyTable hotKeys_{[this](HWND window) { return table_.Exists(window); }};
+    LocalHotKeys hotKeys_{[this](HWND window) { return table_.Exists(window); }};
     std::mutex mutex_;
     std::map<uint64_t, InFlight> inFlight_;
     uint64_t nextToken_ = 1;

@@ -43,34 +43,4 @@ bool ReadClockState(WireReader& reader, ClockState& state)
            ReadTimeZone(reader, state.zone);
 }
 
-void RemoteClock::Advance(uint64_t milliseconds)
-{
-    Invoke<clock_calls::Advance>(channel_.lock().get(), milliseconds);
-}
-
-void RemoteClock::SetSystemTime(uint64_t fileTime)
-{
-    Invoke<clock_calls::SetSystemTime>(channel_.lock().get(), fileTime);
-}
-
-void RemoteClock::SetTimeZone(const TIME_ZONE_INFORMATION& zone)
-{
-    Invoke<clock_calls::SetTimeZone>(channel_.lock().get(), zone);
-}
-
-void RemoteClock::FollowPush(Clock& clock, WireReader& push,
-                             const std::function<void(std::span<const uint8_t>)>& sendAck)
-{
-    uint8_t call = 0;
-    uint64_t sequence = 0;
-    ClockState state;
-    if (!push.U8(call) || call != uint8_t(ClockCall::Follow) || !push.U64(sequence) ||
-        !ReadClockState(push, state) || !push.AtEnd())
-        return;
-    clock.Follow(state);
-    WireWriter ack = ServiceMessage(ClockCall::Ack);
-    ack.U64(sequence);
-    sendAck(ack.data());
-}
-
 } // namespace platform::wire

@@ -1,18 +1,15 @@
-// The device clock over the link. The service owns the clock; a process's
-// clock follows it: a change asked for by any process (or a tool) is made by
-// the service and pushed to every process, and the call that asked returns
-// once every process has taken it, so a test that advances a virtual clock
-// knows that every process's timers and time-outs have seen the new time.
+// The device clock's calls and pushes. The service owns the clock; a
+// process's clock follows it: a change asked for by any process (or a tool)
+// is made by the service and pushed to every process, and the call that asked
+// returns once every process has taken it, so a test that advances a virtual
+// clock knows that every process's timers and time-outs have seen the new
+// time.
 #pragma once
 
 #include "platform/device/Clock.h"
-#include "platform/device/wire/RequestChannel.h"
 #include "platform/device/wire/ServiceCalls.h"
 #include "platform/device/wire/WireReader.h"
 #include "platform/device/wire/WireWriter.h"
-
-#include <functional>
-#include <memory>
 
 namespace platform::wire {
 
@@ -42,27 +39,6 @@ using Advance = StatusCall<ClockCall::Advance, Status(uint64_t milliseconds)>;
 using SetSystemTime = StatusCall<ClockCall::SetSystemTime, Status(uint64_t fileTime)>;
 using SetTimeZone = StatusCall<ClockCall::SetTimeZone, Status(const TIME_ZONE_INFORMATION& zone)>;
 } // namespace clock_calls
-
-// The process's side: sends the changes to the service. Their answers only
-// say that every process has the change; a service that has gone leaves the
-// clock where it was, which is all a caller could learn. The clock's Follow
-// pushes are taken by FollowPush, with sendAck sending the note back.
-class RemoteClock : public ClockDriver {
-public:
-    explicit RemoteClock(std::weak_ptr<RequestChannel> channel) : channel_(std::move(channel)) {}
-
-    void Advance(uint64_t milliseconds) override;
-    void SetSystemTime(uint64_t fileTime) override;
-    void SetTimeZone(const TIME_ZONE_INFORMATION& zone) override;
-
-    // Reads a Follow push (after the service byte), applies it to clock and
-    // acknowledges it.
-    static void FollowPush(Clock& clock, WireReader& push,
-                           const std::function<void(std::span<const uint8_t>)>& sendAck);
-
-private:
-    const std::weak_ptr<RequestChannel> channel_;
-};
 
 } // namespace platform::wire
 

@@ -9,7 +9,7 @@ namespace platform::wire {
 
 enum class DeviceServiceId : uint8_t {
     Registry = 1,
-    // The device itself: its second byte is a DeviceControlCall.
+    // The device itself: its second byte is a ControlCall.
     Control = 2,
     // A connection introducing itself: a SessionCall.
     Session = 3,
@@ -26,11 +26,6 @@ enum class DeviceServiceId : uint8_t {
 };
 
 inline constexpr DeviceServiceId kLastDeviceService = DeviceServiceId::Telephony;
-
-enum class DeviceControlCall : uint8_t {
-    // Answers, then ends the device service.
-    Stop = 1,
-};
 
 enum class SessionCall : uint8_t {
     // The first request of a process: u32 host process id, text module path,

@@ -19,29 +19,4 @@ bool ReadHotKey(WireReader& reader, HotKey& hotKey)
     return true;
 }
 
-std::optional<std::vector<HotKey>> RequestHotKeyList(RequestChannel& channel)
-{
-    return TryInvoke<hot_key_calls::List>(&channel);
-}
-
-DWORD RemoteHotKeys::Register(const HotKey& hotKey)
-{
-    return Invoke<hot_key_calls::Register>(channel_.get(), hotKey);
-}
-
-DWORD RemoteHotKeys::Unregister(HWND window, int id)
-{
-    return Invoke<hot_key_calls::Unregister>(channel_.get(), window, id);
-}
-
-std::optional<HotKey> RemoteHotKeys::Find(UINT modifiers, UINT virtualKey)
-{
-    return Invoke<hot_key_calls::Find>(channel_.get(), modifiers, virtualKey);
-}
-
-std::vector<HotKey> RemoteHotKeys::List()
-{
-    return Invoke<hot_key_calls::List>(channel_.get());
-}
-
 } // namespace platform::wire

@@ -64,29 +64,4 @@ bool ReadNotification(WireReader& reader, NotificationRecord& record)
            });
 }
 
-DWORD RemoteNotifications::Set(HANDLE replaced, const NotificationRecord& record, HANDLE& handle)
-{
-    return Invoke<notification_calls::Set>(channel_.get(), replaced, record, handle);
-}
-
-DWORD RemoteNotifications::Clear(HANDLE handle)
-{
-    return Invoke<notification_calls::Clear>(channel_.get(), handle);
-}
-
-DWORD RemoteNotifications::Handles(std::vector<HANDLE>& handles)
-{
-    return Invoke<notification_calls::Handles>(channel_.get(), handles);
-}
-
-DWORD RemoteNotifications::Get(HANDLE handle, NotificationRecord& record)
-{
-    return Invoke<notification_calls::Get>(channel_.get(), handle, record);
-}
-
-DWORD RemoteNotifications::RaiseEvent(DWORD event, std::u16string_view endOfCommandLine)
-{
-    return Invoke<notification_calls::RaiseEvent>(channel_.get(), event, endOfCommandLine);
-}
-
 } // namespace platform::wire

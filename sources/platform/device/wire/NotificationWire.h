@@ -1,16 +1,14 @@
-// The notification service over the link. A request is the call's number and
+// The notification service's calls. A request is the call's number and
 // its arguments; an answer is the status and, on success, the results. The
 // record codec also writes the device's saved table.
 #pragma once
 
-#include "platform/device/wire/RequestChannel.h"
 #include "platform/device/wire/ServiceCalls.h"
 #include "platform/device/wire/WireReader.h"
 #include "platform/device/wire/WireWriter.h"
 #include "platform/notify/NotificationService.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace platform::wire {
@@ -39,23 +37,6 @@ namespace notification_calls {
 TOLVAR_NOTIFICATION_CALLS(TOLVAR_NOTIFICATION_CALL_TYPE)
 #undef TOLVAR_NOTIFICATION_CALL_TYPE
 } // namespace notification_calls
-
-// A process's (or a tool's) side: the device's notifications reached over a
-// channel. A channel that fails answers RPC_S_SERVER_UNAVAILABLE (see
-// Invoke).
-class RemoteNotifications : public NotificationService {
-public:
-    explicit RemoteNotifications(std::shared_ptr<RequestChannel> channel) : channel_(std::move(channel)) {}
-
-    DWORD Set(HANDLE replaced, const NotificationRecord& record, HANDLE& handle) override;
-    DWORD Clear(HANDLE handle) override;
-    DWORD Handles(std::vector<HANDLE>& handles) override;
-    DWORD Get(HANDLE handle, NotificationRecord& record) override;
-    DWORD RaiseEvent(DWORD event, std::u16string_view endOfCommandLine) override;
-
-private:
-    const std::shared_ptr<RequestChannel> channel_;
-};
 
 } // namespace platform::wire
 

@@ -1,7 +1,6 @@
 #include "platform/device/wire/ObjectWire.h"
 
 #include "platform/base/errors.h"
-#include "platform/device/wire/ServiceAnswer.h"
 #include "platform/device/wire/ServiceMessage.h"
 #include "platform/kernel/sync.h"
 

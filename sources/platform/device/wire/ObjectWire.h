@@ -4,10 +4,11 @@
 // u32 status and, on success, the results.
 #pragma once
 
-#include "platform/device/SharedObjectTable.h"
+#include "platform/device/ObjectService.h"
 #include "platform/device/wire/ServiceCalls.h"
 #include "platform/device/wire/WireReader.h"
 #include "platform/device/wire/WireWriter.h"
+#include "platform/kernel/EventObject.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,6 +1,6 @@
-// The process service over the link. A request is the call's number and its
-// arguments; an answer is the status and, on success, the results (a memory
-// read also carries what it read on ERROR_PARTIAL_COPY). Process handles are
+// The process service's calls, pushes and notes. A request is the call's
+// number and its arguments; an answer is the status and, on success, the
+// results (a memory read also carries what it read on ERROR_PARTIAL_COPY). Process handles are
 // handles to shared objects of the device (see ObjectServer). The service
 // pushes a memory read to the process whose memory another may not read
 // directly, which reads itself and notes the bytes back, and a request to end
@@ -8,15 +8,11 @@
 #pragma once
 
 #include "platform/device/ProcessService.h"
-#include "platform/device/wire/RequestChannel.h"
 #include "platform/device/wire/ServiceCalls.h"
 #include "platform/device/wire/WireReader.h"
 #include "platform/device/wire/WireWriter.h"
 
 #include <cstdint>
-#include <functional>
-#include <memory>
-#include <span>
 #include <vector>
 
 namespace platform::wire {
@@ -81,34 +77,6 @@ using ReadMemory =
 // The object's id, with a handle given to the caller.
 using OpenObject = StatusCall<ProcessCall::OpenObject, Status(DWORD processId, uint32_t& object)>;
 } // namespace process_calls
-
-// A process's side: the device's processes reached over a channel. A channel
-// that fails answers RPC_S_SERVER_UNAVAILABLE.
-class RemoteProcesses : public ProcessService {
-public:
-    explicit RemoteProcesses(std::shared_ptr<RequestChannel> channel) : channel_(std::move(channel)) {}
-
-    DWORD Start(DWORD parentId, std::u16string_view modulePath, std::u16string_view commandLine,
-                ProcessRecord& started) override;
-    DWORD Find(DWORD processId, ProcessRecord& record) override;
-    std::vector<ProcessRecord> List() override;
-    DWORD Terminate(DWORD processId, DWORD exitCode) override;
-    DWORD ReadMemory(DWORD processId, uint64_t address, uint32_t size, std::vector<uint8_t>& bytes) override;
-    DWORD OpenObject(DWORD caller, DWORD processId, uint32_t& object) override;
-    // Ends are not told to processes: their handles' objects are signalled.
-    void SetEndListener(EndListener) override {}
-
-    // Takes a push of the process service (after the service's byte): a
-    // memory read is answered through sendNote, and a request to end ends
-    // this process.
-    void FollowPush(WireReader& push, const std::function<void(std::span<const uint8_t>)>& sendNote);
-
-private:
-    // One read of at most kMaxMemoryRead bytes.
-    DWORD ReadChunk(DWORD processId, uint64_t address, uint32_t size, std::vector<uint8_t>& bytes);
-
-    const std::shared_ptr<RequestChannel> channel_;
-};
 
 } // namespace platform::wire
 

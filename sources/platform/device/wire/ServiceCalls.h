@@ -41,6 +41,14 @@ namespace platform::wire {
 // The result type of a call that answers with a status of its own.
 struct Status {};
 
+// An answer that is the status alone: a refusal, or a call with no results.
+inline std::vector<uint8_t> StatusAnswer(DWORD status)
+{
+    WireWriter writer;
+    writer.U32(status);
+    return writer.Take();
+}
+
 // How one parameter of a signature travels and what the service keeps it in.
 template <typename P> struct WireParameter {
     using Stored = std::remove_cvref_t<P>;

@@ -10,6 +10,7 @@
 namespace platform::wire {
 
 enum class RegistryCall : uint8_t;
+enum class ControlCall : uint8_t;
 enum class RegistryPush : uint8_t;
 enum class ClockCall : uint8_t;
 enum class ObjectCall : uint8_t;
@@ -29,7 +30,7 @@ enum class TelephonyPush : uint8_t;
 struct MessageService {
     static constexpr DeviceServiceId Of(RegistryCall) { return DeviceServiceId::Registry; }
     static constexpr DeviceServiceId Of(RegistryPush) { return DeviceServiceId::Registry; }
-    static constexpr DeviceServiceId Of(DeviceControlCall) { return DeviceServiceId::Control; }
+    static constexpr DeviceServiceId Of(ControlCall) { return DeviceServiceId::Control; }
     static constexpr DeviceServiceId Of(SessionCall) { return DeviceServiceId::Session; }
     static constexpr DeviceServiceId Of(ClockCall) { return DeviceServiceId::Clock; }
     static constexpr DeviceServiceId Of(ObjectCall) { return DeviceServiceId::Objects; }

@@ -1,20 +1,15 @@
-// The phone network over the link: one call per TelephonyService function.
-// Line events are pushed to the process whose line they are for, named by the
-// process's own line handle, which it chose before opening the line so that
-// an event pushed before the answer finds its line.
+// The phone network's calls and pushes: one call per TelephonyService
+// function. Line events are pushed to the process whose line they are for,
+// named by the process's own line handle, which it chose before opening the
+// line so that an event pushed before the answer finds its line.
 #pragma once
 
 #include "platform/device/TelephonyService.h"
-#include "platform/device/wire/RequestChannel.h"
 #include "platform/device/wire/ServiceCalls.h"
 #include "platform/device/wire/WireReader.h"
 #include "platform/device/wire/WireWriter.h"
 
 #include <cstdint>
-#include <functional>
-#include <map>
-#include <memory>
-#include <mutex>
 #include <vector>
 
 namespace platform::wire {
@@ -64,36 +59,6 @@ using Requests = StatusCall<TelephonyCall::Requests, decltype(&TelephonyService:
 // An order is given by the process that makes the call.
 template <> struct WireCaller<CallOrder> {
     static void Stamp(CallOrder& order, DWORD caller) { order.process = caller; }
-};
-
-// A process's (or a tool's) side: the network reached over a channel. A
-// channel that fails answers RPC_S_SERVER_UNAVAILABLE.
-// Sinks run on the thread that hands the pushes to PushHandler's handler,
-// the link's thread.
-class RemoteTelephony : public TelephonyService {
-public:
-    explicit RemoteTelephony(std::shared_ptr<RequestChannel> channel) : channel_(std::move(channel)) {}
-
-    DWORD Devices(std::vector<LineDeviceInfo>& devices) override;
-    DWORD OpenLine(DWORD line, DWORD deviceId, LineEventSink sink) override;
-    DWORD CloseLine(DWORD line) override;
-    DWORD State(NetworkState& state) override;
-    DWORD Act(const CallOrder& order, CallOutcome& outcome) override;
-    DWORD Requests(std::vector<CallOrder>& requests) override;
-
-    // Takes the network's pushes, the reader standing after the service's
-    // byte. It shares the lines with this object, so it may outlive it; a
-    // push that cannot be read, or for a line that has closed, is dropped.
-    std::function<void(WireReader& push)> PushHandler() const;
-
-private:
-    struct Lines {
-        std::mutex mutex;
-        std::map<DWORD, LineEventSink> sinks;
-    };
-
-    const std::shared_ptr<RequestChannel> channel_;
-    const std::shared_ptr<Lines> lines_ = std::make_shared<Lines>();
 };
 
 } // namespace platform::wire

@@ -21,9 +21,9 @@
 
 namespace platform::wire {
 
-// The window table's calls, each the WindowTable function of its
-// name: the process's RemoteWindowTable makes it, the service's WindowManager
-// answers it.
+// The window table's calls, each the WindowTable function of its name: the
+// process's RemoteWindowTable makes it, the service's LocalWindowTable answers
+// it.
 #define TOLVAR_WINDOW_TABLE_CALLS(X)                                                                         \
     X(Root, root)                                                                                            \
     X(Add, Add)                                                                                              \

@@ -1,0 +1,502 @@
+#include "platform/device/local/LocalTelephony.h"
+
+#include "platform/base/errors.h"
+#include "platform/device/Clock.h"
+#include "platform/kernel/HandleTable.h"
+#include "platform/tapi/tapi.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+constexpr DWORD kRinging = LINECALLSTATE_OFFERING;
+constexpr DWORD kOutgoing = LINECALLSTATE_DIALING | LINECALLSTATE_PROCEEDING | LINECALLSTATE_RINGBACK;
+// Every state but idle: an ended call is kept for what lines still ask of it
+// but takes no more orders.
+constexpr DWORD kAnyState = ~LINECALLSTATE_IDLE;
+// Reinit's count for a network that never stops asking.
+constexpr DWORD kReinitForever = 0xFFFFFFFF;
+
+bool IsDialable(std::u16string_view digits)
+{
+    return !digits.empty() &&
+           digits.find_first_not_of(u"0123456789*#+!,ABCDabcd") == std::u16string_view::npos;
+}
+
+} // namespace
+
+const char* CallActionName(CallAction action)
+{
+    switch (action) {
+    case CallAction::Incoming:
+        return "incoming";
+    case CallAction::CallerNumber:
+        return "caller-number";
+    case CallAction::Answer:
+        return "answer";
+    case CallAction::Hangup:
+        return "hangup";
+    case CallAction::Busy:
+        return "busy";
+    case CallAction::Dial:
+        return "dial";
+    case CallAction::Drop:
+        return "drop";
+    case CallAction::Hold:
+        return "hold";
+    case CallAction::Unhold:
+        return "unhold";
+    case CallAction::SwapHold:
+        return "swap-hold";
+    case CallAction::SetupConference:
+        return "setup-conference";
+    case CallAction::AddToConference:
+        return "add-to-conference";
+    case CallAction::RemoveFromConference:
+        return "remove-from-conference";
+    case CallAction::Digits:
+        return "digits";
+    case CallAction::Mute:
+        return "mute";
+    case CallAction::Unmute:
+        return "unmute";
+    case CallAction::Initialize:
+        return "initialize";
+    case CallAction::Reinit:
+        return "reinit";
+    }
+    return "?";
+}
+
+const char* CallStateName(DWORD state)
+{
+    switch (state) {
+    case LINECALLSTATE_IDLE:
+        return "idle";
+    case LINECALLSTATE_OFFERING:
+        return "offering";
+    case LINECALLSTATE_DIALTONE:
+        return "dialtone";
+    case LINECALLSTATE_DIALING:
+        return "dialing";
+    case LINECALLSTATE_PROCEEDING:
+        return "proceeding";
+    case LINECALLSTATE_CONNECTED:
+        return "connected";
+    case LINECALLSTATE_ONHOLD:
+        return "onhold";
+    case LINECALLSTATE_CONFERENCED:
+        return "conferenced";
+    case LINECALLSTATE_ONHOLDPENDCONF:
+        return "onholdpendconf";
+    case LINECALLSTATE_DISCONNECTED:
+        return "disconnected";
+    }
+    return "unknown";
+}
+
+LocalTelephony::LocalTelephony(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {}
+
+std::vector<LineDeviceInfo> LocalTelephony::DeviceList()
+{
+    return {
+        {.name = u"Modem on COM1",
+         .provider = u"Unimodem",
+         .bearerModes = LINEBEARERMODE_DATA,
+         .maxRate = 115200,
+         .mediaModes = LINEMEDIAMODE_DATAMODEM},
+        {.name = u"Hands-free voice",
+         .provider = u"Audio gateway",
+         .bearerModes = LINEBEARERMODE_VOICE,
+         .maxRate = 4800,
+         .mediaModes = LINEMEDIAMODE_INTERACTIVEVOICE},
+        {.name = u"Cellular Line",
+         .provider = u"Cellular TAPI Service Provider",
+         .bearerModes = LINEBEARERMODE_VOICE | LINEBEARERMODE_DATA,
+         .maxRate = 14400,
+         .mediaModes = LINEMEDIAMODE_INTERACTIVEVOICE | LINEMEDIAMODE_DATAMODEM | LINEMEDIAMODE_G3FAX |
+                       LINEMEDIAMODE_VIDEOCALL,
+         .extensionVersion = CELLULAR_EXTENSION_VERSION,
+         .carriesCalls = true},
+    };
+}
+
+DWORD LocalTelephony::Devices(std::vector<LineDeviceInfo>& devices)
+{
+    devices = devices_;
+    return ERROR_SUCCESS;
+}
+
+DWORD LocalTelephony::OpenLine(DWORD line, DWORD deviceId, LineEventSink sink)
+{
+    if (deviceId >= devices_.size())
+        return DWORD(LINEERR_BADDEVICEID);
+    std::lock_guard guard(mutex_);
+    if (line == 0 || lines_.contains(line))
+        return DWORD(LINEERR_INVALLINEHANDLE);
+    // A line of another device hears nothing; it is kept so that closing it
+    // works alike.
+    lines_.emplace(line, devices_[deviceId].carriesCalls ? std::move(sink) : LineEventSink());
+    return ERROR_SUCCESS;
+}
+
+DWORD LocalTelephony::CloseLine(DWORD line)
+{
+    std::lock_guard guard(mutex_);
+    return lines_.erase(line) ? ERROR_SUCCESS : DWORD(LINEERR_INVALLINEHANDLE);
+}
+
+DWORD LocalTelephony::State(NetworkState& state)
+{
+    std::lock_guard guard(mutex_);
+    state.calls = calls_;
+    state.muted = muted_;
+    return ERROR_SUCCESS;
+}
+
+DWORD LocalTelephony::Requests(std::vector<CallOrder>& requests)
+{
+    std::lock_guard guard(mutex_);
+    requests = requests_;
+    return ERROR_SUCCESS;
+}
+
+DWORD LocalTelephony::Act(const CallOrder& order, CallOutcome& outcome)
+{
+    std::lock_guard guard(mutex_);
+    requests_.push_back(order);
+    CallOutcome made;
+    const LONG status = Run(order, made);
+    if (order.line != 0 && order.requestId != 0) {
+        if (const auto found = lines_.find(order.line); found != lines_.end() && found->second)
+            found->second({.message = LINE_REPLY, .param1 = order.requestId, .param2 = DWORD(status)});
+        return ERROR_SUCCESS;
+    }
+    if (status == 0)
+        outcome = made;
+    return DWORD(status);
+}
+
+LONG LocalTelephony::Run(const CallOrder& order, CallOutcome& outcome)
+{
+    LONG status = 0;
+    NetworkCall* call = nullptr;
+    switch (order.action) {
+    case CallAction::Initialize:
+        if (reinitsLeft_ == 0)
+            return 0;
+        if (reinitsLeft_ != kReinitForever)
+            --reinitsLeft_;
+        return LINEERR_REINIT;
+    case CallAction::Reinit:
+        reinitsLeft_ = order.other;
+        return 0;
+    case CallAction::Mute:
+    case CallAction::Unmute:
+        muted_ = order.action == CallAction::Mute;
+        return 0;
+    case CallAction::Incoming:
+        return Arrive(order, outcome);
+    case CallAction::Dial:
+        return Dial(order, outcome);
+    case CallAction::CallerNumber:
+        if (!(call = Target(order.call, kAnyState, status)))
+            return status;
+        if (call->origin != LINECALLORIGIN_INBOUND || order.text.empty())
+            return LINEERR_INVALPARAM;
+        call->callerNumber = order.text;
+        call->callerFlags = LINECALLPARTYID_ADDRESS;
+        Tell({.message = LINE_CALLINFO, .call = call->handle, .param1 = LINECALLINFOSTATE_CALLERID});
+        return 0;
+    case CallAction::Answer:
+        if (!(call = Target(order.call, kRinging | kOutgoing, status)))
+            return status;
+        HoldConnected(call->handle);
+        SetState(call->handle, LINECALLSTATE_CONNECTED);
+        return 0;
+    case CallAction::Hangup:
+    case CallAction::Drop:
+    case CallAction::Busy:
+        if (!(call = Target(order.call, kAnyState, status)))
+            return status;
+        End(call->handle,
+            order.action == CallAction::Busy ? LINEDISCONNECTMODE_BUSY : LINEDISCONNECTMODE_NORMAL);
+        return 0;
+    case CallAction::Hold:
+        if (!(call = Target(order.call, LINECALLSTATE_CONNECTED, status)))
+            return status;
+        SetState(call->handle, LINECALLSTATE_ONHOLD);
+        return 0;
+    case CallAction::Unhold:
+        if (!(call = Target(order.call, LINECALLSTATE_ONHOLD, status)))
+            return status;
+        HoldConnected(call->handle);
+        SetState(call->handle, LINECALLSTATE_CONNECTED);
+        return 0;
+    case CallAction::SwapHold: {
+        NetworkCall* held = Target(order.other, LINECALLSTATE_ONHOLD, status);
+        if (!held || !(call = Target(order.call, LINECALLSTATE_CONNECTED, status)))
+            return status;
+        const DWORD heldHandle = held->handle;
+        SetState(call->handle, LINECALLSTATE_ONHOLD);
+        SetState(heldHandle, LINECALLSTATE_CONNECTED);
+        return 0;
+    }
+    case CallAction::SetupConference:
+        if (!(call = Target(order.call, LINECALLSTATE_CONNECTED, status)))
+            return status;
+        if (call->origin == LINECALLORIGIN_CONFERENCE)
+            return LINEERR_INVALCALLSTATE;
+        return SetupConference(*call, order.line, outcome);
+    case CallAction::AddToConference: {
+        NetworkCall* conference = order.call ? Find(order.call) : NewestConference();
+        if (!conference || conference->origin != LINECALLORIGIN_CONFERENCE ||
+            conference->state == LINECALLSTATE_IDLE)
+            return LINEERR_INVALCALLHANDLE;
+        const DWORD conferenceHandle = conference->handle;
+        if (!(call = Target(order.other, LINECALLSTATE_CONNECTED | LINECALLSTATE_ONHOLD, status)))
+            return status;
+        if (call->origin == LINECALLORIGIN_CONFERENCE || call->conference != 0)
+            return LINEERR_INVALCALLSTATE;
+        return AddToConference(*Find(conferenceHandle), *call);
+    }
+    case CallAction::RemoveFromConference:
+        if (!(call = Target(order.call, LINECALLSTATE_CONFERENCED, status)))
+            return status;
+        return RemoveFromConference(*call);
+    case CallAction::Digits:
+        if (!IsDialable(order.text))
+            return LINEERR_INVALPARAM;
+        return Target(order.call, LINECALLSTATE_CONNECTED, status) ? 0 : status;
+    }
+    return LINEERR_OPERATIONUNAVAIL;
+}
+
+LONG LocalTelephony::Arrive(const CallOrder& order, CallOutcome& outcome)
+{
+    NetworkCall call{.handle = HandleTable::NewValue(),
+                     .state = LINECALLSTATE_OFFERING,
+                     .bearerMode = order.bearerMode ? order.bearerMode : LINEBEARERMODE_VOICE,
+                     .mediaMode = order.mediaMode ? order.mediaMode : LINEMEDIAMODE_INTERACTIVEVOICE,
+                     .origin = LINECALLORIGIN_INBOUND};
+    if (order.hidden) {
+        call.callerFlags = LINECALLPARTYID_BLOCKED;
+    } else if (order.late || order.text.empty()) {
+        call.callerFlags = LINECALLPARTYID_UNKNOWN;
+    } else {
+        call.callerNumber = order.text;
+        call.callerFlags = LINECALLPARTYID_ADDRESS;
+    }
+    outcome.call = Add(std::move(call), 0).handle;
+    SetState(outcome.call, LINECALLSTATE_OFFERING);
+    return 0;
+}
+
+LONG LocalTelephony::Dial(const CallOrder& order, CallOutcome& outcome)
+{
+    if (!IsDialable(order.text))
+        return LINEERR_INVALADDRESS;
+    HoldConnected(0);
+    outcome.call = Add({.handle = HandleTable::NewValue(),
+                        .state = LINECALLSTATE_DIALING,
+                        .bearerMode = order.bearerMode ? order.bearerMode : LINEBEARERMODE_VOICE,
+                        .mediaMode = order.mediaMode ? order.mediaMode : LINEMEDIAMODE_INTERACTIVEVOICE,
+                        .origin = LINECALLORIGIN_OUTBOUND,
+                        .calledNumber = order.text},
+                       0)
+                       .handle;
+    SetState(outcome.call, LINECALLSTATE_DIALING);
+    SetState(outcome.call, LINECALLSTATE_PROCEEDING);
+    return 0;
+}
+
+LONG LocalTelephony::SetupConference(NetworkCall& active, DWORD requestingLine, CallOutcome& outcome)
+{
+    const DWORD activeHandle = active.handle;
+    const DWORD bearer = active.bearerMode;
+    const DWORD media = active.mediaMode;
+    const DWORD conference = HandleTable::NewValue();
+    const DWORD consultation = HandleTable::NewValue();
+    Add({.handle = conference,
+         .state = LINECALLSTATE_ONHOLDPENDCONF,
+         .bearerMode = bearer,
+         .mediaMode = media,
+         .origin = LINECALLORIGIN_CONFERENCE,
+         .consultation = consultation},
+        requestingLine);
+    Add({.handle = consultation,
+         .state = LINECALLSTATE_DIALTONE,
+         .bearerMode = bearer,
+         .mediaMode = media,
+         .origin = LINECALLORIGIN_OUTBOUND},
+        requestingLine);
+    Find(activeHandle)->conference = conference;
+    SetState(activeHandle, LINECALLSTATE_CONFERENCED);
+    SetState(consultation, LINECALLSTATE_DIALTONE);
+    SetState(conference, LINECALLSTATE_ONHOLDPENDCONF);
+    outcome = {.call = conference, .consultation = consultation};
+    return 0;
+}
+
+LONG LocalTelephony::AddToConference(NetworkCall& conference, NetworkCall& call)
+{
+    const DWORD conferenceHandle = conference.handle;
+    const DWORD consultation = std::exchange(conference.consultation, 0);
+    call.conference = conferenceHandle;
+    SetState(call.handle, LINECALLSTATE_CONFERENCED);
+    if (IsActive(consultation))
+        SetState(consultation, LINECALLSTATE_IDLE);
+    HoldConnected(conferenceHandle);
+    SetState(conferenceHandle, LINECALLSTATE_CONNECTED);
+    return 0;
+}
+
+LONG LocalTelephony::RemoveFromConference(NetworkCall& member)
+{
+    const DWORD memberHandle = member.handle;
+    const DWORD conference = std::exchange(member.conference, 0);
+    const std::vector<DWORD> left = Members(conference);
+    if (left.size() <= 1) {
+        for (const DWORD other : left) {
+            Find(other)->conference = 0;
+            SetState(other, LINECALLSTATE_ONHOLD);
+        }
+        SetState(conference, LINECALLSTATE_IDLE);
+    } else {
+        SetState(conference, LINECALLSTATE_ONHOLD);
+    }
+    SetState(memberHandle, LINECALLSTATE_CONNECTED);
+    return 0;
+}
+
+void LocalTelephony::End(DWORD handle, DWORD mode)
+{
+    NetworkCall* call = Find(handle);
+    const DWORD conference = call->conference;
+    const bool isConference = call->origin == LINECALLORIGIN_CONFERENCE;
+    if (isConference) {
+        const std::vector<DWORD> members = Members(handle);
+        for (const DWORD member : members)
+            Find(member)->conference = 0;
+        for (const DWORD member : members)
+            End(member, mode);
+        if (const DWORD consultation = call->consultation; IsActive(consultation))
+            SetState(consultation, LINECALLSTATE_IDLE);
+        if (!IsActive(handle))
+            return;
+    }
+    SetState(handle, LINECALLSTATE_DISCONNECTED, mode);
+    SetState(handle, LINECALLSTATE_IDLE);
+    if (!IsActive(conference))
+        return;
+    const std::vector<DWORD> left = Members(conference);
+    if (left.size() > 1)
+        return;
+    const bool wasConnected = Find(conference)->state == LINECALLSTATE_CONNECTED;
+    for (const DWORD other : left) {
+        Find(other)->conference = 0;
+        SetState(other, wasConnected ? LINECALLSTATE_CONNECTED : LINECALLSTATE_ONHOLD);
+    }
+    SetState(conference, LINECALLSTATE_IDLE);
+}
+
+NetworkCall* LocalTelephony::Target(DWORD handle, DWORD states, LONG& status)
+{
+    if (handle != 0) {
+        NetworkCall* call = Find(handle);
+        if (!call) {
+            status = LINEERR_INVALCALLHANDLE;
+            return nullptr;
+        }
+        if (!(call->state & states)) {
+            status = LINEERR_INVALCALLSTATE;
+            return nullptr;
+        }
+        return call;
+    }
+    bool anyActive = false;
+    for (auto it = calls_.rbegin(); it != calls_.rend(); ++it) {
+        if (it->state & states & kAnyState)
+            return &*it;
+        anyActive = anyActive || it->state != LINECALLSTATE_IDLE;
+    }
+    status = anyActive ? LINEERR_INVALCALLSTATE : LINEERR_INVALCALLHANDLE;
+    return nullptr;
+}
+
+NetworkCall* LocalTelephony::NewestConference()
+{
+    const auto found = std::find_if(calls_.rbegin(), calls_.rend(), [](const NetworkCall& call) {
+        return call.origin == LINECALLORIGIN_CONFERENCE && call.state != LINECALLSTATE_IDLE;
+    });
+    return found == calls_.rend() ? nullptr : &*found;
+}
+
+NetworkCall* LocalTelephony::Find(DWORD handle)
+{
+    const auto found = std::find_if(calls_.begin(), calls_.end(),
+                                    [&](const NetworkCall& call) { return call.handle == handle; });
+    return found == calls_.end() ? nullptr : &*found;
+}
+
+std::vector<DWORD> LocalTelephony::Members(DWORD conference) const
+{
+    std::vector<DWORD> members;
+    for (const NetworkCall& call : calls_) {
+        if (call.conference == conference && call.state != LINECALLSTATE_IDLE)
+            members.push_back(call.handle);
+    }
+    return members;
+}
+
+NetworkCall& LocalTelephony::Add(NetworkCall call, DWORD skippedLine)
+{
+    call.stateEntered = clock_->SystemTime();
+    calls_.push_back(std::move(call));
+    NetworkCall& added = calls_.back();
+    Tell({.message = LINE_APPNEWCALL,
+          .call = added.handle,
+          .incoming = added.origin == LINECALLORIGIN_INBOUND},
+         skippedLine);
+    return calls_.back();
+}
+
+void LocalTelephony::SetState(DWORD handle, DWORD state, DWORD mode)
+{
+    NetworkCall* call = Find(handle);
+    call->state = state;
+    call->stateMode = mode;
+    call->stateEntered = clock_->SystemTime();
+    Tell({.message = LINE_CALLSTATE, .call = handle, .param1 = state, .param2 = mode});
+}
+
+bool LocalTelephony::IsActive(DWORD handle)
+{
+    const NetworkCall* call = handle ? Find(handle) : nullptr;
+    return call && call->state != LINECALLSTATE_IDLE;
+}
+
+void LocalTelephony::HoldConnected(DWORD except)
+{
+    std::vector<DWORD> connected;
+    for (const NetworkCall& call : calls_) {
+        if (call.handle != except && call.state == LINECALLSTATE_CONNECTED && call.conference == 0)
+            connected.push_back(call.handle);
+    }
+    for (const DWORD handle : connected)
+        SetState(handle, LINECALLSTATE_ONHOLD);
+}
+
+void LocalTelephony::Tell(const LineEvent& event, DWORD skippedLine)
+{
+    for (const auto& [line, sink] : lines_) {
+        if (sink && line != skippedLine)
+            sink(event);
+    }
+}
+
+} // namespace platform

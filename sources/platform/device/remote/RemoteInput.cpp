@@ -1,0 +1,62 @@
+#include "platform/device/remote/RemoteInput.h"
+
+#include "platform/device/wire/InputWire.h"
+
+namespace platform {
+
+HWND RemoteInput::Stylus(control::StylusAction action, POINT screenPoint)
+{
+    return wire::Invoke<wire::input_calls::Stylus>(channel_.get(), action, screenPoint);
+}
+
+DWORD RemoteInput::Key(BYTE virtualKey, control::KeyAction action, BYTE scanCode)
+{
+    return wire::Invoke<wire::input_calls::Key>(channel_.get(), virtualKey, action, scanCode);
+}
+
+bool RemoteInput::IsKeyDown(BYTE virtualKey) const
+{
+    return wire::Invoke<wire::input_calls::KeyState>(channel_.get(), virtualKey);
+}
+
+DWORD RemoteInput::SetCursor(CursorShape shape, CursorShape& previous)
+{
+    return wire::Invoke<wire::input_calls::SetCursor>(channel_.get(), shape, previous);
+}
+
+CursorShape RemoteInput::Cursor() const
+{
+    return wire::Invoke<wire::input_calls::Cursor>(channel_.get());
+}
+
+DWORD RemoteInput::Rotate(ScreenSize& turned)
+{
+    return wire::Invoke<wire::input_calls::Rotate>(channel_.get(), turned);
+}
+
+bool RemoteInput::PressPowerKey()
+{
+    return wire::Invoke<wire::input_calls::PowerKey>(channel_.get());
+}
+
+bool RemoteInput::PowerOn() const
+{
+    return wire::TryInvoke<wire::input_calls::Power>(channel_.get()).value_or(true);
+}
+
+DWORD RemoteInput::SetFullScreen(HWND window, DWORD flags)
+{
+    return wire::Invoke<wire::input_calls::SetFullScreen>(channel_.get(), window, flags);
+}
+
+FullScreenState RemoteInput::FullScreen(HWND window) const
+{
+    return wire::Invoke<wire::input_calls::FullScreen>(channel_.get(), window);
+}
+
+ScreenOverlays RemoteInput::Overlays() const
+{
+    return wire::Invoke<wire::input_calls::Overlays>(channel_.get());
+}
+
+} // namespace platform
