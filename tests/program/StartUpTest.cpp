@@ -3,10 +3,6 @@
 #include "app/Log.h"
 #include "app/RegistryHelpers.h"
 #include "app/SettingsStore.h"
-#include "program/Application.h"
-#include "program/FrameWindow.h"
-#include "program/MainWindow.h"
-#include "program/StartUp.h"
 #include "phone/NewsFeed.h"
 #include "phone/TapiLine.h"
 #include "phone/TapiPhone.h"
@@ -21,6 +17,10 @@
 #include "platform/registry/registry.h"
 #include "platform/windows/message.h"
 #include "platform/windows/window.h"
+#include "program/Application.h"
+#include "program/FrameWindow.h"
+#include "program/MainWindow.h"
+#include "program/StartUp.h"
 #include "screens/phone/IncomingCallWindow.h"
 #include "support/TestSkin.h"
 #include "ui/AppSkin.h"
@@ -84,10 +84,7 @@ protected:
     // The device again, started with the command line the program is to get.
     void RestartDevice(std::u16string_view commandLine)
     {
-        platform::Device::Stop();
-        platform::Device::Start({.root = root_,
-                                 .clock = platform::ClockMode::Virtual,
-                                 .commandLine = std::u16string(commandLine)});
+        DeviceTest::RestartDevice(commandLine);
         script_ = 0;
         MakePhoneApplication();
     }
