@@ -21,9 +21,13 @@ function(tolvar_library name)
 endfunction()
 
 # One test program per folder of tests/; each GoogleTest case runs as its own
-# process so process-wide state starts fresh in every test.
+# process so process-wide state starts fresh in every test. The tests of a
+# program marked SERVED run once more against the device service
+# (TOLVAR_TEST_DEVICE=served, see tests/support/DeviceTest.h): as one ctest
+# test that runs the program whole, shuffled, which costs one process rather
+# than one per case.
 function(tolvar_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SERVED" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -31,4 +35,11 @@ function(tolvar_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  if(ARG_SERVED)
+    add_test(NAME ${name}.served COMMAND ${name} --gtest_shuffle --gtest_brief=1)
+    # A whole program outlasts the time ctest gives one case; it starts
+    # early so that it does not end a parallel run alone.
+    set_tests_properties(${name}.served PROPERTIES
+      ENVIRONMENT TOLVAR_TEST_DEVICE=served TIMEOUT 1200 COST 10000 LABELS served)
+  endif()
 endfunction()

@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "app/PowerListener.h"
 #include "platform/base/errors.h"
+#include "platform/kernel/ProcessState.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/msgqueue.h"
 #include "platform/kernel/sync.h"
@@ -52,6 +53,16 @@ Module& State()
     static Module* const module = new Module;
     return *module;
 }
+
+// The handles and the watcher are the device's: a new device starts without
+// them. A watcher still waiting on an earlier device's objects is left to
+// them.
+platform::ProcessState::Holder g_moduleReset([] {
+    Module& module = State();
+    std::lock_guard held(module.lock);
+    module.queue = module.notifications = module.stopEvent = module.watcher = 0;
+    module.watching = module.renewed = module.silenced = module.powerOn = false;
+});
 
 // Clears the running mark however the watcher leaves.
 class WatchEnd {

@@ -257,3 +257,23 @@ TEST_F(PowerNotifierTest, TerminateEndsAWaitingWatcherAndInitStartsAfresh)
     Push(kOn);
     EXPECT_THAT(listener.WaitForCalls(1), ElementsAre(1));
 }
+
+// A program that fails in its loop ends without Terminate; the next device of
+// the process (the next test's) must not find that device's watcher and
+// handles, which point into a device that is gone.
+TEST_F(PowerNotifierTest, ANewDeviceStartsWithoutTheWatcherOfTheLastOne)
+{
+    ASSERT_TRUE(PowerNotifier::Init());
+    PowerNotifier::Start(0);
+    ASSERT_TRUE(WatcherWaits());
+
+    RestartDevice();
+    EXPECT_EQ(PowerNotifier::Watcher(), 0u);
+
+    RecordingListener listener;
+    ASSERT_TRUE(PowerNotifier::Init());
+    PowerNotifier::Start(0);
+    ASSERT_TRUE(WatcherWaits());
+    Push(kOn);
+    EXPECT_THAT(listener.WaitForCalls(1), ElementsAre(1));
+}

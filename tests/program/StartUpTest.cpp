@@ -86,10 +86,7 @@ protected:
     // The device again, started with the command line the program is to get.
     void RestartDevice(std::u16string_view commandLine)
     {
-        platform::Device::Stop();
-        platform::Device::Start({.root = root_,
-                                 .clock = platform::ClockMode::Virtual,
-                                 .commandLine = std::u16string(commandLine)});
+        DeviceTest::RestartDevice(commandLine);
         script_ = 0;
         MakePhoneApplication();
     }

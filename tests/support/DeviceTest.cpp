@@ -2,24 +2,71 @@
 
 #include "platform/base/wstring.h"
 #include "platform/device/DeviceOptions.h"
+#include "support/ServedDevice.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+namespace {
+
+// Whether this run's devices are served by a device service.
+bool Served()
+{
+    const char* form = std::getenv("TOLVAR_TEST_DEVICE");
+    return form && std::string_view(form) == "served";
+}
+
+} // namespace
+
+DeviceTest::DeviceTest() = default;
+
+DeviceTest::~DeviceTest() = default;
 
 void DeviceTest::SetUp()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "tolvar-device-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
-    platform::Device::Start({.root = root_, .clock = platform::ClockMode::Virtual});
+    StartDevice(u"");
 }
 
 void DeviceTest::TearDown()
 {
-    platform::Device::Stop();
+    StopDevice();
     std::error_code error;
     std::filesystem::remove_all(root_, error);
+}
+
+void DeviceTest::RestartDevice(std::u16string_view commandLine)
+{
+    StopDevice();
+    StartDevice(commandLine);
+}
+
+void DeviceTest::StartDevice(std::u16string_view commandLine)
+{
+    if (!Served()) {
+        platform::Device::Start({.root = root_,
+                                 .clock = platform::ClockMode::Virtual,
+                                 .commandLine = std::u16string(commandLine)});
+        return;
+    }
+    service_ = std::make_unique<ServedDevice>(root_);
+    ASSERT_TRUE(service_->serving()) << "a device service for " << root_;
+    platform::Device::Start({.root = root_,
+                             .clock = platform::ClockMode::Virtual,
+                             .commandLine = std::u16string(commandLine),
+                             .connection = platform::DeviceConnection::ServiceIfRunning});
+    ASSERT_TRUE(device().link()) << "the test process links to its device service";
+}
+
+void DeviceTest::StopDevice()
+{
+    // The process leaves the device before the service goes, as a program
+    // ends before the device is turned off.
+    platform::Device::Stop();
+    service_.reset();
 }
 
 std::filesystem::path DeviceTest::Host(std::u16string_view devicePath) const

@@ -104,11 +104,26 @@ std::optional<std::vector<uint8_t>> DeviceLink::Request(std::span<const uint8_t>
     if (!connection || !connection->Send(request))
         return std::nullopt;
     auto answer = connection->Receive();
-    if (!answer)
+    wire::WireReader reader(answer ? std::span<const uint8_t>(*answer) : std::span<const uint8_t>());
+    uint64_t lastOwnPush = 0;
+    if (!answer || !reader.U64(lastOwnPush))
         return std::nullopt;
-    std::lock_guard guard(poolMutex_);
-    idle_.push_back(std::move(*connection));
+    {
+        std::lock_guard guard(poolMutex_);
+        idle_.push_back(std::move(*connection));
+    }
+    AwaitHandled(lastOwnPush);
+    answer->erase(answer->begin(), answer->begin() + sizeof lastOwnPush);
     return answer;
+}
+
+void DeviceLink::AwaitHandled(uint64_t place)
+{
+    std::unique_lock held(handledMutex_);
+    // A handler's own request: what it would wait for comes after it.
+    if (std::this_thread::get_id() == readerId_)
+        return;
+    handledChanged_.wait(held, [&] { return handled_ >= place || !reading_; });
 }
 
 bool DeviceLink::Note(std::span<const uint8_t> note)
@@ -125,22 +140,38 @@ void DeviceLink::SetPushHandler(wire::DeviceServiceId service, PushHandler handl
 
 void DeviceLink::Start()
 {
-    if (!reader_.joinable())
-        reader_ = std::thread([this] { ReadPushes(); });
+    if (reader_.joinable())
+        return;
+    {
+        std::lock_guard held(handledMutex_);
+        reading_ = true;
+    }
+    reader_ = std::thread([this] { ReadPushes(); });
 }
 
 void DeviceLink::ReadPushes()
 {
     // Only this thread receives on the push connection; Note sends on it
     // from other threads, which a stream socket allows.
+    {
+        std::lock_guard held(handledMutex_);
+        readerId_ = std::this_thread::get_id();
+    }
     const int descriptor = pushes_.descriptor();
     wire::FrameSocket reading(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
     while (auto push = reading.Receive()) {
         wire::WireReader reader(*push);
         uint8_t service = 0;
-        if (!reader.U8(service) || service >= handlers_.size() || !handlers_[service])
-            continue;
-        handlers_[service](reader);
+        if (reader.U8(service) && service < handlers_.size() && handlers_[service])
+            handlers_[service](reader);
+        std::lock_guard held(handledMutex_);
+        ++handled_;
+        handledChanged_.notify_all();
+    }
+    {
+        std::lock_guard held(handledMutex_);
+        reading_ = false;
+        handledChanged_.notify_all();
     }
     if (!stopping_ && lost_)
         lost_();

@@ -7,7 +7,9 @@
 // to the process, read by the link's own thread and handed to the handler of
 // the service that sent it, and the one-way notes the process sends back.
 // Handlers run on the link thread one at a time, in the order the pushes came;
-// they must not block for long.
+// they must not block for long. A request returns once the link thread has
+// handled what answering it made the service push to this process (see
+// ConnectionRole::Requests), unless the link thread itself asked.
 #pragma once
 
 #include "platform/base/types.h"
@@ -19,6 +21,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -67,6 +70,9 @@ public:
 
 private:
     void ReadPushes();
+    // Until the link thread has handled the push at place, or stopped
+    // reading.
+    void AwaitHandled(uint64_t place);
 
     const std::filesystem::path socketPath_;
     const DWORD processId_;
@@ -78,6 +84,12 @@ private:
     std::function<void()> lost_;
     std::atomic<bool> stopping_ = false;
     std::thread reader_;
+    std::mutex handledMutex_;
+    std::condition_variable handledChanged_;
+    // How many pushes the link thread has handled, counting those it drops.
+    uint64_t handled_ = 0;
+    bool reading_ = false;
+    std::thread::id readerId_;
 };
 
 } // namespace platform

@@ -247,7 +247,6 @@ TEST_F(CreateProcessTest, CallerIsStillActiveThroughItsPseudoHandleAndItsOwnHand
 TEST_F(CreateProcessTest, CommandLineIsTheOneTheDeviceStartedTheProcessWith)
 {
     EXPECT_EQ(std::u16string(GetCommandLineW()), u"") << "a process started on its own has none";
-    platform::Device::Start(
-        {.root = root_, .clock = platform::ClockMode::Virtual, .commandLine = u"-alarm 17 \"Dentist\""});
+    RestartDevice(u"-alarm 17 \"Dentist\"");
     EXPECT_EQ(std::u16string(GetCommandLineW()), u"-alarm 17 \"Dentist\"");
 }

@@ -26,7 +26,7 @@ TEST_F(ProcessStateTest, ANewDeviceStartsFromTheStateANewProcessHas)
     g_held.push_back("left by an earlier test");
     const int before = g_resets;
 
-    platform::Device::Start({.root = root_, .clock = platform::ClockMode::Virtual});
+    RestartDevice();
 
     EXPECT_TRUE(g_held.empty());
     EXPECT_EQ(g_resets, before + 1) << "each start resets once";

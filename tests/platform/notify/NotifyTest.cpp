@@ -352,7 +352,7 @@ TEST_F(NotifyTest, NotificationsSurviveARestartOfTheDevice)
         Set(Trigger(CNT_EVENT, u"\\Windows\\gone.exe", nullptr, {}, NOTIFICATION_EVENT_WAKEUP));
     EXPECT_TRUE(CeClearUserNotification(gone));
 
-    platform::Device::Start({.root = root_, .clock = platform::ClockMode::Virtual});
+    RestartDevice();
     EXPECT_EQ(Handles(), (std::vector<HANDLE>{timed, event}));
     const auto after = Get(timed);
     EXPECT_EQ(std::u16string(Header(after).pcent->lpszArguments), u"-ring");

@@ -20,8 +20,8 @@ namespace {
 const RegistryKey kUser{u"HKEY_CURRENT_USER", 0};
 constexpr auto kWatchedKey = u"HKEY_CURRENT_USER\\Software\\Quillent\\Tolvar 3"sv;
 
-// A watch made on the device's registry; its callback runs on the thread
-// that makes the change, so what it was told can be checked at once.
+// A watch made on the device's registry; its callback has run by the time
+// the change returns, so what it was told can be checked at once.
 class RegistryServiceWatchTest : public RegistryTest {
 protected:
     RegistryService& registry() { return device().registry(); }

@@ -163,9 +163,3 @@ std::vector<std::string> RegistryTest::Dump(platform::RegistryService& registry)
         DumpKey(registry, {.path = root}, lines);
     return lines;
 }
-
-void RegistryTest::RestartDevice()
-{
-    platform::Device::Stop();
-    platform::Device::Start({.root = root_, .clock = platform::ClockMode::Virtual});
-}

@@ -48,6 +48,5 @@ protected:
     // Every key and value below the roots, in enumeration order, one line each.
     static std::vector<std::string> Dump(platform::RegistryService& registry);
 
-    void RestartDevice();
     std::filesystem::path StoreFile() { return device().stateFolder() / "registry"; }
 };

@@ -232,7 +232,7 @@ TEST_F(ClipboardTest, StoppingTheDeviceFreesTheClipboardData)
     ASSERT_EQ(SetClipboardData(CF_UNICODETEXT, text), text);
     ASSERT_TRUE(CloseClipboard());
 
-    platform::Device::Start({.root = root_, .clock = platform::ClockMode::Virtual});
+    RestartDevice();
     EXPECT_FALSE(Alive(text));
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
 }

@@ -4,8 +4,9 @@
 // a letter keyboard, the shell's start-up folder, and the platform's own
 // programs as files of \Windows (empty files: the device records their
 // starts). Only what is missing is added, so a setting changed on the device
-// stays as it is. The device service applies them when it starts; devices
-// that unit tests serve inside their own process start without them.
+// stays as it is. The device service applies them when it starts; the devices
+// of unit tests start without them, served inside the test process or by a
+// device service of the test's own.
 #pragma once
 
 #include <filesystem>

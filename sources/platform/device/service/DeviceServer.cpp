@@ -19,7 +19,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <thread>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace platform {
@@ -30,6 +30,11 @@ namespace {
 // apart so that an id is never taken for another.
 constexpr DWORD kFirstProcessId = 0x00010000;
 constexpr DWORD kProcessIdStep = 0x00010000;
+
+// The process whose request this thread answers now, and the place of the
+// last push that answering has queued for it.
+thread_local DWORD t_asking = 0;
+thread_local uint64_t t_lastOwnPush = 0;
 
 } // namespace
 
@@ -44,7 +49,8 @@ DeviceServer::DeviceServer(const std::filesystem::path& root, const DeviceServer
         std::make_unique<LocalRegistry>(root_ / Device::kStateFolderName / LocalRegistry::kStoreFileName);
     registryRecovery_ = registry->recovery();
     registry_ = std::move(registry);
-    ApplyDeviceDefaults(*registry_, root_);
+    if (options.defaults)
+        ApplyDeviceDefaults(*registry_, root_);
     controlCalls_.On<wire::control_calls::Stop>([this] {
         stopping_ = true;
         return DWORD(ERROR_SUCCESS);
@@ -78,7 +84,15 @@ DeviceServer::DeviceServer(const std::filesystem::path& root, const DeviceServer
     nextProcessId_ = kFirstProcessId;
 }
 
-DeviceServer::~DeviceServer() = default;
+DeviceServer::~DeviceServer()
+{
+    Stop();
+    // Run has returned, so no connection is added while they end.
+    for (Connection& connection : connections_) {
+        if (connection.thread.joinable())
+            connection.thread.join();
+    }
+}
 
 DeviceServer::RootClaim::~RootClaim()
 {
@@ -127,15 +141,47 @@ void DeviceServer::Run()
         auto connection = listener_->Accept();
         if (!connection)
             return;
-        std::thread([this, socket = std::move(*connection)]() mutable { Serve(std::move(socket)); }).detach();
+        std::lock_guard guard(connectionsMutex_);
+        ForgetEnded();
+        // A connection that came as the service stops would never be ended.
+        if (stopping_)
+            return;
+        // Nor would one that Stop cannot reach; its process finds no service.
+        const int descriptor = ::fcntl(connection->descriptor(), F_DUPFD_CLOEXEC, 0);
+        if (descriptor < 0)
+            continue;
+        const auto served = connections_.emplace(connections_.end(), Connection{.descriptor = descriptor});
+        served->thread = std::thread([this, served, socket = std::move(*connection)]() mutable {
+            Serve(std::move(socket));
+            std::lock_guard ending(connectionsMutex_);
+            ::close(served->descriptor);
+            served->ended = true;
+        });
+    }
+}
+
+void DeviceServer::ForgetEnded()
+{
+    for (auto connection = connections_.begin(); connection != connections_.end();) {
+        if (!connection->ended) {
+            ++connection;
+            continue;
+        }
+        connection->thread.join();
+        connection = connections_.erase(connection);
     }
 }
 
 void DeviceServer::Stop()
 {
+    std::lock_guard guard(connectionsMutex_);
     stopping_ = true;
     if (listener_)
         listener_->Shutdown();
+    for (const Connection& connection : connections_) {
+        if (!connection.ended)
+            ::shutdown(connection.descriptor, SHUT_RDWR);
+    }
 }
 
 bool DeviceServer::Push(DWORD processId, std::vector<uint8_t> push)
@@ -148,7 +194,10 @@ bool DeviceServer::Push(DWORD processId, std::vector<uint8_t> push)
             return false;
         process = found->second.process;
     }
-    return process->Push(std::move(push));
+    const uint64_t place = process->Push(std::move(push));
+    if (place != 0 && processId == t_asking)
+        t_lastOwnPush = place;
+    return place != 0;
 }
 
 std::vector<DWORD> DeviceServer::LinkedProcesses() const
@@ -206,8 +255,10 @@ void DeviceServer::Serve(wire::FrameSocket connection)
             } else {
                 answer = wire::StatusAnswer(ERROR_INVALID_PARAMETER);
             }
-        } else {
+        } else if (caller == 0) {
             answer = Answer(caller, *request);
+        } else {
+            answer = AnswerProcess(caller, *request);
         }
         const bool sent = connection.Send(answer);
         // The stop request's answer goes out before the service ends.
@@ -286,6 +337,21 @@ std::vector<uint8_t> DeviceServer::Answer(DWORD caller, std::span<const uint8_t>
     if (ServerService* target = Service(wire::DeviceServiceId(service)))
         return target->Answer(caller, reader);
     return wire::StatusAnswer(ERROR_INVALID_PARAMETER);
+}
+
+std::vector<uint8_t> DeviceServer::AnswerProcess(DWORD caller, std::span<const uint8_t> request)
+{
+    // A grant needs no such order: the wait it is for takes it whenever it
+    // comes, and waits ask while they hold the clock's lock, which taking a
+    // grant needs.
+    const bool ordered = request.empty() || request[0] != uint8_t(wire::DeviceServiceId::Objects);
+    t_asking = ordered ? caller : 0;
+    t_lastOwnPush = 0;
+    const std::vector<uint8_t> payload = Answer(caller, request);
+    t_asking = 0;
+    std::vector<uint8_t> answer = wire::WireWriter().U64(t_lastOwnPush).Take();
+    answer.insert(answer.end(), payload.begin(), payload.end());
+    return answer;
 }
 
 bool DeviceServer::Joined(DWORD processId)

@@ -5,9 +5,9 @@
 // is dropped, and never brings the service down. A process links up with a
 // Hello and gets a device process id; pushes to it are queued and written by
 // a thread of its own, so a process that stops reading never holds up the
-// service. It leaves the device when its last connection closes. Connections
-// are served on detached threads that use the server, so the server lives
-// until the process ends.
+// service. It leaves the device when its last connection closes. Stopping the
+// service ends every connection, and the server waits for each of its threads
+// before it goes, so that a service may come and go within a process.
 #pragma once
 
 #include "platform/device/Clock.h"
@@ -21,12 +21,14 @@
 #include <array>
 #include <atomic>
 #include <filesystem>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <span>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -39,6 +41,9 @@ struct DeviceServerOptions {
     // UTC start of a virtual clock, 100-ns units since 1601; 0 takes the
     // device's default.
     uint64_t startTime = 0;
+    // Whether the device gets its defaults (DeviceDefaults.h) as it starts;
+    // a test's device starts without them in either form.
+    bool defaults = true;
 };
 
 class DeviceServer {
@@ -77,7 +82,8 @@ public:
     // Accepts and serves connections until a stop request or a failure of the
     // listening socket.
     void Run();
-    // Makes Run return, as a stop request does; any thread.
+    // Makes Run return and ends every connection; any thread. The server
+    // stops as it goes, once Run has returned.
     void Stop();
 
     // Queues a push; false when the process is not linked (any more).
@@ -93,7 +99,21 @@ public:
     std::vector<uint8_t> Answer(DWORD caller, std::span<const uint8_t> request);
 
 private:
+    // A connection being served, and a duplicate of its socket by which Stop
+    // ends it whatever its thread has done with its own descriptor.
+    struct Connection {
+        std::thread thread;
+        int descriptor = -1;
+        bool ended = false;
+    };
+
+    // Joins the threads of connections that have ended; connectionsMutex_
+    // held.
+    void ForgetEnded();
     void Serve(wire::FrameSocket connection);
+    // Answer's answer to a linked process, after the place of the last push
+    // that answering queued for the process (see ConnectionRole::Requests).
+    std::vector<uint8_t> AnswerProcess(DWORD caller, std::span<const uint8_t> request);
     std::vector<uint8_t> Hello(wire::WireReader& request, DWORD& caller);
     void ServePushes(DWORD caller, wire::FrameSocket connection);
     void Note(DWORD caller, std::span<const uint8_t> note);
@@ -111,6 +131,8 @@ private:
     wire::CallTable controlCalls_;
     std::optional<wire::FrameListener> listener_;
     std::atomic<bool> stopping_ = false;
+    std::mutex connectionsMutex_;
+    std::list<Connection> connections_;
 
     mutable std::mutex processesMutex_;
     struct Linked {

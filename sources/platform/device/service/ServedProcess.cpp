@@ -19,16 +19,18 @@ bool ServedProcess::AttachPushes(int descriptor)
     return true;
 }
 
-bool ServedProcess::Push(std::vector<uint8_t> push)
+uint64_t ServedProcess::Push(std::vector<uint8_t> push)
 {
+    uint64_t place = 0;
     {
         std::lock_guard guard(mutex_);
         if (left_)
-            return false;
+            return 0;
         pushes_.push_back(std::move(push));
+        place = ++lastPlace_;
     }
     queued_.notify_one();
-    return true;
+    return place;
 }
 
 void ServedProcess::Leave()

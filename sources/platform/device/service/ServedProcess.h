@@ -29,8 +29,9 @@ public:
     // Starts writing to the connection (a duplicate of the push connection's
     // descriptor); a second push connection is refused.
     bool AttachPushes(int descriptor);
-    // False once the process has left.
-    bool Push(std::vector<uint8_t> push);
+    // The push's place among every push queued for the process, from 1 on;
+    // 0 once the process has left.
+    uint64_t Push(std::vector<uint8_t> push);
     // Stops the writer; what is still queued is dropped.
     void Leave();
 
@@ -42,6 +43,7 @@ private:
     std::mutex mutex_;
     std::condition_variable queued_;
     std::deque<std::vector<uint8_t>> pushes_;
+    uint64_t lastPlace_ = 0;
     bool left_ = false;
     wire::FrameSocket connection_;
     std::thread writer_;

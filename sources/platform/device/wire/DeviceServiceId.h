@@ -40,7 +40,13 @@ enum class SessionCall : uint8_t {
 };
 
 enum class ConnectionRole : uint8_t {
-    // Requests that the service answers.
+    // Requests that the service answers. Each answer starts with a u64: the
+    // place, counted from 1 over every push to the process, of the last push
+    // that answering made the service queue for the process (0 for none; a
+    // grant of the object service never counts). The process has handled
+    // every push up to it before the request returns, so that what a request
+    // makes the service tell the process that asked is there when it returns,
+    // as on a device served inside the process.
     Requests = 1,
     // Pushes from the service to the process, and the process's one-way notes
     // to the service.
