@@ -4,9 +4,11 @@
 #pragma once
 
 #include "platform/device/wire/RequestChannel.h"
+#include "platform/windows/WindowList.h"
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,9 @@ int ClockCommand(DeviceTool& tool, const Arguments& arguments);
 int ProcessCommand(DeviceTool& tool, const Arguments& arguments);
 // start PATH [ARGUMENTS...]: prints the started process's id.
 int StartCommand(DeviceTool& tool, const Arguments& arguments);
+// The device's windows; nothing, once standard error says why, when the
+// device does not list them.
+std::optional<std::vector<platform::WindowInfo>> ListDeviceWindows(DeviceTool& tool);
 int WindowListCommand(DeviceTool& tool, const Arguments& arguments);
 int HotKeyListCommand(DeviceTool& tool, const Arguments& arguments);
 // Posts, or sends and prints the answer.

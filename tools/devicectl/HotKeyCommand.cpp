@@ -16,11 +16,13 @@ int HotKeyListCommand(DeviceTool& tool, const Arguments& arguments)
     if (!arguments.empty())
         return 2;
     const auto hotKeys = platform::RequestHotKeyList(*tool.channel);
-    const auto windows = platform::RequestWindowList(*tool.channel);
-    if (!hotKeys || !windows) {
+    if (!hotKeys) {
         std::fprintf(stderr, "devicectl: the device did not list its hot keys\n");
         return 1;
     }
+    const auto windows = ListDeviceWindows(tool);
+    if (!windows)
+        return 1;
     std::map<HWND, std::string> classes;
     for (const auto& window : *windows)
         classes[window.handle] = platform::ToUtf8(window.className);

@@ -31,7 +31,7 @@ std::optional<platform::WindowInfo> MainWindow(const std::vector<platform::Windo
 
 int ShowWindow(DeviceTool& tool, PhoneWindow which)
 {
-    const auto windows = platform::RequestWindowList(*tool.channel);
+    const auto windows = ListDeviceWindows(tool);
     const auto main = windows ? MainWindow(*windows) : std::nullopt;
     if (!main)
         return 1;
@@ -47,7 +47,7 @@ int ShowWindow(DeviceTool& tool, PhoneWindow which)
 // Every window of the application's process, in the device's listing form.
 int ListWindows(DeviceTool& tool)
 {
-    const auto windows = platform::RequestWindowList(*tool.channel);
+    const auto windows = ListDeviceWindows(tool);
     const auto main = windows ? MainWindow(*windows) : std::nullopt;
     if (!main)
         return 1;

@@ -30,11 +30,26 @@ int Failed(DWORD status)
 
 } // namespace
 
+std::optional<std::vector<platform::WindowInfo>> ListDeviceWindows(DeviceTool& tool)
+{
+    std::vector<platform::WindowInfo> windows;
+    const DWORD status = platform::RequestWindowList(*tool.channel, windows);
+    if (status == ERROR_SUCCESS)
+        return windows;
+    if (status == ERROR_NOT_ENOUGH_MEMORY)
+        std::fprintf(stderr, "devicectl: the list of windows is too long for the device to send\n");
+    else if (status == RPC_S_SERVER_UNAVAILABLE)
+        std::fprintf(stderr, "devicectl: the device service did not answer\n");
+    else
+        std::fprintf(stderr, "devicectl: the device did not list its windows (%u)\n", status);
+    return std::nullopt;
+}
+
 int WindowListCommand(DeviceTool& tool, const Arguments& arguments)
 {
     if (!arguments.empty())
         return 2;
-    const auto windows = platform::RequestWindowList(*tool.channel);
+    const auto windows = ListDeviceWindows(tool);
     if (!windows)
         return 1;
     std::fputs(platform::DescribeWindows(*windows).c_str(), stdout);

@@ -3,6 +3,8 @@
 #include "platform/device/local/LocalHotKeys.h"
 #include "platform/windows/keyboard.h"
 
+#include <cstdint>
+
 namespace platform {
 
 namespace {
@@ -40,8 +42,10 @@ std::optional<MSG> RouteStylus(const WindowTable& windows, UINT message, bool do
     const auto origin = target ? windows.ClientOrigin(target) : std::nullopt;
     if (!origin)
         return std::nullopt;
-    const int x = screenPoint.x - origin->x;
-    const int y = screenPoint.y - origin->y;
+    // Only the low words travel, so the difference is taken wide, for a
+    // point and a window however far apart.
+    const int64_t x = int64_t(screenPoint.x) - origin->x;
+    const int64_t y = int64_t(screenPoint.y) - origin->y;
     return MSG{.hwnd = target,
                .message = message,
                .wParam = down ? MK_LBUTTON : 0,

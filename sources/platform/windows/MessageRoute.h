@@ -15,6 +15,16 @@ namespace platform {
 
 class MessageRoute {
 public:
+    // How a send left this process.
+    enum class Sending {
+        OnItsWay,
+        // The device service cannot be reached.
+        Unreachable,
+        // The message with what its lParam points to is more than can travel
+        // between processes.
+        TooLarge,
+    };
+
     virtual ~MessageRoute() = default;
 
     // To the queue of message.hwnd's thread. False when the device service
@@ -22,9 +32,9 @@ public:
     virtual bool Post(const MSG& message) = 0;
     // To the queue of sent->window's thread. Unless it is a notification, the
     // answer is set on sent through replyTo (the sender's queue) when it comes
-    // back: 0 when the window, its thread or its process is gone first. False
-    // when the device service cannot be reached.
-    virtual bool Send(std::shared_ptr<SentMessage> sent, std::shared_ptr<ThreadQueue> replyTo) = 0;
+    // back: 0 when the window, its thread or its process is gone first. No
+    // answer comes for a send that is not on its way.
+    virtual Sending Send(std::shared_ptr<SentMessage> sent, std::shared_ptr<ThreadQueue> replyTo) = 0;
     // The sender stopped waiting: its answer is dropped when it comes.
     virtual void Abandon(const std::shared_ptr<SentMessage>& sent) = 0;
     // A window of the thread may have become worth painting.

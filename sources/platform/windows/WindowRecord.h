@@ -7,6 +7,7 @@
 
 #include "platform/base/types.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,5 +57,14 @@ struct WindowRecord {
     // own procedure is current.
     std::vector<HostedProcedure> procedures;
 };
+
+// Whether a window may have the rectangle: the platform gives a window's width
+// and height as LONGs (GetClientRect, WM_SIZE), so the table refuses a
+// rectangle whose extent a LONG cannot hold.
+constexpr bool FitsWindow(const RECT& rect)
+{
+    const auto fits = [](int64_t extent) { return extent >= INT32_MIN && extent <= INT32_MAX; };
+    return fits(int64_t(rect.right) - rect.left) && fits(int64_t(rect.bottom) - rect.top);
+}
 
 } // namespace platform

@@ -46,7 +46,8 @@ public:
 
     // Gives the record a handle and links it under its parent: a top-level
     // window at the top of its band, a child below its siblings. 0 when the
-    // table cannot be reached.
+    // table cannot be reached or no window may have the record's rectangle
+    // (FitsWindow).
     virtual HWND Add(WindowRecord record) = 0;
     // Removes the window with its descendants, children first, and clears the
     // active, focus and capture windows among them. The records removed.
@@ -73,6 +74,8 @@ public:
     virtual std::optional<DWORD> SetExStyle(HWND window, DWORD exStyle) = 0;
     virtual std::optional<UINT_PTR> SetId(HWND window, UINT_PTR id) = 0;
     virtual bool SetTitle(HWND window, std::u16string title) = 0;
+    // False, and the window left as it was, for a rectangle no window may
+    // have (FitsWindow).
     virtual bool SetRect(HWND window, const RECT& rect) = 0;
     virtual bool SetOwner(HWND window, HWND owner) = 0;
     // Makes the procedure the window's current one and gives the one it
@@ -83,6 +86,7 @@ public:
     virtual std::optional<HostedProcedure> SetHostedProcedure(HWND window,
                                                               const HostedProcedure& procedure) = 0;
 
+    // Screen coordinates past a LONG's range are given at its end.
     virtual std::optional<RECT> ScreenRect(HWND window) const = 0;
     // Where the client area's top-left corner is on the screen.
     virtual std::optional<POINT> ClientOrigin(HWND window) const = 0;

@@ -136,6 +136,24 @@ std::shared_ptr<SentMessage> NewSent(HWND window, UINT message, WPARAM wParam, L
     return sent;
 }
 
+enum class SendOutcome { Answered, NoWindow, TimedOut, TooLarge };
+
+// The last error of a send that was not answered.
+DWORD FailureOf(SendOutcome outcome)
+{
+    switch (outcome) {
+    case SendOutcome::TimedOut:
+        return ERROR_TIMEOUT;
+    // The platform could not make the receiver's copy of what it carries.
+    case SendOutcome::TooLarge:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case SendOutcome::Answered:
+    case SendOutcome::NoWindow:
+        break;
+    }
+    return ERROR_INVALID_WINDOW_HANDLE;
+}
+
 // Where a message sent to a window of another thread waits for its turn: the
 // queue of a thread of this process, or the route to the window's process.
 // A window of no thread (the root) has neither.
@@ -151,12 +169,24 @@ public:
             route_ = local.route();
     }
 
-    // False when nobody will answer: the message is answered with 0 at once.
-    bool Deliver(const std::shared_ptr<SentMessage>& sent, const std::shared_ptr<ThreadQueue>& replyTo)
+    // Nothing while the message is on its way; Answered when nobody will
+    // answer, which answers it with 0 at once; otherwise why it cannot go.
+    std::optional<SendOutcome> Deliver(const std::shared_ptr<SentMessage>& sent,
+                                       const std::shared_ptr<ThreadQueue>& replyTo)
     {
         if (queue_)
-            return queue_->Deliver(sent);
-        return route_ && route_->Send(sent, replyTo);
+            return queue_->Deliver(sent) ? std::nullopt : std::optional(SendOutcome::Answered);
+        if (!route_)
+            return SendOutcome::Answered;
+        switch (route_->Send(sent, replyTo)) {
+        case MessageRoute::Sending::OnItsWay:
+            return std::nullopt;
+        case MessageRoute::Sending::TooLarge:
+            return SendOutcome::TooLarge;
+        case MessageRoute::Sending::Unreachable:
+            break;
+        }
+        return SendOutcome::NoWindow;
     }
 
     void Withdraw(const std::shared_ptr<SentMessage>& sent)
@@ -171,8 +201,6 @@ private:
     std::shared_ptr<ThreadQueue> queue_;
     MessageRoute* route_ = nullptr;
 };
-
-enum class SendOutcome { Answered, NoWindow, TimedOut };
 
 enum class SendBlocking { AnswerSends, Block };
 
@@ -197,8 +225,8 @@ SendOutcome Transmit(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DW
     const auto sent = NewSent(window, message, wParam, lParam);
     if (procedure)
         sent->procedure = *procedure;
-    if (!target.Deliver(sent, local.QueueOf(mine.threadId())))
-        return SendOutcome::Answered;
+    if (const auto settled = target.Deliver(sent, local.QueueOf(mine.threadId())))
+        return *settled;
 
     Clock& clock = Device::Current().clock();
     const uint64_t deadline = timeout == INFINITE ? Clock::kNoDeadline : clock.Ticks() + timeout;
@@ -223,20 +251,23 @@ SendOutcome Transmit(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DW
     }
 }
 
-bool Notify(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+// Answered once the notification has run or is on its way: it waits for
+// nothing more.
+SendOutcome Notify(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ProcessWindows& local = Local();
     const auto record = local.table().Get(window);
     if (!record)
-        return false;
+        return SendOutcome::NoWindow;
     if (local.IsCurrentThread(*record)) {
         CallProcedure(window, message, wParam, lParam, Delivery::Sent);
-        return true;
+        return SendOutcome::Answered;
     }
     auto sent = NewSent(window, message, wParam, lParam);
     sent->notify = true;
-    Recipient(local, WindowThread{record->processId, record->threadId}).Deliver(sent, nullptr);
-    return true;
+    return Recipient(local, WindowThread{record->processId, record->threadId})
+        .Deliver(sent, nullptr)
+        .value_or(SendOutcome::Answered);
 }
 
 // A window of no thread (the root) takes posts and drops them.
@@ -401,9 +432,10 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             Transmit(top, message, wParam, lParam, INFINITE, SendBlocking::AnswerSends, result);
         return 1;
     }
-    if (Transmit(window, message, wParam, lParam, INFINITE, SendBlocking::AnswerSends, result) ==
-        SendOutcome::NoWindow) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    const SendOutcome outcome =
+        Transmit(window, message, wParam, lParam, INFINITE, SendBlocking::AnswerSends, result);
+    if (outcome != SendOutcome::Answered) {
+        SetLastError(FailureOf(outcome));
         return 0;
     }
     return result;
@@ -421,15 +453,10 @@ LRESULT SendMessageTimeoutW(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             *result = 1;
         return 1;
     }
-    switch (Transmit(window, message, wParam, lParam, timeout, blocking, answer)) {
-    case SendOutcome::NoWindow:
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    const SendOutcome outcome = Transmit(window, message, wParam, lParam, timeout, blocking, answer);
+    if (outcome != SendOutcome::Answered) {
+        SetLastError(FailureOf(outcome));
         return 0;
-    case SendOutcome::TimedOut:
-        SetLastError(ERROR_TIMEOUT);
-        return 0;
-    case SendOutcome::Answered:
-        break;
     }
     if (result)
         *result = DWORD_PTR(answer);
@@ -447,8 +474,9 @@ BOOL SendNotifyMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             Notify(top, message, wParam, lParam);
         return TRUE;
     }
-    if (!Notify(window, message, wParam, lParam)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    const SendOutcome outcome = Notify(window, message, wParam, lParam);
+    if (outcome != SendOutcome::Answered) {
+        SetLastError(FailureOf(outcome));
         return FALSE;
     }
     return TRUE;

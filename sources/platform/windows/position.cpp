@@ -6,6 +6,7 @@
 #include "platform/windows/windowing.h"
 
 #include <algorithm>
+#include <cstdint>
 
 using namespace platform::windowing;
 
@@ -55,13 +56,19 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     const LONG top = (flags & SWP_NOMOVE) ? old.top : y;
     const LONG cx = (flags & SWP_NOSIZE) ? old.right - old.left : std::max(width, 0);
     const LONG cy = (flags & SWP_NOSIZE) ? old.bottom - old.top : std::max(height, 0);
+    const int64_t right = int64_t(left) + cx;
+    const int64_t bottom = int64_t(top) + cy;
+    if (right != LONG(right) || bottom != LONG(bottom)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     if (left == old.left && top == old.top)
         flags |= SWP_NOMOVE;
     if (cx == old.right - old.left && cy == old.bottom - old.top)
         flags |= SWP_NOSIZE;
     flags &= (record->style & WS_VISIBLE) ? ~SWP_SHOWWINDOW : ~SWP_HIDEWINDOW;
 
-    table.SetRect(window, RECT{left, top, left + cx, top + cy});
+    table.SetRect(window, RECT{left, top, LONG(right), LONG(bottom)});
     if (!(flags & SWP_NOZORDER)) {
         const auto siblingsBefore = table.Children(record->parent);
         table.PlaceInZOrder(window, insertAfter);
@@ -190,8 +197,9 @@ BOOL GetClientRect(HWND window, LPRECT rect)
 
 namespace {
 
-// Moves a point by the window's client origin, times direction.
-BOOL OffsetByClientOrigin(HWND window, POINT* point, LONG direction)
+// Moves a point by the window's client origin, times direction; a point
+// moved past a LONG's range stays at its end, as the table's positions do.
+BOOL OffsetByClientOrigin(HWND window, POINT* point, int64_t direction)
 {
     const auto origin = Table().ClientOrigin(window);
     if (!origin) {
@@ -202,8 +210,11 @@ BOOL OffsetByClientOrigin(HWND window, POINT* point, LONG direction)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    point->x += direction * origin->x;
-    point->y += direction * origin->y;
+    const auto moved = [direction](LONG at, LONG by) {
+        return LONG(std::clamp<int64_t>(at + direction * by, INT32_MIN, INT32_MAX));
+    };
+    point->x = moved(point->x, origin->x);
+    point->y = moved(point->y, origin->y);
     return TRUE;
 }
 

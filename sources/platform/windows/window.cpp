@@ -9,6 +9,7 @@
 #include "platform/windows/windowing.h"
 
 #include <algorithm>
+#include <cstdint>
 
 using namespace platform::windowing;
 
@@ -138,10 +139,16 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
     }
     width = std::max(width, 0);
     height = std::max(height, 0);
+    const int64_t right = int64_t(x) + width;
+    const int64_t bottom = int64_t(y) + height;
+    if (right != LONG(right) || bottom != LONG(bottom)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
     platform::WindowRecord record;
     record.className = *name;
     record.title = title ? std::u16string(title) : std::u16string();
-    record.rect = RECT{x, y, x + width, y + height};
+    record.rect = RECT{x, y, LONG(right), LONG(bottom)};
     record.style = style & ~WS_VISIBLE;
     record.exStyle = exStyle;
     record.id = UINT_PTR(menu);

@@ -1,6 +1,8 @@
+#include "platform/device/wire/FrameSocket.h"
 #include "platform/kernel/time.h"
 #include "platform/notify/notify.h"
 #include "platform/windows/message.h"
+#include "platform/windows/window.h"
 #include "probe/ProbeMessages.h"
 #include "support/LinkedDeviceTest.h"
 
@@ -45,6 +47,38 @@ TEST_F(DevicectlTest, ListsProcessesAndWindowsAndMessagesAWindow)
     EXPECT_EQ(probe.ReadLine(), "posted 5 6");
     EXPECT_EQ(Devicectl({"send", "0x7ffffff0", "1"}).first, 1) << "no such window";
     EXPECT_EQ(Devicectl({"send", handle}).first, 2) << "a message number is needed";
+}
+
+TEST_F(DevicectlTest, WindowsTooManyToListFailSayingWhy)
+{
+    const WNDCLASSW windowClass{.style = 0,
+                                .lpfnWndProc = DefWindowProcW,
+                                .cbClsExtra = 0,
+                                .cbWndExtra = 0,
+                                .hInstance = 0,
+                                .hIcon = 0,
+                                .hCursor = 0,
+                                .hbrBackground = 0,
+                                .lpszMenuName = nullptr,
+                                .lpszClassName = u"Long"};
+    ASSERT_NE(RegisterClassW(&windowClass), 0);
+    // Titles each of which travels in a frame, and together do not.
+    const std::u16string title(platform::wire::kMaxFrameSize / 2 / 3 + 1024, u'x');
+    std::vector<HWND> windows;
+    for (int i = 0; i < 3; ++i) {
+        windows.push_back(CreateWindowExW(0, u"Long", title.c_str(), 0, 0, 0, 10, 10, 0, 0, 0, nullptr));
+        ASSERT_NE(windows.back(), 0u);
+    }
+    const std::string withErrors =
+        std::string(TOLVAR_DEVICECTL) + " --root '" + root_.string() + "' windows 2>&1";
+    EXPECT_EQ(Run({"/bin/sh", "-c", withErrors}),
+              (std::pair<int, std::string>{
+                  1, "devicectl: the list of windows is too long for the device to send\n"}));
+
+    ASSERT_TRUE(DestroyWindow(windows.back()));
+    const auto [code, listing] = Devicectl({"windows"});
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(listing.find("Long"), std::string::npos) << "the rest are listed";
 }
 
 TEST_F(DevicectlTest, TakesAHandleAsListedAndOtherNumbersAsDecimalUnlessTheyStartWith0x)

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <ostream>
 #include <thread>
@@ -172,6 +173,16 @@ TEST_F(InputServerTest, CaptureTakesTheStylusAndHiddenOrMissingWindowsDoNot)
         {kOtherProcess, kThread, child_, WM_MOUSEMOVE, MK_LBUTTON, At(-30, -50)},
     };
     EXPECT_EQ(TakePosted(), expected);
+}
+
+TEST_F(InputServerTest, ACapturedWindowAnyDistanceAwayGetsTheStylusAtItsOffset)
+{
+    const HWND far = Window({INT_MAX - 10, INT_MIN, INT_MAX, INT_MIN + 10}, 0, kProcess);
+    windows_.table().SetCapture(far);
+    EXPECT_EQ(input_.Stylus(StylusAction::Down, {-100, 100}), far);
+    const LPARAM offset = MAKELPARAM(WORD(-100LL - (INT_MAX - 10)), WORD(100LL - INT_MIN));
+    EXPECT_EQ(TakePosted(),
+              (std::vector<Posted>{{kProcess, kThread, far, WM_LBUTTONDOWN, MK_LBUTTON, offset}}));
 }
 
 TEST_F(InputServerTest, KeysGoToTheirHotKeyElseTheFocusElseTheForegroundWindow)

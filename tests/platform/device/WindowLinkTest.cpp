@@ -7,6 +7,7 @@
 #include "platform/device/DeviceLink.h"
 #include "platform/device/remote/WindowControl.h"
 #include "platform/device/service/DeviceServer.h"
+#include "platform/device/wire/FrameSocket.h"
 #include "platform/device/wire/RequestChannel.h"
 #include "platform/device/wire/SocketChannel.h"
 #include "platform/kernel/process.h"
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -111,6 +113,33 @@ TEST_F(WindowLinkTest, CopyDataArrivesAsTheReceiversOwnCopy)
     EXPECT_EQ(SendMessageW(probe, WM_COPYDATA, 0, LPARAM(&data)), 5);
     EXPECT_EQ(probe_.ReadLine(), "copydata 7 hello");
     EXPECT_STREQ(bytes, "hello") << "the receiver wrote over its copy only";
+}
+
+TEST_F(WindowLinkTest, AMessageTooLargeToTravelFailsItsSendAndNeverArrives)
+{
+    const HWND probe = StartProbe("serve");
+    std::vector<char> bytes(platform::wire::kMaxFrameSize, '#');
+    COPYDATASTRUCT data{.dwData = 7, .cbData = DWORD(bytes.size()), .lpData = bytes.data()};
+    SetLastError(0);
+    EXPECT_EQ(SendMessageW(probe, WM_COPYDATA, 0, LPARAM(&data)), 0);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+    DWORD_PTR result = 0xdeadbeef;
+    SetLastError(0);
+    EXPECT_EQ(SendMessageTimeoutW(probe, WM_COPYDATA, 0, LPARAM(&data), SMTO_NORMAL, 1000, &result), 0);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_EQ(result, 0xdeadbeefu) << "left alone on failure";
+    const std::u16string title(platform::wire::kMaxFrameSize / 2, u'#');
+    SetLastError(0);
+    EXPECT_FALSE(SendNotifyMessageW(probe, WM_SETTEXT, 0, LPARAM(title.c_str())));
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+
+    char hello[] = "hello";
+    COPYDATASTRUCT fits{.dwData = 7, .cbData = 5, .lpData = hello};
+    EXPECT_EQ(SendMessageW(probe, WM_COPYDATA, 0, LPARAM(&fits)), 5);
+    EXPECT_EQ(probe_.ReadLine(), "copydata 7 hello") << "the large ones never arrived";
+    WCHAR kept[8] = {};
+    EXPECT_EQ(GetWindowTextW(probe, kept, 8), 5);
+    EXPECT_EQ(std::u16string(kept), u"Probe");
 }
 
 TEST_F(WindowLinkTest, PostsAndNotificationsArriveWithoutWaiting)
@@ -264,17 +293,17 @@ TEST_F(WindowLinkTest, AToolListsTheWindowsAndPostsAndSendsToThem)
     ASSERT_TRUE(connection);
     platform::wire::SocketChannel tool(std::move(*connection));
 
-    const auto list = platform::RequestWindowList(tool);
-    ASSERT_TRUE(list);
-    ASSERT_EQ(list->size(), 2u);
-    EXPECT_EQ((*list)[0].handle, probe);
-    EXPECT_EQ((*list)[0].className, u"ProbeWindow");
-    EXPECT_EQ((*list)[0].title, u"Probe");
-    EXPECT_EQ((*list)[0].processId, process);
-    EXPECT_EQ((*list)[0].threadId, thread);
-    EXPECT_FALSE((*list)[0].visible);
-    EXPECT_EQ((*list)[1].handle, child);
-    EXPECT_EQ((*list)[1].parent, probe);
+    std::vector<platform::WindowInfo> windows;
+    ASSERT_EQ(platform::RequestWindowList(tool, windows), ERROR_SUCCESS);
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[0].handle, probe);
+    EXPECT_EQ(windows[0].className, u"ProbeWindow");
+    EXPECT_EQ(windows[0].title, u"Probe");
+    EXPECT_EQ(windows[0].processId, process);
+    EXPECT_EQ(windows[0].threadId, thread);
+    EXPECT_FALSE(windows[0].visible);
+    EXPECT_EQ(windows[1].handle, child);
+    EXPECT_EQ(windows[1].parent, probe);
 
     LRESULT result = 0xdeadbeef;
     EXPECT_EQ(platform::RequestSend(tool, probe, kDouble, 8, 0, 1000, result), ERROR_SUCCESS);

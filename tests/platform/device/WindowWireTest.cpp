@@ -4,6 +4,7 @@
 #include "platform/device/remote/MessageLink.h"
 #include "platform/device/remote/RemoteWindowTable.h"
 #include "platform/device/remote/WindowControl.h"
+#include "platform/device/service/DeviceServer.h"
 #include "platform/device/service/WindowServer.h"
 #include "platform/device/wire/DeviceServiceId.h"
 #include "platform/device/wire/ServiceMessage.h"
@@ -13,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <set>
@@ -104,6 +107,24 @@ std::vector<std::byte> BytesOf(std::string_view text)
 {
     const auto* first = reinterpret_cast<const std::byte*>(text.data());
     return {first, first + text.size()};
+}
+
+// Copied data that makes a note of size bytes, the service's byte included,
+// out of one that carries no data.
+MessageCargo CopyDataFilling(size_t size, const WireWriter& withoutData)
+{
+    return MessageCargo::CopyData(1, std::vector<std::byte>(size - withoutData.data().size()));
+}
+
+WireWriter AddRequest(const RECT& rect)
+{
+    WindowRecord record;
+    record.className = u"Probe";
+    record.rect = rect;
+    record.threadId = kThread;
+    WireWriter request = ServiceMessage(WindowCall::Add);
+    WriteRecord(request, record);
+    return request;
 }
 
 // The window service served inside the test, with a virtual clock: what it
@@ -317,6 +338,69 @@ TEST_F(WindowServerTest, ASendNobodyWillAnswerIsAnsweredWithZeroAtOnce)
         EXPECT_EQ(ReadAnswer(pushes[0].bytes, uint8_t(WindowPush::Answer)),
                   std::pair(uint64_t(5), int64_t(0)));
     }
+}
+
+TEST_F(WindowServerTest, ASendWhosePushWouldNotFitAFrameIsAnsweredWithZeroAndGoesNowhere)
+{
+    const HWND window = AddWindow(kSecond, kThread);
+    const WireWriter withoutData = SendNote(5, window, WM_COPYDATA, MessageCargo::CopyData(1, {}));
+    const struct {
+        const char* name;
+        size_t noteSize;
+        DWORD pushedTo;
+    } cases[] = {
+        {.name = "a push that just fits", .noteSize = kMaxSendNoteSize, .pushedTo = kSecond},
+        {.name = "a byte more", .noteSize = kMaxSendNoteSize + 1, .pushedTo = kFirst},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Tell(kFirst, SendNote(5, window, WM_COPYDATA, CopyDataFilling(row.noteSize, withoutData)));
+        const auto pushes = TakePushes();
+        ASSERT_EQ(pushes.size(), 1u);
+        EXPECT_EQ(pushes[0].process, row.pushedTo);
+        EXPECT_LE(pushes[0].bytes.size(), kMaxFrameSize);
+    }
+}
+
+TEST_F(WindowServerTest, ARectangleTooWideForALongIsRefusedAndTheTableGoesOnServing)
+{
+    const auto statusOf = [](const std::vector<uint8_t>& answer) {
+        WireReader reader(answer);
+        uint32_t status = 0;
+        EXPECT_TRUE(reader.U32(status));
+        return status;
+    };
+    // The frames that brought the service down: the root, a window of no
+    // size, and a rectangle whose right lies far below its left.
+    EXPECT_EQ(statusOf(Ask(kFirst, ServiceMessage(WindowCall::Root))), ERROR_SUCCESS);
+    const auto added = Ask(kFirst, AddRequest({0, 0, 0, 0}));
+    WireReader addedReader(added);
+    uint32_t status = 0;
+    HWND window = 0;
+    ASSERT_TRUE(addedReader.U32(status) && addedReader.U32(window) && addedReader.AtEnd());
+    ASSERT_EQ(status, ERROR_SUCCESS);
+    WireWriter setRect = ServiceMessage(WindowCall::SetRect);
+    setRect.U32(window);
+    WriteRect(setRect, {0x02000000, 0, INT_MIN + 0x10, 0});
+    EXPECT_EQ(Ask(kFirst, setRect), StatusAnswer(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(Ask(kFirst, AddRequest({INT_MIN, 0, INT_MAX, 10})), StatusAnswer(ERROR_INVALID_PARAMETER));
+
+    WireWriter screenRect = ServiceMessage(WindowCall::ScreenRect);
+    screenRect.U32(window);
+    const auto answer = Ask(kFirst, screenRect);
+    WireReader reader(answer);
+    std::optional<RECT> rect;
+    ASSERT_TRUE(reader.U32(status) && reader.Optional(rect, ReadRect) && reader.AtEnd());
+    EXPECT_EQ(status, ERROR_SUCCESS);
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(rect->right, 0) << "the window is as it was";
+    EXPECT_EQ(table().List().size(), 1u);
+}
+
+TEST_F(WindowServerTest, AToolMakesNoWindow)
+{
+    EXPECT_EQ(Ask(0, AddRequest({0, 0, 10, 10})), StatusAnswer(ERROR_NOT_SUPPORTED));
+    EXPECT_TRUE(table().List().empty());
 }
 
 TEST_F(WindowServerTest, AProcessThatLeavesTakesItsWindowsAndAnswersWhatWasSentToIt)
@@ -668,6 +752,35 @@ TEST_F(WindowServerTest, AListingShowsEachWindowWithItsProcessAndChildrenIndente
     EXPECT_EQ(DescribeWindows(list), expected);
 }
 
+TEST(DeviceServerTest, AnAnswerTooLongForAFrameIsAFailureInstead)
+{
+    char folder[] = "/tmp/tolvar-long-answer-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    {
+        DeviceServer server(folder);
+        auto& windows = static_cast<WindowServer&>(*server.Service(DeviceServiceId::Windows));
+        // Three titles, each of which fits a frame, and together do not.
+        std::vector<HWND> added;
+        for (int i = 0; i < 3; ++i) {
+            WindowRecord record;
+            record.title.assign(kMaxFrameSize / 2 / 3 + 1024, u'x');
+            added.push_back(windows.table().Add(std::move(record)));
+        }
+        const WireWriter list = ServiceMessage(WindowCall::List);
+        EXPECT_EQ(server.Answer(0, list.data()), StatusAnswer(ERROR_NOT_ENOUGH_MEMORY));
+
+        windows.table().RemoveTree(added.back());
+        const auto answer = server.Answer(0, list.data());
+        WireReader reader(answer);
+        uint32_t status = 0;
+        std::vector<WindowInfo> listed;
+        ASSERT_TRUE(reader.U32(status) && WireValue<std::vector<WindowInfo>>::Read(reader, listed));
+        EXPECT_EQ(status, ERROR_SUCCESS);
+        EXPECT_EQ(listed.size(), 2u);
+    }
+    std::filesystem::remove_all(folder);
+}
+
 namespace {
 
 // This process's end of the messages between processes, with its notes to
@@ -777,8 +890,8 @@ TEST_F(MessageLinkTest, AnAnswerForASenderThatGaveUpIsDropped)
     const auto mine = local_->QueueOf(GetCurrentThreadId());
     const auto abandoned = std::make_shared<SentMessage>();
     const auto waited = std::make_shared<SentMessage>();
-    ASSERT_TRUE(link_->Send(abandoned, mine));
-    ASSERT_TRUE(link_->Send(waited, mine));
+    ASSERT_EQ(link_->Send(abandoned, mine), MessageRoute::Sending::OnItsWay);
+    ASSERT_EQ(link_->Send(waited, mine), MessageRoute::Sending::OnItsWay);
     ASSERT_EQ(notes_.size(), 2u);
     const auto tokenOf = [](const std::vector<uint8_t>& note) {
         WireReader reader(note);
@@ -800,4 +913,45 @@ TEST_F(MessageLinkTest, AnAnswerForASenderThatGaveUpIsDropped)
     EXPECT_FALSE(abandoned->answered);
     EXPECT_TRUE(waited->answered);
     EXPECT_EQ(waited->result, 6);
+}
+
+TEST_F(MessageLinkTest, ASendWhosePushWouldNotFitAFrameIsTooLargeAndNeverNoted)
+{
+    local_->CurrentQueue();
+    const auto mine = local_->QueueOf(GetCurrentThreadId());
+    const auto sentWith = [](MessageCargo cargo) {
+        auto sent = std::make_shared<SentMessage>();
+        sent->window = 0x400;
+        sent->message = WM_COPYDATA;
+        sent->cargo = std::move(cargo);
+        return sent;
+    };
+    WireWriter withoutData = ServiceMessage(WindowNote::Send);
+    withoutData.U64(1);
+    WriteSent(withoutData, *sentWith(MessageCargo::CopyData(1, {})));
+    const struct {
+        const char* name;
+        size_t noteSize;
+        MessageRoute::Sending sending;
+        // The sizes of the notes written.
+        std::vector<size_t> noted;
+    } cases[] = {
+        {.name = "a push that just fits",
+         .noteSize = kMaxSendNoteSize,
+         .sending = MessageRoute::Sending::OnItsWay,
+         .noted = {kMaxSendNoteSize}},
+        {.name = "a byte more",
+         .noteSize = kMaxSendNoteSize + 1,
+         .sending = MessageRoute::Sending::TooLarge,
+         .noted = {}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        notes_.clear();
+        EXPECT_EQ(link_->Send(sentWith(CopyDataFilling(row.noteSize, withoutData)), mine), row.sending);
+        std::vector<size_t> noted;
+        for (const auto& note : notes_)
+            noted.push_back(note.size());
+        EXPECT_EQ(noted, row.noted);
+    }
 }

@@ -1,6 +1,8 @@
 #include "WindowTest.h"
 
 #include <algorithm>
+#include <climits>
+#include <functional>
 
 namespace {
 
@@ -369,6 +371,50 @@ TEST_F(WindowPositionTest, ChildRectanglesAreRelativeToTheParent)
 
     EXPECT_TRUE(MoveWindow(parent, 100, 100, 200, 300, TRUE));
     EXPECT_TRUE(Rect(child) == (RECT{105, 106, 155, 166})) << "children move with their parent";
+}
+
+TEST_F(WindowPositionTest, AWindowReachingPastALongIsRefused)
+{
+    const HWND window = NewWindow(0, 0, {10, 20, 110, 220});
+    const UINT keep = SWP_NOZORDER | SWP_NOACTIVATE;
+    const struct {
+        const char* name;
+        std::function<BOOL()> place;
+    } cases[] = {
+        {.name = "moved and sized past the right end",
+         .place = [&] { return SetWindowPos(window, 0, INT_MAX - 50, 0, 100, 100, keep); }},
+        {.name = "moved past the bottom end with its size",
+         .place = [&] { return SetWindowPos(window, 0, 0, INT_MAX - 50, 0, 0, keep | SWP_NOSIZE); }},
+        {.name = "sized past the bottom end where it is",
+         .place = [&] { return SetWindowPos(window, 0, 0, 0, 10, INT_MAX, keep | SWP_NOMOVE); }},
+        {.name = "made past the right end",
+         .place =
+             [] {
+                 return BOOL(CreateWindowExW(0, kClass, u"", 0, INT_MAX - 5, 0, 10, 10, 0, 0, 0, nullptr) !=
+                             0);
+             }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        SetLastError(0);
+        EXPECT_FALSE(row.place());
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+        EXPECT_TRUE(Rect(window) == (RECT{10, 20, 110, 220}));
+    }
+}
+
+TEST_F(WindowPositionTest, PointsMovedPastALongStayAtItsEnds)
+{
+    const HWND parent = NewWindow(0, 0, {INT_MAX - 100, INT_MIN, INT_MAX, INT_MIN + 100});
+    const HWND child = NewWindow(WS_CHILD, parent, {50, 0, 100, 50});
+    POINT point{60, -10};
+    EXPECT_TRUE(ClientToScreen(child, &point));
+    EXPECT_EQ(point.x, INT_MAX);
+    EXPECT_EQ(point.y, INT_MIN);
+    point = {INT_MIN, INT_MAX};
+    EXPECT_TRUE(ScreenToClient(child, &point));
+    EXPECT_EQ(point.x, INT_MIN);
+    EXPECT_EQ(point.y, INT_MAX);
 }
 
 TEST_F(WindowPositionTest, WindowFromPointFindsTheDeepestShownWindow)

@@ -5,6 +5,7 @@
 #include "platform/windows/window.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace platform {
@@ -59,11 +60,8 @@ RECT Subtract(const RECT& from, const RECT& cut)
     return left;
 }
 
-bool Contains(const RECT& r, POINT p)
-{
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
+// Every rectangle in the table fits a window (FitsWindow), so its extent is a
+// LONG.
 RECT ClientArea(const WindowRecord& record)
 {
     return {0, 0, record.rect.right - record.rect.left, record.rect.bottom - record.rect.top};
@@ -72,6 +70,14 @@ RECT ClientArea(const WindowRecord& record)
 bool IsTopmost(const WindowRecord& record)
 {
     return (record.exStyle & WS_EX_TOPMOST) != 0;
+}
+
+// Positions on the screen add up the rectangles of a window's ancestors,
+// which no LONG need hold: they are summed wide, and a position off the
+// LONGs' range is given at its end.
+LONG Saturated(int64_t coordinate)
+{
+    return LONG(std::clamp<int64_t>(coordinate, INT32_MIN, INT32_MAX));
 }
 
 } // namespace
@@ -108,6 +114,8 @@ bool LocalWindowTable::SetDesktopWindow(HWND window)
 
 HWND LocalWindowTable::Add(WindowRecord record)
 {
+    if (!FitsWindow(record.rect))
+        return 0;
     std::lock_guard held(mutex_);
     const HWND handle = HandleTable::NewValue();
     record.handle = handle;
@@ -295,7 +303,7 @@ bool LocalWindowTable::SetRect(HWND window, const RECT& rect)
 {
     std::lock_guard held(mutex_);
     WindowRecord* record = Find(window);
-    if (!record || window == root_)
+    if (!record || window == root_ || !FitsWindow(rect))
         return false;
     record->rect = rect;
     const RECT client = ClientArea(*record);
@@ -351,9 +359,10 @@ std::optional<RECT> LocalWindowTable::ScreenRectLocked(HWND window) const
     const WindowRecord* record = Find(window);
     if (!record)
         return std::nullopt;
-    const auto origin = ClientOriginLocked(window);
-    return RECT{origin->x, origin->y, origin->x + (record->rect.right - record->rect.left),
-                origin->y + (record->rect.bottom - record->rect.top)};
+    const ScreenOffset origin = OriginLocked(*record);
+    return RECT{Saturated(origin.x), Saturated(origin.y),
+                Saturated(origin.x + (int64_t(record->rect.right) - record->rect.left)),
+                Saturated(origin.y + (int64_t(record->rect.bottom) - record->rect.top))};
 }
 
 std::optional<POINT> LocalWindowTable::ClientOrigin(HWND window) const
@@ -366,15 +375,16 @@ HWND LocalWindowTable::FromPoint(POINT point) const
 {
     std::lock_guard held(mutex_);
     HWND found = 0;
-    POINT origin{};
+    // The point relative to the level's client area.
+    int64_t x = point.x;
+    int64_t y = point.y;
     const WindowRecord* level = Find(root_);
     for (;;) {
         const WindowRecord* hit = nullptr;
         for (HWND child : level->children) {
             const WindowRecord* record = Find(child);
-            const RECT onScreen{origin.x + record->rect.left, origin.y + record->rect.top,
-                                origin.x + record->rect.right, origin.y + record->rect.bottom};
-            if ((record->style & WS_VISIBLE) && Contains(onScreen, point)) {
+            const RECT& r = record->rect;
+            if ((record->style & WS_VISIBLE) && x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
                 hit = record;
                 break;
             }
@@ -382,7 +392,8 @@ HWND LocalWindowTable::FromPoint(POINT point) const
         if (!hit || (found && (hit->style & WS_DISABLED)))
             return found;
         found = hit->handle;
-        origin = {origin.x + hit->rect.left, origin.y + hit->rect.top};
+        x -= hit->rect.left;
+        y -= hit->rect.top;
         level = hit;
     }
 }
@@ -693,8 +704,15 @@ std::optional<POINT> LocalWindowTable::ClientOriginLocked(HWND window) const
     const WindowRecord* record = Find(window);
     if (!record)
         return std::nullopt;
-    POINT origin{};
-    for (; record && record->handle != root_; record = Find(record->parent)) {
+    const ScreenOffset origin = OriginLocked(*record);
+    return POINT{Saturated(origin.x), Saturated(origin.y)};
+}
+
+LocalWindowTable::ScreenOffset LocalWindowTable::OriginLocked(const WindowRecord& window) const
+{
+    ScreenOffset origin;
+    for (const WindowRecord* record = &window; record && record->handle != root_;
+         record = Find(record->parent)) {
         origin.x += record->rect.left;
         origin.y += record->rect.top;
     }

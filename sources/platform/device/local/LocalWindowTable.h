@@ -6,6 +6,7 @@
 
 #include "platform/windows/WindowTable.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -88,6 +89,12 @@ private:
     const WindowRecord* Find(HWND window) const;
     bool IsVisibleLocked(HWND window) const;
     bool IsDescendantLocked(HWND ancestor, HWND window) const;
+    // Where a window's client area is on the screen, summed without limit.
+    struct ScreenOffset {
+        int64_t x = 0;
+        int64_t y = 0;
+    };
+    ScreenOffset OriginLocked(const WindowRecord& window) const;
     std::optional<POINT> ClientOriginLocked(HWND window) const;
     std::optional<RECT> ScreenRectLocked(HWND window) const;
     void Unlink(const WindowRecord& record);

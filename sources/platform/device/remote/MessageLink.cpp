@@ -36,7 +36,8 @@ bool MessageLink::Post(const MSG& message)
     return notes_(note.data());
 }
 
-bool MessageLink::Send(std::shared_ptr<SentMessage> sent, std::shared_ptr<ThreadQueue> replyTo)
+MessageRoute::Sending MessageLink::Send(std::shared_ptr<SentMessage> sent,
+                                        std::shared_ptr<ThreadQueue> replyTo)
 {
     uint64_t token = 0;
     if (!sent->notify) {
@@ -47,11 +48,12 @@ bool MessageLink::Send(std::shared_ptr<SentMessage> sent, std::shared_ptr<Thread
     wire::WireWriter note = wire::ServiceMessage(wire::WindowNote::Send);
     note.U64(token);
     wire::WriteSent(note, *sent);
-    if (notes_(note.data()))
-        return true;
+    const bool tooLarge = note.data().size() > wire::kMaxSendNoteSize;
+    if (!tooLarge && notes_(note.data()))
+        return Sending::OnItsWay;
     std::lock_guard held(mutex_);
     waiting_.erase(token);
-    return false;
+    return tooLarge ? Sending::TooLarge : Sending::Unreachable;
 }
 
 void MessageLink::Abandon(const std::shared_ptr<SentMessage>& sent)

@@ -34,7 +34,7 @@ public:
     void Receive(wire::WireReader& push);
 
     bool Post(const MSG& message) override;
-    bool Send(std::shared_ptr<SentMessage> sent, std::shared_ptr<ThreadQueue> replyTo) override;
+    Sending Send(std::shared_ptr<SentMessage> sent, std::shared_ptr<ThreadQueue> replyTo) override;
     void Abandon(const std::shared_ptr<SentMessage>& sent) override;
     void PaintChanged(const WindowThread& thread) override;
 

@@ -6,12 +6,16 @@
 
 #include <cstdio>
 #include <map>
+#include <utility>
 
 namespace platform {
 
-std::optional<std::vector<WindowInfo>> RequestWindowList(wire::RequestChannel& channel)
+DWORD RequestWindowList(wire::RequestChannel& channel, std::vector<WindowInfo>& windows)
 {
-    return wire::TryInvoke<wire::window_calls::List>(&channel);
+    DWORD status = ERROR_SUCCESS;
+    if (auto listed = wire::TryInvokeSaying<wire::window_calls::List>(status, &channel))
+        windows = std::move(*listed);
+    return status;
 }
 
 std::optional<std::vector<HotKey>> RequestHotKeyList(wire::RequestChannel& channel)

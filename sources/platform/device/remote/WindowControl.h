@@ -14,8 +14,10 @@
 
 namespace platform {
 
-// As ListWindows lists them; nothing when the service cannot be reached.
-std::optional<std::vector<WindowInfo>> RequestWindowList(wire::RequestChannel& channel);
+// As ListWindows lists them: ERROR_SUCCESS with the list in windows,
+// ERROR_NOT_ENOUGH_MEMORY when the list is too long to send, or
+// RPC_S_SERVER_UNAVAILABLE. windows is written only on success.
+DWORD RequestWindowList(wire::RequestChannel& channel, std::vector<WindowInfo>& windows);
 // Every hot key of the device; nothing when the service cannot be reached.
 std::optional<std::vector<HotKey>> RequestHotKeyList(wire::RequestChannel& channel);
 // ERROR_SUCCESS, ERROR_INVALID_WINDOW_HANDLE, or RPC_S_SERVER_UNAVAILABLE.

@@ -96,6 +96,7 @@ public:
     void ReleaseProcessId(DWORD processId);
 
     // Answers one request frame of caller: its first byte names the service.
+    // An answer longer than a frame is ERROR_NOT_ENOUGH_MEMORY.
     std::vector<uint8_t> Answer(DWORD caller, std::span<const uint8_t> request);
 
 private:

@@ -15,6 +15,19 @@ WindowServer::WindowServer(std::shared_ptr<Clock> clock, PushTo push)
     calls_.On<wire::window_calls::Name>(&table_, &WindowTable::method);
     TOLVAR_WINDOW_TABLE_CALLS(TOLVAR_ANSWER_WINDOW_CALL)
 #undef TOLVAR_ANSWER_WINDOW_CALL
+    // Add and SetRect are answered again, with checks: a window goes when its
+    // process leaves, and a tool has neither a process to take it along nor a
+    // thread to get its messages, so it makes none; and no window is wider or
+    // taller than a LONG holds.
+    calls_.On<wire::window_calls::Add>(
+        &table_, &WindowTable::Add, [](DWORD caller, const WindowRecord& record) {
+            if (caller == 0)
+                return DWORD(ERROR_NOT_SUPPORTED);
+            return FitsWindow(record.rect) ? DWORD(ERROR_SUCCESS) : DWORD(ERROR_INVALID_PARAMETER);
+        });
+    calls_.On<wire::window_calls::SetRect>(&table_, &WindowTable::SetRect, [](DWORD, HWND, const RECT& rect) {
+        return FitsWindow(rect) ? DWORD(ERROR_SUCCESS) : DWORD(ERROR_INVALID_PARAMETER);
+    });
     wire::AnswerHotKeyCalls(calls_, hotKeys_);
     calls_.On<wire::tool_calls::Post>(this, &WindowServer::ToolPost);
     calls_.On<wire::tool_calls::Send>(this, &WindowServer::ToolSend);
@@ -194,12 +207,15 @@ bool WindowServer::PushSend(const SentMessage& outgoing, InFlight waiting)
     wire::WireWriter push = wire::ServiceMessage(wire::WindowPush::Send);
     push.U64(token).U32(target.threadId);
     wire::WriteSent(push, outgoing);
-    if (push_(target.processId, push.Take()))
+    // A push longer than a frame cannot be written, and would stop the
+    // process's pushes after it: the sender's side refuses such a send, so
+    // only a broken sender makes one.
+    if (push.data().size() <= wire::kMaxFrameSize && push_(target.processId, push.Take()))
         return true;
     if (outgoing.notify)
         return false;
-    // The process left as the send went out; if its leaving already answered
-    // the send, it must not be answered twice.
+    // The send did not go, or the process left as it went out; if its leaving
+    // already answered the send, it must not be answered twice.
     std::lock_guard held(mutex_);
     return inFlight_.erase(token) == 0;
 }

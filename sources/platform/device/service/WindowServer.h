@@ -4,9 +4,10 @@
 // that process's note and is pushed on to the sender. The service remembers
 // each send until it is answered: a send to a process that leaves first is
 // answered with 0, and the windows of a process that leaves go with it. A
-// tool (devicectl) may list the windows and post or send to one; a tool's
-// send waits for the answer, up to its time-out on the device clock. The
-// device's hot keys are kept here too, each dropped once its window is gone.
+// tool (devicectl) may list the windows and post or send to one, but makes
+// none; a tool's send waits for the answer, up to its time-out on the device
+// clock. The device's hot keys are kept here too, each dropped once its
+// window is gone.
 #pragma once
 
 #include "platform/device/Clock.h"

@@ -219,6 +219,11 @@ decltype(auto) Run(Handler& handler, DWORD caller, std::index_sequence<I...>, ty
 
 std::vector<uint8_t> RefusedAnswer();
 
+// The check of a call that takes whatever arguments can be read.
+struct TakesAny {
+    DWORD operator()(DWORD, const auto&...) const { return ERROR_SUCCESS; }
+};
+
 } // namespace detail
 
 namespace detail {
@@ -241,22 +246,39 @@ bool Request(RequestChannel* channel, std::optional<std::vector<uint8_t>>& answe
 
 } // namespace detail
 
-// Makes a call that has a result, or none. Nothing when the service cannot be
-// reached or answers what cannot be read. The call's T& arguments take what
-// the service sent back only when the whole answer was read.
-template <typename C, typename... A> auto TryInvoke(RequestChannel* channel, A&&... arguments)
+// Makes a call that has a result, or none, and sets status to why: the
+// service's failure, RPC_S_SERVER_UNAVAILABLE when the service cannot be
+// reached or answers what cannot be read, ERROR_SUCCESS with the result. The
+// call's T& arguments take what the service sent back only when the whole
+// answer was read.
+template <typename C, typename... A>
+auto TryInvokeSaying(DWORD& status, RequestChannel* channel, A&&... arguments)
 {
     using Value = std::remove_cvref_t<typename C::Result>;
     static_assert(!std::is_same_v<Value, Status> && !std::is_void_v<Value>);
     std::optional<std::vector<uint8_t>> answer;
     WireReader reader{std::span<const uint8_t>()};
-    uint32_t status = 0;
+    uint32_t answered = 0;
     std::optional<Value> value;
-    if (!detail::Request<C>(channel, answer, reader, status, arguments...) || status != ERROR_SUCCESS ||
-        !WireValue<Value>::Read(reader, value.emplace()) ||
+    status = RPC_S_SERVER_UNAVAILABLE;
+    if (!detail::Request<C>(channel, answer, reader, answered, arguments...))
+        return std::optional<Value>();
+    if (answered != ERROR_SUCCESS) {
+        status = answered;
+        return std::optional<Value>();
+    }
+    if (!WireValue<Value>::Read(reader, value.emplace()) ||
         !detail::ReadReturned<C>(reader, std::make_index_sequence<sizeof...(A)>(), arguments...))
         return std::optional<Value>();
+    status = ERROR_SUCCESS;
     return value;
+}
+
+// As TryInvokeSaying, for a caller to whom any failure is the same.
+template <typename C, typename... A> auto TryInvoke(RequestChannel* channel, A&&... arguments)
+{
+    DWORD status = ERROR_SUCCESS;
+    return TryInvokeSaying<C>(status, channel, arguments...);
 }
 
 // Makes the call. A Status call gives its status, RPC_S_SERVER_UNAVAILABLE
@@ -310,10 +332,19 @@ public:
     // signature.
     template <typename C, typename Object, typename Method> void On(Object* object, Method method)
     {
-        On<C>([object, method](auto&&... arguments)
-                  -> decltype(std::invoke(method, object, std::forward<decltype(arguments)>(arguments)...)) {
-            return std::invoke(method, object, std::forward<decltype(arguments)>(arguments)...);
-        });
+        On<C>(Bind(object, method));
+    }
+
+    // As above, for arguments that check(caller, arguments...) takes: a
+    // request it answers with another status than ERROR_SUCCESS gets that
+    // status alone, and the call is not made.
+    template <typename C, typename Object, typename Method, typename Check>
+    void On(Object* object, Method method, Check check)
+    {
+        answerers_[size_t(C::number)] = [handler = Bind(object, method), check](DWORD caller,
+                                                                                WireReader& request) mutable {
+            return Serve<C>(handler, caller, request, check);
+        };
     }
 
     // The answer to a request whose call byte has been read; nothing for a
@@ -323,14 +354,19 @@ public:
     // byte, or for a call the table has no handler for, is refused.
     std::vector<uint8_t> Answer(DWORD caller, WireReader& request) const;
 
-    template <typename C, typename Handler>
-    static std::vector<uint8_t> Serve(Handler& handler, DWORD caller, WireReader& request)
+    template <typename C, typename Handler, typename Check = detail::TakesAny>
+    static std::vector<uint8_t> Serve(Handler& handler, DWORD caller, WireReader& request,
+                                      const Check& check = {})
     {
         constexpr auto indexes = std::make_index_sequence<std::tuple_size_v<typename C::Parameters>>();
         typename C::Stored stored{};
         if (!detail::ReadArguments<C>(request, indexes, stored) || !request.AtEnd())
             return detail::RefusedAnswer();
         detail::StampArguments<C>(caller, indexes, stored);
+        const DWORD refusal =
+            std::apply([&](const auto&... arguments) { return DWORD(check(caller, arguments...)); }, stored);
+        if (refusal != ERROR_SUCCESS)
+            return StatusAnswer(refusal);
 
         using Result = typename C::Result;
         WireWriter answer;
@@ -353,6 +389,14 @@ public:
     }
 
 private:
+    template <typename Object, typename Method> static auto Bind(Object* object, Method method)
+    {
+        return [object, method](auto&&... arguments)
+                   -> decltype(std::invoke(method, object, std::forward<decltype(arguments)>(arguments)...)) {
+            return std::invoke(method, object, std::forward<decltype(arguments)>(arguments)...);
+        };
+    }
+
     std::array<Answerer, 256> answerers_;
 };
 

@@ -7,6 +7,7 @@
 // back, and the service's own in between.
 #pragma once
 
+#include "platform/device/wire/FrameSocket.h"
 #include "platform/device/wire/ServiceCalls.h"
 #include "platform/device/wire/WireReader.h"
 #include "platform/device/wire/WireWriter.h"
@@ -112,6 +113,10 @@ enum class WindowPush : uint8_t {
     // front of the window's own.
     ChainChanged,
 };
+
+// The longest send note whose push still fits a frame: the push carries the
+// receiving thread's id besides. A longer send cannot reach its window.
+inline constexpr size_t kMaxSendNoteSize = kMaxFrameSize - sizeof(uint32_t);
 
 void WriteRect(WireWriter& writer, const RECT& rect);
 bool ReadRect(WireReader& reader, RECT& rect);
