@@ -30,6 +30,8 @@ namespace {
 // apart so that an id is never taken for another.
 constexpr DWORD kFirstProcessId = 0x00010000;
 constexpr DWORD kProcessIdStep = 0x00010000;
+constexpr DWORD kLastProcessId = 0xFFFF0000;
+constexpr DWORD kProcessIds = (kLastProcessId - kFirstProcessId) / kProcessIdStep + 1;
 
 } // namespace
 
@@ -160,12 +162,24 @@ std::vector<DWORD> DeviceServer::LinkedProcesses() const
     return ids;
 }
 
+DWORD DeviceServer::FreeProcessId()
+{
+    // Round the ids, so that one is given again as late as can be.
+    for (DWORD tried = 0; tried < kProcessIds; ++tried) {
+        const DWORD id = nextProcessId_;
+        nextProcessId_ = id == kLastProcessId ? kFirstProcessId : id + kProcessIdStep;
+        if (!processes_.contains(id) && !reserved_.contains(id) && !leaving_.contains(id))
+            return id;
+    }
+    return 0;
+}
+
 DWORD DeviceServer::ReserveProcessId()
 {
     std::lock_guard guard(processesMutex_);
-    const DWORD id = nextProcessId_;
-    nextProcessId_ += kProcessIdStep;
-    reserved_.insert(id);
+    const DWORD id = FreeProcessId();
+    if (id != 0)
+        reserved_.emplace(id, false);
     return id;
 }
 
@@ -229,25 +243,41 @@ std::vector<uint8_t> DeviceServer::Hello(wire::WireReader& request, DWORD& calle
         return wire::StatusAnswer(ERROR_INVALID_PARAMETER);
     intro.startedAs = startedAs;
     DWORD id = 0;
-    {
-        std::lock_guard guard(processesMutex_);
-        if (startedAs != 0 && reserved_.erase(startedAs)) {
-            id = startedAs;
-        } else {
-            id = nextProcessId_;
-            nextProcessId_ += kProcessIdStep;
-        }
-        processes_[id] = Linked{std::make_shared<ServedProcess>(id, intro), 1};
-    }
-    for (const auto& service : services_) {
-        if (service)
-            service->ProcessJoined(id, intro);
-    }
+    if (const DWORD status = Link(intro, id); status != ERROR_SUCCESS)
+        return wire::StatusAnswer(status);
     caller = id;
     wire::WireWriter writer;
     writer.U32(ERROR_SUCCESS).U32(id);
     static_cast<ClockServer*>(Service(wire::DeviceServiceId::Clock))->WriteState(writer);
     return writer.Take();
+}
+
+DWORD DeviceServer::Link(const ProcessIntro& intro, DWORD& processId)
+{
+    if (const DWORD status = CheckProcessTexts(intro.modulePath, intro.commandLine); status != ERROR_SUCCESS)
+        return status;
+    DWORD id = 0;
+    {
+        std::lock_guard guard(processesMutex_);
+        // The program the device started claims its id once; it stays
+        // reserved until the program ends, linked or not.
+        if (const auto reserved = reserved_.find(intro.startedAs);
+            reserved != reserved_.end() && !reserved->second) {
+            reserved->second = true;
+            id = intro.startedAs;
+        } else {
+            id = FreeProcessId();
+        }
+        if (id == 0)
+            return ERROR_NOT_ENOUGH_MEMORY;
+        processes_.emplace(id, Linked{std::make_shared<ServedProcess>(id, intro), 1});
+    }
+    for (const auto& service : services_) {
+        if (service)
+            service->ProcessJoined(id, intro);
+    }
+    processId = id;
+    return ERROR_SUCCESS;
 }
 
 void DeviceServer::ServePushes(DWORD caller, wire::FrameSocket connection)
@@ -308,12 +338,15 @@ void DeviceServer::Left(DWORD processId)
             return;
         process = std::move(found->second.process);
         processes_.erase(found);
+        leaving_.insert(processId);
     }
     process->Leave();
     for (const auto& service : services_) {
         if (service)
             service->ProcessLeft(processId);
     }
+    std::lock_guard guard(processesMutex_);
+    leaving_.erase(processId);
 }
 
 } // namespace platform
