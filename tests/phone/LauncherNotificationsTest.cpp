@@ -1,4 +1,5 @@
 #include "support/DeviceTest.h"
+#include "support/ProcessList.h"
 
 #include "phone/LauncherNotifications.h"
 #include "phone/MainWindowMessages.h"
@@ -190,7 +191,7 @@ TEST_F(LauncherNotificationsTest, ADueReminderStartsTheLauncherWithItsArguments)
     ASSERT_NE(SetTimedNotification(kLauncherPath, u"-rmc", &due), 0u);
     AdvanceClock(61 * 1000);
     EXPECT_TRUE(Handles().empty()) << "a reminder goes off once";
-    const auto processes = device().processes().service().List();
+    const auto processes = ListedProcesses();
     ASSERT_FALSE(processes.empty());
     EXPECT_EQ(processes.back().modulePath, u"\\Windows\\TolvarNotify.exe");
     EXPECT_EQ(processes.back().commandLine, u"-rmc");

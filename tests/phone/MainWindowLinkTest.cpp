@@ -2,6 +2,7 @@
 
 #include "support/BoundedThread.h"
 #include "support/BoundedWait.h"
+#include "support/ProcessList.h"
 
 #include "phone/MainWindowMessages.h"
 #include "phone/ShellIntegration.h"
@@ -43,7 +44,7 @@ protected:
     // would outlive it, holding on to the test's output.
     void TearDown() override
     {
-        for (const ProcessRecord& process : device().processes().service().List()) {
+        for (const ProcessRecord& process : ListedProcesses()) {
             if (process.parentId == 0 || !process.running)
                 continue;
             if (const HANDLE handle = OpenProcess(PROCESS_ALL_ACCESS, FALSE, process.id)) {
@@ -98,7 +99,7 @@ TEST_F(MainWindowLinkTest, AMissingMainWindowIsStartedFromTheStoredFolder)
     EXPECT_NE(main, 0u);
     EXPECT_EQ(GetForegroundWindow(), main);
     int starts = 0;
-    for (const ProcessRecord& process : device().processes().service().List()) {
+    for (const ProcessRecord& process : ListedProcesses()) {
         // The test process itself has the program's path as well.
         if (process.modulePath == u"\\Program Files\\Tolvar\\Tolvar.exe" &&
             process.id != GetCurrentProcessId()) {
@@ -128,7 +129,7 @@ protected:
 TEST_F(StartupShortcutBootTest, TheBootedDeviceStartsTheProgramHidden)
 {
     std::optional<ProcessRecord> program;
-    for (const ProcessRecord& process : device().processes().service().List()) {
+    for (const ProcessRecord& process : ListedProcesses()) {
         // The test process itself has the program's path as well.
         if (process.modulePath == u"\\Program Files\\Tolvar\\Tolvar.exe" &&
             process.id != GetCurrentProcessId()) {

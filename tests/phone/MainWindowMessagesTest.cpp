@@ -1,4 +1,5 @@
 #include "support/DeviceTest.h"
+#include "support/ProcessList.h"
 
 #include "phone/MainWindowMessages.h"
 #include "phone/ShellIntegration.h"
@@ -64,7 +65,7 @@ protected:
 
     std::vector<ProcessRecord> Started()
     {
-        auto list = device().processes().service().List();
+        auto list = ListedProcesses();
         std::erase_if(list, [](const ProcessRecord& record) { return record.id == GetCurrentProcessId(); });
         return list;
     }

@@ -1,4 +1,5 @@
 #include "support/DeviceTest.h"
+#include "support/ProcessList.h"
 
 #include "app/Log.h"
 #include "app/RegistryHelpers.h"
@@ -160,7 +161,7 @@ protected:
     std::vector<std::u16string> LauncherStarts()
     {
         std::vector<std::u16string> starts;
-        for (const auto& process : device().processes().service().List()) {
+        for (const auto& process : ListedProcesses()) {
             if (platform::EqualsNoCase(process.modulePath, kLauncher))
                 starts.push_back(process.commandLine);
         }

@@ -1,6 +1,7 @@
 #include "support/LinkedDeviceTest.h"
 
 #include "support/BoundedWait.h"
+#include "support/ProcessList.h"
 
 #include "deviceshell/TaskBarMessages.h"
 #include "phoneapp/PhoneAppMessages.h"
@@ -111,7 +112,7 @@ void InstallInWindows(const std::filesystem::path& root, const char* program, co
 // The booted program running from the module, opened; 0 when none runs.
 HANDLE OpenRunning(platform::Device& device, std::u16string_view modulePath)
 {
-    for (const auto& process : device.processes().service().List()) {
+    for (const auto& process : ListedProcesses(device.processes().service())) {
         if (process.modulePath == modulePath && process.running)
             return OpenProcess(PROCESS_ALL_ACCESS, FALSE, process.id);
     }

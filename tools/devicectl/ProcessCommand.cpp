@@ -1,4 +1,4 @@
-// ps: every process the device has run, running or ended; start: a program
+// ps: the processes running and the latest ended; start: a program
 // started on the device as its user starts one, so that it lives and ends
 // with the device.
 #include "DeviceTool.h"
@@ -15,8 +15,14 @@ int ProcessCommand(DeviceTool& tool, const Arguments& arguments)
 {
     if (!arguments.empty())
         return 2;
-    platform::RemoteProcesses processes(tool.channel);
-    for (const platform::ProcessRecord& process : processes.List()) {
+    std::vector<platform::ProcessRecord> processes;
+    if (const DWORD status = platform::RemoteProcesses(tool.channel).List(processes);
+        status != ERROR_SUCCESS) {
+        std::fprintf(stderr, "devicectl: the device did not list its processes (error %u)\n",
+                     unsigned(status));
+        return 1;
+    }
+    for (const platform::ProcessRecord& process : processes) {
         const std::string state = process.running ? "running" : "exit " + std::to_string(process.exitCode);
         std::printf("%08x parent %08x %s %s", process.id, process.parentId, state.c_str(),
                     platform::ToUtf8(process.modulePath).c_str());

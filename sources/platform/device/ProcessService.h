@@ -1,11 +1,11 @@
 // The device's processes as a device-wide service: the table of every process
 // the device has run (those it started and those that linked up on their
 // own), starting programs, ending them, and reading another process's memory
-// for a process that may not read it directly. Ended processes stay in the
-// table with their exit code, so that what was started can be told
-// afterwards. Results are the platform's error codes. The in-process form
-// serves the one process it runs in and the programs it starts; the device
-// service serves every process of the device.
+// for a process that may not read it directly. Running processes stay in the
+// table, and the latest ended ones with their exit code, so that what was
+// started can be told afterwards. Results are the platform's error codes. The
+// in-process form serves the one process it runs in and the programs it
+// starts; the device service serves every process of the device.
 #pragma once
 
 #include "platform/base/types.h"
@@ -41,13 +41,17 @@ public:
     // Starts the program at the device path modulePath with commandLine. A
     // path whose file is a program of the host runs it (ERROR_BAD_EXE_FORMAT
     // when the host cannot start it); any other path is recorded as started
-    // and ends at once with exit code 0.
+    // and ends at once with exit code 0. ERROR_FILENAME_EXCED_RANGE for a
+    // text longer than the platform allows (CheckProcessTexts).
     virtual DWORD Start(DWORD parentId, std::u16string_view modulePath, std::u16string_view commandLine,
                         ProcessRecord& started) = 0;
-    // ERROR_INVALID_PARAMETER for an id the device never had.
+    // ERROR_INVALID_PARAMETER for an id the device never had, or whose end
+    // has fallen out of the table.
     virtual DWORD Find(DWORD processId, ProcessRecord& record) = 0;
-    // Every process, running or ended, in the order they came.
-    virtual std::vector<ProcessRecord> List() = 0;
+    // Every process in the table, running or ended, in the order they came.
+    // A list too long to travel whole fails (ERROR_NOT_ENOUGH_MEMORY) rather
+    // than pass for an empty one.
+    virtual DWORD List(std::vector<ProcessRecord>& processes) = 0;
     // Ends a running process with exitCode and returns before it has gone;
     // ERROR_INVALID_PARAMETER when it has ended or never was,
     // ERROR_ACCESS_DENIED when it cannot be reached.

@@ -26,16 +26,17 @@ std::u16string_view FileName(std::u16string_view path)
 
 // The processes running now. The caller knows its own program best (a test
 // may rename it).
-std::vector<ProcessRecord> RunningProcesses()
+DWORD RunningProcesses(std::vector<ProcessRecord>& processes)
 {
     auto& device = platform::Device::Current();
-    std::vector<ProcessRecord> processes = device.processes().service().List();
+    if (const DWORD status = device.processes().service().List(processes); status != ERROR_SUCCESS)
+        return status;
     std::erase_if(processes, [](const ProcessRecord& process) { return !process.running; });
     for (auto& process : processes) {
         if (process.id == device.processId())
             process.modulePath = device.modulePath();
     }
-    return processes;
+    return ERROR_SUCCESS;
 }
 
 void Fill(PROCESSENTRY32W& entry, const ProcessRecord& process)
@@ -82,8 +83,13 @@ BOOL Walk(HANDLE snapshot, LPPROCESSENTRY32W entry, Step step)
 HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD)
 {
     std::vector<ProcessRecord> processes;
-    if (flags & TH32CS_SNAPPROCESS)
-        processes = RunningProcesses();
+    if (flags & TH32CS_SNAPPROCESS) {
+        // An empty snapshot would say that nothing runs, not even the caller.
+        if (const DWORD status = RunningProcesses(processes); status != ERROR_SUCCESS) {
+            SetLastError(status);
+            return INVALID_HANDLE_VALUE;
+        }
+    }
     return HandleTable::Instance().Add(std::make_shared<SnapshotObject>(std::move(processes)));
 }
 

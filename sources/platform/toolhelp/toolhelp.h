@@ -9,6 +9,9 @@
 // kProcessEntry32Size (else ERROR_INVALID_PARAMETER) and fail with
 // ERROR_NO_MORE_FILES after the last process; a failed call leaves the entry
 // alone. A snapshot is closed with CloseToolhelp32Snapshot or CloseHandle.
+// A snapshot the device cannot list the processes for is INVALID_HANDLE_VALUE
+// with the device's error (ERROR_NOT_ENOUGH_MEMORY for a list too long to
+// travel), never an empty one.
 #pragma once
 
 #include "platform/base/types.h"

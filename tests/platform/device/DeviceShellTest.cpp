@@ -5,6 +5,7 @@
 #include "platform/windows/keyboard.h"
 #include "platform/windows/window.h"
 #include "support/LinkedDeviceTest.h"
+#include "support/ProcessList.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ namespace {
 
 bool ShellStarted()
 {
-    const auto processes = platform::Device::Current().processes().service().List();
+    const auto processes = ListedProcesses();
     return std::ranges::any_of(processes, [](const platform::ProcessRecord& process) {
         return process.modulePath == platform::kDeviceShellPath;
     });

@@ -1,9 +1,16 @@
+#include "platform/device/DeviceLink.h"
+#include "platform/device/DeviceProcesses.h"
+#include "platform/device/ProcessIntro.h"
 #include "platform/device/wire/FrameSocket.h"
+#include "platform/device/wire/ServiceMessage.h"
+#include "platform/device/wire/WireReader.h"
 #include "platform/kernel/time.h"
 #include "platform/notify/notify.h"
+#include "platform/toolhelp/toolhelp.h"
 #include "platform/windows/message.h"
 #include "platform/windows/window.h"
 #include "probe/ProbeMessages.h"
+#include "support/BoundedWait.h"
 #include "support/LinkedDeviceTest.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +198,45 @@ TEST_F(DevicectlTest, ListsNotificationsAndRaisesTheWakeUpEvent)
 } // namespace
 
 namespace {
+
+TEST_F(DevicectlTest, AProcessListTooLongForAFrameFailsWhereverItIsAsked)
+{
+    using namespace platform::wire;
+    // Processes with the longest texts the platform allows, more of them than
+    // one frame holds.
+    const std::u16string folder = u"\\Windows\\";
+    WireWriter hello = ServiceMessage(SessionCall::Hello);
+    hello.U32(1)
+        .Text(folder + std::u16string(MAX_PATH - 1 - folder.size(), u'p'))
+        .Text(std::u16string(platform::kMaxCommandLine - 1, u'c'))
+        .U32(0);
+    std::vector<FrameSocket> linked;
+    for (size_t i = 0; i < kMaxFrameSize / hello.data().size() + 2; ++i) {
+        auto connection = FrameSocket::Connect(platform::DeviceLink::SocketPath(root_));
+        ASSERT_TRUE(connection && connection->Send(hello.data()));
+        linked.push_back(std::move(*connection));
+    }
+    // Answered on threads of their own, so asked all at once.
+    for (FrameSocket& connection : linked) {
+        const auto answer = connection.Receive();
+        ASSERT_TRUE(answer);
+        WireReader welcome(*answer);
+        uint32_t status = 0;
+        ASSERT_TRUE(welcome.U32(status));
+        ASSERT_EQ(status, ERROR_SUCCESS);
+    }
+
+    EXPECT_EQ(Devicectl({"ps"}), (std::pair<int, std::string>{1, ""}));
+    SetLastError(0);
+    EXPECT_EQ(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+
+    linked.clear();
+    EXPECT_TRUE(AwaitCondition([this] {
+        std::vector<platform::ProcessRecord> listed;
+        return device().processes().service().List(listed) == ERROR_SUCCESS;
+    })) << "once they have gone, only their latest ends are kept";
+}
 
 TEST_F(DevicectlTest, ASecondDeviceServiceForTheSameRootRefusesToStart)
 {

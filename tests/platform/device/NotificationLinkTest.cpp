@@ -12,6 +12,7 @@
 #include "platform/notify/notify.h"
 #include "support/BoundedWait.h"
 #include "support/LinkedDeviceTest.h"
+#include "support/ProcessList.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ protected:
     // parent, and they are not this one, which started on its own.
     std::vector<ProcessRecord> StartedByTheDevice()
     {
-        auto processes = device().processes().service().List();
+        auto processes = ListedProcesses();
         std::erase_if(processes, [](const ProcessRecord& process) {
             return process.parentId != 0 || process.id == GetCurrentProcessId();
         });

@@ -9,6 +9,7 @@
 #include "platform/toolhelp/toolhelp.h"
 #include "support/BoundedWait.h"
 #include "support/LinkedDeviceTest.h"
+#include "support/ProcessList.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +33,11 @@ protected:
         platform::ProcessMemory::RefuseOtherProcesses(false);
         // A program the device started for a test that failed half-way must
         // not outlive the device.
+        // A test may have stopped the device, which then has nothing left.
         auto& processes = device().processes().service();
-        for (const auto& process : processes.List()) {
+        std::vector<platform::ProcessRecord> listed;
+        processes.List(listed);
+        for (const auto& process : listed) {
             if (process.running && process.id != GetCurrentProcessId())
                 processes.Terminate(process.id, 1);
         }
@@ -164,7 +168,7 @@ TEST_F(ProcessLinkTest, PlatformProgramIsRecordedAsStartedAndEndsAtOnce)
     EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WAIT_OBJECT_0);
     EXPECT_EQ(ExitCode(info.hProcess), 0u);
 
-    const auto started = device().processes().service().List();
+    const auto started = ListedProcesses();
     const auto found = std::ranges::find(started, info.dwProcessId, &platform::ProcessRecord::id);
     ASSERT_NE(found, started.end());
     EXPECT_EQ(found->modulePath, u"\\Windows\\pimg.exe");
@@ -252,7 +256,7 @@ TEST_F(ProcessLinkTest, ProgramTheDeviceStartedEndsWithTheDevice)
 {
     InstallProbe();
     const PROCESS_INFORMATION info = Launch(u"\\Program Files\\Probe\\probe.exe", u"hold");
-    const auto listed = device().processes().service().List();
+    const auto listed = ListedProcesses();
     const auto probe = std::ranges::find(listed, info.dwProcessId, &platform::ProcessRecord::id);
     ASSERT_NE(probe, listed.end());
     const int program = int(syscall(SYS_pidfd_open, pid_t(probe->hostProcessId), 0));

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 using namespace platform;
@@ -133,7 +134,8 @@ TEST_F(ProcessWireTest, StartsAndRecordsReachTheServedTableWithTheCallerAsParent
     EXPECT_EQ(found.exitCode, STILL_ACTIVE);
     EXPECT_EQ(remote_->Find(0x12345, found), ERROR_INVALID_PARAMETER);
 
-    const auto listed = remote_->List();
+    std::vector<ProcessRecord> listed;
+    ASSERT_EQ(remote_->List(listed), ERROR_SUCCESS);
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0].modulePath, u"\\Windows\\Tolvar.exe");
     EXPECT_EQ(listed[1].modulePath, u"\\Windows\\calendar.exe");
@@ -152,6 +154,133 @@ TEST_F(ProcessWireTest, WhatAProcessStartsHasItAsParentWhateverParentItNames)
     ProcessRecord found;
     ASSERT_EQ(remote_->Find(started.id, found), ERROR_SUCCESS);
     EXPECT_EQ(found.parentId, kCaller);
+}
+
+TEST_F(ProcessWireTest, TextsLongerThanThePlatformAllowsStartNothingAndTakeNoId)
+{
+    Serve(*table_);
+    const std::u16string folder = u"\\Windows\\";
+    const struct {
+        const char* name;
+        std::u16string modulePath;
+        std::u16string commandLine;
+        DWORD status;
+    } cases[] = {
+        {.name = "longest path",
+         .modulePath = folder + std::u16string(MAX_PATH - 1 - folder.size(), u'p'),
+         .status = ERROR_SUCCESS},
+        {.name = "path too long",
+         .modulePath = folder + std::u16string(MAX_PATH - folder.size(), u'p'),
+         .status = ERROR_FILENAME_EXCED_RANGE},
+        {.name = "longest command line",
+         .modulePath = u"\\Windows\\calc.exe",
+         .commandLine = std::u16string(kMaxCommandLine - 1, u'c'),
+         .status = ERROR_SUCCESS},
+        {.name = "command line too long",
+         .modulePath = u"\\Windows\\calc.exe",
+         .commandLine = std::u16string(kMaxCommandLine, u'c'),
+         .status = ERROR_FILENAME_EXCED_RANGE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DWORD idBefore = nextId_;
+        std::vector<ProcessRecord> before;
+        ASSERT_EQ(table_->List(before), ERROR_SUCCESS);
+        ProcessRecord started;
+        EXPECT_EQ(remote_->Start(0, c.modulePath, c.commandLine, started), c.status);
+        std::vector<ProcessRecord> after;
+        ASSERT_EQ(table_->List(after), ERROR_SUCCESS);
+        if (c.status == ERROR_SUCCESS) {
+            ASSERT_EQ(after.size(), before.size() + 1);
+            EXPECT_EQ(after.back().commandLine, c.commandLine);
+        } else {
+            EXPECT_EQ(after.size(), before.size());
+            EXPECT_EQ(nextId_, idBefore);
+        }
+    }
+}
+
+TEST_F(ProcessWireTest, OnlyTheLatestEndsStayBesideEveryRunningProcess)
+{
+    const auto intro = [](std::u16string_view name) {
+        return ProcessIntro{.modulePath = u"\\Windows\\" + std::u16string(name) + u".exe"};
+    };
+    constexpr DWORD kOldest = 0x10000;
+    constexpr DWORD kEndsLast = 0x20000;
+    table_->Joined(kOldest, intro(u"oldest"));
+    table_->Joined(kEndsLast, intro(u"endslast"));
+    constexpr DWORD kFirstPassing = 0x30000;
+    constexpr size_t kPassing = LocalProcesses::kKeptEnded + 5;
+    for (size_t i = 0; i < kPassing; ++i) {
+        const DWORD id = kFirstPassing + DWORD(i) * 0x10000;
+        table_->Joined(id, intro(u"passing"));
+        table_->Left(id);
+    }
+    table_->Left(kEndsLast);
+
+    std::vector<ProcessRecord> listed;
+    ASSERT_EQ(table_->List(listed), ERROR_SUCCESS);
+    ASSERT_EQ(listed.size(), 1 + LocalProcesses::kKeptEnded) << "every running one and the kept ends";
+    EXPECT_EQ(listed[0].id, kOldest);
+    EXPECT_TRUE(listed[0].running) << "a running process stays however old";
+    EXPECT_EQ(listed[1].id, kEndsLast) << "kept by when it ended, listed by when it came";
+    EXPECT_FALSE(listed[1].running);
+    const DWORD firstKept = kFirstPassing + DWORD(kPassing - (LocalProcesses::kKeptEnded - 1)) * 0x10000;
+    EXPECT_EQ(listed[2].id, firstKept);
+    EXPECT_EQ(listed.back().id, kFirstPassing + DWORD(kPassing - 1) * 0x10000);
+    ProcessRecord record;
+    EXPECT_EQ(table_->Find(firstKept - 0x10000, record), ERROR_INVALID_PARAMETER) << "its end made way";
+    EXPECT_EQ(table_->Find(kEndsLast, record), ERROR_SUCCESS);
+}
+
+TEST_F(ProcessWireTest, AnIdGivenAgainTakesThePlaceOfTheEndedProcessThatHadIt)
+{
+    constexpr DWORD kId = 0x50000;
+    table_->Joined(kId, ProcessIntro{.modulePath = u"\\Windows\\first.exe"});
+    table_->Left(kId);
+    table_->Joined(kId, ProcessIntro{.modulePath = u"\\Windows\\second.exe"});
+    ProcessRecord found;
+    ASSERT_EQ(table_->Find(kId, found), ERROR_SUCCESS);
+    EXPECT_EQ(found.modulePath, u"\\Windows\\second.exe");
+    EXPECT_TRUE(found.running);
+
+    nextId_ = kId - 0x10000;
+    table_->Left(kId);
+    ProcessRecord started;
+    ASSERT_EQ(table_->Start(0, u"\\Windows\\third.exe", u"", started), ERROR_SUCCESS);
+    ASSERT_EQ(started.id, kId);
+    std::vector<ProcessRecord> listed;
+    ASSERT_EQ(table_->List(listed), ERROR_SUCCESS);
+    ASSERT_EQ(listed.size(), 1u) << "one record for the id";
+    EXPECT_EQ(listed[0].modulePath, u"\\Windows\\third.exe");
+}
+
+TEST_F(ProcessWireTest, TheIdOfAProgramThatDoesNotRunIsGivenBack)
+{
+    // A file the host may run but cannot start.
+    std::filesystem::create_directories(root_ / "Windows");
+    const auto broken = root_ / "Windows" / "broken.exe";
+    {
+        std::FILE* file = std::fopen(broken.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("not a program\n", file);
+        std::fclose(file);
+    }
+    std::filesystem::permissions(broken, std::filesystem::perms::owner_all);
+
+    DWORD nextId = 0x10000;
+    std::vector<DWORD> released;
+    const auto table = std::make_shared<LocalProcesses>(
+        root_, [&nextId] { return nextId += 0x10000; }, LocalProcesses::EndRequest{},
+        [&released](DWORD processId) { released.push_back(processId); });
+    ProcessRecord started;
+    ASSERT_EQ(table->Start(0, u"\\Windows\\calc.exe", u"", started), ERROR_SUCCESS);
+    EXPECT_EQ(released, std::vector<DWORD>{0x20000}) << "a platform program has ended at once";
+    EXPECT_EQ(table->Start(0, u"\\Windows\\broken.exe", u"", started), ERROR_BAD_EXE_FORMAT);
+    EXPECT_EQ(released, (std::vector<DWORD>{0x20000, 0x30000}));
+    const auto none = std::make_shared<LocalProcesses>(root_, [] { return DWORD(0); });
+    EXPECT_EQ(none->Start(0, u"\\Windows\\calc.exe", u"", started), ERROR_NOT_ENOUGH_MEMORY)
+        << "no id is free";
 }
 
 TEST_F(ProcessWireTest, AnOpenedObjectIsTheCallersWhateverHolderItNames)
@@ -253,7 +382,7 @@ TEST_F(ProcessWireTest, MalformedRequestsAreRefusedWithoutEffect)
     WireWriter startWithTooLongText = request(ProcessCall::Start);
     startWithTooLongText.U32(0x7FFFFFFF);
     WireWriter listWithMore = request(ProcessCall::List);
-    listWithMore.U32(0);
+    listWithMore.U32(0).U8(1);
     WireWriter findShort = request(ProcessCall::Find);
     findShort.U8(1);
     WireWriter readTooMuch = request(ProcessCall::ReadMemory);
@@ -281,5 +410,7 @@ TEST_F(ProcessWireTest, MalformedRequestsAreRefusedWithoutEffect)
         refused.U32(ERROR_INVALID_PARAMETER);
         EXPECT_EQ(Ask(c.request), refused.data());
     }
-    EXPECT_TRUE(table_->List().empty()) << "nothing was started";
+    std::vector<ProcessRecord> listed;
+    EXPECT_EQ(table_->List(listed), ERROR_SUCCESS);
+    EXPECT_TRUE(listed.empty()) << "nothing was started";
 }

@@ -2,6 +2,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/device/wire/ControlWire.h"
+#include "platform/device/wire/FrameSocket.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@ using ChangeAnyCall =
     StatusCall<ControlCall::Stop, Status(uint32_t argument, uint32_t& result), ResultsWith::AnyStatus>;
 using BareCall = StatusCall<ControlCall::Stop, Status()>;
 using CountCall = StatusCall<ControlCall::Stop, Status(uint32_t& count)>;
+using FillCall = StatusCall<ControlCall::Stop, Status(uint32_t size, std::vector<uint8_t>& bytes)>;
 
 } // namespace
 
@@ -180,4 +182,27 @@ TEST(CallTable, RefusesACallItHasNoHandlerFor)
     const std::vector<uint8_t> empty;
     WireReader emptyRequest(empty);
     EXPECT_EQ(calls.Answer(0, emptyRequest), StatusAnswer(ERROR_INVALID_PARAMETER)) << "no call byte";
+}
+
+TEST(CallTable, AnAnswerLongerThanAFrameIsAFailureOfItsOwn)
+{
+    CallTable calls;
+    calls.On<FillCall>([](uint32_t size, std::vector<uint8_t>& bytes) {
+        bytes.assign(size, 0x5A);
+        return DWORD(ERROR_SUCCESS);
+    });
+    // The status and the bytes' count come before the bytes.
+    constexpr uint32_t kLargestFill = kMaxFrameSize - 8;
+    for (const uint32_t size : {kLargestFill, kLargestFill + 1}) {
+        SCOPED_TRACE(size);
+        WireWriter request;
+        request.U8(uint8_t(ControlCall::Stop)).U32(size).Bytes({});
+        WireReader reader(request.data());
+        const auto answer = calls.Answer(0, reader);
+        if (size == kLargestFill)
+            EXPECT_EQ(answer.size(), kMaxFrameSize) << "a whole frame still goes";
+        else
+            EXPECT_EQ(answer, StatusAnswer(ERROR_NOT_ENOUGH_MEMORY))
+                << "not a connection closed on the caller";
+    }
 }

@@ -1,5 +1,6 @@
 #include "support/BoundedWait.h"
 #include "support/DeviceTest.h"
+#include "support/ProcessList.h"
 
 #include "platform/base/errors.h"
 #include "platform/device/DeviceOptions.h"
@@ -59,7 +60,7 @@ protected:
         return code;
     }
 
-    std::vector<ProcessRecord> Table() { return device().processes().service().List(); }
+    std::vector<ProcessRecord> Table() { return ListedProcesses(); }
 
     // The names of the processes a snapshot lists.
     static std::vector<std::u16string> Snapshot()

@@ -1,4 +1,5 @@
 #include "support/DeviceTest.h"
+#include "support/ProcessList.h"
 
 #include "platform/base/errors.h"
 #include "platform/device/DeviceOptions.h"
@@ -79,7 +80,7 @@ protected:
     std::vector<std::u16string> Started()
     {
         std::vector<std::u16string> started;
-        for (const ProcessRecord& process : device().processes().service().List()) {
+        for (const ProcessRecord& process : ListedProcesses()) {
             if (process.id != GetCurrentProcessId())
                 started.push_back(process.modulePath + u"|" + process.commandLine);
         }
@@ -311,7 +312,7 @@ TEST_F(NotifyTest, TimedNotificationStartsItsProgramWhenTheClockReachesItAndLeav
     EXPECT_EQ(Started(),
               (std::vector<std::u16string>{u"\\Windows\\alarm.exe|-ring 1", u"\\Windows\\alarm.exe|-ring 2"}))
         << "in the order they were due";
-    const auto started = device().processes().service().List();
+    const auto started = ListedProcesses();
     EXPECT_EQ(started.back().parentId, 0u) << "started by the device itself";
 
     const HANDLE passed = Set(Trigger(CNT_TIME, u"\\Windows\\late.exe", nullptr, LocalTimeIn(-5)));

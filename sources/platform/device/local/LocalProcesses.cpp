@@ -4,6 +4,7 @@
 #include "platform/kernel/ProcessMemory.h"
 #include "platform/kernel/thread.h"
 
+#include <algorithm>
 #include <csignal>
 
 namespace platform {
@@ -16,8 +17,9 @@ constexpr DWORD kSignalExitBase = 128;
 } // namespace
 
 LocalProcesses::LocalProcesses(std::filesystem::path root, std::function<DWORD()> reserveId,
-                               EndRequest askToEnd)
-    : launcher_(std::move(root)), reserveId_(std::move(reserveId)), askToEnd_(std::move(askToEnd))
+                               EndRequest askToEnd, std::function<void(DWORD)> releaseId)
+    : launcher_(std::move(root)), reserveId_(std::move(reserveId)), askToEnd_(std::move(askToEnd)),
+      releaseId_(std::move(releaseId))
 {
 }
 
@@ -30,13 +32,34 @@ LocalProcesses::Entry* LocalProcesses::FindEntry(DWORD processId)
     return nullptr;
 }
 
+void LocalProcesses::DropEnded(DWORD processId)
+{
+    std::erase_if(entries_, [processId](const Entry& entry) {
+        return entry.record.id == processId && !entry.record.running;
+    });
+}
+
+void LocalProcesses::DropOldEnds()
+{
+    const auto ended = [](const Entry& entry) { return !entry.record.running && !entry.starting; };
+    for (auto count = size_t(std::ranges::count_if(entries_, ended)); count > kKeptEnded; --count) {
+        auto earliest = std::ranges::find_if(entries_, ended);
+        for (auto entry = earliest; entry != entries_.end(); ++entry) {
+            if (ended(*entry) && entry->endOrder < earliest->endOrder)
+                earliest = entry;
+        }
+        entries_.erase(earliest);
+    }
+}
+
 void LocalProcesses::Joined(DWORD processId, const ProcessIntro& intro)
 {
     std::lock_guard guard(mutex_);
-    if (Entry* entry = FindEntry(processId)) {
-        entry->linked = entry->record.running;
+    if (Entry* entry = FindEntry(processId); entry && entry->record.running) {
+        entry->linked = true;
         return;
     }
+    DropEnded(processId);
     entries_.push_back(Entry{.record = ProcessRecord{.id = processId,
                                                      .parentId = 0,
                                                      .hostProcessId = intro.hostProcessId,
@@ -77,9 +100,13 @@ void LocalProcesses::Exiting(DWORD processId, DWORD exitCode)
 DWORD LocalProcesses::Start(DWORD parentId, std::u16string_view modulePath, std::u16string_view commandLine,
                             ProcessRecord& started)
 {
-    if (modulePath.empty() || modulePath.size() >= MAX_PATH)
+    if (modulePath.empty())
         return ERROR_INVALID_PARAMETER;
+    if (const DWORD status = CheckProcessTexts(modulePath, commandLine); status != ERROR_SUCCESS)
+        return status;
     const DWORD id = reserveId_();
+    if (id == 0)
+        return ERROR_NOT_ENOUGH_MEMORY;
     ProcessRecord record{.id = id,
                          .parentId = parentId,
                          .hostProcessId = 0,
@@ -95,8 +122,12 @@ DWORD LocalProcesses::Start(DWORD parentId, std::u16string_view modulePath, std:
         record.exitCode = 0;
         {
             std::lock_guard guard(mutex_);
-            entries_.push_back(Entry{.record = record, .launched = true});
+            DropEnded(id);
+            entries_.push_back(Entry{.record = record, .launched = true, .endOrder = ++ends_});
+            DropOldEnds();
         }
+        if (releaseId_)
+            releaseId_(id);
         started = record;
         return ERROR_SUCCESS;
     }
@@ -104,7 +135,8 @@ DWORD LocalProcesses::Start(DWORD parentId, std::u16string_view modulePath, std:
     // and its end always find it.
     {
         std::lock_guard guard(mutex_);
-        entries_.push_back(Entry{.record = record, .launched = true});
+        DropEnded(id);
+        entries_.push_back(Entry{.record = record, .launched = true, .starting = true});
     }
     const ProcessEnvironment environment{
         .processId = id, .modulePath = record.modulePath, .commandLine = record.commandLine};
@@ -112,15 +144,20 @@ DWORD LocalProcesses::Start(DWORD parentId, std::u16string_view modulePath, std:
         if (const auto self = weak.lock())
             self->Reaped(id, exit);
     });
-    std::lock_guard guard(mutex_);
+    std::unique_lock guard(mutex_);
     if (!pid) {
         std::erase_if(entries_, [id](const Entry& candidate) { return candidate.record.id == id; });
+        guard.unlock();
+        if (releaseId_)
+            releaseId_(id);
         return ERROR_BAD_EXE_FORMAT;
     }
     // The program may have ended already; its record keeps the host id.
     Entry* entry = FindEntry(id);
     entry->record.hostProcessId = uint32_t(*pid);
+    entry->starting = false;
     started = entry->record;
+    DropOldEnds();
     return ERROR_SUCCESS;
 }
 
@@ -149,6 +186,8 @@ ProcessService::EndListener LocalProcesses::End(Entry& entry, DWORD exitCode)
 {
     entry.record.running = false;
     entry.record.exitCode = exitCode;
+    entry.endOrder = ++ends_;
+    DropOldEnds();
     return listener_;
 }
 
@@ -162,14 +201,14 @@ DWORD LocalProcesses::Find(DWORD processId, ProcessRecord& record)
     return ERROR_SUCCESS;
 }
 
-std::vector<ProcessRecord> LocalProcesses::List()
+DWORD LocalProcesses::List(std::vector<ProcessRecord>& processes)
 {
     std::lock_guard guard(mutex_);
-    std::vector<ProcessRecord> records;
-    records.reserve(entries_.size());
+    processes.clear();
+    processes.reserve(entries_.size());
     for (const Entry& entry : entries_)
-        records.push_back(entry.record);
-    return records;
+        processes.push_back(entry.record);
+    return ERROR_SUCCESS;
 }
 
 DWORD LocalProcesses::Terminate(DWORD processId, DWORD exitCode)

@@ -23,9 +23,11 @@ DWORD RemoteProcesses::Find(DWORD processId, ProcessRecord& record)
     return wire::Invoke<wire::process_calls::Find>(channel_.get(), processId, record);
 }
 
-std::vector<ProcessRecord> RemoteProcesses::List()
+DWORD RemoteProcesses::List(std::vector<ProcessRecord>& processes)
 {
-    return wire::Invoke<wire::process_calls::List>(channel_.get());
+    // The list travels both ways, and only the service's is wanted.
+    processes.clear();
+    return wire::Invoke<wire::process_calls::List>(channel_.get(), processes);
 }
 
 DWORD RemoteProcesses::Terminate(DWORD processId, DWORD exitCode)

@@ -1,5 +1,7 @@
 #include "platform/device/wire/ServiceCalls.h"
 
+#include "platform/device/wire/FrameSocket.h"
+
 namespace platform::wire {
 
 std::vector<uint8_t> detail::RefusedAnswer()
@@ -12,7 +14,12 @@ std::optional<std::vector<uint8_t>> CallTable::Answer(DWORD caller, uint8_t call
     const Answerer& answerer = answerers_[call];
     if (!answerer)
         return std::nullopt;
-    return answerer(caller, request);
+    auto answer = answerer(caller, request);
+    // Sent as it is, it would close the connection, and the caller could not
+    // tell the failure from an empty result.
+    if (answer.size() > kMaxFrameSize)
+        return StatusAnswer(ERROR_NOT_ENOUGH_MEMORY);
+    return answer;
 }
 
 std::vector<uint8_t> CallTable::Answer(DWORD caller, WireReader& request) const

@@ -5,17 +5,10 @@
 #include "platform/device/wire/ClockWire.h"
 #include "platform/device/wire/ServiceMessage.h"
 
-#include <chrono>
-
 namespace platform {
 
-namespace {
-
-constexpr auto kAckLimit = std::chrono::seconds(5);
-
-} // namespace
-
-ClockServer::ClockServer(DeviceServer& server) : server_(server)
+ClockServer::ClockServer(DeviceServer& server, std::chrono::milliseconds ackLimit)
+    : server_(server), ackLimit_(ackLimit)
 {
     calls_.On<wire::clock_calls::Get>([this] { return server_.clock().State(); });
     calls_.On<wire::clock_calls::Advance>(this, &ClockServer::Advance);
@@ -65,6 +58,8 @@ void ClockServer::Note(DWORD caller, wire::WireReader& note)
         return;
     {
         std::lock_guard guard(acksMutex_);
+        // Any acknowledgement, even of an old change, shows it is reading.
+        hung_.erase(caller);
         if (auto found = pending_.find(caller); found != pending_.end() && sequence >= found->second)
             pending_.erase(found);
     }
@@ -76,6 +71,8 @@ void ClockServer::ProcessLeft(DWORD processId)
     {
         std::lock_guard guard(acksMutex_);
         pending_.erase(processId);
+        // Its id may be given to another.
+        hung_.erase(processId);
     }
     acked_.notify_all();
 }
@@ -90,10 +87,12 @@ void ClockServer::Spread()
     wire::WriteClockState(push, server_.clock().State());
     pending_.clear();
     for (DWORD process : server_.LinkedProcesses()) {
-        if (server_.Push(process, push.data()))
+        if (server_.Push(process, push.data()) && !hung_.contains(process))
             pending_[process] = sequence;
     }
-    acked_.wait_for(held, kAckLimit, [&] { return pending_.empty(); });
+    acked_.wait_for(held, ackLimit_, [&] { return pending_.empty(); });
+    for (const auto& [process, waitedFor] : pending_)
+        hung_.insert(process);
     pending_.clear();
 }
 

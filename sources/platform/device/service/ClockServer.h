@@ -1,7 +1,10 @@
 // The device service's clock: it changes the device clock at a process's or
 // a tool's request, pushes the new state to every linked process and answers
-// once each has taken it (or has left, or a few seconds have passed, for a
-// process that stopped reading).
+// once each has taken it (or has left, or the ack limit has passed, for a
+// process that stopped reading). A process that let the limit pass is taken
+// for hung: later changes are pushed to it but wait for it no more until it
+// acknowledges one, so that one stuck process costs the device one limit, not
+// one a change.
 #pragma once
 
 #include "platform/device/service/ServerService.h"
@@ -9,9 +12,11 @@
 #include "platform/device/wire/WireWriter.h"
 #include "platform/kernel/time.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace platform {
 
@@ -19,7 +24,9 @@ class DeviceServer;
 
 class ClockServer : public ServerService {
 public:
-    explicit ClockServer(DeviceServer& server);
+    static constexpr std::chrono::milliseconds kAckLimit{5000};
+
+    explicit ClockServer(DeviceServer& server, std::chrono::milliseconds ackLimit = kAckLimit);
 
     // What a process needs to start its clock: the device clock's state.
     void WriteState(wire::WireWriter& writer) const;
@@ -37,6 +44,7 @@ private:
     void Spread();
 
     DeviceServer& server_;
+    const std::chrono::milliseconds ackLimit_;
     wire::CallTable calls_;
     // One change spreads at a time, so that processes take them in order.
     std::mutex spreadMutex_;
@@ -45,6 +53,9 @@ private:
     uint64_t sequence_ = 0;
     // The last sequence number each waited-for process acknowledged.
     std::map<DWORD, uint64_t> pending_;
+    // Processes that let a change pass unacknowledged and have not answered
+    // since.
+    std::set<DWORD> hung_;
 };
 
 } // namespace platform

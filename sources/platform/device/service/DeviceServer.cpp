@@ -30,6 +30,8 @@ namespace {
 // apart so that an id is never taken for another.
 constexpr DWORD kFirstProcessId = 0x00010000;
 constexpr DWORD kProcessIdStep = 0x00010000;
+constexpr DWORD kLastProcessId = 0xFFFF0000;
+constexpr DWORD kProcessIds = (kLastProcessId - kFirstProcessId) / kProcessIdStep + 1;
 
 // The process whose request this thread answers now, and the place of the
 // last push that answering has queued for it.
@@ -209,12 +211,24 @@ std::vector<DWORD> DeviceServer::LinkedProcesses() const
     return ids;
 }
 
+DWORD DeviceServer::FreeProcessId()
+{
+    // Round the ids, so that one is given again as late as can be.
+    for (DWORD tried = 0; tried < kProcessIds; ++tried) {
+        const DWORD id = nextProcessId_;
+        nextProcessId_ = id == kLastProcessId ? kFirstProcessId : id + kProcessIdStep;
+        if (!processes_.contains(id) && !reserved_.contains(id) && !leaving_.contains(id))
+            return id;
+    }
+    return 0;
+}
+
 DWORD DeviceServer::ReserveProcessId()
 {
     std::lock_guard guard(processesMutex_);
-    const DWORD id = nextProcessId_;
-    nextProcessId_ += kProcessIdStep;
-    reserved_.insert(id);
+    const DWORD id = FreeProcessId();
+    if (id != 0)
+        reserved_.emplace(id, false);
     return id;
 }
 
@@ -280,25 +294,41 @@ std::vector<uint8_t> DeviceServer::Hello(wire::WireReader& request, DWORD& calle
         return wire::StatusAnswer(ERROR_INVALID_PARAMETER);
     intro.startedAs = startedAs;
     DWORD id = 0;
-    {
-        std::lock_guard guard(processesMutex_);
-        if (startedAs != 0 && reserved_.erase(startedAs)) {
-            id = startedAs;
-        } else {
-            id = nextProcessId_;
-            nextProcessId_ += kProcessIdStep;
-        }
-        processes_[id] = Linked{std::make_shared<ServedProcess>(id, intro), 1};
-    }
-    for (const auto& service : services_) {
-        if (service)
-            service->ProcessJoined(id, intro);
-    }
+    if (const DWORD status = Link(intro, id); status != ERROR_SUCCESS)
+        return wire::StatusAnswer(status);
     caller = id;
     wire::WireWriter writer;
     writer.U32(ERROR_SUCCESS).U32(id);
     static_cast<ClockServer*>(Service(wire::DeviceServiceId::Clock))->WriteState(writer);
     return writer.Take();
+}
+
+DWORD DeviceServer::Link(const ProcessIntro& intro, DWORD& processId)
+{
+    if (const DWORD status = CheckProcessTexts(intro.modulePath, intro.commandLine); status != ERROR_SUCCESS)
+        return status;
+    DWORD id = 0;
+    {
+        std::lock_guard guard(processesMutex_);
+        // The program the device started claims its id once; it stays
+        // reserved until the program ends, linked or not.
+        if (const auto reserved = reserved_.find(intro.startedAs);
+            reserved != reserved_.end() && !reserved->second) {
+            reserved->second = true;
+            id = intro.startedAs;
+        } else {
+            id = FreeProcessId();
+        }
+        if (id == 0)
+            return ERROR_NOT_ENOUGH_MEMORY;
+        processes_.emplace(id, Linked{std::make_shared<ServedProcess>(id, intro), 1});
+    }
+    for (const auto& service : services_) {
+        if (service)
+            service->ProcessJoined(id, intro);
+    }
+    processId = id;
+    return ERROR_SUCCESS;
 }
 
 void DeviceServer::ServePushes(DWORD caller, wire::FrameSocket connection)
@@ -354,9 +384,12 @@ std::vector<uint8_t> DeviceServer::AnswerProcess(DWORD caller, std::span<const u
     const bool ordered = request.empty() || request[0] != uint8_t(wire::DeviceServiceId::Objects);
     t_asking = ordered ? caller : 0;
     t_lastOwnPush = 0;
-    const std::vector<uint8_t> payload = Answer(caller, request);
+    std::vector<uint8_t> payload = Answer(caller, request);
     t_asking = 0;
     std::vector<uint8_t> answer = wire::WireWriter().U64(t_lastOwnPush).Take();
+    // The push's number goes ahead of the answer, which must leave it room.
+    if (answer.size() + payload.size() > wire::kMaxFrameSize)
+        payload = wire::StatusAnswer(ERROR_NOT_ENOUGH_MEMORY);
     answer.insert(answer.end(), payload.begin(), payload.end());
     return answer;
 }
@@ -381,12 +414,15 @@ void DeviceServer::Left(DWORD processId)
             return;
         process = std::move(found->second.process);
         processes_.erase(found);
+        leaving_.insert(processId);
     }
     process->Leave();
     for (const auto& service : services_) {
         if (service)
             service->ProcessLeft(processId);
     }
+    std::lock_guard guard(processesMutex_);
+    leaving_.erase(processId);
 }
 
 } // namespace platform

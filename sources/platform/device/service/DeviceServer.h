@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/device/Clock.h"
+#include "platform/device/ProcessIntro.h"
 #include "platform/device/RegistryService.h"
 #include "platform/device/local/LocalRegistry.h"
 #include "platform/device/service/ServerService.h"
@@ -90,10 +91,22 @@ public:
     bool Push(DWORD processId, std::vector<uint8_t> push);
     // The processes linked now.
     std::vector<DWORD> LinkedProcesses() const;
-    // An id for a process the device is about to start; its Hello claims it.
+    // An id for a process the device is about to start, which its Hello
+    // claims; 0 when every id is held. No id is given while a process holds
+    // it, linked or reserved, and none is 0.
     DWORD ReserveProcessId();
-    // The process it was reserved for has ended, or never said hello.
+    // The process it was reserved for has ended, or never started.
     void ReleaseProcessId(DWORD processId);
+
+    // Serves one connection until it closes; Run serves each on a thread of
+    // its own.
+    void Serve(wire::FrameSocket connection);
+    // What a Hello does: links the process as one connection of it and gives
+    // its id, or refuses it (ERROR_FILENAME_EXCED_RANGE for texts longer than
+    // the platform allows, ERROR_NOT_ENOUGH_MEMORY when no id is free).
+    DWORD Link(const ProcessIntro& intro, DWORD& processId);
+    // A connection of the process closed; the last one makes it leave.
+    void Left(DWORD processId);
 
     // Answers one request frame of caller: its first byte names the service.
     // An answer longer than a frame is ERROR_NOT_ENOUGH_MEMORY.
@@ -111,17 +124,16 @@ private:
     // Joins the threads of connections that have ended; connectionsMutex_
     // held.
     void ForgetEnded();
-    void Serve(wire::FrameSocket connection);
     // Answer's answer to a linked process, after the place of the last push
     // that answering queued for the process (see ConnectionRole::Requests).
     std::vector<uint8_t> AnswerProcess(DWORD caller, std::span<const uint8_t> request);
+    // Under processesMutex_.
+    DWORD FreeProcessId();
     std::vector<uint8_t> Hello(wire::WireReader& request, DWORD& caller);
     void ServePushes(DWORD caller, wire::FrameSocket connection);
     void Note(DWORD caller, std::span<const uint8_t> note);
-    // Counts the connections of a process; the last one to close makes it
-    // leave.
+    // Counts the connections of a process.
     bool Joined(DWORD processId);
-    void Left(DWORD processId);
 
     std::filesystem::path root_;
     std::shared_ptr<Clock> clock_;
@@ -142,7 +154,12 @@ private:
     };
     std::map<DWORD, Linked> processes_;
     DWORD nextProcessId_ = 0;
-    std::set<DWORD> reserved_;
+    // The ids of processes the device started, held until they end, even
+    // while they are not linked; true once the process's Hello claimed it.
+    std::map<DWORD, bool> reserved_;
+    // Processes gone from processes_ whose leaving the services have yet to
+    // take in: their ids are not free yet.
+    std::set<DWORD> leaving_;
 };
 
 } // namespace platform

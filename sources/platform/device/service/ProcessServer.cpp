@@ -22,7 +22,8 @@ ProcessServer::ProcessServer(DeviceServer& server)
                            server.root(), [&server] { return server.ReserveProcessId(); },
                            [&server](DWORD processId, DWORD exitCode) {
                                return server.Push(processId, wire::ProcessEndPush(exitCode));
-                           }))
+                           },
+                           [&server](DWORD processId) { server.ReleaseProcessId(processId); }))
 {
     table_->SetEndListener([this](DWORD processId, DWORD exitCode) { Ended(processId, exitCode); });
     wire::AnswerProcessCalls(calls_, *this);
@@ -82,9 +83,9 @@ DWORD ProcessServer::Find(DWORD processId, ProcessRecord& record)
     return table_->Find(processId, record);
 }
 
-std::vector<ProcessRecord> ProcessServer::List()
+DWORD ProcessServer::List(std::vector<ProcessRecord>& processes)
 {
-    return table_->List();
+    return table_->List(processes);
 }
 
 DWORD ProcessServer::Terminate(DWORD processId, DWORD exitCode)

@@ -35,7 +35,7 @@ public:
     DWORD Start(DWORD parentId, std::u16string_view modulePath, std::u16string_view commandLine,
                 ProcessRecord& started) override;
     DWORD Find(DWORD processId, ProcessRecord& record) override;
-    std::vector<ProcessRecord> List() override;
+    DWORD List(std::vector<ProcessRecord>& processes) override;
     DWORD Terminate(DWORD processId, DWORD exitCode) override;
     DWORD ReadMemory(DWORD processId, uint64_t address, uint32_t size, std::vector<uint8_t>& bytes) override;
     DWORD OpenObject(DWORD caller, DWORD processId, uint32_t& object) override;

@@ -66,7 +66,7 @@ namespace process_calls {
 using Start = StatusCall<ProcessCall::Start, Status(std::u16string_view modulePath,
                                                     std::u16string_view commandLine, ProcessRecord& started)>;
 using Find = StatusCall<ProcessCall::Find, decltype(&ProcessService::Find)>;
-using List = Call<ProcessCall::List, decltype(&ProcessService::List)>;
+using List = StatusCall<ProcessCall::List, decltype(&ProcessService::List)>;
 using Terminate = StatusCall<ProcessCall::Terminate, decltype(&ProcessService::Terminate)>;
 // What was read comes with every status, so that a partial copy carries its
 // bytes.

@@ -348,7 +348,8 @@ public:
     }
 
     // The answer to a request whose call byte has been read; nothing for a
-    // call the table has no handler for.
+    // call the table has no handler for. An answer longer than a frame
+    // carries is ERROR_NOT_ENOUGH_MEMORY alone.
     std::optional<std::vector<uint8_t>> Answer(DWORD caller, uint8_t call, WireReader& request) const;
     // The answer to a request that stands at its call's byte; one without that
     // byte, or for a call the table has no handler for, is refused.

@@ -83,8 +83,8 @@ bool WireReader::Text(std::u16string& text)
     if (!U32(count) || !Take(size_t(count) * 2, units))
         return false;
     text.resize(count);
-    for (size_t i = 0; i < count; ++i)
-        text[i] = char16_t(units[2 * i] | units[2 * i + 1] << 8);
+    for (char16_t* out = text.data(); out != text.data() + count; ++out, units += 2)
+        *out = char16_t(units[0] | units[1] << 8);
     return true;
 }
 

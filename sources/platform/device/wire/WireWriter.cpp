@@ -32,9 +32,13 @@ WireWriter& WireWriter::Bytes(std::span<const uint8_t> bytes)
 WireWriter& WireWriter::Text(std::u16string_view text)
 {
     U32(uint32_t(text.size()));
+    // Sized once: a process list carries megabytes of text.
+    const size_t start = data_.size();
+    data_.resize(start + 2 * text.size());
+    uint8_t* out = data_.data() + start;
     for (char16_t unit : text) {
-        data_.push_back(uint8_t(unit));
-        data_.push_back(uint8_t(unit >> 8));
+        *out++ = uint8_t(unit);
+        *out++ = uint8_t(unit >> 8);
     }
     return *this;
 }
