@@ -10,14 +10,23 @@
 #include "platform/device/wire/WireReader.h"
 #include "platform/device/wire/WireWriter.h"
 
+#include "support/BoundedThread.h"
+#include "support/BoundedWait.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
 using namespace platform::wire;
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's count of the heap in use.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 TEST(Wire, PrimitivesRoundTripInTheirEncoding)
 {
@@ -233,6 +242,33 @@ TEST(FrameSocket, OversizedOrCutFramesFailAndCloseTheConnection)
         b.Close();
         EXPECT_FALSE(a.Send(std::vector<uint8_t>(100000, 1))) << "no SIGPIPE, just a failure";
     }
+}
+
+TEST(FrameSocket, AFrameTakesMemoryAsItsBytesArriveNotAsItsLengthSays)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "counts the heap through the address sanitizer";
+#else
+    auto ends = FrameSocket::Pair();
+    ASSERT_TRUE(ends);
+    auto& [a, b] = *ends;
+    // The longest frame there may be, of which only a little comes.
+    const uint8_t length[4] = {0, 0, 0, 1};
+    const std::vector<uint8_t> start(1000, 7);
+    ASSERT_EQ(::send(a.descriptor(), length, sizeof length, 0), 4);
+    ASSERT_EQ(::send(a.descriptor(), start.data(), start.size(), 0), ssize_t(start.size()));
+    const size_t before = __sanitizer_get_current_allocated_bytes();
+    std::optional<std::vector<uint8_t>> received;
+    BoundedThread receiver([&] { received = b.Receive(); });
+    ASSERT_TRUE(AwaitCondition([&] {
+        int unread = 0;
+        return ::ioctl(b.descriptor(), FIONREAD, &unread) == 0 && unread == 0;
+    }));
+    EXPECT_LT(__sanitizer_get_current_allocated_bytes() - before, 1024u * 1024u);
+    a.Close();
+    receiver.Join();
+    EXPECT_FALSE(received);
+#endif
 }
 
 TEST(FrameSocket, ListenerAcceptsConnectionsOnItsSocketFile)

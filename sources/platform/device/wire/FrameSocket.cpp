@@ -1,5 +1,6 @@
 #include "platform/device/wire/FrameSocket.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
@@ -121,10 +122,19 @@ std::optional<std::vector<uint8_t>> FrameSocket::Receive(uint32_t maxSize)
         Close();
         return std::nullopt;
     }
-    std::vector<uint8_t> payload(size);
-    if (!ReadAll(payload.data(), payload.size())) {
-        Close();
-        return std::nullopt;
+    // The announced length is only a peer's word: the frame grows as its
+    // bytes arrive, doubling at most, so that a peer that sends a length and
+    // nothing more costs no more than a first piece.
+    constexpr size_t kFirstPiece = 64 * 1024;
+    std::vector<uint8_t> payload;
+    while (payload.size() < size) {
+        const size_t have = payload.size();
+        const size_t piece = std::min<size_t>(size - have, std::max(have, kFirstPiece));
+        payload.resize(have + piece);
+        if (!ReadAll(payload.data() + have, piece)) {
+            Close();
+            return std::nullopt;
+        }
     }
     return payload;
 }
