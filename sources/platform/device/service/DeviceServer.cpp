@@ -362,18 +362,13 @@ std::vector<uint8_t> DeviceServer::Answer(DWORD caller, std::span<const uint8_t>
     uint8_t service = 0;
     if (!reader.U8(service))
         return wire::StatusAnswer(ERROR_INVALID_PARAMETER);
-    std::vector<uint8_t> answer;
+    // Every service answers through its call table, which turns an answer no
+    // frame can carry into ERROR_NOT_ENOUGH_MEMORY.
     if (service == uint8_t(wire::DeviceServiceId::Control))
-        answer = controlCalls_.Answer(caller, reader);
-    else if (ServerService* target = Service(wire::DeviceServiceId(service)))
-        answer = target->Answer(caller, reader);
-    else
-        return wire::StatusAnswer(ERROR_INVALID_PARAMETER);
-    // An answer no frame can carry would cost the caller its connection and
-    // tell it nothing: the request fails instead, saying why.
-    if (answer.size() > wire::kMaxFrameSize)
-        return wire::StatusAnswer(ERROR_NOT_ENOUGH_MEMORY);
-    return answer;
+        return controlCalls_.Answer(caller, reader);
+    if (ServerService* target = Service(wire::DeviceServiceId(service)))
+        return target->Answer(caller, reader);
+    return wire::StatusAnswer(ERROR_INVALID_PARAMETER);
 }
 
 std::vector<uint8_t> DeviceServer::AnswerProcess(DWORD caller, std::span<const uint8_t> request)
