@@ -32,8 +32,9 @@ protected:
         DWORD count = 0;
         CeGetUserNotificationHandles(nullptr, 0, &count);
         std::vector<HANDLE> handles(count);
-        if (count)
+        if (count) {
             EXPECT_TRUE(CeGetUserNotificationHandles(handles.data(), count, &count));
+        }
         return handles;
     }
 

@@ -157,6 +157,11 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
     record.threadId = GetCurrentThreadId();
     record.processId = local.processId();
     const HWND window = table.Add(std::move(record));
+    if (!window) {
+        // The device's window table refused it, or could not be reached.
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
     local.AddWindow(window, windowClass->lpfnWndProc);
     local.CurrentQueue();
 

@@ -4,8 +4,10 @@
 #include "platform/device/DeviceOptions.h"
 #include "platform/device/service/DeviceServer.h"
 #include "platform/device/wire/FrameSocket.h"
+#include "platform/windows/window.h"
 #include "support/BoundedThread.h"
 #include "support/BoundedWait.h"
+#include "support/TestWindowClass.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +75,14 @@ TEST_F(DeviceServerStopTest, StoppingEndsEveryConnectionAndTheServerWaitsForItsT
               ERROR_SUCCESS);
     auto tool = platform::wire::FrameSocket::Connect(platform::DeviceLink::SocketPath(root_));
     ASSERT_TRUE(tool);
+    static int s_messages = 0;
+    s_messages = 0;
+    ASSERT_NE(RegisterTestWindowClass(u"Late",
+                                      [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+                                          ++s_messages;
+                                          return DefWindowProcW(window, message, wParam, lParam);
+                                      }),
+              0);
 
     server_->Stop();
     serving_->Join();
@@ -82,5 +92,8 @@ TEST_F(DeviceServerStopTest, StoppingEndsEveryConnectionAndTheServerWaitsForItsT
     EXPECT_NE(device.registry().CreateKey({u"HKEY_CURRENT_USER", 0}, u"Software", key, created),
               ERROR_SUCCESS)
         << "the process's requests fail once its device service is gone";
+    EXPECT_EQ(CreateWindowExW(0, u"Late", u"", 0, 0, 0, 10, 10, 0, 0, 0, nullptr), 0u)
+        << "no window comes of a table that cannot be reached";
+    EXPECT_EQ(s_messages, 0) << "nor is one created";
     EXPECT_FALSE(std::filesystem::exists(platform::DeviceLink::SocketPath(root_)));
 }

@@ -1,6 +1,7 @@
 #include "platform/device/DeviceLink.h"
 #include "platform/device/DeviceProcesses.h"
 #include "platform/device/ProcessIntro.h"
+#include "platform/device/local/LocalProcesses.h"
 #include "platform/device/wire/FrameSocket.h"
 #include "platform/device/wire/ServiceMessage.h"
 #include "platform/device/wire/WireReader.h"
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -210,21 +213,37 @@ TEST_F(DevicectlTest, AProcessListTooLongForAFrameFailsWhereverItIsAsked)
         .Text(folder + std::u16string(MAX_PATH - 1 - folder.size(), u'p'))
         .Text(std::u16string(platform::kMaxCommandLine - 1, u'c'))
         .U32(0);
-    std::vector<FrameSocket> linked;
-    for (size_t i = 0; i < kMaxFrameSize / hello.data().size() + 2; ++i) {
-        auto connection = FrameSocket::Connect(platform::DeviceLink::SocketPath(root_));
-        ASSERT_TRUE(connection && connection->Send(hello.data()));
-        linked.push_back(std::move(*connection));
-    }
-    // Answered on threads of their own, so asked all at once.
-    for (FrameSocket& connection : linked) {
-        const auto answer = connection.Receive();
-        ASSERT_TRUE(answer);
-        WireReader welcome(*answer);
-        uint32_t status = 0;
-        ASSERT_TRUE(welcome.U32(status));
-        ASSERT_EQ(status, ERROR_SUCCESS);
-    }
+    // Answered on threads of their own, so asked all at once; the service
+    // serves only so many connections, so the latest ended processes, which
+    // it keeps listing, make up the rest.
+    auto link = [this, &hello](size_t count) {
+        std::vector<FrameSocket> linked;
+        for (size_t i = 0; i < count; ++i) {
+            auto connection = FrameSocket::Connect(platform::DeviceLink::SocketPath(root_));
+            EXPECT_TRUE(connection && connection->Send(hello.data()));
+            if (connection)
+                linked.push_back(std::move(*connection));
+        }
+        for (FrameSocket& connection : linked) {
+            const auto answer = connection.Receive();
+            WireReader welcome(answer ? std::span<const uint8_t>(*answer) : std::span<const uint8_t>());
+            uint32_t status = 0;
+            EXPECT_TRUE(welcome.U32(status) && status == ERROR_SUCCESS);
+        }
+        return linked;
+    };
+    const size_t ended = platform::LocalProcesses::kKeptEnded;
+    link(ended);
+    // Their connections must have gone, for the bound's sake.
+    ASSERT_TRUE(AwaitCondition([this, ended] {
+        std::vector<platform::ProcessRecord> listed;
+        device().processes().service().List(listed);
+        return size_t(std::count_if(listed.begin(), listed.end(), [](const platform::ProcessRecord& process) {
+                   return !process.running && process.modulePath.ends_with(u"ppp");
+               })) == ended;
+    }));
+    std::vector<FrameSocket> linked = link(kMaxFrameSize / hello.data().size() + 2 - ended);
+    ASSERT_FALSE(HasFailure());
 
     EXPECT_EQ(Devicectl({"ps"}), (std::pair<int, std::string>{1, ""}));
     SetLastError(0);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -269,6 +270,35 @@ TEST(FrameSocket, AFrameTakesMemoryAsItsBytesArriveNotAsItsLengthSays)
     receiver.Join();
     EXPECT_FALSE(received);
 #endif
+}
+
+TEST(FrameSocket, APeerThatStopsInTheMiddleOfAFrameIsGivenUpOn)
+{
+    // The limit is real time, as a stalled peer's is; it is kept short.
+    constexpr std::chrono::milliseconds kStall{20};
+    struct Case {
+        const char* where;
+        std::vector<uint8_t> sent;
+    };
+    const Case cases[] = {
+        {"in the length", {10, 0}},
+        {"in the bytes", {10, 0, 0, 0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        auto ends = FrameSocket::Pair();
+        ASSERT_TRUE(ends);
+        auto& [a, b] = *ends;
+        ASSERT_EQ(::send(a.descriptor(), c.sent.data(), c.sent.size(), 0), ssize_t(c.sent.size()));
+        EXPECT_FALSE(b.Receive(kMaxFrameSize, kStall)) << c.where;
+        EXPECT_FALSE(b.valid()) << c.where;
+    }
+    auto ends = FrameSocket::Pair();
+    ASSERT_TRUE(ends);
+    auto& [a, b] = *ends;
+    ASSERT_TRUE(a.Send(std::vector<uint8_t>(100000, 3)));
+    const auto whole = b.Receive(kMaxFrameSize, kStall);
+    ASSERT_TRUE(whole) << "a frame that comes without a pause";
+    EXPECT_EQ(whole->size(), 100000u);
 }
 
 TEST(FrameSocket, ListenerAcceptsConnectionsOnItsSocketFile)

@@ -41,7 +41,8 @@ thread_local uint64_t t_lastOwnPush = 0;
 } // namespace
 
 DeviceServer::DeviceServer(const std::filesystem::path& root, const DeviceServerOptions& options)
-    : root_(std::filesystem::absolute(root))
+    : root_(std::filesystem::absolute(root)), maxConnections_(options.maxConnections),
+      frameStallLimit_(options.frameStallLimit)
 {
     std::error_code error;
     std::filesystem::create_directories(root_ / Device::kStateFolderName, error);
@@ -94,6 +95,17 @@ DeviceServer::~DeviceServer()
         if (connection.thread.joinable())
             connection.thread.join();
     }
+    // Processes linked without a connection of their own (Link alone) still
+    // have writers, which must be gone before the records they would report
+    // to.
+    std::vector<std::shared_ptr<ServedProcess>> remaining;
+    {
+        std::lock_guard guard(processesMutex_);
+        for (const auto& [id, linked] : processes_)
+            remaining.push_back(linked.process);
+    }
+    for (const auto& process : remaining)
+        process->Leave();
 }
 
 DeviceServer::RootClaim::~RootClaim()
@@ -148,6 +160,8 @@ void DeviceServer::Run()
         // A connection that came as the service stops would never be ended.
         if (stopping_)
             return;
+        if (connections_.size() >= maxConnections_)
+            continue;
         // Nor would one that Stop cannot reach; its process finds no service.
         const int descriptor = ::fcntl(connection->descriptor(), F_DUPFD_CLOEXEC, 0);
         if (descriptor < 0)
@@ -241,7 +255,7 @@ void DeviceServer::ReleaseProcessId(DWORD processId)
 void DeviceServer::Serve(wire::FrameSocket connection)
 {
     DWORD caller = 0;
-    while (auto request = connection.Receive()) {
+    while (auto request = connection.Receive(wire::kMaxFrameSize, frameStallLimit_)) {
         std::vector<uint8_t> answer;
         wire::WireReader reader(*request);
         uint8_t service = 0;
@@ -249,11 +263,12 @@ void DeviceServer::Serve(wire::FrameSocket connection)
         if (caller == 0 && reader.U8(service) && service == uint8_t(wire::DeviceServiceId::Session) &&
             reader.U8(call)) {
             if (call == uint8_t(wire::SessionCall::Hello)) {
-                answer = Hello(reader, caller);
+                answer = Hello(reader, caller, connection.descriptor());
             } else if (call == uint8_t(wire::SessionCall::Attach)) {
                 uint32_t processId = 0;
                 uint8_t role = 0;
-                if (!reader.U32(processId) || !reader.U8(role) || !reader.AtEnd() || !Joined(processId))
+                if (!reader.U32(processId) || !reader.U8(role) || !reader.AtEnd() ||
+                    !Joined(processId, connection.descriptor()))
                     return;
                 caller = processId;
                 answer = wire::StatusAnswer(ERROR_SUCCESS);
@@ -263,7 +278,7 @@ void DeviceServer::Serve(wire::FrameSocket connection)
                     // that posted and ended at once would otherwise leave
                     // before its notes were read, and they would be lost.
                     if (!connection.Send(answer))
-                        return Left(caller);
+                        return Left(caller, connection.descriptor());
                     return ServePushes(caller, std::move(connection));
                 }
             } else {
@@ -282,10 +297,10 @@ void DeviceServer::Serve(wire::FrameSocket connection)
             break;
     }
     if (caller != 0)
-        Left(caller);
+        Left(caller, connection.descriptor());
 }
 
-std::vector<uint8_t> DeviceServer::Hello(wire::WireReader& request, DWORD& caller)
+std::vector<uint8_t> DeviceServer::Hello(wire::WireReader& request, DWORD& caller, int connection)
 {
     ProcessIntro intro;
     uint32_t startedAs = 0;
@@ -294,7 +309,7 @@ std::vector<uint8_t> DeviceServer::Hello(wire::WireReader& request, DWORD& calle
         return wire::StatusAnswer(ERROR_INVALID_PARAMETER);
     intro.startedAs = startedAs;
     DWORD id = 0;
-    if (const DWORD status = Link(intro, id); status != ERROR_SUCCESS)
+    if (const DWORD status = Link(intro, id, connection); status != ERROR_SUCCESS)
         return wire::StatusAnswer(status);
     caller = id;
     wire::WireWriter writer;
@@ -303,7 +318,7 @@ std::vector<uint8_t> DeviceServer::Hello(wire::WireReader& request, DWORD& calle
     return writer.Take();
 }
 
-DWORD DeviceServer::Link(const ProcessIntro& intro, DWORD& processId)
+DWORD DeviceServer::Link(const ProcessIntro& intro, DWORD& processId, int connection)
 {
     if (const DWORD status = CheckProcessTexts(intro.modulePath, intro.commandLine); status != ERROR_SUCCESS)
         return status;
@@ -321,7 +336,10 @@ DWORD DeviceServer::Link(const ProcessIntro& intro, DWORD& processId)
         }
         if (id == 0)
             return ERROR_NOT_ENOUGH_MEMORY;
-        processes_.emplace(id, Linked{std::make_shared<ServedProcess>(id, intro), 1});
+        Linked linked{std::make_shared<ServedProcess>(id, [this, id] { Cut(id); }), 1};
+        if (connection >= 0)
+            linked.sockets.insert(connection);
+        processes_.emplace(id, std::move(linked));
     }
     for (const auto& service : services_) {
         if (service)
@@ -340,10 +358,10 @@ void DeviceServer::ServePushes(DWORD caller, wire::FrameSocket connection)
             process = found->second.process;
     }
     if (process && process->AttachPushes(::fcntl(connection.descriptor(), F_DUPFD_CLOEXEC, 0))) {
-        while (auto note = connection.Receive())
+        while (auto note = connection.Receive(wire::kMaxFrameSize, frameStallLimit_))
             Note(caller, *note);
     }
-    Left(caller);
+    Left(caller, connection.descriptor());
 }
 
 void DeviceServer::Note(DWORD caller, std::span<const uint8_t> note)
@@ -389,23 +407,38 @@ std::vector<uint8_t> DeviceServer::AnswerProcess(DWORD caller, std::span<const u
     return answer;
 }
 
-bool DeviceServer::Joined(DWORD processId)
+bool DeviceServer::Joined(DWORD processId, int connection)
 {
     std::lock_guard guard(processesMutex_);
     const auto found = processes_.find(processId);
     if (found == processes_.end())
         return false;
     ++found->second.connections;
+    found->second.sockets.insert(connection);
     return true;
 }
 
-void DeviceServer::Left(DWORD processId)
+void DeviceServer::Cut(DWORD processId)
+{
+    // The sockets stay open until their threads have taken them out of the
+    // record, so none of them is another file's by now.
+    std::lock_guard guard(processesMutex_);
+    if (const auto found = processes_.find(processId); found != processes_.end()) {
+        for (const int socket : found->second.sockets)
+            ::shutdown(socket, SHUT_RDWR);
+    }
+}
+
+void DeviceServer::Left(DWORD processId, int connection)
 {
     std::shared_ptr<ServedProcess> process;
     {
         std::lock_guard guard(processesMutex_);
         const auto found = processes_.find(processId);
-        if (found == processes_.end() || --found->second.connections > 0)
+        if (found == processes_.end())
+            return;
+        found->second.sockets.erase(connection);
+        if (--found->second.connections > 0)
             return;
         process = std::move(found->second.process);
         processes_.erase(found);

@@ -5,7 +5,10 @@
 // is dropped, and never brings the service down. A process links up with a
 // Hello and gets a device process id; pushes to it are queued and written by
 // a thread of its own, so a process that stops reading never holds up the
-// service. It leaves the device when its last connection closes. Stopping the
+// service; one that falls too far behind is cut off, as if it had ended. It
+// leaves the device when its last connection closes. The service serves a
+// bounded number of connections and drops one that stops in the middle of a
+// frame, so that idle or stalled peers cannot exhaust it. Stopping the
 // service ends every connection, and the server waits for each of its threads
 // before it goes, so that a service may come and go within a process.
 #pragma once
@@ -21,6 +24,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <list>
 #include <map>
@@ -45,6 +49,11 @@ struct DeviceServerOptions {
     // Whether the device gets its defaults (DeviceDefaults.h) as it starts;
     // a test's device starts without them in either form.
     bool defaults = true;
+    // Connections served at once; one more is closed as it comes.
+    size_t maxConnections = 256;
+    // How long a peer may pause in the middle of a frame before its
+    // connection is dropped.
+    std::chrono::milliseconds frameStallLimit{10'000};
 };
 
 class DeviceServer {
@@ -101,12 +110,13 @@ public:
     // Serves one connection until it closes; Run serves each on a thread of
     // its own.
     void Serve(wire::FrameSocket connection);
-    // What a Hello does: links the process as one connection of it and gives
-    // its id, or refuses it (ERROR_FILENAME_EXCED_RANGE for texts longer than
-    // the platform allows, ERROR_NOT_ENOUGH_MEMORY when no id is free).
-    DWORD Link(const ProcessIntro& intro, DWORD& processId);
+    // What a Hello does: links the process as one connection of it (the
+    // socket by which it may be cut off, if any) and gives its id, or
+    // refuses it (ERROR_FILENAME_EXCED_RANGE for texts longer than the
+    // platform allows, ERROR_NOT_ENOUGH_MEMORY when no id is free).
+    DWORD Link(const ProcessIntro& intro, DWORD& processId, int connection = -1);
     // A connection of the process closed; the last one makes it leave.
-    void Left(DWORD processId);
+    void Left(DWORD processId, int connection = -1);
 
     // Answers one request frame of caller: its first byte names the service.
     // An answer longer than a frame is ERROR_NOT_ENOUGH_MEMORY.
@@ -129,13 +139,18 @@ private:
     std::vector<uint8_t> AnswerProcess(DWORD caller, std::span<const uint8_t> request);
     // Under processesMutex_.
     DWORD FreeProcessId();
-    std::vector<uint8_t> Hello(wire::WireReader& request, DWORD& caller);
+    std::vector<uint8_t> Hello(wire::WireReader& request, DWORD& caller, int connection);
     void ServePushes(DWORD caller, wire::FrameSocket connection);
     void Note(DWORD caller, std::span<const uint8_t> note);
     // Counts the connections of a process.
-    bool Joined(DWORD processId);
+    bool Joined(DWORD processId, int connection);
+    // Ends every connection of a process that fell behind its pushes; each
+    // one's thread then sees it leave, as when it ends.
+    void Cut(DWORD processId);
 
     std::filesystem::path root_;
+    const size_t maxConnections_;
+    const std::chrono::milliseconds frameStallLimit_;
     std::shared_ptr<Clock> clock_;
     std::unique_ptr<RegistryService> registry_;
     RegistryRecovery registryRecovery_;
@@ -151,6 +166,8 @@ private:
     struct Linked {
         std::shared_ptr<ServedProcess> process;
         size_t connections = 0;
+        // The sockets of those connections that Cut can end.
+        std::set<int> sockets;
     };
     std::map<DWORD, Linked> processes_;
     DWORD nextProcessId_ = 0;

@@ -1,19 +1,27 @@
 #include "platform/device/service/ServedProcess.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace platform {
 
 ServedProcess::~ServedProcess()
 {
     Leave();
+    if (wake_ >= 0)
+        ::close(wake_);
 }
 
 bool ServedProcess::AttachPushes(int descriptor)
 {
     std::lock_guard guard(mutex_);
-    if (left_ || connection_.valid())
+    if (descriptor < 0)
         return false;
+    if (left_ || connection_.valid() || (wake_ = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0)) < 0) {
+        ::close(descriptor);
+        return false;
+    }
     connection_ = wire::FrameSocket(descriptor);
     writer_ = std::thread([this] { WritePushes(); });
     return true;
@@ -21,15 +29,24 @@ bool ServedProcess::AttachPushes(int descriptor)
 
 uint64_t ServedProcess::Push(std::vector<uint8_t> push)
 {
+    if (push.size() > wire::kMaxFrameSize)
+        return 0;
     uint64_t place = 0;
     {
         std::lock_guard guard(mutex_);
         if (left_)
             return 0;
-        pushes_.push_back(std::move(push));
-        place = ++lastPlace_;
+        if (queuedBytes_ + push.size() > kMaxQueuedBytes) {
+            Drop();
+        } else {
+            queuedBytes_ += push.size();
+            pushes_.push_back(std::move(push));
+            place = ++lastPlace_;
+        }
     }
     queued_.notify_one();
+    if (place == 0 && fellBehind_)
+        fellBehind_();
     return place;
 }
 
@@ -37,15 +54,21 @@ void ServedProcess::Leave()
 {
     {
         std::lock_guard guard(mutex_);
-        left_ = true;
-        pushes_.clear();
-        // A writer blocked on a full socket wakes with an error.
-        if (connection_.valid())
-            ::shutdown(connection_.descriptor(), SHUT_RDWR);
+        Drop();
     }
     queued_.notify_one();
     if (writer_.joinable() && writer_.get_id() != std::this_thread::get_id())
         writer_.join();
+}
+
+void ServedProcess::Drop()
+{
+    left_ = true;
+    pushes_.clear();
+    queuedBytes_ = 0;
+    // A writer blocked on a full socket wakes with an error.
+    if (wake_ >= 0)
+        ::shutdown(wake_, SHUT_RDWR);
 }
 
 void ServedProcess::WritePushes()
@@ -57,11 +80,19 @@ void ServedProcess::WritePushes()
             return;
         std::vector<uint8_t> push = std::move(pushes_.front());
         pushes_.pop_front();
+        queuedBytes_ -= push.size();
         held.unlock();
         const bool sent = connection_.Send(push);
         held.lock();
-        if (!sent)
+        if (!sent) {
+            // Not a leave: the process no longer takes its pushes.
+            const bool fell = !left_;
+            Drop();
+            held.unlock();
+            if (fell && fellBehind_)
+                fellBehind_();
             return;
+        }
     }
 }
 

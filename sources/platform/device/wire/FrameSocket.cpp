@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -83,9 +84,17 @@ bool FrameSocket::WriteAll(const uint8_t* bytes, size_t count)
     return true;
 }
 
-bool FrameSocket::ReadAll(uint8_t* bytes, size_t count)
+bool FrameSocket::ReadAll(uint8_t* bytes, size_t count, int limit)
 {
     while (count > 0) {
+        if (limit >= 0) {
+            pollfd wanted{.fd = descriptor_, .events = POLLIN, .revents = 0};
+            const int ready = ::poll(&wanted, 1, limit);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                return false;
+        }
         const ssize_t read = ::recv(descriptor_, bytes, count, 0);
         if (read < 0 && errno == EINTR)
             continue;
@@ -109,10 +118,12 @@ bool FrameSocket::Send(std::span<const uint8_t> payload)
     return false;
 }
 
-std::optional<std::vector<uint8_t>> FrameSocket::Receive(uint32_t maxSize)
+std::optional<std::vector<uint8_t>> FrameSocket::Receive(uint32_t maxSize,
+                                                         std::chrono::milliseconds stallLimit)
 {
+    const int limit = stallLimit.count() > 0 ? int(std::min<int64_t>(stallLimit.count(), INT32_MAX)) : -1;
     uint8_t header[4];
-    if (!valid() || !ReadAll(header, sizeof header)) {
+    if (!valid() || !ReadAll(header, 1, -1) || !ReadAll(header + 1, sizeof header - 1, limit)) {
         Close();
         return std::nullopt;
     }
@@ -130,8 +141,11 @@ std::optional<std::vector<uint8_t>> FrameSocket::Receive(uint32_t maxSize)
     while (payload.size() < size) {
         const size_t have = payload.size();
         const size_t piece = std::min<size_t>(size - have, std::max(have, kFirstPiece));
+        // Exactly: growing by the vector's own rule could take twice the
+        // frame.
+        payload.reserve(have + piece);
         payload.resize(have + piece);
-        if (!ReadAll(payload.data() + have, piece)) {
+        if (!ReadAll(payload.data() + have, piece, limit)) {
             Close();
             return std::nullopt;
         }

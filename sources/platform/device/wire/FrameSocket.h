@@ -3,8 +3,11 @@
 // endian) and that many bytes. A frame longer than the receiver allows, or a
 // peer that goes away in the middle of one, fails the receive and leaves the
 // connection unusable; nothing is allocated for a length that was refused.
+// A receiver may also give up on a peer that stops in the middle of a frame,
+// which would otherwise hold its connection for ever.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -34,12 +37,16 @@ public:
     int descriptor() const { return descriptor_; }
 
     bool Send(std::span<const uint8_t> payload);
-    std::optional<std::vector<uint8_t>> Receive(uint32_t maxSize = kMaxFrameSize);
+    // Waits for a frame as long as it takes to start; once it has, a pause of
+    // more than stallLimit between its bytes fails it (zero: no limit).
+    std::optional<std::vector<uint8_t>> Receive(uint32_t maxSize = kMaxFrameSize,
+                                                std::chrono::milliseconds stallLimit = {});
     void Close();
 
 private:
     bool WriteAll(const uint8_t* bytes, size_t count);
-    bool ReadAll(uint8_t* bytes, size_t count);
+    // limit: how long to wait for each piece, in milliseconds; -1 for ever.
+    bool ReadAll(uint8_t* bytes, size_t count, int limit);
 
     int descriptor_ = -1;
 };
