@@ -1,0 +1,179 @@
+// Writes the seeds of the device service's fuzz target into the folder its
+// argument names: the frames of every call of every service's call list,
+// those that open a session and leave, and the notes a process sends. The
+// call lists that are X-macros are walked whole, so a call added to one gets
+// its seed with the next build; one added to another list (clock, objects,
+// processes, telephony, control, a tool's, hot keys) needs its line here.
+#include "ScratchRoot.h"
+#include "SeedWriter.h"
+#include "SessionFrames.h"
+
+#include "platform/device/wire/ClockWire.h"
+#include "platform/device/wire/ControlWire.h"
+#include "platform/device/wire/InputWire.h"
+#include "platform/windows/message.h"
+
+#include <cstdio>
+
+using namespace platform;
+using namespace platform::wire;
+
+namespace {
+
+void WriteCalls(SeedWriter& seeds)
+{
+    constexpr auto first = &SeedSubjects::first;
+    constexpr auto window = &SeedSubjects::window;
+
+#define TOLVAR_SEED_REGISTRY_CALL(Name) seeds.Call<registry_calls::Name>("registry-" #Name, first);
+    TOLVAR_REGISTRY_CALLS(TOLVAR_SEED_REGISTRY_CALL)
+#undef TOLVAR_SEED_REGISTRY_CALL
+    seeds.Call<registry_calls::Watch>("registry-Watch", first, &SeedSubjects::keyPath);
+    seeds.Call<registry_calls::Unwatch>("registry-Unwatch", first);
+
+    seeds.Call<control_calls::Stop>("control-Stop", first);
+
+    seeds.Call<clock_calls::Get>("clock-Get", first);
+    seeds.Call<clock_calls::Advance>("clock-Advance", first);
+    seeds.Call<clock_calls::SetSystemTime>("clock-SetSystemTime", first);
+    seeds.Call<clock_calls::SetTimeZone>("clock-SetTimeZone", first);
+
+    constexpr auto event = &SeedSubjects::event;
+    seeds.Call<object_calls::CreateEvent>("objects-CreateEvent", event);
+    seeds.Call<object_calls::OpenEvent>("objects-OpenEvent", event);
+    seeds.Call<object_calls::OpenObject>("objects-OpenObject", event);
+    seeds.Call<object_calls::Close>("objects-Close", event);
+    seeds.Call<object_calls::Modify>("objects-Modify", event);
+    seeds.Call<object_calls::GetData>("objects-GetData", event);
+    seeds.Call<object_calls::SetData>("objects-SetData", event);
+    seeds.Call<object_calls::Take>("objects-Take", event);
+    seeds.Call<object_calls::Watch>("objects-Watch", event);
+    seeds.Call<object_calls::Unwatch>("objects-Unwatch", event);
+    seeds.Call<object_calls::GiveBack>("objects-GiveBack", event);
+    seeds.Call<object_calls::AwaitState>("objects-AwaitState", event);
+
+#define TOLVAR_SEED_WINDOW_CALL(Name, method) seeds.Call<window_calls::Name>("windows-" #Name, window);
+    TOLVAR_WINDOW_TABLE_CALLS(TOLVAR_SEED_WINDOW_CALL)
+#undef TOLVAR_SEED_WINDOW_CALL
+    seeds.Call<tool_calls::Post>("windows-PostMessage", window);
+    seeds.Call<tool_calls::Send>("windows-SendMessage", window);
+    seeds.Call<hot_key_calls::Register>("windows-RegisterHotKey", window);
+    seeds.Call<hot_key_calls::Unregister>("windows-UnregisterHotKey", window);
+    seeds.Call<hot_key_calls::Find>("windows-FindHotKey", first);
+    seeds.Call<hot_key_calls::List>("windows-ListHotKeys", first);
+
+    constexpr auto process = &SeedSubjects::process;
+    seeds.Call<process_calls::Start>("processes-Start", process);
+    seeds.Call<process_calls::Find>("processes-Find", process);
+    seeds.Call<process_calls::List>("processes-List", process);
+    seeds.Call<process_calls::Terminate>("processes-Terminate", process);
+    seeds.Call<process_calls::ReadMemory>("processes-ReadMemory", process);
+    seeds.Call<process_calls::OpenObject>("processes-OpenObject", process);
+
+#define TOLVAR_SEED_NOTIFICATION_CALL(Name)                                                                  \
+    seeds.Call<notification_calls::Name>("notifications-" #Name, &SeedSubjects::notification);
+    TOLVAR_NOTIFICATION_CALLS(TOLVAR_SEED_NOTIFICATION_CALL)
+#undef TOLVAR_SEED_NOTIFICATION_CALL
+
+#define TOLVAR_SEED_INPUT_CALL(Name, method, Kind) seeds.Call<input_calls::Name>("input-" #Name, window);
+    TOLVAR_INPUT_CALLS(TOLVAR_SEED_INPUT_CALL)
+#undef TOLVAR_SEED_INPUT_CALL
+
+    constexpr auto line = &SeedSubjects::line;
+    seeds.Call<telephony_calls::Devices>("telephony-Devices", line);
+    seeds.Call<telephony_calls::OpenLine>("telephony-OpenLine", line);
+    seeds.Call<telephony_calls::CloseLine>("telephony-CloseLine", line);
+    seeds.Call<telephony_calls::State>("telephony-State", line);
+    seeds.Call<telephony_calls::Act>("telephony-Act", line);
+    seeds.Call<telephony_calls::Requests>("telephony-Requests", line);
+}
+
+// A request of call C as the process's side makes it.
+template <typename C, typename... A> std::vector<uint8_t> Request(A&&... arguments)
+{
+    WireWriter request = ServiceMessage(C::number);
+    detail::WriteArguments<C>(request, std::index_sequence_for<A...>(), arguments...);
+    return request.Take();
+}
+
+void WriteSessions(SeedWriter& seeds)
+{
+    const auto hello = [](const SeedSubjects&) {
+        return HelloFrame({.modulePath = u"\\Windows\\Tolvar.exe", .commandLine = u"-seed"});
+    };
+    const auto windows = [](const SeedSubjects&) { return Request<window_calls::List>(); };
+    const uint8_t tool = kFirstTool;
+    seeds.Steps("session-Hello", {{tool, hello}});
+    seeds.Steps("session-AttachRequests",
+                {{tool,
+                  [](const SeedSubjects& subjects) {
+                      return AttachFrame(subjects.process, ConnectionRole::Requests);
+                  }},
+                 {tool, [](const SeedSubjects&) { return Request<clock_calls::Get>(); }}});
+    seeds.Steps("session-AttachPushes", {{tool, [](const SeedSubjects& subjects) {
+                                              return AttachFrame(subjects.process, ConnectionRole::Pushes);
+                                          }}});
+    // A process leaves with its window while the other still works on the
+    // windows.
+    seeds.Steps("session-Leave", {{tool, hello},
+                                  {tool,
+                                   [](const SeedSubjects& subjects) {
+                                       return Request<window_calls::Add>(Plausible<WindowRecord>(subjects));
+                                   }},
+                                  {tool | kCloses, {}},
+                                  {kLinkedRequests, windows}});
+    seeds.Steps("session-LinkedLeaves",
+                {{kLinkedRequests | kCloses, {}}, {kLinkedPushes | kCloses, {}}, {tool, windows}});
+}
+
+void WriteNotes(SeedWriter& seeds)
+{
+    const auto note = [&](std::string_view name,
+                          std::function<std::vector<uint8_t>(const SeedSubjects&)> frame) {
+        seeds.Steps(name, {{kLinkedPushes, std::move(frame)}});
+    };
+    note("note-ClockAck", [](const SeedSubjects&) { return ServiceMessage(ClockCall::Ack).U64(1).Take(); });
+    note("note-WindowPost", [](const SeedSubjects& subjects) {
+        WireWriter frame = ServiceMessage(WindowNote::Post);
+        WriteMessage(frame, MSG{.hwnd = subjects.window, .message = WM_USER, .wParam = 1, .lParam = 2});
+        return frame.Take();
+    });
+    note("note-WindowSend", [](const SeedSubjects& subjects) {
+        WireWriter frame = ServiceMessage(WindowNote::Send);
+        frame.U64(1);
+        WriteSent(frame,
+                  SentMessage{.window = subjects.window, .message = WM_USER, .wParam = 1, .lParam = 2});
+        return frame.Take();
+    });
+    note("note-WindowAnswer",
+         [](const SeedSubjects&) { return ServiceMessage(WindowNote::Answer).U64(1).I64(1).Take(); });
+    note("note-WindowPaintChanged", [](const SeedSubjects& subjects) {
+        WireWriter frame = ServiceMessage(WindowNote::PaintChanged);
+        WriteThread(frame, Plausible<WindowThread>(subjects));
+        return frame.Take();
+    });
+    note("note-ProcessMemoryRead", [](const SeedSubjects& subjects) {
+        return ServiceMessage(ProcessNote::MemoryRead)
+            .U64(1)
+            .U32(ERROR_SUCCESS)
+            .Bytes(Plausible<std::vector<uint8_t>>(subjects))
+            .Take();
+    });
+    note("note-ProcessExiting", [](const SeedSubjects&) { return ProcessExitingNote(3); });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    const ScratchRoot root;
+    SeedWriter seeds(argv[1], root.path());
+    WriteCalls(seeds);
+    WriteSessions(seeds);
+    WriteNotes(seeds);
+    return seeds.written() ? 0 : 1;
+}
