@@ -14,6 +14,8 @@
 // Language strings.
 #define TOLVAR_LANGUAGE_STRINGS(X)                                                                           \
     X(KeyLettersFirst, 1, 12, "characters of the phone keys 0 to 9, * and # for the keypad-letter search")   \
+    X(UssdFailed, 90, 1, "answer shown when a USSD code could not be sent")                                  \
+    X(UssdRefused, 91, 1, "answer shown when the network refused a USSD code or its answer did not come")    \
     X(DateGroupFirst, 100, 14,                                                                               \
       "date-group labels of the call lists, one per bucket: today, yesterday, weekdays, "                    \
       "last week, weeks, months, older")                                                                     \

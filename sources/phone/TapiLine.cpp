@@ -6,6 +6,8 @@
 #include "app/Resources.h"
 #include "phone/CallList.h"
 #include "phone/ShellFunctions.h"
+#include "phone/TapiLineState.h"
+#include "phone/TapiStructure.h"
 #include "platform/kernel/ProcessState.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/sync.h"
@@ -13,11 +15,14 @@
 #include "platform/kernel/time.h"
 #include "platform/tapi/extapi.h"
 
-#include <atomic>
 #include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
+
+using TapiStructure::As;
+using TapiStructure::ReadGrowing;
+using TapiStructure::TextAt;
 
 namespace {
 
@@ -36,102 +41,73 @@ constexpr DWORD kOpenedMediaModes =
 constexpr int kOpenTries = 5;
 constexpr DWORD kOpenPauseMs = 2000;
 
-// A hook call a line event asks for, made once the call-list lock is released.
-struct HookCall {
-    enum class Kind { CallerNumber, Incoming } kind;
+// What a line event asks for once the call-list lock is released: a hook
+// call, or dropping a call (no request is made under the lock).
+struct FollowUp {
+    enum class Kind { CallerNumber, Incoming, DropCall } kind;
     std::u16string number;
     bool show = false;
+    HCALL call = 0;
 };
-using HookCalls = std::vector<HookCall>;
+using FollowUps = std::vector<FollowUp>;
 
-struct LineState {
-    HLINEAPP lineApp = 0;
-    HLINE line = 0;
-    DWORD deviceId = 0;
-    std::atomic<bool> initialised = false;
-    bool newCallPending = false;
-    HCALL consultCall = 0;
-    TapiHooks hooks;
-    CRITICAL_SECTION callListLock;
-    bool callListLockMade = false;
-    CRITICAL_SECTION commandLock;
-    bool commandLockMade = false;
-};
-
-LineState g_line;
-// The locks stay made: a lock is never taken away from under a thread.
+TapiLineState g_line;
+// The locks stay made: a lock is never taken away from under a thread. The
+// slots' and watches' events belonged to the device that is gone.
 platform::ProcessState::Holder g_lineReset([] {
     g_line.lineApp = 0;
     g_line.line = 0;
     g_line.deviceId = 0;
     g_line.initialised = false;
     g_line.newCallPending = false;
-    g_line.consultCall = 0;
     g_line.hooks = {};
+    g_line.consultCall = 0;
+    g_line.ringingWithoutRecord.clear();
+    g_line.reportedStates.clear();
+    for (CallStateWatch* watch :
+         {&g_line.conferencedWatch, &g_line.pendingWatch, &g_line.dialToneWatch, &g_line.connectedWatch})
+        watch->Forget();
+    for (RequestSlot* slot : {&g_line.dropAndWaitSlot, &g_line.dropSlot, &g_line.holdSlot,
+                              &g_line.conferenceSlot, &g_line.muteSlot})
+        slot->Forget();
+    g_line.commands.clear();
+    g_line.worker = 0;
+    g_line.workerRunning = false;
+    g_line.holdBusy = false;
+    g_line.conferenceBusy = false;
+    g_line.ussdRequestId = 0;
+    g_line.ussdOk = false;
+    g_line.ussdText.clear();
+    g_line.ussdReplyEvent = 0;
+    g_line.ussdTextEvent = 0;
+    g_line.infoAsked = false;
+    g_line.serialNumber.clear();
+    g_line.manufacturer.clear();
+    g_line.model.clear();
 });
 
-class CallListHeld {
-public:
-    CallListHeld() { TapiLine::LockCallList(); }
-    ~CallListHeld() { TapiLine::UnlockCallList(); }
-    CallListHeld(const CallListHeld&) = delete;
-    CallListHeld& operator=(const CallListHeld&) = delete;
-};
+using TapiLine::CallListHeld;
 
 std::u16string UnknownNumber()
 {
     return GetLanguageString(StringId::UnknownNumber);
 }
 
-// A zero-filled buffer for a variable-size structure, its total size set.
-template <typename T> std::vector<BYTE> StructureBuffer(DWORD size)
+void MakeFollowUps(const FollowUps& followUps)
 {
-    std::vector<BYTE> buffer(std::max<size_t>(size, sizeof(T)));
-    const DWORD total = DWORD(buffer.size());
-    std::memcpy(buffer.data(), &total, sizeof total);
-    return buffer;
-}
-
-template <typename T> T* As(std::vector<BYTE>& buffer)
-{
-    return reinterpret_cast<T*>(buffer.data());
-}
-
-// Reads a variable-size structure into a buffer of size bytes, grown while
-// the line needs more: 0 once it fits, else the line's error (a line that asks
-// for no more room and still fails gives LINEERR_STRUCTURETOOSMALL).
-template <typename T, typename Read> LONG ReadGrowing(std::vector<BYTE>& buffer, DWORD size, Read read)
-{
-    buffer = StructureBuffer<T>(size);
-    while (true) {
-        const LONG status = read(As<T>(buffer));
-        const DWORD needed = As<T>(buffer)->dwNeededSize;
-        if (status == 0 && needed <= buffer.size())
-            return 0;
-        if ((status != 0 && status != LINEERR_STRUCTURETOOSMALL) || needed <= buffer.size())
-            return status;
-        buffer = StructureBuffer<T>(needed);
-    }
-}
-
-std::u16string TextAt(const BYTE* base, DWORD size, DWORD offset)
-{
-    if (size < sizeof(char16_t))
-        return {};
-    std::u16string text(size / sizeof(char16_t), u'\0');
-    std::memcpy(text.data(), base + offset, text.size() * sizeof(char16_t));
-    text.resize(std::char_traits<char16_t>::length(text.c_str()));
-    return text;
-}
-
-void MakeHookCalls(const HookCalls& calls)
-{
-    for (const HookCall& call : calls) {
-        if (call.kind == HookCall::Kind::CallerNumber) {
+    for (const FollowUp& each : followUps) {
+        switch (each.kind) {
+        case FollowUp::Kind::CallerNumber:
             if (g_line.hooks.callerNumber)
-                g_line.hooks.callerNumber(call.number);
-        } else if (g_line.hooks.incomingCall) {
-            g_line.hooks.incomingCall(call.show);
+                g_line.hooks.callerNumber(each.number);
+            break;
+        case FollowUp::Kind::Incoming:
+            if (g_line.hooks.incomingCall)
+                g_line.hooks.incomingCall(each.show);
+            break;
+        case FollowUp::Kind::DropCall:
+            TapiLine::DropCall(each.call);
+            break;
         }
     }
 }
@@ -161,8 +137,8 @@ bool GetCallNumber(CallRecord& record)
         if (info->dwMediaMode & LINEMEDIAMODE_VIDEOCALL)
             record.isVideo = true;
         const std::u16string text = record.state == CallState::Offering
-                                        ? TextAt(buffer.data(), info->dwCallerIDSize, info->dwCallerIDOffset)
-                                        : TextAt(buffer.data(), info->dwCalledIDSize, info->dwCalledIDOffset);
+                                        ? TextAt(buffer, info->dwCallerIDSize, info->dwCallerIDOffset)
+                                        : TextAt(buffer, info->dwCalledIDSize, info->dwCalledIDOffset);
         if (text.empty())
             return false;
         record.number = text;
@@ -188,7 +164,7 @@ bool IsVoiceCall(HCALL call)
     }
 }
 
-void RefreshCallNumber(HCALL call, HookCalls& hooks)
+void RefreshCallNumber(HCALL call, FollowUps& followUps)
 {
     try {
         CallList& list = CallList::Instance();
@@ -202,7 +178,7 @@ void RefreshCallNumber(HCALL call, HookCalls& hooks)
         if (record->number.empty() || record->number == unknown)
             return;
         if (record->state == CallState::Offering)
-            hooks.push_back({.kind = HookCall::Kind::CallerNumber, .number = record->number});
+            followUps.push_back({.kind = FollowUp::Kind::CallerNumber, .number = record->number});
         list.changed = true;
     } catch (...) {
         WriteLogWarning(u"TL: UCI");
@@ -210,20 +186,20 @@ void RefreshCallNumber(HCALL call, HookCalls& hooks)
     }
 }
 
-void DropCall(HCALL call)
+// A call that asked for the incoming-call screen without a record of its own
+// (a data or fax call) gives it back once it stops ringing, unless its
+// record's own rule did.
+void StopRinging(HCALL call, bool hidden, FollowUps& followUps)
 {
-    if (call == 0)
-        return;
-    lineSetCallPrivilege(call, LINECALLPRIVILEGE_OWNER);
-    const LONG request = lineDrop(call, nullptr, 0);
-    if (request < 1)
-        WriteLogWarning(u"Call (func %s) failed: 0x%x.", u"LineEvent02", DWORD(request));
+    if (g_line.ringingWithoutRecord.erase(call) > 0 && !hidden)
+        followUps.push_back({.kind = FollowUp::Kind::Incoming, .show = false});
 }
 
-void EndCallRecord(HCALL call, bool idle, DWORD detail, HookCalls& hooks)
+void EndCallRecord(HCALL call, bool idle, DWORD detail, FollowUps& followUps)
 {
     CallList& list = CallList::Instance();
     const int index = list.IndexOf(call);
+    bool hidden = false;
     if (index < 0) {
         if (g_line.consultCall == call)
             g_line.consultCall = 0;
@@ -231,7 +207,7 @@ void EndCallRecord(HCALL call, bool idle, DWORD detail, HookCalls& hooks)
             list.changed = true;
     } else if (list.records[size_t(index)].isConferenceParent) {
         if (!idle && g_line.consultCall != 0)
-            DropCall(g_line.consultCall);
+            followUps.push_back({.kind = FollowUp::Kind::DropCall, .call = g_line.consultCall});
         list.records.erase(list.records.begin() + index);
         list.changed = true;
     } else {
@@ -246,33 +222,50 @@ void EndCallRecord(HCALL call, bool idle, DWORD detail, HookCalls& hooks)
             if (FileTimeToU64(record.connectTime) != 0)
                 record.duration = U64ToFileTime(GetElapsedFileTime(record.connectTime));
             list.changed = true;
-            if (old == CallState::Offering)
-                hooks.push_back({.kind = HookCall::Kind::Incoming, .show = false});
+            if (old == CallState::Offering) {
+                followUps.push_back({.kind = FollowUp::Kind::Incoming, .show = false});
+                hidden = true;
+            }
         }
     }
+    StopRinging(call, hidden, followUps);
     list.ignoredCalls.erase(call);
 }
 
-void UpdateCallState(HCALL call, DWORD state, DWORD detail, HookCalls& hooks)
+// CONNECTED and ONHOLD show, unless on the conference call or while a
+// conference request waits for its reply, whose own end shows the result.
+bool ShowsChange(const CallRecord& record)
+{
+    return !record.isConferenceParent && !g_line.conferenceSlot.AwaitingReply();
+}
+
+void UpdateCallState(HCALL call, DWORD state, DWORD detail, FollowUps& followUps)
 {
     try {
         CallList& list = CallList::Instance();
         CallRecord* record = list.Find(call);
+        if (state == LINECALLSTATE_IDLE)
+            g_line.reportedStates.erase(call);
+        else
+            g_line.reportedStates[call] = state;
         switch (state) {
         case LINECALLSTATE_IDLE:
         case LINECALLSTATE_DISCONNECTED:
-            EndCallRecord(call, state == LINECALLSTATE_IDLE, detail, hooks);
+            EndCallRecord(call, state == LINECALLSTATE_IDLE, detail, followUps);
             return;
         case LINECALLSTATE_OFFERING:
             if (record) {
                 record->state = CallState::Offering;
-                RefreshCallNumber(call, hooks);
+                RefreshCallNumber(call, followUps);
                 if (record->number.empty())
                     record->number = UnknownNumber();
+            } else {
+                g_line.ringingWithoutRecord.insert(call);
             }
-            hooks.push_back({.kind = HookCall::Kind::Incoming, .show = true});
+            followUps.push_back({.kind = FollowUp::Kind::Incoming, .show = true});
             return;
         case LINECALLSTATE_DIALTONE:
+            g_line.dialToneWatch.Signal(call);
             return;
         case LINECALLSTATE_DIALING:
             if (record) {
@@ -280,36 +273,48 @@ void UpdateCallState(HCALL call, DWORD state, DWORD detail, HookCalls& hooks)
                 list.changed = true;
             }
             return;
-        case LINECALLSTATE_CONNECTED:
+        case LINECALLSTATE_CONNECTED: {
+            bool hidden = false;
             if (record) {
-                if (record->state == CallState::Offering)
-                    hooks.push_back({.kind = HookCall::Kind::Incoming, .show = false});
+                if (record->state == CallState::Offering) {
+                    followUps.push_back({.kind = FollowUp::Kind::Incoming, .show = false});
+                    hidden = true;
+                }
                 if (record->state == CallState::Dialing)
                     record->wasDialed = true;
                 record->state = CallState::Connected;
                 if (FileTimeToU64(record->connectTime) == 0)
                     record->connectTime = GetCurrentFileTime(TimeBase::Utc);
-                if (!record->isConferenceParent)
+                if (ShowsChange(*record))
                     list.changed = true;
             }
+            StopRinging(call, hidden, followUps);
+            g_line.connectedWatch.Signal(call);
             return;
+        }
         case LINECALLSTATE_PROCEEDING:
-            RefreshCallNumber(call, hooks);
+            RefreshCallNumber(call, followUps);
             return;
         case LINECALLSTATE_ONHOLD:
             if (record) {
                 record->state = CallState::OnHold;
-                if (!record->isConferenceParent)
+                if (ShowsChange(*record))
                     list.changed = true;
             }
             return;
         case LINECALLSTATE_CONFERENCED:
             if (record)
                 record->state = CallState::Conferenced;
+            g_line.conferencedWatch.Signal(call);
             return;
         case LINECALLSTATE_ONHOLDPENDCONF:
-            if (record)
+            // Only a conference call waits for its conference: one that
+            // another program set up is the conference call all the same.
+            if (record) {
                 record->state = CallState::HoldPendingConference;
+                record->isConferenceParent = true;
+            }
+            g_line.pendingWatch.Signal(call);
             return;
         case LINECALLSTATE_ACCEPTED:
         case LINECALLSTATE_RINGBACK:
@@ -473,6 +478,11 @@ bool InitializeLine(DWORD deviceCount)
 
 } // namespace
 
+TapiLineState& LineModule()
+{
+    return g_line;
+}
+
 namespace TapiLine {
 
 bool Initialize(HINSTANCE instance, TapiHooks hooks)
@@ -528,10 +538,14 @@ void Shutdown()
             EndShellFunctionSwitching();
             g_line.initialised = false;
         }
-        if (g_line.consultCall != 0) {
-            DropCall(g_line.consultCall);
-            g_line.consultCall = 0;
+        StopCommandWorker();
+        HCALL consultCall = 0;
+        {
+            CallListHeld held;
+            consultCall = std::exchange(g_line.consultCall, 0);
         }
+        if (consultCall != 0)
+            DropCall(consultCall);
         if (g_line.lineApp != 0) {
             if (g_line.line != 0 && lineClose(g_line.line) != 0)
                 WriteLogWarning(u"lineClose failed.");
@@ -557,6 +571,18 @@ void Shutdown()
 bool IsInitialised()
 {
     return g_line.initialised;
+}
+
+void MarkChanged()
+{
+    CallListHeld held;
+    CallList::Instance().changed = true;
+}
+
+DWORD ReportedState(HCALL call)
+{
+    const auto found = g_line.reportedStates.find(call);
+    return found == g_line.reportedStates.end() ? 0 : found->second;
 }
 
 HLINE Line()
@@ -591,11 +617,6 @@ bool IsCallInProgress(bool checkListFirst)
     return !CallListEmpty();
 }
 
-bool GenerateDigits(const std::u16string&)
-{
-    return false;
-}
-
 void LockCallList()
 {
     if (g_line.callListLockMade)
@@ -608,19 +629,26 @@ void UnlockCallList()
         LeaveCriticalSection(&g_line.callListLock);
 }
 
-void LineCallback(DWORD device, DWORD message, DWORD_PTR, DWORD_PTR param1, DWORD_PTR param2, DWORD_PTR)
+void LineCallback(DWORD device, DWORD message, DWORD_PTR, DWORD_PTR param1, DWORD_PTR param2,
+                  DWORD_PTR param3)
 {
     try {
-        HookCalls hooks;
+        FollowUps followUps;
         switch (message) {
         case LINE_CALLINFO:
             if (!g_line.initialised)
                 return;
             {
                 CallListHeld held;
-                RefreshCallNumber(device, hooks);
+                RefreshCallNumber(device, followUps);
             }
-            MakeHookCalls(hooks);
+            MakeFollowUps(followUps);
+            return;
+        case LINE_DEVSPECIFIC:
+            OnDevSpecific(device, param1, param2, param3);
+            return;
+        case LINE_REPLY:
+            OnLineReply(LONG(param1), LONG(param2));
             return;
         case LINE_CALLSTATE: {
             if (!g_line.initialised)
@@ -628,13 +656,13 @@ void LineCallback(DWORD device, DWORD message, DWORD_PTR, DWORD_PTR param1, DWOR
             bool newCall = false;
             try {
                 CallListHeld held;
-                UpdateCallState(device, DWORD(param1), DWORD(param2), hooks);
+                UpdateCallState(device, DWORD(param1), DWORD(param2), followUps);
                 newCall = std::exchange(g_line.newCallPending, false);
             } catch (...) {
                 WriteLogWarning(u"TL: LCB: LCS");
                 throw;
             }
-            MakeHookCalls(hooks);
+            MakeFollowUps(followUps);
             if (newCall && g_line.hooks.callListRefreshed)
                 g_line.hooks.callListRefreshed();
             return;

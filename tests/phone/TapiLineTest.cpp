@@ -1,134 +1,24 @@
 #include "phone/TapiLine.h"
-#include "app/LanguageTable.h"
 #include "app/Log.h"
 #include "phone/CallList.h"
 #include "platform/base/errors.h"
 #include "platform/base/wstring.h"
 #include "platform/device/Clock.h"
 #include "platform/device/TelephonyService.h"
-#include "platform/kernel/process.h"
 #include "platform/tapi/TapiControl.h"
-#include "support/DeviceTest.h"
+
+#include "TapiLineFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <filesystem>
 #include <future>
-#include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace platform;
 using namespace std::chrono_literals;
-
-namespace {
-
-const std::u16string kUnknown = u"Unknown number";
-
-// What a record shows, for comparing whole lists at once.
-std::string Describe(const CallRecord& record)
-{
-    std::string text = std::to_string(uint32_t(record.state)) + " " + ToUtf8(record.number);
-    if (record.isConferenceParent)
-        text += " parent";
-    if (record.wasDialed)
-        text += " dialed";
-    if (record.isVideo)
-        text += " video";
-    return text;
-}
-
-// A fresh device and language table, the line wrapper initialised with hooks
-// that write down what they are called with, and whether the call-list lock
-// was free while they ran: another thread tries to take it and a hook waits
-// for that (a held lock would keep it waiting until the hook gave up).
-class TapiLineTest : public DeviceTest {
-protected:
-    void SetUp() override
-    {
-        DeviceTest::SetUp();
-        WriteUtf16File(u"\\lang\\1033.lng", u"||154|" + kUnknown + u"||\n");
-        ASSERT_TRUE(LoadLanguageFile(u"\\lang\\1033.lng"));
-        // The log stays where an earlier test of this process put it.
-        std::filesystem::create_directories(Host(GetLogFilePath()).parent_path());
-        CallList::Instance() = CallList();
-    }
-
-    void TearDown() override
-    {
-        TapiLine::Shutdown();
-        for (std::thread& each : probes_)
-            each.join();
-        CallList::Instance() = CallList();
-        DeviceTest::TearDown();
-    }
-
-    TapiHooks Hooks()
-    {
-        return {.callListRefreshed = [this] { Heard("refreshed"); },
-                .callerNumber = [this](const std::u16string& number) { Heard("caller " + ToUtf8(number)); },
-                .incomingCall = [this](bool show) { Heard(show ? "incoming 1" : "incoming 0"); }};
-    }
-
-    void Heard(std::string what)
-    {
-        auto taken = std::make_shared<std::promise<void>>();
-        auto future = taken->get_future();
-        probes_.emplace_back([taken] {
-            TapiLine::LockCallList();
-            TapiLine::UnlockCallList();
-            taken->set_value();
-        });
-        if (future.wait_for(2s) != std::future_status::ready)
-            what += " (call-list lock held)";
-        std::lock_guard guard(mutex_);
-        heard_.push_back(std::move(what));
-    }
-
-    std::vector<std::string> TakeHeard()
-    {
-        EXPECT_TRUE(control::WaitForLineCallbacks());
-        std::lock_guard guard(mutex_);
-        return std::exchange(heard_, {});
-    }
-
-    CallOutcome Act(const CallOrder& order)
-    {
-        CallOutcome outcome;
-        EXPECT_EQ(device().telephony().Act(order, outcome), ERROR_SUCCESS) << CallActionName(order.action);
-        return outcome;
-    }
-
-    std::vector<std::string> Records()
-    {
-        EXPECT_TRUE(control::WaitForLineCallbacks());
-        TapiLine::LockCallList();
-        std::vector<std::string> records;
-        for (const CallRecord& record : CallList::Instance().records)
-            records.push_back(Describe(record));
-        TapiLine::UnlockCallList();
-        return records;
-    }
-
-    ptrdiff_t Initialisations()
-    {
-        std::vector<CallOrder> requests;
-        device().telephony().Requests(requests);
-        return std::count_if(requests.begin(), requests.end(),
-                             [](const CallOrder& each) { return each.action == CallAction::Initialize; });
-    }
-
-    std::mutex mutex_;
-    std::vector<std::string> heard_;
-    std::vector<std::thread> probes_;
-};
-
-} // namespace
 
 TEST_F(TapiLineTest, NetworkEventsTakeTheRecordThroughTheProgramsCallStates)
 {
@@ -238,23 +128,41 @@ TEST_F(TapiLineTest, ACallWithoutCallerIdShowsTheUnknownTextUntilCallInfoBringsT
     EXPECT_EQ(Records(), (std::vector<std::string>{"0 +4930123", "0 " + ToUtf8(kUnknown)}));
 }
 
-TEST_F(TapiLineTest, DataCallsAreIgnoredUntilTheyGoIdle)
+TEST_F(TapiLineTest, ADataCallIsIgnoredUntilItEndsAndTakesBackTheIncomingScreenItAskedFor)
 {
+    struct Case {
+        const char* name;
+        std::vector<CallAction> after;
+        std::vector<std::string> hooks;
+    };
+    const Case cases[] = {
+        {.name = "hung up while ringing",
+         .after = {CallAction::Hangup},
+         .hooks = {"incoming 1", "incoming 0"}},
+        {.name = "busy while ringing", .after = {CallAction::Busy}, .hooks = {"incoming 1", "incoming 0"}},
+        {.name = "answered, then hung up",
+         .after = {CallAction::Answer, CallAction::Hangup},
+         .hooks = {"incoming 1", "incoming 0"}},
+    };
     ASSERT_TRUE(TapiLine::Initialize(0, Hooks()));
-    const DWORD call = Act({.action = CallAction::Incoming,
-                            .bearerMode = LINEBEARERMODE_DATA,
-                            .mediaMode = LINEMEDIAMODE_DATAMODEM})
-                           .call;
-    EXPECT_TRUE(Records().empty());
-    TapiLine::LockCallList();
-    EXPECT_TRUE(CallList::Instance().ignoredCalls.contains(call));
-    TapiLine::UnlockCallList();
-    Act({.action = CallAction::Answer, .call = call});
-    Act({.action = CallAction::Hangup, .call = call});
-    EXPECT_TRUE(Records().empty());
-    TapiLine::LockCallList();
-    EXPECT_TRUE(CallList::Instance().ignoredCalls.empty());
-    TapiLine::UnlockCallList();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DWORD call = Act({.action = CallAction::Incoming,
+                                .bearerMode = LINEBEARERMODE_DATA,
+                                .mediaMode = LINEMEDIAMODE_DATAMODEM})
+                               .call;
+        EXPECT_TRUE(Records().empty());
+        TapiLine::LockCallList();
+        EXPECT_TRUE(CallList::Instance().ignoredCalls.contains(call));
+        TapiLine::UnlockCallList();
+        for (const CallAction action : c.after)
+            Act({.action = action, .call = call});
+        EXPECT_TRUE(Records().empty());
+        EXPECT_EQ(TakeHeard(), c.hooks) << "whatever asked for the screen takes it back";
+        TapiLine::LockCallList();
+        EXPECT_TRUE(CallList::Instance().ignoredCalls.empty());
+        TapiLine::UnlockCallList();
+    }
 }
 
 TEST_F(TapiLineTest, CallsPresentAtStartAreReadWithTheirStatesAndAConferenceIsCounted)
@@ -462,17 +370,4 @@ TEST_F(TapiLineTest, ACallIsInProgressOnlyWhenTheLineCountsOneAndTheListHoldsOne
         device().telephony().Act({.action = CallAction::Hangup}, ended);
         TakeHeard();
     }
-}
-
-TEST_F(TapiLineTest, GenerateDigitsSendsNothingYet)
-{
-    ASSERT_TRUE(TapiLine::Initialize(0, Hooks()));
-    const CallOutcome call = Act({.action = CallAction::Incoming, .text = u"0301234"});
-    Act({.action = CallAction::Answer, .call = call.call});
-    Records();
-
-    EXPECT_FALSE(TapiLine::GenerateDigits(u"12#"));
-    std::vector<CallOrder> requests;
-    device().telephony().Requests(requests);
-    EXPECT_EQ(std::ranges::count(requests, CallAction::Digits, &CallOrder::action), 0);
 }

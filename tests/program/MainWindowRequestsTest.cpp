@@ -4,15 +4,18 @@
 #include "app/AppSettings.h"
 #include "app/ScreenMetrics.h"
 #include "app/TickCounter.h"
-#include "program/Application.h"
-#include "program/FrameWindow.h"
-#include "program/MainWindow.h"
 #include "data/ContactRecord.h"
 #include "data/ContactsDatabase.h"
 #include "data/NameFormat.h"
 #include "data/PhoneNumber.h"
 #include "phone/MessageWriter.h"
+#include "phone/TapiLine.h"
+#include "platform/device/TelephonyService.h"
+#include "platform/tapi/TapiControl.h"
 #include "platform/windows.h"
+#include "program/Application.h"
+#include "program/FrameWindow.h"
+#include "program/MainWindow.h"
 #include "screens/phone/DialPadScreen.h"
 #include "screens/phone/MainPagesWindow.h"
 #include "ui/AppSkin.h"
@@ -77,6 +80,7 @@ protected:
     }
     void TearDown() override
     {
+        TapiLine::Shutdown();
         if (FrameWindow* frame = *FrameWindow::Instance()) {
             const HWND window = frame->window();
             delete frame;
@@ -176,6 +180,27 @@ TEST_F(MainWindowRequestsTest, PhoneLinksOpenTheDialPadOrDial)
         EXPECT_EQ(CurrentTab(), c.tab);
         EXPECT_EQ(platform::ToUtf8(DialPadNumber()), platform::ToUtf8(c.number));
     }
+}
+
+TEST_F(MainWindowRequestsTest, ADtmfLinkFromAnotherProcessSendsTheDigitsOnTheCurrentCall)
+{
+    using platform::CallAction;
+    ASSERT_TRUE(TapiLine::Initialize(0, {}));
+    platform::CallOutcome call;
+    ASSERT_EQ(device().telephony().Act({.action = CallAction::Incoming, .text = u"+4930123"}, call),
+              ERROR_SUCCESS);
+    platform::CallOutcome answered;
+    ASSERT_EQ(device().telephony().Act({.action = CallAction::Answer, .call = call.call}, answered),
+              ERROR_SUCCESS);
+    ASSERT_TRUE(platform::control::WaitForLineCallbacks());
+
+    EXPECT_EQ(RunProbe({"send", "1128", "dtmf:123"}), Lines{"sent 0"});
+    std::vector<platform::CallOrder> requests;
+    ASSERT_EQ(device().telephony().Requests(requests), ERROR_SUCCESS);
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().action, CallAction::Digits);
+    EXPECT_EQ(requests.back().call, call.call);
+    EXPECT_EQ(platform::ToUtf8(requests.back().text), "123");
 }
 
 TEST_F(MainWindowRequestsTest, TheSenderLookupAnswersThroughTheEventAndTheMemoryItNames)

@@ -1,4 +1,4 @@
-// call in NUMBER | call in --hidden | call answer|hangup|busy [CALL] | calls
+// call in NUMBER | call in --hidden | call answer|hangup|busy|hold|unhold [CALL] | calls
 #include "DeviceTool.h"
 #include "NumberArgument.h"
 
@@ -9,8 +9,6 @@
 #include "platform/tapi/tapi.h"
 
 #include <cstdio>
-
-namespace {
 
 using platform::CallAction;
 
@@ -27,6 +25,8 @@ int Act(DeviceTool& tool, const platform::CallOrder& order)
         std::printf("%08x\n", outcome.call);
     return 0;
 }
+
+namespace {
 
 std::string Number(const platform::NetworkCall& call)
 {
@@ -85,6 +85,10 @@ int CallCommand(DeviceTool& tool, const Arguments& arguments)
         return Act(tool, {.action = CallAction::Hangup, .call = call});
     if (what == "busy")
         return Act(tool, {.action = CallAction::Busy, .call = call});
+    if (what == "hold")
+        return Act(tool, {.action = CallAction::RemoteHold, .call = call});
+    if (what == "unhold")
+        return Act(tool, {.action = CallAction::RemoteUnhold, .call = call});
     return 2;
 }
 

@@ -3,6 +3,7 @@
 // inspecting a device never changes what it lists.
 #pragma once
 
+#include "platform/device/TelephonyService.h"
 #include "platform/device/wire/RequestChannel.h"
 #include "platform/windows/WindowList.h"
 
@@ -38,8 +39,15 @@ int RaiseEventCommand(DeviceTool& tool, const Arguments& arguments);
 int InputCommand(DeviceTool& tool, const std::string& command, const Arguments& arguments);
 // screenshot and rotate.
 int ScreenCommand(DeviceTool& tool, const std::string& command, const Arguments& arguments);
-// call in NUMBER|--hidden, call answer|hangup|busy [CALL]; calls lists them.
+// Gives the network an order as a tool: 1, saying why, when it refuses; the
+// new call's handle when the order made one.
+int Act(DeviceTool& tool, const platform::CallOrder& order);
+// call in NUMBER|--hidden, call answer|hangup|busy|hold|unhold [CALL]; calls
+// lists them.
 int CallCommand(DeviceTool& tool, const Arguments& arguments);
+// ussd answer TEXT|refuse|silent, network flash on|off, radio equipment
+// STATE, imei SERIAL, reply refuse|fail|none REQUEST.
+int NetworkCommand(DeviceTool& tool, const std::string& command, const Arguments& arguments);
 int CallListCommand(DeviceTool& tool, const Arguments& arguments);
 // phoneapp show main|log|dial|shortcut | phoneapp windows
 int PhoneAppCommand(DeviceTool& tool, const Arguments& arguments);

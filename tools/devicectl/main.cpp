@@ -24,7 +24,16 @@
 //   call in NUMBER | call in --hidden   a call arrives, with or without a number
 //   call answer|hangup|busy [CALL] the newest call is answered, hung up by the
 //                                  other side, or meets a busy line
+//   call hold|unhold [CALL]        the other side holds a call or takes it back
 //   calls                          lists the calls with their states
+//   ussd answer TEXT|refuse|silent how the network answers USSD codes
+//   network flash on|off           whether the network holds calls by a flash
+//   radio equipment STATE          the radio's equipment state (1 to 5)
+//   imei SERIAL                    the device's serial number
+//   reply refuse|fail|none REQUEST the next request of a kind (as the network
+//                                  names it: hold, setup-conference, ussd, ...)
+//                                  is refused at once, fails in its reply, or
+//                                  is never answered
 //   phoneapp show main|log|dial|shortcut  shows a window of the phone
 //                                  application as a user opening it would
 //   phoneapp windows               lists the phone application's windows
@@ -46,18 +55,21 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: devicectl --root FOLDER COMMAND\n"
-                               "  reg dump [ROOT\\KEY] | reg set ROOT\\KEY NAME sz|dword VALUE\n"
-                               "  clock | clock advance MS | clock set YYYY-MM-DDTHH:MM:SS\n"
-                               "  ps | start PATH [ARGUMENTS...]\n"
-                               "  windows | hotkeys | post HWND MSG [WPARAM [LPARAM]]\n"
-                               "  send HWND MSG [WPARAM [LPARAM [TIMEOUT]]]\n"
-                               "  notifications | raise-event N | stop\n"
-                               "  screenshot FILE.png | rotate | tap X Y | drag X1 Y1 X2 Y2 [MS]\n"
-                               "  key NAME [HOLD_MS] | power\n"
-                               "  call in NUMBER|--hidden | call answer|hangup|busy [CALL] | calls\n"
-                               "  phoneapp show main|log|dial|shortcut | phoneapp windows\n"
-                               "  poom [ok|fail [create|logon]]\n";
+constexpr const char* kUsage =
+    "usage: devicectl --root FOLDER COMMAND\n"
+    "  reg dump [ROOT\\KEY] | reg set ROOT\\KEY NAME sz|dword VALUE\n"
+    "  clock | clock advance MS | clock set YYYY-MM-DDTHH:MM:SS\n"
+    "  ps | start PATH [ARGUMENTS...]\n"
+    "  windows | hotkeys | post HWND MSG [WPARAM [LPARAM]]\n"
+    "  send HWND MSG [WPARAM [LPARAM [TIMEOUT]]]\n"
+    "  notifications | raise-event N | stop\n"
+    "  screenshot FILE.png | rotate | tap X Y | drag X1 Y1 X2 Y2 [MS]\n"
+    "  key NAME [HOLD_MS] | power\n"
+    "  call in NUMBER|--hidden | call answer|hangup|busy|hold|unhold [CALL] | calls\n"
+    "  ussd answer TEXT|refuse|silent | network flash on|off\n"
+    "  radio equipment STATE | imei SERIAL | reply refuse|fail|none REQUEST\n"
+    "  phoneapp show main|log|dial|shortcut | phoneapp windows\n"
+    "  poom [ok|fail [create|logon]]\n";
 
 int StopDevice(DeviceTool& tool)
 {
@@ -113,6 +125,9 @@ int main(int argc, char** argv)
         result = CallCommand(tool, rest);
     else if (command == "calls")
         result = CallListCommand(tool, rest);
+    else if (command == "ussd" || command == "network" || command == "radio" || command == "imei" ||
+             command == "reply")
+        result = NetworkCommand(tool, command, rest);
     else if (command == "phoneapp")
         result = PhoneAppCommand(tool, rest);
     else if (command == "poom")

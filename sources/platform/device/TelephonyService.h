@@ -1,10 +1,14 @@
 // The device's phone network as a device-wide service: the line devices, the
 // calls of the cellular line and what is done to them. The network and the
 // device act on calls through CallOrders: the network brings an incoming call,
-// its number, the remote side's answer, hang-up or busy signal; the device's
-// processes answer, place, drop, hold, swap, join and split calls, send digits
-// and mute. Every order is recorded, in order, with who gave it, for
-// assertions.
+// its number, the remote side's answer, hang-up, busy signal, hold and unhold;
+// the device's processes answer, place, drop, hold, swap, join and split
+// calls, send digits and supplementary-service (USSD) codes, mute, and ask the
+// radio for its equipment state, its serial number and the network's system
+// type. The network's own settings (how it answers codes, whether it holds by
+// a flash, the radio's state and serial number, and how it answers the next
+// order of a kind) are orders too. Every order is recorded, in order, with who
+// gave it, for assertions.
 //
 // A process opens lines to hear of calls: each state change of a call reaches
 // every open line as a LineEvent, in the order the network made them. Results
@@ -62,6 +66,13 @@ struct NetworkState {
     bool muted = false;
 };
 
+// How the network answers the next order of a kind that a process gives: as
+// it should (Normal), refused at once with an error (Refuse), with a failing
+// LINE_REPLY (Fail), or not at all (None). An order answered at once rather
+// than by LINE_REPLY takes Fail and None as Refuse. An order that is refused,
+// fails or goes unanswered changes nothing.
+enum class ReplyMode : uint8_t { Normal, Refuse, Fail, None };
+
 enum class CallAction : uint8_t {
     // From the network: a call arrives (text: the caller's number; hidden: the
     // number is withheld; late: it comes with a later CallerNumber).
@@ -73,6 +84,10 @@ enum class CallAction : uint8_t {
     // The remote side ends the call, or finds the line busy.
     Hangup,
     Busy,
+    // The remote side holds the call, or takes it back; the device's other
+    // calls stay as they are.
+    RemoteHold,
+    RemoteUnhold,
     // From the device.
     Dial,
     Drop,
@@ -92,7 +107,29 @@ enum class CallAction : uint8_t {
     Initialize,
     // From the network: refuse the next count initialisations (other).
     Reinit,
+    // A USSD code (text), answered by LINE_REPLY and then, when the network
+    // answers with a message, LINE_DEVSPECIFIC (LINE_USSD) on the asking line.
+    SendUssd,
+    // The network's message with the id other, read once (outcome text).
+    ReadUssd,
+    // The radio's equipment state, the device's serial number, maker and
+    // model, and the network's system type flags (outcome value and texts).
+    GetEquipmentState,
+    GetGeneralInfo,
+    GetSystemType,
+    // From the network: how codes are answered from now on: with the message
+    // text (reply Normal), refused (Fail) or never (None).
+    SetUssdAnswer,
+    // From the network: the system type flags (other), the radio's equipment
+    // state (other), the serial number (text).
+    SetSystemType,
+    SetEquipmentState,
+    SetSerialNumber,
+    // From the network: the next order of the kind other (a CallAction) that
+    // a process gives is answered as reply says.
+    NextReply,
 };
+inline constexpr CallAction kLastCallAction = CallAction::NextReply;
 
 struct CallOrder {
     CallAction action = CallAction::Answer;
@@ -110,25 +147,39 @@ struct CallOrder {
     // with the request id, after the events the order caused.
     DWORD line = 0;
     DWORD requestId = 0;
+    // SetUssdAnswer and NextReply: how the network answers.
+    ReplyMode reply = ReplyMode::Normal;
 };
 
 // What an order made: a new call (Incoming, Dial), or a conference call and
-// its consultation call (SetupConference).
+// its consultation call (SetupConference); what a query answers: a state or
+// flag word, a text (a USSD message, the serial number), and the device's
+// maker and model (GetGeneralInfo).
 struct CallOutcome {
     DWORD call = 0;
     DWORD consultation = 0;
+    DWORD value = 0;
+    std::u16string text;
+    std::u16string manufacturer;
+    std::u16string model;
 };
 
 // One line event before the process's TAPI gives it its line and privileges:
 // LINE_APPNEWCALL (call), LINE_CALLSTATE (call, state, mode), LINE_CALLINFO
-// (call, info state) or LINE_REPLY (request id, result).
+// (call, info state), LINE_REPLY (request id, result) or LINE_DEVSPECIFIC
+// (kind, id, size).
 struct LineEvent {
     DWORD message = 0;
     DWORD call = 0;
     DWORD param1 = 0;
     DWORD param2 = 0;
+    DWORD param3 = 0;
     // LINE_APPNEWCALL: the call is incoming.
     bool incoming = false;
+    // LINE_APPNEWCALL: a request of this line made the call, so the line owns
+    // it and its application is not told (it learns the call from the
+    // request).
+    bool requested = false;
 };
 
 // Runs on whatever thread makes the change, with the service's lock held: it

@@ -22,6 +22,10 @@ void LineObject::Take(HLINE handle, const LineEvent& event)
     std::lock_guard guard(mutex_);
     switch (event.message) {
     case LINE_APPNEWCALL: {
+        if (event.requested) {
+            calls_[event.call] = LINECALLPRIVILEGE_OWNER;
+            return;
+        }
         const DWORD privilege = event.incoming && (privileges_ & LINECALLPRIVILEGE_OWNER)
                                     ? LINECALLPRIVILEGE_OWNER
                                     : LINECALLPRIVILEGE_MONITOR;
@@ -36,6 +40,9 @@ void LineObject::Take(HLINE handle, const LineEvent& event)
         return;
     case LINE_REPLY:
         app_->Post(0, LINE_REPLY, instance_, event.param1, DWORD_PTR(LONG_PTR(LONG(event.param2))), 0);
+        return;
+    case LINE_DEVSPECIFIC:
+        app_->Post(handle, LINE_DEVSPECIFIC, instance_, event.param1, event.param2, event.param3);
         return;
     }
 }

@@ -2,6 +2,8 @@
 
 #include "platform/base/errors.h"
 #include "platform/device/Device.h"
+#include "platform/kernel/process.h"
+#include "platform/tapi/LineObject.h"
 
 #include <atomic>
 
@@ -41,6 +43,66 @@ LONG NextRequestId()
         id = ++next;
     }
     return id;
+}
+
+LONG Owned(HCALL call)
+{
+    HLINE handle = 0;
+    const auto line = LineObject::Holding(call, handle);
+    if (!line)
+        return LINEERR_INVALCALLHANDLE;
+    return line->Privilege(call) == LINECALLPRIVILEGE_OWNER ? 0 : LINEERR_NOTOWNER;
+}
+
+LONG CallRequest(HCALL call, CallOrder order, CallOutcome* outcome)
+{
+    HLINE handle = 0;
+    const auto line = LineObject::Holding(call, handle);
+    if (!line)
+        return LINEERR_INVALCALLHANDLE;
+    if (line->Privilege(call) != LINECALLPRIVILEGE_OWNER)
+        return LINEERR_NOTOWNER;
+    const LONG id = NextRequestId();
+    order.call = call;
+    order.process = GetCurrentProcessId();
+    order.line = handle;
+    order.requestId = DWORD(id);
+    CallOutcome made;
+    const LONG status = FromNetwork(Network().Act(order, made));
+    if (status != 0)
+        return status;
+    if (outcome)
+        *outcome = made;
+    return id;
+}
+
+LONG CellularLine(HLINE line)
+{
+    const auto opened = HandleTable::Instance().Get<LineObject>(line);
+    if (!opened)
+        return LINEERR_INVALLINEHANDLE;
+    return opened->device().carriesCalls ? 0 : LINEERR_OPERATIONUNAVAIL;
+}
+
+LONG LineRequest(HLINE line, CallOrder order)
+{
+    if (const LONG status = CellularLine(line); status != 0)
+        return status;
+    const LONG id = NextRequestId();
+    order.process = GetCurrentProcessId();
+    order.line = line;
+    order.requestId = DWORD(id);
+    CallOutcome outcome;
+    const LONG status = FromNetwork(Network().Act(order, outcome));
+    return status != 0 ? status : id;
+}
+
+LONG LineOrder(HLINE line, CallOrder order, CallOutcome& outcome)
+{
+    if (const LONG status = CellularLine(line); status != 0)
+        return status;
+    order.process = GetCurrentProcessId();
+    return FromNetwork(Network().Act(order, outcome));
 }
 
 } // namespace platform::tapi

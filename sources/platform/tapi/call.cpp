@@ -34,26 +34,6 @@ std::optional<NetworkCall> CallNow(HCALL call)
     return NetworkCall{.handle = call, .state = LINECALLSTATE_IDLE};
 }
 
-// An asynchronous order on a call of this process that needs ownership.
-LONG Request(HCALL call, CallAction action)
-{
-    HLINE handle = 0;
-    const auto line = LineObject::Holding(call, handle);
-    if (!line)
-        return LINEERR_INVALCALLHANDLE;
-    if (line->Privilege(call) != LINECALLPRIVILEGE_OWNER)
-        return LINEERR_NOTOWNER;
-    const LONG id = NextRequestId();
-    CallOutcome outcome;
-    const LONG status = FromNetwork(Network().Act({.action = action,
-                                                   .call = call,
-                                                   .process = GetCurrentProcessId(),
-                                                   .line = handle,
-                                                   .requestId = DWORD(id)},
-                                                  outcome));
-    return status != 0 ? status : id;
-}
-
 } // namespace
 
 LONG lineGetNewCalls(HLINE line, DWORD addressId, DWORD select, LPLINECALLLIST callList)
@@ -168,10 +148,78 @@ LONG lineSetCallPrivilege(HCALL call, DWORD privilege)
 
 LONG lineAnswer(HCALL call, LPCSTR, DWORD)
 {
-    return Request(call, CallAction::Answer);
+    return CallRequest(call, {.action = CallAction::Answer});
 }
 
 LONG lineDrop(HCALL call, LPCSTR, DWORD)
 {
-    return Request(call, CallAction::Drop);
+    return CallRequest(call, {.action = CallAction::Drop});
+}
+
+LONG lineHold(HCALL call)
+{
+    return CallRequest(call, {.action = CallAction::Hold});
+}
+
+LONG lineUnhold(HCALL call)
+{
+    return CallRequest(call, {.action = CallAction::Unhold});
+}
+
+LONG lineSwapHold(HCALL activeCall, HCALL heldCall)
+{
+    if (const LONG status = Owned(heldCall); status != 0)
+        return status;
+    return CallRequest(activeCall, {.action = CallAction::SwapHold, .other = heldCall});
+}
+
+LONG lineSetupConference(HCALL call, HLINE line, LPHCALL conferenceCall, LPHCALL consultCall,
+                         DWORD numParties, LPCVOID callParams)
+{
+    if (call == 0)
+        return line == 0 ? LINEERR_INVALCALLHANDLE : LINEERR_OPERATIONUNAVAIL;
+    if (!conferenceCall || !consultCall)
+        return LINEERR_INVALPOINTER;
+    if (numParties < 3)
+        return LINEERR_INVALPARAM;
+    if (callParams)
+        return LINEERR_OPERATIONUNAVAIL;
+    CallOutcome made;
+    const LONG id = CallRequest(call, {.action = CallAction::SetupConference}, &made);
+    if (id > 0 && made.call != 0) {
+        *conferenceCall = made.call;
+        *consultCall = made.consultation;
+    }
+    return id;
+}
+
+LONG lineAddToConference(HCALL conferenceCall, HCALL consultCall)
+{
+    if (const LONG status = Owned(consultCall); status != 0)
+        return status;
+    const LONG status = Owned(conferenceCall);
+    if (status == LINEERR_INVALCALLHANDLE)
+        return LINEERR_INVALCONFCALLHANDLE;
+    if (status != 0)
+        return status;
+    return CallRequest(conferenceCall, {.action = CallAction::AddToConference, .other = consultCall});
+}
+
+LONG lineRemoveFromConference(HCALL call)
+{
+    return CallRequest(call, {.action = CallAction::RemoveFromConference});
+}
+
+LONG lineGenerateDigits(HCALL call, DWORD digitMode, LPCWSTR digits, DWORD)
+{
+    if (const LONG status = Owned(call); status != 0)
+        return status;
+    if (digitMode != LINEDIGITMODE_DTMF)
+        return digitMode == LINEDIGITMODE_PULSE ? LINEERR_OPERATIONUNAVAIL : LINEERR_INVALDIGITMODE;
+    if (!digits)
+        return LINEERR_INVALPOINTER;
+    CallOutcome outcome;
+    return FromNetwork(Network().Act(
+        {.action = CallAction::Digits, .call = call, .text = digits, .process = GetCurrentProcessId()},
+        outcome));
 }

@@ -57,13 +57,12 @@ CallCounts Count(const NetworkState& state)
 
 LONG lineGetNumberCalls(HLINE line, LPDWORD activeCalls, LPDWORD onHoldCalls, LPDWORD onHoldPendingCalls)
 {
-    const auto opened = HandleTable::Instance().Get<LineObject>(line);
-    if (!opened)
+    if (!HandleTable::Instance().Get<LineObject>(line))
         return LINEERR_INVALLINEHANDLE;
     if (!activeCalls || !onHoldCalls || !onHoldPendingCalls)
         return LINEERR_INVALPOINTER;
-    if (!opened->device().carriesCalls)
-        return LINEERR_OPERATIONUNAVAIL;
+    if (const LONG status = CellularLine(line); status != 0)
+        return status;
     NetworkState state;
     if (const LONG status = FromNetwork(Network().State(state)); status != 0)
         return status;
@@ -72,4 +71,27 @@ LONG lineGetNumberCalls(HLINE line, LPDWORD activeCalls, LPDWORD onHoldCalls, LP
     *onHoldCalls = counts.onHold;
     *onHoldPendingCalls = counts.onHoldPending;
     return 0;
+}
+
+LONG lineGetMuteState(HLINE line, LPDWORD state)
+{
+    if (const LONG status = CellularLine(line); status != 0)
+        return status;
+    if (!state)
+        return LINEERR_INVALPOINTER;
+    NetworkState network;
+    if (const LONG status = FromNetwork(Network().State(network)); status != 0)
+        return status;
+    *state = network.muted ? LINEMUTESTATE_MUTED : LINEMUTESTATE_UNMUTED;
+    return 0;
+}
+
+LONG lineSetMuteState(HLINE line, DWORD state)
+{
+    if (const LONG status = CellularLine(line); status != 0)
+        return status;
+    if (state != LINEMUTESTATE_MUTED && state != LINEMUTESTATE_UNMUTED)
+        return LINEERR_INVALPARAM;
+    return LineRequest(line,
+                       {.action = state == LINEMUTESTATE_MUTED ? CallAction::Mute : CallAction::Unmute});
 }

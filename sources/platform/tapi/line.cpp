@@ -19,7 +19,6 @@ static_assert(sizeof(LINEDEVCAPS) == kLineDevCapsSize);
 namespace {
 
 constexpr DWORD LINEADDRESSMODE_ADDRESSID = 0x00000001;
-constexpr DWORD LINEDIGITMODE_DTMF = 0x00000002;
 
 std::shared_ptr<LineApp> FindApp(HLINEAPP handle)
 {

@@ -24,6 +24,18 @@
 // whole. Structure sizes the program relies on are named constants with the
 // platform's values. Extension ids, call parameters, line mapping and the
 // request and agent functions are not simulated.
+//
+// Holding, swapping and conferencing follow the network (a GSM network, see
+// LocalTelephony): one call is connected at a time, a conference is set up
+// from a connected call and joined by a held or connected one. The requests
+// on calls (lineAnswer, lineDrop, lineHold, lineUnhold, lineSwapHold,
+// lineSetupConference, lineAddToConference, lineRemoveFromConference) need
+// owner privilege on every call they name (LINEERR_NOTOWNER) and are
+// asynchronous, answered with LINE_REPLY after the state changes they made;
+// the calls a conference setup makes belong to the line that asked, which
+// hears no LINE_APPNEWCALL for them. lineGenerateDigits sends DTMF digits at
+// once; on a network that holds by a flash (see extapi.h's system types) the
+// digit "!" holds the connected call, or swaps it with the held one.
 #pragma once
 
 #include "platform/base/types.h"
@@ -104,6 +116,9 @@ inline constexpr DWORD LINECALLORIGIN_INBOUND = 0x00000080;
 
 inline constexpr DWORD STRINGFORMAT_UNICODE = 0x00000003;
 
+inline constexpr DWORD LINEDIGITMODE_PULSE = 0x00000001;
+inline constexpr DWORD LINEDIGITMODE_DTMF = 0x00000002;
+
 inline constexpr DWORD LINEINITIALIZEEXOPTION_USEHIDDENWINDOW = 0x00000001;
 inline constexpr DWORD LINEINITIALIZEEXOPTION_USEEVENT = 0x00000002;
 inline constexpr DWORD LINEINITIALIZEEXOPTION_USECOMPLETIONPORT = 0x00000003;
@@ -111,6 +126,7 @@ inline constexpr DWORD LINEINITIALIZEEXOPTION_USECOMPLETIONPORT = 0x00000003;
 inline constexpr LONG LINEERR_ALLOCATED = LONG(0x80000001);
 inline constexpr LONG LINEERR_BADDEVICEID = LONG(0x80000002);
 inline constexpr LONG LINEERR_CALLUNAVAIL = LONG(0x80000005);
+inline constexpr LONG LINEERR_CONFERENCEFULL = LONG(0x80000007);
 inline constexpr LONG LINEERR_INCOMPATIBLEAPIVERSION = LONG(0x8000000C);
 inline constexpr LONG LINEERR_INCOMPATIBLEEXTVERSION = LONG(0x8000000D);
 inline constexpr LONG LINEERR_INVALADDRESS = LONG(0x80000010);
@@ -121,6 +137,8 @@ inline constexpr LONG LINEERR_INVALCALLHANDLE = LONG(0x80000018);
 inline constexpr LONG LINEERR_INVALCALLPRIVILEGE = LONG(0x8000001A);
 inline constexpr LONG LINEERR_INVALCALLSELECT = LONG(0x8000001B);
 inline constexpr LONG LINEERR_INVALCALLSTATE = LONG(0x8000001C);
+inline constexpr LONG LINEERR_INVALCONFCALLHANDLE = LONG(0x80000020);
+inline constexpr LONG LINEERR_INVALDIGITMODE = LONG(0x80000027);
 inline constexpr LONG LINEERR_INVALLINEHANDLE = LONG(0x8000002B);
 inline constexpr LONG LINEERR_INVALMEDIAMODE = LONG(0x8000002F);
 inline constexpr LONG LINEERR_INVALPARAM = LONG(0x80000032);
@@ -367,3 +385,23 @@ LONG lineSetCallPrivilege(HCALL call, DWORD privilege);
 // Asynchronous; owner privilege needed.
 LONG lineAnswer(HCALL call, LPCSTR userUserInfo, DWORD size);
 LONG lineDrop(HCALL call, LPCSTR userUserInfo, DWORD size);
+LONG lineHold(HCALL call);
+LONG lineUnhold(HCALL call);
+// Holds the active call and takes back the held one.
+LONG lineSwapHold(HCALL activeCall, HCALL heldCall);
+// From a connected call (line 0; a conference without a call is not
+// simulated): on success the conference call, on hold pending the
+// conference with the call as its member, and a consultation call at dial
+// tone; both handles are written when the request is made. At least 3
+// parties; call parameters are not simulated.
+LONG lineSetupConference(HCALL call, HLINE line, LPHCALL conferenceCall, LPHCALL consultCall,
+                         DWORD numParties, LPCVOID callParams);
+// Joins a connected or held call to the conference call, which connects; the
+// consultation call of its setup ends.
+LONG lineAddToConference(HCALL conferenceCall, HCALL consultCall);
+// The member leaves and connects; a conference left with one member ends, and
+// that member is held.
+LONG lineRemoveFromConference(HCALL call);
+// Synchronous: 0 once the network has the digits ("0"-"9", "*", "#", "A"-"D",
+// "!" for a flash, "," for a pause) for the connected call.
+LONG lineGenerateDigits(HCALL call, DWORD digitMode, LPCWSTR digits, DWORD duration);

@@ -6,6 +6,7 @@
 #include "platform/device/remote/RemoteTelephony.h"
 #include "platform/device/service/TelephonyServer.h"
 #include "platform/device/wire/ServiceMessage.h"
+#include "platform/tapi/extapi.h"
 #include "platform/tapi/tapi.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,9 @@ struct Heard {
     DWORD call = 0;
     DWORD param1 = 0;
     DWORD param2 = 0;
+    DWORD param3 = 0;
     bool incoming = false;
+    bool requested = false;
 
     bool operator==(const Heard&) const = default;
 };
@@ -39,7 +42,8 @@ struct Heard {
 std::ostream& operator<<(std::ostream& out, const Heard& heard)
 {
     return out << std::hex << "{message " << heard.message << " call " << heard.call << " " << heard.param1
-               << " " << heard.param2 << (heard.incoming ? " incoming}" : "}");
+               << " " << heard.param2 << " " << heard.param3 << (heard.incoming ? " incoming" : "")
+               << (heard.requested ? " requested}" : "}");
 }
 
 // The device service's network, reached over a connection as the process
@@ -67,7 +71,13 @@ protected:
 
     void Hear(const LineEvent& event)
     {
-        events_.push_back({event.message, event.call, event.param1, event.param2, event.incoming});
+        events_.push_back({.message = event.message,
+                           .call = event.call,
+                           .param1 = event.param1,
+                           .param2 = event.param2,
+                           .param3 = event.param3,
+                           .incoming = event.incoming,
+                           .requested = event.requested});
     }
     std::vector<Heard> TakeEvents() { return std::exchange(events_, {}); }
 
@@ -139,6 +149,7 @@ TEST_F(TelephonyWireTest, TheNetworkReachedOverAConnectionAnswersAsTheServedOne)
                   {.message = LINE_REPLY, .param1 = 42, .param2 = 0},
               }));
 
+    untouched = {.call = 0x1111, .consultation = 0x2222};
     EXPECT_EQ(remote_.Act({.action = CallAction::Hold, .call = 0x1234}, untouched),
               DWORD(LINEERR_INVALCALLHANDLE));
     EXPECT_EQ(untouched.call, 0x1111u) << "an outcome is written on success only";
@@ -162,6 +173,50 @@ TEST_F(TelephonyWireTest, TheNetworkReachedOverAConnectionAnswersAsTheServedOne)
     ASSERT_EQ(remote_.Act({.action = CallAction::Hangup}, outcome), ERROR_SUCCESS);
     DeliverPushes();
     EXPECT_TRUE(TakeEvents().empty()) << "a closed line hears nothing";
+}
+
+TEST_F(TelephonyWireTest, AnswersOfQueriesAndCodesAndTheCallsARequestMadeTravelWhole)
+{
+    ASSERT_EQ(remote_.OpenLine(kLine, kCellular, [this](const LineEvent& event) { Hear(event); }),
+              ERROR_SUCCESS);
+    CallOutcome outcome;
+    ASSERT_EQ(remote_.Act({.action = CallAction::SetUssdAnswer, .text = u"Balance"}, outcome), ERROR_SUCCESS);
+    ASSERT_EQ(remote_.Act({.action = CallAction::SendUssd, .text = u"*100#", .line = kLine, .requestId = 5},
+                          outcome),
+              ERROR_SUCCESS);
+    DeliverPushes();
+    const std::vector<Heard> answer = TakeEvents();
+    ASSERT_EQ(answer.size(), 2u);
+    EXPECT_EQ(answer[0], (Heard{.message = LINE_REPLY, .param1 = 5}));
+    EXPECT_EQ(answer[1].message, LINE_DEVSPECIFIC);
+    EXPECT_EQ(answer[1].param1, LINE_USSD);
+    EXPECT_EQ(answer[1].param3, 16u) << "\"Balance\" with its terminator";
+    ASSERT_EQ(remote_.Act({.action = CallAction::ReadUssd, .other = answer[1].param2}, outcome),
+              ERROR_SUCCESS);
+    EXPECT_EQ(outcome.text, u"Balance");
+
+    ASSERT_EQ(remote_.Act({.action = CallAction::GetGeneralInfo}, outcome), ERROR_SUCCESS);
+    EXPECT_FALSE(outcome.text.empty());
+    EXPECT_FALSE(outcome.manufacturer.empty());
+    EXPECT_FALSE(outcome.model.empty());
+    ASSERT_EQ(remote_.Act({.action = CallAction::SetEquipmentState, .other = 4}, outcome), ERROR_SUCCESS);
+    ASSERT_EQ(remote_.Act({.action = CallAction::GetEquipmentState}, outcome), ERROR_SUCCESS);
+    EXPECT_EQ(outcome.value, 4u);
+
+    ASSERT_EQ(remote_.Act({.action = CallAction::Incoming, .text = u"1"}, outcome), ERROR_SUCCESS);
+    ASSERT_EQ(remote_.Act({.action = CallAction::Answer}, outcome), ERROR_SUCCESS);
+    DeliverPushes();
+    TakeEvents();
+    CallOutcome conference;
+    ASSERT_EQ(remote_.Act({.action = CallAction::SetupConference, .line = kLine, .requestId = 6}, conference),
+              ERROR_SUCCESS);
+    ASSERT_NE(conference.call, 0u) << "the outcome comes with the request's answer";
+    DeliverPushes();
+    const std::vector<Heard> made = TakeEvents();
+    ASSERT_GE(made.size(), 2u);
+    EXPECT_EQ(made[0], (Heard{.message = LINE_APPNEWCALL, .call = conference.call, .requested = true}));
+    EXPECT_EQ(made[1],
+              (Heard{.message = LINE_APPNEWCALL, .call = conference.consultation, .requested = true}));
 }
 
 TEST_F(TelephonyWireTest, AToolGivesOrdersButCannotOpenALine)
@@ -200,6 +255,13 @@ TEST_F(TelephonyWireTest, OrdersThatCannotBeReadWholeAreRefused)
     WriteCallOrder(noAction, order);
     WriteCallOutcome(noAction, outcome);
     EXPECT_EQ(ask(noAction), ERROR_INVALID_PARAMETER) << "no such action";
+
+    WireWriter noReply = ServiceMessage(TelephonyCall::Act);
+    order.action = CallAction::Dial;
+    order.reply = ReplyMode(uint8_t(ReplyMode::None) + 1);
+    WriteCallOrder(noReply, order);
+    WriteCallOutcome(noReply, outcome);
+    EXPECT_EQ(ask(noReply), ERROR_INVALID_PARAMETER) << "no such reply";
 
     WireWriter cutShort = ServiceMessage(TelephonyCall::OpenLine);
     cutShort.U32(kLine);

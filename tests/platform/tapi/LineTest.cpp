@@ -7,117 +7,16 @@
 #include "platform/tapi/TapiControl.h"
 #include "platform/tapi/extapi.h"
 #include "platform/tapi/tapi.h"
-#include "support/DeviceTest.h"
+
+#include "LineFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <vector>
 
 using namespace platform;
-
-namespace {
-
-constexpr DWORD kCellular = 2;
-
-struct Heard {
-    DWORD device;
-    DWORD message;
-    DWORD_PTR instance;
-    DWORD_PTR param1;
-    DWORD_PTR param2;
-    DWORD_PTR param3;
-};
-
-std::mutex g_heardLock;
-std::vector<Heard> g_heard;
-
-void Callback(DWORD device, DWORD message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2,
-              DWORD_PTR param3)
-{
-    std::lock_guard guard(g_heardLock);
-    g_heard.push_back({device, message, instance, param1, param2, param3});
-}
-
-template <typename T> std::vector<BYTE> Sentinel(DWORD total)
-{
-    std::vector<BYTE> buffer(total, 0xFF);
-    std::memcpy(buffer.data(), &total, sizeof total);
-    return buffer;
-}
-
-template <typename T> T* As(std::vector<BYTE>& buffer)
-{
-    return reinterpret_cast<T*>(buffer.data());
-}
-
-std::u16string Text(const std::vector<BYTE>& buffer, DWORD size, DWORD offset)
-{
-    if (size == 0)
-        return {};
-    std::u16string text(size / 2 - 1, u'\0');
-    std::memcpy(text.data(), buffer.data() + offset, text.size() * 2);
-    return text;
-}
-
-class LineTest : public DeviceTest {
-protected:
-    void SetUp() override
-    {
-        DeviceTest::SetUp();
-        std::lock_guard guard(g_heardLock);
-        g_heard.clear();
-    }
-
-    // An application's callback thread must not outlive the test: it would
-    // go on filling what the next test, or the process's exit, tears down.
-    void TearDown() override
-    {
-        for (const HLINEAPP app : apps_)
-            lineShutdown(app);
-        DeviceTest::TearDown();
-    }
-
-    HLINEAPP Initialize()
-    {
-        HLINEAPP app = 0;
-        DWORD devices = 0;
-        EXPECT_EQ(lineInitialize(&app, 0, Callback, u"test", &devices), 0);
-        EXPECT_EQ(devices, 3u);
-        apps_.push_back(app);
-        return app;
-    }
-
-    HLINE Open(HLINEAPP app, DWORD privileges = LINECALLPRIVILEGE_OWNER | LINECALLPRIVILEGE_MONITOR)
-    {
-        HLINE line = 0;
-        EXPECT_EQ(lineOpen(app, kCellular, &line, TAPI_CURRENT_VERSION, 0, 0x5A, privileges,
-                           LINEMEDIAMODE_INTERACTIVEVOICE, nullptr),
-                  0);
-        return line;
-    }
-
-    DWORD Act(const CallOrder& order)
-    {
-        CallOutcome outcome;
-        EXPECT_EQ(device().telephony().Act(order, outcome), ERROR_SUCCESS) << CallActionName(order.action);
-        return outcome.call;
-    }
-
-    static std::vector<Heard> HeardSoFar()
-    {
-        EXPECT_TRUE(control::WaitForLineCallbacks());
-        std::lock_guard guard(g_heardLock);
-        return g_heard;
-    }
-
-private:
-    std::vector<HLINEAPP> apps_;
-};
-
-} // namespace
 
 TEST_F(LineTest, DevCapsReportNeededSizeAndWriteTheTextsOnlyWhenTheyFit)
 {

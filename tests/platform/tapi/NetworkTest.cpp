@@ -107,6 +107,15 @@ TEST_F(NetworkTest, OrdersTakeCallsThroughTheirStatesAndTellTheLineInOrder)
                     {.action = CallAction::SwapHold}},
          .events = "1:new-in 1:offering 1:connected 1:onhold 2:new-out 2:dialing 2:proceeding 2:connected "
                    "2:onhold 1:connected"},
+        {.name = "the other side takes back the call the device held: two calls are connected",
+         .orders = {{.action = CallAction::Incoming, .text = u"1"},
+                    {.action = CallAction::Answer},
+                    {.action = CallAction::Dial, .text = u"2"},
+                    {.action = CallAction::Answer},
+                    {.action = CallAction::RemoteUnhold},
+                    {.action = CallAction::RemoteHold}},
+         .events = "1:new-in 1:offering 1:connected 1:onhold 2:new-out 2:dialing 2:proceeding 2:connected "
+                   "1:connected 2:onhold"},
         {.name = "hold and unhold",
          .orders = {{.action = CallAction::Incoming, .text = u"1"},
                     {.action = CallAction::Answer},
@@ -134,6 +143,16 @@ TEST_F(NetworkTest, OrdersTakeCallsThroughTheirStatesAndTellTheLineInOrder)
          .events = "1:new-in 1:offering 1:connected 1:onhold 2:new-out 2:dialing 2:proceeding 2:connected "
                    "3:new-out 4:new-out 2:conferenced 4:dialtone 3:onholdpendconf "
                    "1:conferenced 4:idle 3:connected 1:onhold 3:idle 2:connected"},
+        {.name = "a conference whose member leaves before the join ends with its consultation call",
+         .orders = {{.action = CallAction::Incoming, .text = u"1"},
+                    {.action = CallAction::Answer},
+                    {.action = CallAction::Dial, .text = u"2"},
+                    {.action = CallAction::Answer},
+                    {.action = CallAction::SetupConference},
+                    {.action = CallAction::RemoveFromConference}},
+         .events = "1:new-in 1:offering 1:connected 1:onhold 2:new-out 2:dialing 2:proceeding 2:connected "
+                   "3:new-out 4:new-out 2:conferenced 4:dialtone 3:onholdpendconf "
+                   "4:idle 3:idle 2:connected"},
         {.name = "hanging up the conference call ends its members with it",
          .orders = {{.action = CallAction::Incoming, .text = u"1"},
                     {.action = CallAction::Answer},
@@ -269,6 +288,27 @@ TEST_F(NetworkTest, EveryOrderIsRecordedWithWhoGaveItAndMuteIsKept)
     EXPECT_TRUE(state.muted);
     ASSERT_EQ(state.calls.size(), 1u);
     EXPECT_EQ(state.calls[0].state, LINECALLSTATE_IDLE) << "an ended call is kept, idle";
+}
+
+TEST_F(NetworkTest, ANextReplyModeIsForTheNextOrderOfItsKindThatAProcessGives)
+{
+    constexpr DWORD kProcess = 0x10000;
+    ASSERT_EQ(Act({.action = CallAction::Incoming, .text = u"1"}), ERROR_SUCCESS);
+    ASSERT_EQ(Act({.action = CallAction::NextReply,
+                   .other = DWORD(CallAction::Answer),
+                   .reply = ReplyMode::Refuse}),
+              ERROR_SUCCESS);
+    events_.clear();
+    EXPECT_EQ(Act({.action = CallAction::Hold, .process = kProcess}), DWORD(LINEERR_INVALCALLSTATE))
+        << "another kind";
+    EXPECT_EQ(Act({.action = CallAction::Answer}), ERROR_SUCCESS) << "the network's own order";
+    EXPECT_EQ(Act({.action = CallAction::Hold, .process = kProcess}), ERROR_SUCCESS);
+    EXPECT_EQ(LONG(Act({.action = CallAction::Answer, .process = kProcess})), LINEERR_OPERATIONFAILED);
+    EXPECT_EQ(Events(), "1:connected 1:onhold") << "the refused answer changed nothing";
+    EXPECT_EQ(Act({.action = CallAction::Unhold, .process = kProcess}), ERROR_SUCCESS);
+    EXPECT_EQ(LONG(Act({.action = CallAction::NextReply, .other = 0, .reply = ReplyMode::Fail})),
+              LINEERR_INVALPARAM)
+        << "no such kind";
 }
 
 TEST_F(NetworkTest, ReinitRefusesTheGivenNumberOfInitialisations)

@@ -3,6 +3,7 @@
 #include "platform/base/errors.h"
 #include "platform/device/Clock.h"
 #include "platform/kernel/HandleTable.h"
+#include "platform/tapi/extapi.h"
 #include "platform/tapi/tapi.h"
 
 #include <algorithm>
@@ -20,6 +21,10 @@ constexpr DWORD kOutgoing = LINECALLSTATE_DIALING | LINECALLSTATE_PROCEEDING | L
 constexpr DWORD kAnyState = ~LINECALLSTATE_IDLE;
 // Reinit's count for a network that never stops asking.
 constexpr DWORD kReinitForever = 0xFFFFFFFF;
+constexpr size_t kKeptUssdAnswers = 16;
+constexpr char16_t kManufacturer[] = u"Simdevice";
+constexpr char16_t kModel[] = u"Simulated phone";
+constexpr char16_t kSerialNumber[] = u"358240051111110";
 
 bool IsDialable(std::u16string_view digits)
 {
@@ -42,6 +47,10 @@ const char* CallActionName(CallAction action)
         return "hangup";
     case CallAction::Busy:
         return "busy";
+    case CallAction::RemoteHold:
+        return "remote-hold";
+    case CallAction::RemoteUnhold:
+        return "remote-unhold";
     case CallAction::Dial:
         return "dial";
     case CallAction::Drop:
@@ -68,6 +77,26 @@ const char* CallActionName(CallAction action)
         return "initialize";
     case CallAction::Reinit:
         return "reinit";
+    case CallAction::SendUssd:
+        return "ussd";
+    case CallAction::ReadUssd:
+        return "read-ussd";
+    case CallAction::GetEquipmentState:
+        return "equipment-state";
+    case CallAction::GetGeneralInfo:
+        return "general-info";
+    case CallAction::GetSystemType:
+        return "system-type";
+    case CallAction::SetUssdAnswer:
+        return "set-ussd-answer";
+    case CallAction::SetSystemType:
+        return "set-system-type";
+    case CallAction::SetEquipmentState:
+        return "set-equipment-state";
+    case CallAction::SetSerialNumber:
+        return "set-serial-number";
+    case CallAction::NextReply:
+        return "next-reply";
     }
     return "?";
 }
@@ -99,7 +128,11 @@ const char* CallStateName(DWORD state)
     return "unknown";
 }
 
-LocalTelephony::LocalTelephony(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {}
+LocalTelephony::LocalTelephony(std::shared_ptr<Clock> clock)
+    : clock_(std::move(clock)), systemType_(LINESYSTEMTYPE_GSM), equipmentState_(LINEEQUIPSTATE_FULL),
+      serialNumber_(kSerialNumber)
+{
+}
 
 std::vector<LineDeviceInfo> LocalTelephony::DeviceList()
 {
@@ -169,16 +202,117 @@ DWORD LocalTelephony::Act(const CallOrder& order, CallOutcome& outcome)
 {
     std::lock_guard guard(mutex_);
     requests_.push_back(order);
-    CallOutcome made;
-    const LONG status = Run(order, made);
-    if (order.line != 0 && order.requestId != 0) {
-        if (const auto found = lines_.find(order.line); found != lines_.end() && found->second)
-            found->second({.message = LINE_REPLY, .param1 = order.requestId, .param2 = DWORD(status)});
+    const bool request = order.line != 0 && order.requestId != 0;
+    const ReplyMode mode = TakeReply(order);
+    if (mode == ReplyMode::Refuse || (!request && mode != ReplyMode::Normal))
+        return DWORD(LINEERR_OPERATIONFAILED);
+    if (mode == ReplyMode::None)
         return ERROR_SUCCESS;
+    CallOutcome made;
+    LONG status = LINEERR_OPERATIONFAILED;
+    std::optional<LineEvent> answer;
+    if (mode == ReplyMode::Fail) {
+        // Refused by the network: nothing changes.
+    } else if (order.action == CallAction::SendUssd) {
+        answer = AnswerUssd(order, status);
+        if (status == 0 && !answer)
+            return ERROR_SUCCESS;
+    } else {
+        status = Run(order, made);
     }
     if (status == 0)
         outcome = made;
-    return DWORD(status);
+    if (!request)
+        return DWORD(status);
+    TellLine(order.line, {.message = LINE_REPLY, .param1 = order.requestId, .param2 = DWORD(status)});
+    if (answer)
+        TellLine(order.line, *answer);
+    return ERROR_SUCCESS;
+}
+
+ReplyMode LocalTelephony::TakeReply(const CallOrder& order)
+{
+    if (order.process == 0)
+        return ReplyMode::Normal;
+    const auto found = nextReplies_.find(order.action);
+    if (found == nextReplies_.end())
+        return ReplyMode::Normal;
+    const ReplyMode mode = found->second;
+    nextReplies_.erase(found);
+    return mode;
+}
+
+std::optional<LineEvent> LocalTelephony::AnswerUssd(const CallOrder& order, LONG& status)
+{
+    if (order.text.empty()) {
+        status = LINEERR_INVALPARAM;
+        return std::nullopt;
+    }
+    status = ussdReply_ == ReplyMode::Fail ? LINEERR_OPERATIONFAILED : 0;
+    if (ussdReply_ != ReplyMode::Normal)
+        return std::nullopt;
+    const DWORD id = ++lastUssdId_;
+    ussdAnswers_[id] = ussdAnswer_;
+    if (ussdAnswers_.size() > kKeptUssdAnswers)
+        ussdAnswers_.erase(ussdAnswers_.begin());
+    return LineEvent{.message = LINE_DEVSPECIFIC,
+                     .param1 = LINE_USSD,
+                     .param2 = id,
+                     .param3 = DWORD((ussdAnswer_.size() + 1) * sizeof(char16_t))};
+}
+
+LONG LocalTelephony::Query(const CallOrder& order, CallOutcome& outcome)
+{
+    switch (order.action) {
+    case CallAction::ReadUssd: {
+        const auto found = ussdAnswers_.find(order.other);
+        if (found == ussdAnswers_.end())
+            return LINEERR_INVALPARAM;
+        outcome.text = found->second;
+        return 0;
+    }
+    case CallAction::GetEquipmentState:
+        outcome.value = equipmentState_;
+        return 0;
+    case CallAction::GetGeneralInfo:
+        outcome.text = serialNumber_;
+        outcome.manufacturer = kManufacturer;
+        outcome.model = kModel;
+        return 0;
+    case CallAction::GetSystemType:
+        outcome.value = systemType_;
+        return 0;
+    default:
+        return LINEERR_OPERATIONUNAVAIL;
+    }
+}
+
+LONG LocalTelephony::Configure(const CallOrder& order)
+{
+    switch (order.action) {
+    case CallAction::SetUssdAnswer:
+        if (order.reply == ReplyMode::Refuse)
+            return LINEERR_INVALPARAM;
+        ussdReply_ = order.reply;
+        ussdAnswer_ = order.text;
+        return 0;
+    case CallAction::SetSystemType:
+        systemType_ = order.other;
+        return 0;
+    case CallAction::SetEquipmentState:
+        equipmentState_ = order.other;
+        return 0;
+    case CallAction::SetSerialNumber:
+        serialNumber_ = order.text;
+        return 0;
+    case CallAction::NextReply:
+        if (order.other < DWORD(CallAction::Incoming) || order.other > DWORD(kLastCallAction))
+            return LINEERR_INVALPARAM;
+        nextReplies_[CallAction(order.other)] = order.reply;
+        return 0;
+    default:
+        return LINEERR_OPERATIONUNAVAIL;
+    }
 }
 
 LONG LocalTelephony::Run(const CallOrder& order, CallOutcome& outcome)
@@ -237,6 +371,16 @@ LONG LocalTelephony::Run(const CallOrder& order, CallOutcome& outcome)
         HoldConnected(call->handle);
         SetState(call->handle, LINECALLSTATE_CONNECTED);
         return 0;
+    case CallAction::RemoteHold:
+        if (!(call = Target(order.call, LINECALLSTATE_CONNECTED, status)))
+            return status;
+        SetState(call->handle, LINECALLSTATE_ONHOLD);
+        return 0;
+    case CallAction::RemoteUnhold:
+        if (!(call = Target(order.call, LINECALLSTATE_ONHOLD, status)))
+            return status;
+        SetState(call->handle, LINECALLSTATE_CONNECTED);
+        return 0;
     case CallAction::SwapHold: {
         NetworkCall* held = Target(order.other, LINECALLSTATE_ONHOLD, status);
         if (!held || !(call = Target(order.call, LINECALLSTATE_CONNECTED, status)))
@@ -268,12 +412,54 @@ LONG LocalTelephony::Run(const CallOrder& order, CallOutcome& outcome)
         if (!(call = Target(order.call, LINECALLSTATE_CONFERENCED, status)))
             return status;
         return RemoveFromConference(*call);
-    case CallAction::Digits:
+    case CallAction::Digits: {
         if (!IsDialable(order.text))
             return LINEERR_INVALPARAM;
-        return Target(order.call, LINECALLSTATE_CONNECTED, status) ? 0 : status;
+        if (!(call = Target(order.call, LINECALLSTATE_CONNECTED, status)))
+            return status;
+        const DWORD handle = call->handle;
+        if (HoldsByFlash()) {
+            for (const char16_t digit : order.text) {
+                if (digit == u'!')
+                    Flash(handle);
+            }
+        }
+        return 0;
+    }
+    case CallAction::SendUssd:
+        return LINEERR_OPERATIONUNAVAIL;
+    case CallAction::ReadUssd:
+    case CallAction::GetEquipmentState:
+    case CallAction::GetGeneralInfo:
+    case CallAction::GetSystemType:
+        return Query(order, outcome);
+    case CallAction::SetUssdAnswer:
+    case CallAction::SetSystemType:
+    case CallAction::SetEquipmentState:
+    case CallAction::SetSerialNumber:
+    case CallAction::NextReply:
+        return Configure(order);
     }
     return LINEERR_OPERATIONUNAVAIL;
+}
+
+bool LocalTelephony::HoldsByFlash() const
+{
+    return systemType_ == LINESYSTEMTYPE_NONE ||
+           (systemType_ & (LINESYSTEMTYPE_IS95A | LINESYSTEMTYPE_IS95B | LINESYSTEMTYPE_1XRTTPACKET));
+}
+
+void LocalTelephony::Flash(DWORD connected)
+{
+    if (!IsActive(connected) || Find(connected)->state != LINECALLSTATE_CONNECTED)
+        return;
+    const auto held = std::find_if(calls_.begin(), calls_.end(), [&](const NetworkCall& call) {
+        return call.handle != connected && call.state == LINECALLSTATE_ONHOLD && call.conference == 0;
+    });
+    const DWORD heldHandle = held == calls_.end() ? 0 : held->handle;
+    SetState(connected, LINECALLSTATE_ONHOLD);
+    if (heldHandle != 0)
+        SetState(heldHandle, LINECALLSTATE_CONNECTED);
 }
 
 LONG LocalTelephony::Arrive(const CallOrder& order, CallOutcome& outcome)
@@ -365,6 +551,9 @@ LONG LocalTelephony::RemoveFromConference(NetworkCall& member)
             Find(other)->conference = 0;
             SetState(other, LINECALLSTATE_ONHOLD);
         }
+        if (const DWORD consultation = std::exchange(Find(conference)->consultation, 0);
+            IsActive(consultation))
+            SetState(consultation, LINECALLSTATE_IDLE);
         SetState(conference, LINECALLSTATE_IDLE);
     } else {
         SetState(conference, LINECALLSTATE_ONHOLD);
@@ -453,15 +642,15 @@ std::vector<DWORD> LocalTelephony::Members(DWORD conference) const
     return members;
 }
 
-NetworkCall& LocalTelephony::Add(NetworkCall call, DWORD skippedLine)
+NetworkCall& LocalTelephony::Add(NetworkCall call, DWORD requestingLine)
 {
     call.stateEntered = clock_->SystemTime();
     calls_.push_back(std::move(call));
     NetworkCall& added = calls_.back();
-    Tell({.message = LINE_APPNEWCALL,
-          .call = added.handle,
-          .incoming = added.origin == LINECALLORIGIN_INBOUND},
-         skippedLine);
+    TellAll({.message = LINE_APPNEWCALL,
+             .call = added.handle,
+             .incoming = added.origin == LINECALLORIGIN_INBOUND},
+            requestingLine);
     return calls_.back();
 }
 
@@ -491,12 +680,25 @@ void LocalTelephony::HoldConnected(DWORD except)
         SetState(handle, LINECALLSTATE_ONHOLD);
 }
 
-void LocalTelephony::Tell(const LineEvent& event, DWORD skippedLine)
+void LocalTelephony::Tell(const LineEvent& event)
+{
+    TellAll(event, 0);
+}
+
+void LocalTelephony::TellAll(LineEvent event, DWORD requestingLine)
 {
     for (const auto& [line, sink] : lines_) {
-        if (sink && line != skippedLine)
-            sink(event);
+        if (!sink)
+            continue;
+        event.requested = requestingLine != 0 && line == requestingLine;
+        sink(event);
     }
+}
+
+void LocalTelephony::TellLine(DWORD line, const LineEvent& event)
+{
+    if (const auto found = lines_.find(line); found != lines_.end() && found->second)
+        found->second(event);
 }
 
 } // namespace platform

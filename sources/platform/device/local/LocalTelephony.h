@@ -7,11 +7,20 @@
 // read what it was.
 //
 // The network follows a GSM phone: one call is connected at a time, so
-// answering, placing or taking back a call holds the connected one. A
+// answering, placing or taking back a call holds the connected one; only the
+// other side taking back a call it held leaves the device's connected call
+// as it is. A
 // conference setup makes a conference call (on hold pending the conference),
 // joins the active call to it and opens a consultation call at dial tone;
 // adding the held call connects the conference and drops the consultation
-// call. A conference left with one member ends, and that member is held.
+// call. A conference left with one member ends with its consultation call,
+// and that member is held. Set to a system type that holds by a flash (none,
+// or a CDMA one), the digit "!" holds the connected call, or swaps it with a
+// held one.
+//
+// It starts on a GSM network with the radio fully on, a serial number of its
+// own, and refusing every USSD code until told how to answer them. The answers
+// to codes are kept by id, the latest 16.
 #pragma once
 
 #include "platform/device/TelephonyService.h"
@@ -43,9 +52,19 @@ private:
     LONG Run(const CallOrder& order, CallOutcome& outcome);
     LONG Arrive(const CallOrder& order, CallOutcome& outcome);
     LONG Dial(const CallOrder& order, CallOutcome& outcome);
-    // The new calls are announced to every line but the one that asked,
-    // which learns them from the outcome.
+    // The new calls are announced to every line; the one that asked takes
+    // them as its own and learns them from the outcome.
     LONG SetupConference(NetworkCall& active, DWORD requestingLine, CallOutcome& outcome);
+    // An accepted code's answer: its id and size for the LINE_DEVSPECIFIC
+    // that follows the reply; nothing when the network stays silent.
+    std::optional<LineEvent> AnswerUssd(const CallOrder& order, LONG& status);
+    LONG Query(const CallOrder& order, CallOutcome& outcome);
+    LONG Configure(const CallOrder& order);
+    // "!" on a network that holds by a flash.
+    void Flash(DWORD connected);
+    bool HoldsByFlash() const;
+    // The mode the next order of its kind from a process was given, once.
+    ReplyMode TakeReply(const CallOrder& order);
     LONG AddToConference(NetworkCall& conference, NetworkCall& call);
     LONG RemoveFromConference(NetworkCall& member);
     // Ends the call with DISCONNECTED (mode) and IDLE, and what it leaves:
@@ -59,11 +78,14 @@ private:
     // The call is there and not idle.
     bool IsActive(DWORD handle);
     std::vector<DWORD> Members(DWORD conference) const;
-    NetworkCall& Add(NetworkCall call, DWORD skippedLine);
+    NetworkCall& Add(NetworkCall call, DWORD requestingLine);
     void SetState(DWORD handle, DWORD state, DWORD mode = 0);
     // Holds every connected call but except.
     void HoldConnected(DWORD except);
-    void Tell(const LineEvent& event, DWORD skippedLine = 0);
+    void Tell(const LineEvent& event);
+    // The line that asked hears the event with requested set.
+    void TellAll(LineEvent event, DWORD requestingLine);
+    void TellLine(DWORD line, const LineEvent& event);
 
     const std::shared_ptr<Clock> clock_;
     const std::vector<LineDeviceInfo> devices_ = DeviceList();
@@ -73,6 +95,14 @@ private:
     std::vector<CallOrder> requests_;
     bool muted_ = false;
     DWORD reinitsLeft_ = 0;
+    std::map<CallAction, ReplyMode> nextReplies_;
+    ReplyMode ussdReply_ = ReplyMode::Fail;
+    std::u16string ussdAnswer_;
+    DWORD lastUssdId_ = 0;
+    std::map<DWORD, std::u16string> ussdAnswers_;
+    DWORD systemType_;
+    DWORD equipmentState_;
+    std::u16string serialNumber_;
 };
 
 } // namespace platform

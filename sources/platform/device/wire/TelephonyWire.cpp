@@ -70,40 +70,59 @@ void WriteCallOrder(WireWriter& writer, const CallOrder& order)
         .U32(order.mediaMode)
         .U32(order.process)
         .U32(order.line)
-        .U32(order.requestId);
+        .U32(order.requestId)
+        .U8(uint8_t(order.reply));
 }
 
 bool ReadCallOrder(WireReader& reader, CallOrder& order)
 {
     uint8_t action = 0;
-    if (!reader.U8(action) || action < uint8_t(CallAction::Incoming) || action > uint8_t(CallAction::Reinit))
+    if (!reader.U8(action) || action < uint8_t(CallAction::Incoming) || action > uint8_t(kLastCallAction))
         return false;
     order.action = CallAction(action);
-    return reader.U32(order.call) && reader.U32(order.other) && reader.Text(order.text) &&
-           reader.Flag(order.hidden) && reader.Flag(order.late) && reader.U32(order.bearerMode) &&
-           reader.U32(order.mediaMode) && reader.U32(order.process) && reader.U32(order.line) &&
-           reader.U32(order.requestId);
+    uint8_t reply = 0;
+    if (!(reader.U32(order.call) && reader.U32(order.other) && reader.Text(order.text) &&
+          reader.Flag(order.hidden) && reader.Flag(order.late) && reader.U32(order.bearerMode) &&
+          reader.U32(order.mediaMode) && reader.U32(order.process) && reader.U32(order.line) &&
+          reader.U32(order.requestId) && reader.U8(reply)) ||
+        reply > uint8_t(ReplyMode::None))
+        return false;
+    order.reply = ReplyMode(reply);
+    return true;
 }
 
 void WriteCallOutcome(WireWriter& writer, const CallOutcome& outcome)
 {
-    writer.U32(outcome.call).U32(outcome.consultation);
+    writer.U32(outcome.call)
+        .U32(outcome.consultation)
+        .U32(outcome.value)
+        .Text(outcome.text)
+        .Text(outcome.manufacturer)
+        .Text(outcome.model);
 }
 
 bool ReadCallOutcome(WireReader& reader, CallOutcome& outcome)
 {
-    return reader.U32(outcome.call) && reader.U32(outcome.consultation);
+    return reader.U32(outcome.call) && reader.U32(outcome.consultation) && reader.U32(outcome.value) &&
+           reader.Text(outcome.text) && reader.Text(outcome.manufacturer) && reader.Text(outcome.model);
 }
 
 void WriteLineEvent(WireWriter& writer, const LineEvent& event)
 {
-    writer.U32(event.message).U32(event.call).U32(event.param1).U32(event.param2).Flag(event.incoming);
+    writer.U32(event.message)
+        .U32(event.call)
+        .U32(event.param1)
+        .U32(event.param2)
+        .U32(event.param3)
+        .Flag(event.incoming)
+        .Flag(event.requested);
 }
 
 bool ReadLineEvent(WireReader& reader, LineEvent& event)
 {
     return reader.U32(event.message) && reader.U32(event.call) && reader.U32(event.param1) &&
-           reader.U32(event.param2) && reader.Flag(event.incoming);
+           reader.U32(event.param2) && reader.U32(event.param3) && reader.Flag(event.incoming) &&
+           reader.Flag(event.requested);
 }
 
 std::vector<uint8_t> LineEventPush(DWORD line, const LineEvent& event)
