@@ -346,8 +346,9 @@ TEST_F(TapiLineTest, ACallIsInProgressOnlyWhenTheLineCountsOneAndTheListHoldsOne
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.line)
+        if (c.line) {
             ASSERT_TRUE(TapiLine::Initialize(0, Hooks()));
+        }
         if (c.network == Network::AnsweredCall) {
             const CallOutcome call = Act({.action = CallAction::Incoming, .text = u"0301234"});
             Act({.action = CallAction::Answer, .call = call.call});
@@ -359,8 +360,9 @@ TEST_F(TapiLineTest, ACallIsInProgressOnlyWhenTheLineCountsOneAndTheListHoldsOne
         else if (c.list == List::WithAStrayRecord)
             CallList::Instance().records.emplace_back();
         TapiLine::UnlockCallList();
-        if (c.closeLine)
+        if (c.closeLine) {
             ASSERT_EQ(lineClose(TapiLine::Line()), 0);
+        }
 
         EXPECT_EQ(TapiLine::IsCallInProgress(c.checkListFirst), c.inProgress);
 

@@ -80,8 +80,9 @@ TEST_F(ActivateAppTest, TheCallButtonOpensMissedCallsOrTheChosenPageOrOnlyRedraw
 
         frame().ActivateApp(kCallButton);
         EXPECT_EQ(Tab(), each.tab);
-        if (each.callButtonApp != kCallButtonNoPage)
+        if (each.callButtonApp != kCallButtonNoPage) {
             EXPECT_EQ(frame().displayMode(), DisplayMode::Pages);
+        }
         EXPECT_NE(frame().processingTimer(), 0u) << "redrawn";
     }
 }

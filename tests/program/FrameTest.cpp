@@ -167,8 +167,9 @@ uint16_t FrameTest::ScreenPixel(int x, int y)
 
 DWORD FrameTest::PlaceIncomingCall(std::u16string_view number)
 {
-    if (!TapiLine::IsInitialised())
+    if (!TapiLine::IsInitialised()) {
         EXPECT_TRUE(TapiLine::Initialize(0, {}));
+    }
     platform::CallOutcome outcome;
     EXPECT_EQ(device().telephony().Act(
                   {.action = platform::CallAction::Incoming, .text = std::u16string(number)}, outcome),

@@ -246,12 +246,14 @@ TEST_F(SkinLoadTest, ASkinThatCannotBeUsedGivesWayToTheFirstUsableSkin)
         EXPECT_EQ(Load(skin, u"Wanted"), c.loads);
         EXPECT_EQ(skin.loaded(), c.loads);
         EXPECT_EQ(skin.GetFileName(), c.loads ? u"Birch.qlt" : u"");
-        if (c.loads)
+        if (c.loads) {
             EXPECT_EQ(*skin.GetColor(9), TestSkinColor(9, 1));
+        }
         // Logged once, whichever way the file was found.
         EXPECT_EQ(Count(Log(), "Wanted.qlt can't be use"), c.warning ? 1u : 0u) << Log();
-        if (c.warning)
+        if (c.warning) {
             EXPECT_THAT(Log(), HasSubstr(c.warning));
+        }
     }
 }
 
@@ -497,8 +499,9 @@ TEST_F(SkinLoadTest, ADamagedSkinGivesWayToTheFirstUsableSkinThatLoads)
             EXPECT_EQ(skin.GetFileName(), folder.loaded ? folder.loaded : u"");
             EXPECT_EQ(skin.parent(), nullptr) << "nothing of the damaged skin is kept";
             EXPECT_EQ(skin.imageCount(), 577u);
-            if (folder.loaded)
+            if (folder.loaded) {
                 EXPECT_EQ(*skin.GetColor(9), TestSkinColor(9, folder.another ? 5 : 6));
+            }
             // An old skin without a current one to borrow from fails before
             // its tables are read.
             const bool tablesRead = folder.defaultSkin || damage.version == 1300;
