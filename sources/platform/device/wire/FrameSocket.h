@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <sys/uio.h>
 #include <utility>
 #include <vector>
 
@@ -38,7 +39,8 @@ public:
     void Close();
 
 private:
-    bool WriteAll(const uint8_t* bytes, size_t count);
+    // Writes every piece in turn, in as few calls as the socket takes them.
+    bool WriteAll(std::span<iovec> pieces);
     bool ReadAll(uint8_t* bytes, size_t count);
 
     int descriptor_ = -1;
