@@ -16,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -53,6 +54,7 @@ protected:
             return 0;
         CloseHandle(information.hThread);
         started_.push_back(information.hProcess);
+        startedIds_[information.hProcess] = information.dwProcessId;
         return information.hProcess;
     }
 
@@ -111,7 +113,16 @@ protected:
         return Devicectl({"reg", "dump", "HKEY_CURRENT_USER\\Software\\Quillent"}).second;
     }
 
+    // How many requests the device service has answered for the program.
+    uint64_t RequestsOf(HANDLE process)
+    {
+        platform::ProcessRecord record;
+        EXPECT_EQ(device().processes().service().Find(startedIds_[process], record), DWORD(ERROR_SUCCESS));
+        return record.requests;
+    }
+
     std::vector<HANDLE> started_;
+    std::map<HANDLE, DWORD> startedIds_;
 };
 
 TEST_F(StartUpLinkTest, ASecondStartBringsTheFirstForwardAndLeavesItsStateAlone)
@@ -238,3 +249,18 @@ TEST_F(StartUpLinkTest, OnlyACommandLineOfExactlyDashMStartsHidden)
 }
 
 } // namespace
+
+// Each round trip costs a context switch in the program and in the service.
+// Start-up, its first frame included, takes about 470 (most of them on the
+// phone application's windows and the settings): one more per window or per
+// message made at start-up shows here.
+TEST_F(StartUpLinkTest, StartingUpTakesOnlyTheRequestsItNeeds)
+{
+    constexpr uint64_t kStartUpRequests = 485;
+    const HANDLE program = StartProgram(u"");
+    ASSERT_NE(AwaitStarted(program), HWND(0));
+    EXPECT_LE(RequestsOf(program), kStartUpRequests);
+
+    PostMessageW(FindWindowW(u"QLTolvar", u"Tolvar"), kMessageExit, 0, 0);
+    EXPECT_EQ(AwaitExit(program), 0u);
+}

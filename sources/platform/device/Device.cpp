@@ -133,9 +133,13 @@ Device::Device(const DeviceOptions& options)
         });
         // A program the device started lives on the device: when the device
         // goes, so does the program, as it would when the phone is turned
-        // off. A process that linked on its own only loses its device.
-        if (startedAs_)
-            link_->SetLostHandler([] { _exit(kDeviceGoneExitCode); });
+        // off. A process that linked on its own only loses its device, and
+        // its windows with it.
+        link_->SetLostHandler([own = linked.own, endsWithDevice = startedAs_ != 0] {
+            if (endsWithDevice)
+                _exit(kDeviceGoneExitCode);
+            own->Clear();
+        });
         static std::once_flag exitHooked;
         std::call_once(exitHooked, [] { on_exit(NoteExitStatus, nullptr); });
         link_->Start();

@@ -30,6 +30,9 @@ struct ProcessRecord {
     bool running = true;
     // STILL_ACTIVE while running.
     DWORD exitCode = 0;
+    // How many requests the device service has answered for the process
+    // while it is linked; 0 served in-process.
+    uint64_t requests = 0;
 };
 
 class ProcessService {

@@ -46,7 +46,7 @@ ProcessWindows::ProcessWindows(std::shared_ptr<WindowTable> table, std::shared_p
 {
 }
 
-bool ProcessWindows::IsCurrentThread(const WindowRecord& window) const
+bool ProcessWindows::IsCurrentThread(const WindowFacts& window) const
 {
     return window.processId == processId_ && window.threadId == GetCurrentThreadId();
 }

@@ -38,7 +38,7 @@ public:
     MessageRoute* route() const { return route_.get(); }
     // Whether the window's procedure runs in this process, on the calling
     // thread.
-    bool IsCurrentThread(const WindowRecord& window) const;
+    bool IsCurrentThread(const WindowFacts& window) const;
     WindowClassTable& classes() { return classes_; }
     // Other processes' procedures and this one's set on their windows.
     ProcedureTokens& procedureTokens() { return procedureTokens_; }

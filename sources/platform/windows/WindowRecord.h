@@ -31,7 +31,9 @@ struct HostedProcedure {
     auto operator<=>(const HostedProcedure&) const = default;
 };
 
-struct WindowRecord {
+// What the table holds of a window that only calls on the window change:
+// what its own process may keep a copy of (see RemoteWindowTable).
+struct WindowFacts {
     HWND handle = 0;
     std::u16string className;
     std::u16string title;
@@ -46,6 +48,22 @@ struct WindowRecord {
     HWND owner = 0;
     DWORD threadId = 0;
     DWORD processId = 0;
+
+    bool operator==(const WindowFacts& other) const
+    {
+        const auto same = [](const RECT& a, const RECT& b) {
+            return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+        };
+        return handle == other.handle && className == other.className && title == other.title &&
+               same(rect, other.rect) && style == other.style && exStyle == other.exStyle && id == other.id &&
+               parent == other.parent && owner == other.owner && threadId == other.threadId &&
+               processId == other.processId;
+    }
+};
+
+// The rest changes with other windows (children, the z-order), with painting
+// or with other processes' procedures.
+struct WindowRecord : WindowFacts {
     // The top of the z-order first.
     std::vector<HWND> children;
     // The bounding rectangle of the update region, in client coordinates.

@@ -16,7 +16,8 @@
 // process's own, so a thread is named with its process.
 //
 // In-process the table is a LocalWindowTable; a process linked to the device
-// service reaches the service's with one request per call (RemoteWindowTable).
+// service reaches the service's with one request per call, except for what it
+// knows of its own windows (RemoteWindowTable).
 #pragma once
 
 #include "platform/windows/WindowList.h"
@@ -56,6 +57,9 @@ public:
     virtual std::vector<WindowRecord> RemoveThreadWindows(const WindowThread& thread) = 0;
 
     virtual std::optional<WindowRecord> Get(HWND window) const = 0;
+    // The window's record without what changes with other windows, painting
+    // or procedures: all that most window functions read.
+    virtual std::optional<WindowFacts> Facts(HWND window) const = 0;
     virtual bool Exists(HWND window) const = 0;
     // Marks the window as being destroyed; false when it is gone or already
     // marked, so that destruction runs once.

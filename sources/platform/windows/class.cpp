@@ -54,7 +54,7 @@ BOOL GetClassInfoW(HINSTANCE, LPCWSTR className, WNDCLASSW* windowClass)
 
 int GetClassNameW(HWND window, LPWSTR name, int size)
 {
-    const auto record = Table().Get(window);
+    const auto record = Table().Facts(window);
     if (!record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;

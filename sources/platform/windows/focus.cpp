@@ -66,7 +66,7 @@ HWND GetActiveWindow()
 HWND SetActiveWindow(HWND window)
 {
     platform::WindowTable& table = Table();
-    const auto record = table.Get(window);
+    const auto record = table.Facts(window);
     if (window && !record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -135,7 +135,7 @@ BOOL ReleaseCapture()
 
 BOOL IsWindowEnabled(HWND window)
 {
-    const auto record = Table().Get(window);
+    const auto record = Table().Facts(window);
     if (!record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -146,7 +146,7 @@ BOOL IsWindowEnabled(HWND window)
 BOOL EnableWindow(HWND window, BOOL enable)
 {
     platform::WindowTable& table = Table();
-    const auto record = table.Get(window);
+    const auto record = table.Facts(window);
     if (!record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;

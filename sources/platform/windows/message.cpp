@@ -210,7 +210,7 @@ SendOutcome Transmit(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DW
                      SendBlocking blocking, LRESULT& result, const HostedProcedure* procedure = nullptr)
 {
     ProcessWindows& local = Local();
-    const auto record = local.table().Get(window);
+    const auto record = local.table().Facts(window);
     if (!record)
         return SendOutcome::NoWindow;
     result = 0;
@@ -256,7 +256,7 @@ SendOutcome Transmit(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DW
 SendOutcome Notify(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ProcessWindows& local = Local();
-    const auto record = local.table().Get(window);
+    const auto record = local.table().Facts(window);
     if (!record)
         return SendOutcome::NoWindow;
     if (local.IsCurrentThread(*record)) {
@@ -274,7 +274,7 @@ SendOutcome Notify(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 bool PostTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ProcessWindows& local = Local();
-    const auto record = local.table().Get(window);
+    const auto record = local.table().Facts(window);
     if (!record)
         return false;
     const MSG posted{.hwnd = window,
@@ -341,7 +341,7 @@ void ActivateTapped(HWND window)
 {
     WindowTable& table = Table();
     const HWND top = table.TopLevelOf(window);
-    const auto record = table.Get(top);
+    const auto record = table.Facts(top);
     if (!record || table.active() == top || (record->style & WS_DISABLED) ||
         (record->exStyle & WS_EX_NOACTIVATE))
         return;
@@ -536,7 +536,7 @@ BOOL TranslateMessage(const MSG* message)
     if (!character)
         return TRUE;
     ProcessWindows& local = Local();
-    const auto record = local.table().Get(message->hwnd);
+    const auto record = local.table().Facts(message->hwnd);
     const MSG typed{.hwnd = message->hwnd,
                     .message = WM_CHAR,
                     .wParam = *character,

@@ -32,7 +32,7 @@ RECT ScreenBounds()
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags)
 {
     platform::WindowTable& table = Table();
-    const auto record = table.Get(window);
+    const auto record = table.Facts(window);
     if (!record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -44,7 +44,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     if (insertAfter == window)
         flags |= SWP_NOZORDER;
     if (!(flags & SWP_NOZORDER) && !IsSpecialPlace(insertAfter)) {
-        const auto sibling = table.Get(insertAfter);
+        const auto sibling = table.Facts(insertAfter);
         if (!sibling || sibling->parent != record->parent) {
             SetLastError(sibling ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
             return FALSE;
@@ -72,7 +72,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     if (!(flags & SWP_NOZORDER)) {
         const auto siblingsBefore = table.Children(record->parent);
         table.PlaceInZOrder(window, insertAfter);
-        const auto after = table.Get(window);
+        const auto after = table.Facts(window);
         if (table.Children(record->parent) == siblingsBefore && after && after->exStyle == record->exStyle)
             flags |= SWP_NOZORDER;
     }
@@ -111,7 +111,7 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
 BOOL ShowWindow(HWND window, int command)
 {
     platform::WindowTable& table = Table();
-    const auto record = table.Get(window);
+    const auto record = table.Facts(window);
     if (!record || window == table.root()) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;

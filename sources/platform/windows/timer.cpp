@@ -11,7 +11,7 @@ namespace {
 // thread sets and kills them.
 bool IsOwnWindow(HWND window)
 {
-    const auto record = Table().Get(window);
+    const auto record = Table().Facts(window);
     if (!record || !Local().IsCurrentThread(*record)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return false;

@@ -71,7 +71,7 @@ HWND GetWindow(HWND window, UINT relation)
 HWND GetParent(HWND window)
 {
     platform::WindowTable& table = Table();
-    const auto record = table.Get(window);
+    const auto record = table.Facts(window);
     if (!record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -91,7 +91,7 @@ namespace platform {
 BOOL SetShellDesktopWindow(HWND window)
 {
     WindowTable& table = Table();
-    const auto record = table.Get(window);
+    const auto record = table.Facts(window);
     if (!record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;

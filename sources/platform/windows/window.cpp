@@ -194,7 +194,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
 BOOL DestroyWindow(HWND window)
 {
     platform::WindowTable& table = Table();
-    const auto record = table.Get(window);
+    const auto record = table.Facts(window);
     if (!record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -218,7 +218,7 @@ BOOL DestroyWindow(HWND window)
     }
     if (!child) {
         for (HWND owned : table.Owned(window)) {
-            const auto ownedRecord = table.Get(owned);
+            const auto ownedRecord = table.Facts(owned);
             if (ownedRecord && Local().IsCurrentThread(*ownedRecord))
                 DestroyWindow(owned);
             else
@@ -243,11 +243,11 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
                    ? TRUE
                    : FALSE;
     case WM_GETTEXT: {
-        const auto record = table.Get(window);
+        const auto record = table.Facts(window);
         return record ? LRESULT(CopyText(record->title, reinterpret_cast<LPWSTR>(lParam), wParam)) : 0;
     }
     case WM_GETTEXTLENGTH: {
-        const auto record = table.Get(window);
+        const auto record = table.Facts(window);
         return record ? LRESULT(record->title.size()) : 0;
     }
     case WM_PAINT: {
@@ -298,7 +298,17 @@ LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wPa
 
 LONG_PTR GetWindowLongW(HWND window, int index)
 {
-    const auto record = Table().Get(window);
+    platform::WindowTable& table = Table();
+    // Only the procedure needs the whole record.
+    if (index == GWL_WNDPROC) {
+        const auto record = table.Get(window);
+        if (!record) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
+        return CurrentProcedure(*record);
+    }
+    const auto record = table.Facts(window);
     if (!record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -310,8 +320,6 @@ LONG_PTR GetWindowLongW(HWND window, int index)
         return LONG_PTR(record->exStyle);
     case GWL_ID:
         return LONG_PTR(record->id);
-    case GWL_WNDPROC:
-        return CurrentProcedure(*record);
     case GWL_USERDATA:
         return Local().UserData(window).value_or(0);
     default:
@@ -323,7 +331,7 @@ LONG_PTR GetWindowLongW(HWND window, int index)
 LONG_PTR SetWindowLongW(HWND window, int index, LONG_PTR value)
 {
     platform::WindowTable& table = Table();
-    const auto record = table.Get(window);
+    const auto record = table.Facts(window);
     if (!record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -354,7 +362,9 @@ LONG_PTR SetWindowLongW(HWND window, int index, LONG_PTR value)
             SetLastError(ERROR_INVALID_PARAMETER);
             return 0;
         }
-        previous = SetProcedure(*record, value);
+        // The chain of procedures is in the whole record alone.
+        if (const auto whole = table.Get(window))
+            previous = SetProcedure(*whole, value);
         break;
     case GWL_USERDATA:
         previous = Local().SetUserData(window, value);
@@ -372,7 +382,7 @@ LONG_PTR SetWindowLongW(HWND window, int index, LONG_PTR value)
 
 int GetWindowTextW(HWND window, LPWSTR text, int size)
 {
-    const auto record = Table().Get(window);
+    const auto record = Table().Facts(window);
     if (!record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -386,7 +396,7 @@ int GetWindowTextW(HWND window, LPWSTR text, int size)
 
 int GetWindowTextLengthW(HWND window)
 {
-    const auto record = Table().Get(window);
+    const auto record = Table().Facts(window);
     if (!record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -407,7 +417,7 @@ BOOL SetWindowTextW(HWND window, LPCWSTR text)
 
 DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId)
 {
-    const auto record = Table().Get(window);
+    const auto record = Table().Facts(window);
     if (!record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;

@@ -110,8 +110,12 @@ private:
         uint8_t kind = 0;
         Posted posted{.process = process};
         MSG message{};
-        EXPECT_TRUE(reader.U8(service) && service == uint8_t(wire::DeviceServiceId::Windows) &&
-                    reader.U8(kind) && kind == uint8_t(wire::WindowPush::Post) && reader.U32(posted.thread) &&
+        const bool read =
+            reader.U8(service) && service == uint8_t(wire::DeviceServiceId::Windows) && reader.U8(kind);
+        // What the windows' processes keep of their windows is not input.
+        if (read && (kind == uint8_t(wire::WindowPush::Facts) || kind == uint8_t(wire::WindowPush::Forget)))
+            return true;
+        EXPECT_TRUE(read && kind == uint8_t(wire::WindowPush::Post) && reader.U32(posted.thread) &&
                     wire::ReadMessage(reader, message) && reader.AtEnd());
         posted.window = message.hwnd;
         posted.message = message.message;

@@ -7,6 +7,7 @@
 #include "platform/kernel/sync.h"
 #include "platform/kernel/thread.h"
 #include "platform/toolhelp/toolhelp.h"
+#include "platform/windows/window.h"
 #include "support/BoundedWait.h"
 #include "support/LinkedDeviceTest.h"
 #include "support/ProcessList.h"
@@ -270,4 +271,24 @@ TEST_F(ProcessLinkTest, ProgramTheDeviceStartedEndsWithTheDevice)
     pollfd ended{.fd = program, .events = POLLIN, .revents = 0};
     EXPECT_EQ(poll(&ended, 1, 60000), 1) << "the program ends once its device has gone";
     close(program);
+}
+
+TEST_F(ProcessLinkTest, TheServiceCountsTheRequestsItAnswersForEachLinkedProcess)
+{
+    platform::ProcessService& processes = device().processes().service();
+    const auto answered = [&] {
+        platform::ProcessRecord self;
+        EXPECT_EQ(processes.Find(GetCurrentProcessId(), self), DWORD(ERROR_SUCCESS));
+        return self.requests;
+    };
+    const uint64_t before = answered();
+    EXPECT_GT(before, 0u) << "linking up took requests";
+    for (int i = 0; i < 3; ++i)
+        GetForegroundWindow();
+    EXPECT_EQ(answered(), before + 4) << "the three calls and the count's own request";
+
+    platform::ProcessRecord missing;
+    missing.requests = 77;
+    EXPECT_NE(processes.Find(0x7FFF0000, missing), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(missing.requests, 77u) << "a failed find leaves the record as it was";
 }

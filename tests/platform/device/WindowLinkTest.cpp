@@ -22,6 +22,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -316,4 +317,35 @@ TEST_F(WindowLinkTest, AToolListsTheWindowsAndPostsAndSendsToThem)
               ERROR_INVALID_WINDOW_HANDLE);
     EXPECT_EQ(result, LRESULT(0xdeadbeef));
     EXPECT_EQ(platform::RequestPost(tool, 0x7FFFFFF0, kPosted, 9, 1), ERROR_INVALID_WINDOW_HANDLE);
+}
+
+TEST_F(WindowLinkTest, WhatAnotherProcessDidToThisOnesWindowsShowsHereBeforeWhatItSaidAfter)
+{
+    const HWND probe = StartProbe("serve");
+    const HWND mine = NewWindow(WS_VISIBLE);
+    // A child of this process in the probe's window goes with it.
+    const HWND inProbes =
+        CreateWindowExW(0, u"TestWindow", u"", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, probe, 0, 0, nullptr);
+    ASSERT_NE(inProbes, 0u);
+    const auto awaitDone = [&] {
+        MSG done{};
+        return AwaitCondition([&] { return PeekMessageW(&done, mine, kDone, kDone, PM_REMOVE) != FALSE; });
+    };
+
+    ASSERT_TRUE(PostMessageW(probe, kRestyle, WPARAM(mine), LPARAM(WS_DISABLED)));
+    ASSERT_TRUE(awaitDone());
+    EXPECT_EQ(GetWindowLongW(mine, GWL_STYLE), LONG_PTR(WS_DISABLED));
+    EXPECT_FALSE(IsWindowVisible(mine));
+    EXPECT_FALSE(IsWindowEnabled(mine));
+    RECT rect{};
+    ASSERT_TRUE(GetWindowRect(mine, &rect));
+    EXPECT_EQ(std::tuple(rect.left, rect.top, rect.right, rect.bottom), std::tuple(7, 9, 37, 49));
+
+    ASSERT_TRUE(PostMessageW(probe, kDestroy, WPARAM(mine), 0));
+    ASSERT_TRUE(awaitDone());
+    EXPECT_FALSE(IsWindow(inProbes));
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(GetWindowLongW(inProbes, GWL_STYLE), 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_WINDOW_HANDLE));
+    EXPECT_TRUE(IsWindow(mine));
 }

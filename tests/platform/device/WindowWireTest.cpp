@@ -149,10 +149,16 @@ protected:
         server_.Note(caller, reader);
     }
 
+    // Every push but those that tell a process of its windows' facts.
     std::vector<Push> TakePushes()
     {
         std::lock_guard held(mutex_);
         return std::exchange(pushes_, {});
+    }
+    std::vector<Push> TakeFactsPushes()
+    {
+        std::lock_guard held(mutex_);
+        return std::exchange(factsPushes_, {});
     }
 
     // Waits (in real time: the push comes from another thread of the test)
@@ -197,7 +203,9 @@ private:
             std::lock_guard held(mutex_);
             if (!linked_.contains(process))
                 return false;
-            pushes_.push_back({process, std::move(push)});
+            const bool facts = push.size() > 1 && (push[1] == uint8_t(WindowPush::Facts) ||
+                                                   push[1] == uint8_t(WindowPush::Forget));
+            (facts ? factsPushes_ : pushes_).push_back({process, std::move(push)});
         }
         pushed_.notify_all();
         return true;
@@ -207,6 +215,7 @@ private:
     std::condition_variable pushed_;
     std::set<DWORD> linked_{kFirst, kSecond};
     std::vector<Push> pushes_;
+    std::vector<Push> factsPushes_;
 
 protected:
     WindowServer server_;
@@ -395,6 +404,100 @@ TEST_F(WindowServerTest, ARectangleTooWideForALongIsRefusedAndTheTableGoesOnServ
     ASSERT_TRUE(rect);
     EXPECT_EQ(rect->right, 0) << "the window is as it was";
     EXPECT_EQ(table().List().size(), 1u);
+}
+
+// What a push tells a process of one of its windows.
+struct FactsTold {
+    DWORD process = 0;
+    WindowPush kind{};
+    HWND window = 0;
+    DWORD style = 0;
+    RECT rect{};
+    HWND owner = 0;
+};
+
+std::vector<FactsTold> ReadFactsPushes(const std::vector<Push>& pushes)
+{
+    std::vector<FactsTold> told;
+    for (const Push& push : pushes) {
+        WireReader reader(push.bytes);
+        uint8_t service = 0;
+        uint8_t kind = 0;
+        FactsTold one{.process = push.process};
+        WindowFacts facts;
+        EXPECT_TRUE(reader.U8(service) && reader.U8(kind));
+        one.kind = WindowPush(kind);
+        if (one.kind == WindowPush::Facts) {
+            EXPECT_TRUE(ReadFacts(reader, facts) && reader.AtEnd());
+            one.window = facts.handle;
+            one.style = facts.style;
+            one.rect = facts.rect;
+            one.owner = facts.owner;
+        } else {
+            EXPECT_TRUE(reader.U32(one.window) && reader.AtEnd());
+        }
+        told.push_back(one);
+    }
+    return told;
+}
+
+TEST_F(WindowServerTest, EveryChangeToAWindowsFactsIsPushedToItsOwnProcessInTheOrderMade)
+{
+    const HWND top = AddWindow(kFirst, kThread);
+    const HWND owned = AddWindow(kFirst, kThread);
+    const HWND othersChild = AddWindow(kSecond, kThread, top);
+    auto made = ReadFactsPushes(TakeFactsPushes());
+    ASSERT_EQ(made.size(), 3u) << "each window made is told to its process";
+    EXPECT_EQ(made[2].process, kSecond);
+    EXPECT_EQ(made[2].window, othersChild);
+
+    WireWriter disable = ServiceMessage(WindowCall::ChangeStyle);
+    disable.U32(top).U32(WS_DISABLED).U32(0);
+    WireWriter own = ServiceMessage(WindowCall::SetOwner);
+    own.U32(owned).U32(top);
+    // Another process's calls change the first one's windows.
+    ASSERT_EQ(Ask(kSecond, disable)[0], ERROR_SUCCESS);
+    ASSERT_EQ(Ask(kSecond, disable)[0], ERROR_SUCCESS) << "no change, nothing told";
+    ASSERT_EQ(Ask(kSecond, own)[0], ERROR_SUCCESS);
+    ASSERT_TRUE(table().SetRect(top, RECT{5, 5, 20, 30}));
+    ASSERT_TRUE(table().PlaceInZOrder(top, HWND_TOP)) << "the z-order is no fact";
+    table().RemoveTree(top);
+
+    const auto told = ReadFactsPushes(TakeFactsPushes());
+    constexpr DWORD kShown = WS_VISIBLE;
+    const std::vector<FactsTold> expected{
+        {kFirst, WindowPush::Facts, top, kShown | WS_DISABLED, {0, 0, 10, 10}, 0},
+        {kFirst, WindowPush::Facts, owned, kShown, {0, 0, 10, 10}, top},
+        {kFirst, WindowPush::Facts, top, kShown | WS_DISABLED, {5, 5, 20, 30}, 0},
+        // Children go first; an owned window loses its owner before the
+        // owner goes.
+        {kSecond, WindowPush::Forget, othersChild},
+        {kFirst, WindowPush::Facts, owned, kShown, {0, 0, 10, 10}, 0},
+        {kFirst, WindowPush::Forget, top},
+    };
+    ASSERT_EQ(told.size(), expected.size());
+    for (size_t i = 0; i < told.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(told[i].process, expected[i].process);
+        EXPECT_EQ(told[i].kind, expected[i].kind);
+        EXPECT_EQ(told[i].window, expected[i].window);
+        EXPECT_EQ(told[i].style, expected[i].style);
+        EXPECT_EQ(told[i].owner, expected[i].owner);
+        EXPECT_EQ(std::tie(told[i].rect.left, told[i].rect.top, told[i].rect.right, told[i].rect.bottom),
+                  std::tie(expected[i].rect.left, expected[i].rect.top, expected[i].rect.right,
+                           expected[i].rect.bottom));
+    }
+}
+
+TEST_F(WindowServerTest, AWindowWhoseFactsNoPushCarriesIsToldToBeForgotten)
+{
+    const HWND window = AddWindow(kFirst, kThread);
+    TakeFactsPushes();
+    ASSERT_TRUE(table().SetTitle(window, std::u16string(kMaxFrameSize / 2, u'x')));
+    const auto told = ReadFactsPushes(TakeFactsPushes());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].kind, WindowPush::Forget) << "the process asks the table for it instead";
+    EXPECT_EQ(told[0].window, window);
 }
 
 TEST_F(WindowServerTest, AToolMakesNoWindow)

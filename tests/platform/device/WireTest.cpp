@@ -215,6 +215,39 @@ TEST(FrameSocket, FramesCrossAConnectionWhole)
     EXPECT_TRUE(second->empty());
 }
 
+TEST(FrameSocket, AFrameLeavesInOneWriteAndWhatAFullSocketLeftFollows)
+{
+    {
+        // A packet socket keeps the bounds of each write: one packet is one
+        // write of the sender.
+        int ends[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends), 0);
+        FrameSocket sender(ends[0]);
+        FrameSocket receiver(ends[1]);
+        ASSERT_TRUE(sender.Send(std::vector<uint8_t>{7, 8, 9}));
+        uint8_t packet[64];
+        const ssize_t received = ::recv(receiver.descriptor(), packet, sizeof packet, MSG_DONTWAIT);
+        ASSERT_EQ(received, 7) << "the length and the payload in one write";
+        EXPECT_EQ(std::vector<uint8_t>(packet, packet + received),
+                  (std::vector<uint8_t>{3, 0, 0, 0, 7, 8, 9}));
+    }
+    {
+        auto ends = FrameSocket::Pair();
+        ASSERT_TRUE(ends);
+        auto& [a, b] = *ends;
+        const int small = 4096;
+        ASSERT_EQ(::setsockopt(a.descriptor(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+        std::vector<uint8_t> large(1 << 20);
+        for (size_t i = 0; i < large.size(); ++i)
+            large[i] = uint8_t(i * 7);
+        std::thread sender([&] { EXPECT_TRUE(a.Send(large)); });
+        const auto received = b.Receive();
+        sender.join();
+        ASSERT_TRUE(received);
+        EXPECT_EQ(*received, large) << "every piece in its place after writes the socket cut short";
+    }
+}
+
 TEST(FrameSocket, OversizedOrCutFramesFailAndCloseTheConnection)
 {
     {

@@ -105,7 +105,9 @@ bool LocalWindowTable::SetDesktopWindow(HWND window)
     if (!record || window == root_ || record->parent != root_)
         return false;
     desktopWindow_ = window;
+    const WindowFacts before = *record;
     record->exStyle &= ~WS_EX_TOPMOST;
+    TellFacts(before, *record);
     auto& tops = Find(root_)->children;
     std::erase(tops, window);
     tops.push_back(window);
@@ -133,7 +135,9 @@ HWND LocalWindowTable::Add(WindowRecord record)
     } else {
         siblings.push_back(handle);
     }
-    windows_.emplace(handle, std::move(record));
+    const WindowRecord& added = windows_.emplace(handle, std::move(record)).first->second;
+    if (factsListener_)
+        factsListener_(added, FactsChange::Changed);
     return handle;
 }
 
@@ -199,6 +203,12 @@ std::vector<LocalWindowTable::ChainChange> LocalWindowTable::DropProceduresLocke
     return emptied;
 }
 
+void LocalWindowTable::TellFacts(const WindowFacts& before, const WindowRecord& record) const
+{
+    if (factsListener_ && !(before == record))
+        factsListener_(record, FactsChange::Changed);
+}
+
 void LocalWindowTable::TellChains(const std::vector<ChainChange>& changes) const
 {
     if (!chainListener_)
@@ -212,6 +222,13 @@ std::optional<WindowRecord> LocalWindowTable::Get(HWND window) const
     std::lock_guard held(mutex_);
     const WindowRecord* record = Find(window);
     return record ? std::optional(*record) : std::nullopt;
+}
+
+std::optional<WindowFacts> LocalWindowTable::Facts(HWND window) const
+{
+    std::lock_guard held(mutex_);
+    const WindowRecord* record = Find(window);
+    return record ? std::optional<WindowFacts>(*record) : std::nullopt;
 }
 
 bool LocalWindowTable::Exists(HWND window) const
@@ -268,7 +285,10 @@ std::optional<DWORD> LocalWindowTable::ChangeStyle(HWND window, DWORD add, DWORD
     WindowRecord* record = Find(window);
     if (!record)
         return std::nullopt;
-    return std::exchange(record->style, (record->style & ~remove) | add);
+    const WindowFacts before = *record;
+    record->style = (record->style & ~remove) | add;
+    TellFacts(before, *record);
+    return before.style;
 }
 
 std::optional<DWORD> LocalWindowTable::SetExStyle(HWND window, DWORD exStyle)
@@ -277,7 +297,10 @@ std::optional<DWORD> LocalWindowTable::SetExStyle(HWND window, DWORD exStyle)
     WindowRecord* record = Find(window);
     if (!record)
         return std::nullopt;
-    return std::exchange(record->exStyle, exStyle);
+    const WindowFacts before = *record;
+    record->exStyle = exStyle;
+    TellFacts(before, *record);
+    return before.exStyle;
 }
 
 std::optional<UINT_PTR> LocalWindowTable::SetId(HWND window, UINT_PTR id)
@@ -286,7 +309,10 @@ std::optional<UINT_PTR> LocalWindowTable::SetId(HWND window, UINT_PTR id)
     WindowRecord* record = Find(window);
     if (!record)
         return std::nullopt;
-    return std::exchange(record->id, id);
+    const WindowFacts before = *record;
+    record->id = id;
+    TellFacts(before, *record);
+    return before.id;
 }
 
 bool LocalWindowTable::SetTitle(HWND window, std::u16string title)
@@ -295,7 +321,9 @@ bool LocalWindowTable::SetTitle(HWND window, std::u16string title)
     WindowRecord* record = Find(window);
     if (!record)
         return false;
+    const WindowFacts before = *record;
     record->title = std::move(title);
+    TellFacts(before, *record);
     return true;
 }
 
@@ -305,7 +333,9 @@ bool LocalWindowTable::SetRect(HWND window, const RECT& rect)
     WindowRecord* record = Find(window);
     if (!record || window == root_ || !FitsWindow(rect))
         return false;
+    const WindowFacts before = *record;
     record->rect = rect;
+    TellFacts(before, *record);
     const RECT client = ClientArea(*record);
     record->update = Intersection(record->update, client);
     return true;
@@ -317,7 +347,9 @@ bool LocalWindowTable::SetOwner(HWND window, HWND owner)
     WindowRecord* record = Find(window);
     if (!record || record->parent != root_)
         return false;
+    const WindowFacts before = *record;
     record->owner = owner;
+    TellFacts(before, *record);
     return true;
 }
 
@@ -462,6 +494,7 @@ bool LocalWindowTable::PlaceInZOrder(HWND window, HWND insertAfter)
         return false;
 
     const bool topLevel = record->parent == root_;
+    const WindowFacts before = *record;
     if (topLevel) {
         if (insertAfter == HWND_TOPMOST)
             record->exStyle |= WS_EX_TOPMOST;
@@ -472,6 +505,7 @@ bool LocalWindowTable::PlaceInZOrder(HWND window, HWND insertAfter)
                 return true;
             record->exStyle &= ~WS_EX_TOPMOST;
         }
+        TellFacts(before, *record);
     }
     std::erase(siblings, window);
     const auto bandStart = [&] {
@@ -732,13 +766,18 @@ void LocalWindowTable::RemoveLocked(HWND window, std::vector<WindowRecord>& remo
     const auto it = windows_.find(window);
     Unlink(it->second);
     for (auto& [handle, record] : windows_) {
-        if (record.owner == window)
+        if (record.owner == window) {
+            const WindowFacts before = record;
             record.owner = 0;
+            TellFacts(before, record);
+        }
     }
     for (HWND* slot : {&active_, &focus_, &focusLost_, &capture_, &desktopWindow_}) {
         if (*slot == window)
             *slot = 0;
     }
+    if (factsListener_)
+        factsListener_(it->second, FactsChange::Removed);
     removed.push_back(std::move(it->second));
     windows_.erase(it);
 }

@@ -1,7 +1,7 @@
 // The window table kept in one process: the in-process device's, and the one
 // the device service shares among the processes of the device. Handles come
 // from the handle table's values. Every member takes the table's lock, answers
-// from one consistent state and never calls out.
+// from one consistent state and calls out to nothing but its facts listener.
 #pragma once
 
 #include "platform/windows/WindowTable.h"
@@ -22,6 +22,12 @@ public:
     // by other processes fills or empties; processId is the window's own.
     using ChainListener = std::function<void(HWND window, DWORD processId, bool hosted)>;
 
+    // Told, under the table's lock and in the order the calls made them, of
+    // each change to a window's facts and of each window removed, so that a
+    // copy that takes them in turn stays true; it must not call the table.
+    enum class FactsChange { Changed, Removed };
+    using FactsListener = std::function<void(const WindowFacts& facts, FactsChange change)>;
+
     LocalWindowTable();
     LocalWindowTable(const LocalWindowTable&) = delete;
     LocalWindowTable& operator=(const LocalWindowTable&) = delete;
@@ -31,6 +37,7 @@ public:
     bool SetDesktopWindow(HWND window) override;
     // Set before the table is shared.
     void SetChainListener(ChainListener listener) { chainListener_ = std::move(listener); }
+    void SetFactsListener(FactsListener listener) { factsListener_ = std::move(listener); }
 
     HWND Add(WindowRecord record) override;
     std::vector<WindowRecord> RemoveTree(HWND window) override;
@@ -40,6 +47,7 @@ public:
     std::vector<WindowRecord> RemoveProcessWindows(DWORD processId);
 
     std::optional<WindowRecord> Get(HWND window) const override;
+    std::optional<WindowFacts> Facts(HWND window) const override;
     bool Exists(HWND window) const override;
     bool BeginDestroy(HWND window) override;
     bool IsVisible(HWND window) const override;
@@ -112,8 +120,12 @@ private:
     // The windows whose chains emptied.
     template <typename Picks> std::vector<ChainChange> DropProceduresLocked(Picks picks);
     void TellChains(const std::vector<ChainChange>& changes) const;
+    // Tells the facts listener when the record's facts are no longer those
+    // it had before.
+    void TellFacts(const WindowFacts& before, const WindowRecord& record) const;
 
     ChainListener chainListener_;
+    FactsListener factsListener_;
     mutable std::mutex mutex_;
     // Ordered by handle, which is the order windows were made in.
     std::map<HWND, WindowRecord> windows_;

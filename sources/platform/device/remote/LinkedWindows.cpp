@@ -14,12 +14,15 @@ LinkedWindows LinkWindows(const std::shared_ptr<DeviceLink>& link, std::shared_p
         return strong && strong->Note(note);
     });
     LinkedWindows windows;
-    windows.table = std::make_shared<RemoteWindowTable>(link);
+    windows.own = std::make_shared<OwnWindows>();
+    windows.table = std::make_shared<RemoteWindowTable>(link, windows.own);
     windows.local =
         std::make_shared<ProcessWindows>(windows.table, std::move(clock), link->processId(), route);
     route->Serve(windows.local);
-    link->SetPushHandler(wire::DeviceServiceId::Windows,
-                         [route](wire::WireReader& push) { route->Receive(push); });
+    link->SetPushHandler(wire::DeviceServiceId::Windows, [route, own = windows.own](wire::WireReader& push) {
+        if (!own->Follow(push))
+            route->Receive(push);
+    });
     return windows;
 }
 

@@ -26,6 +26,10 @@ void MessageLink::Receive(wire::WireReader& push)
     case wire::WindowPush::ChainChanged:
         ReceiveChainChanged(push);
         break;
+    // The copy of the process's own windows follows these (OwnWindows).
+    case wire::WindowPush::Facts:
+    case wire::WindowPush::Forget:
+        break;
     }
 }
 

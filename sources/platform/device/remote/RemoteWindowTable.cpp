@@ -43,8 +43,20 @@ std::optional<WindowRecord> RemoteWindowTable::Get(HWND window) const
     return wire::Invoke<wire::window_calls::Get>(channel_.get(), window);
 }
 
+std::optional<WindowFacts> RemoteWindowTable::Facts(HWND window) const
+{
+    if (own_) {
+        if (auto facts = own_->Find(window))
+            return facts;
+    }
+    auto record = Get(window);
+    return record ? std::optional<WindowFacts>(std::move(*record)) : std::nullopt;
+}
+
 bool RemoteWindowTable::Exists(HWND window) const
 {
+    if (own_ && own_->Has(window))
+        return true;
     return wire::Invoke<wire::window_calls::Exists>(channel_.get(), window);
 }
 
@@ -55,6 +67,10 @@ bool RemoteWindowTable::BeginDestroy(HWND window)
 
 bool RemoteWindowTable::IsVisible(HWND window) const
 {
+    if (own_) {
+        if (const auto visible = own_->IsVisible(window, root()))
+            return *visible;
+    }
     return wire::Invoke<wire::window_calls::IsVisible>(channel_.get(), window);
 }
 
@@ -111,11 +127,19 @@ std::optional<HostedProcedure> RemoteWindowTable::SetHostedProcedure(HWND window
 
 std::optional<RECT> RemoteWindowTable::ScreenRect(HWND window) const
 {
+    if (own_) {
+        if (const auto rect = own_->ScreenRect(window, root()))
+            return rect;
+    }
     return wire::Invoke<wire::window_calls::ScreenRect>(channel_.get(), window);
 }
 
 std::optional<POINT> RemoteWindowTable::ClientOrigin(HWND window) const
 {
+    if (own_) {
+        if (const auto origin = own_->ClientOrigin(window, root()))
+            return origin;
+    }
     return wire::Invoke<wire::window_calls::ClientOrigin>(channel_.get(), window);
 }
 

@@ -1,9 +1,13 @@
 // A process's side of the device's window table: each call is one request to
-// the device service. When the service cannot be reached, or answers with
-// something unreadable, a call answers as if the windows it names did not
-// exist (nothing, false, 0, empty).
+// the device service, except that whether one of this process's own windows
+// exists, its facts, whether it is shown and where it is on the screen are
+// answered from the copy the service keeps true (OwnWindows), when there is
+// one. When the service cannot
+// be reached, or answers with something unreadable, a call answers as if the
+// windows it names did not exist (nothing, false, 0, empty).
 #pragma once
 
+#include "platform/device/remote/OwnWindows.h"
 #include "platform/device/wire/RequestChannel.h"
 #include "platform/windows/WindowTable.h"
 
@@ -14,7 +18,10 @@ namespace platform {
 
 class RemoteWindowTable : public WindowTable {
 public:
-    explicit RemoteWindowTable(std::shared_ptr<wire::RequestChannel> channel) : channel_(std::move(channel))
+    // own is null for a process with no windows of its own (a tool).
+    explicit RemoteWindowTable(std::shared_ptr<wire::RequestChannel> channel,
+                               std::shared_ptr<const OwnWindows> own = nullptr)
+        : channel_(std::move(channel)), own_(std::move(own))
     {
     }
 
@@ -30,6 +37,9 @@ public:
     std::vector<WindowRecord> RemoveThreadWindows(const WindowThread& thread) override;
 
     std::optional<WindowRecord> Get(HWND window) const override;
+    // Another process's window's from its whole record: the service has no
+    // call of its own for them.
+    std::optional<WindowFacts> Facts(HWND window) const override;
     bool Exists(HWND window) const override;
     bool BeginDestroy(HWND window) override;
     bool IsVisible(HWND window) const override;
@@ -76,6 +86,7 @@ public:
 
 private:
     const std::shared_ptr<wire::RequestChannel> channel_;
+    const std::shared_ptr<const OwnWindows> own_;
     mutable std::atomic<HWND> root_ = 0;
 };
 

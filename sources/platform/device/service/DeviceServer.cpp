@@ -225,6 +225,13 @@ std::vector<DWORD> DeviceServer::LinkedProcesses() const
     return ids;
 }
 
+uint64_t DeviceServer::RequestsAnswered(DWORD processId) const
+{
+    std::lock_guard guard(processesMutex_);
+    const auto found = processes_.find(processId);
+    return found == processes_.end() ? 0 : found->second.requests;
+}
+
 DWORD DeviceServer::FreeProcessId()
 {
     // Round the ids, so that one is given again as late as can be.
@@ -395,6 +402,11 @@ std::vector<uint8_t> DeviceServer::AnswerProcess(DWORD caller, std::span<const u
     // comes, and waits ask while they hold the clock's lock, which taking a
     // grant needs.
     const bool ordered = request.empty() || request[0] != uint8_t(wire::DeviceServiceId::Objects);
+    {
+        std::lock_guard guard(processesMutex_);
+        if (const auto found = processes_.find(caller); found != processes_.end())
+            ++found->second.requests;
+    }
     t_asking = ordered ? caller : 0;
     t_lastOwnPush = 0;
     std::vector<uint8_t> payload = Answer(caller, request);

@@ -100,6 +100,9 @@ public:
     bool Push(DWORD processId, std::vector<uint8_t> push);
     // The processes linked now.
     std::vector<DWORD> LinkedProcesses() const;
+    // How many requests the service has answered for the process since it
+    // linked; 0 for one not linked.
+    uint64_t RequestsAnswered(DWORD processId) const;
     // An id for a process the device is about to start, which its Hello
     // claims; 0 when every id is held. No id is given while a process holds
     // it, linked or reserved, and none is 0.
@@ -168,6 +171,7 @@ private:
         size_t connections = 0;
         // The sockets of those connections that Cut can end.
         std::set<int> sockets;
+        uint64_t requests = 0;
     };
     std::map<DWORD, Linked> processes_;
     DWORD nextProcessId_ = 0;

@@ -80,12 +80,20 @@ DWORD ProcessServer::Start(DWORD parentId, std::u16string_view modulePath, std::
 
 DWORD ProcessServer::Find(DWORD processId, ProcessRecord& record)
 {
-    return table_->Find(processId, record);
+    const DWORD status = table_->Find(processId, record);
+    if (status == ERROR_SUCCESS)
+        record.requests = server_.RequestsAnswered(record.id);
+    return status;
 }
 
 DWORD ProcessServer::List(std::vector<ProcessRecord>& processes)
 {
-    return table_->List(processes);
+    const DWORD status = table_->List(processes);
+    if (status == ERROR_SUCCESS) {
+        for (ProcessRecord& record : processes)
+            record.requests = server_.RequestsAnswered(record.id);
+    }
+    return status;
 }
 
 DWORD ProcessServer::Terminate(DWORD processId, DWORD exitCode)

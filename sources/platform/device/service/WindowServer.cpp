@@ -31,6 +31,12 @@ WindowServer::WindowServer(std::shared_ptr<Clock> clock, PushTo push)
     wire::AnswerHotKeyCalls(calls_, hotKeys_);
     calls_.On<wire::tool_calls::Post>(this, &WindowServer::ToolPost);
     calls_.On<wire::tool_calls::Send>(this, &WindowServer::ToolSend);
+    // Queued under the table's lock, so that a process takes the changes to
+    // its windows in the order the table made them.
+    table_.SetFactsListener([this](const WindowFacts& facts, LocalWindowTable::FactsChange change) {
+        if (facts.processId != 0)
+            push_(facts.processId, FactsPush(facts, change));
+    });
     table_.SetChainListener([this](HWND window, DWORD processId, bool hosted) {
         wire::WireWriter note = wire::ServiceMessage(wire::WindowPush::ChainChanged);
         note.U32(window).Flag(hosted);
@@ -83,6 +89,21 @@ void WindowServer::ProcessLeft(DWORD processId)
     }
     for (const InFlight& waiting : unanswered)
         Deliver(waiting, 0);
+}
+
+std::vector<uint8_t> WindowServer::FactsPush(const WindowFacts& facts, LocalWindowTable::FactsChange change)
+{
+    if (change == LocalWindowTable::FactsChange::Changed) {
+        wire::WireWriter push = wire::ServiceMessage(wire::WindowPush::Facts);
+        wire::WriteFacts(push, facts);
+        // A window whose title fills a frame is asked for instead: a push no
+        // frame carries would end the process's pushes.
+        if (push.data().size() <= wire::kMaxFrameSize)
+            return push.Take();
+    }
+    wire::WireWriter push = wire::ServiceMessage(wire::WindowPush::Forget);
+    push.U32(facts.handle);
+    return push.Take();
 }
 
 void WindowServer::Post(wire::WireReader& note)

@@ -7,7 +7,8 @@
 // tool (devicectl) may list the windows and post or send to one, but makes
 // none; a tool's send waits for the answer, up to its time-out on the device
 // clock. The device's hot keys are kept here too, each dropped once its
-// window is gone.
+// window is gone. Each change to a window's facts is pushed to the window's
+// process, which keeps a copy of them.
 #pragma once
 
 #include "platform/device/Clock.h"
@@ -71,6 +72,8 @@ private:
     // window, its thread or its process is not there: nobody will answer. True when the send is on its way or
     // was answered already (by the receiver's leaving).
     bool PushSend(const SentMessage& outgoing, InFlight waiting);
+    // What tells a process of a change to one of its windows.
+    static std::vector<uint8_t> FactsPush(const WindowFacts& facts, LocalWindowTable::FactsChange change);
     // Delivers the answer to whoever waits for it.
     void Deliver(const InFlight& waiting, LRESULT result);
 

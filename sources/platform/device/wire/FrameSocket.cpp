@@ -5,6 +5,7 @@
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -68,18 +69,29 @@ void FrameSocket::Close()
     descriptor_ = -1;
 }
 
-bool FrameSocket::WriteAll(const uint8_t* bytes, size_t count)
+bool FrameSocket::WriteAll(std::span<iovec> pieces)
 {
-    while (count > 0) {
+    while (!pieces.empty()) {
+        msghdr message{};
+        message.msg_iov = pieces.data();
+        message.msg_iovlen = pieces.size();
         // MSG_NOSIGNAL: a peer that went away must fail the send, not end the
         // process with SIGPIPE.
-        const ssize_t written = ::send(descriptor_, bytes, count, MSG_NOSIGNAL);
+        const ssize_t written = ::sendmsg(descriptor_, &message, MSG_NOSIGNAL);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
             return false;
-        bytes += written;
-        count -= size_t(written);
+        // A full socket takes part of a frame: the rest goes after it.
+        size_t left = size_t(written);
+        while (!pieces.empty() && left >= pieces.front().iov_len) {
+            left -= pieces.front().iov_len;
+            pieces = pieces.subspan(1);
+        }
+        if (!pieces.empty()) {
+            pieces.front().iov_base = static_cast<uint8_t*>(pieces.front().iov_base) + left;
+            pieces.front().iov_len -= left;
+        }
     }
     return true;
 }
@@ -111,8 +123,11 @@ bool FrameSocket::Send(std::span<const uint8_t> payload)
     if (!valid() || payload.size() > kMaxFrameSize)
         return false;
     const uint32_t size = uint32_t(payload.size());
-    const uint8_t header[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};
-    if (WriteAll(header, sizeof header) && WriteAll(payload.data(), payload.size()))
+    uint8_t header[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};
+    // The length and the payload leave in one call: two would cost a second
+    // system call, and the peer a second wake-up, for every frame.
+    iovec pieces[2] = {{header, sizeof header}, {const_cast<uint8_t*>(payload.data()), payload.size()}};
+    if (WriteAll(std::span(pieces, payload.empty() ? 1 : 2)))
         return true;
     Close();
     return false;

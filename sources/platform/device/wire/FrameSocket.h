@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <sys/uio.h>
 #include <utility>
 #include <vector>
 
@@ -44,7 +45,8 @@ public:
     void Close();
 
 private:
-    bool WriteAll(const uint8_t* bytes, size_t count);
+    // Writes every piece in turn, in as few calls as the socket takes them.
+    bool WriteAll(std::span<iovec> pieces);
     // limit: how long to wait for each piece, in milliseconds; -1 for ever.
     bool ReadAll(uint8_t* bytes, size_t count, int limit);
 

@@ -19,14 +19,15 @@ void WriteProcessRecord(WireWriter& writer, const ProcessRecord& record)
         .Text(record.modulePath)
         .Text(record.commandLine)
         .Flag(record.running)
-        .U32(record.exitCode);
+        .U32(record.exitCode)
+        .U64(record.requests);
 }
 
 bool ReadProcessRecord(WireReader& reader, ProcessRecord& record)
 {
     return reader.U32(record.id) && reader.U32(record.parentId) && reader.U32(record.hostProcessId) &&
            reader.Text(record.modulePath) && reader.Text(record.commandLine) && reader.Flag(record.running) &&
-           reader.U32(record.exitCode);
+           reader.U32(record.exitCode) && reader.U64(record.requests);
 }
 
 void WriteMemoryReadSize(WireWriter& writer, MemoryReadSize size)

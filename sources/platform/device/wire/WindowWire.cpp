@@ -84,17 +84,33 @@ bool ReadHandles(WireReader& reader, std::vector<HWND>& handles)
     return reader.List(handles, ReadHandle);
 }
 
+void WriteFacts(WireWriter& writer, const WindowFacts& facts)
+{
+    writer.U32(facts.handle).Text(facts.className).Text(facts.title);
+    WriteRect(writer, facts.rect);
+    writer.U32(facts.style)
+        .U32(facts.exStyle)
+        .U64(facts.id)
+        .U32(facts.parent)
+        .U32(facts.owner)
+        .U32(facts.threadId)
+        .U32(facts.processId);
+}
+
+bool ReadFacts(WireReader& reader, WindowFacts& facts)
+{
+    uint64_t id = 0;
+    const bool read = reader.U32(facts.handle) && reader.Text(facts.className) && reader.Text(facts.title) &&
+                      ReadRect(reader, facts.rect) && reader.U32(facts.style) && reader.U32(facts.exStyle) &&
+                      reader.U64(id) && reader.U32(facts.parent) && reader.U32(facts.owner) &&
+                      reader.U32(facts.threadId) && reader.U32(facts.processId);
+    facts.id = UINT_PTR(id);
+    return read;
+}
+
 void WriteRecord(WireWriter& writer, const WindowRecord& record)
 {
-    writer.U32(record.handle).Text(record.className).Text(record.title);
-    WriteRect(writer, record.rect);
-    writer.U32(record.style)
-        .U32(record.exStyle)
-        .U64(record.id)
-        .U32(record.parent)
-        .U32(record.owner)
-        .U32(record.threadId)
-        .U32(record.processId);
+    WriteFacts(writer, record);
     WriteHandles(writer, record.children);
     WriteRect(writer, record.update);
     writer.Flag(record.erase).Flag(record.destroying);
@@ -103,16 +119,9 @@ void WriteRecord(WireWriter& writer, const WindowRecord& record)
 
 bool ReadRecord(WireReader& reader, WindowRecord& record)
 {
-    uint64_t id = 0;
-    const bool read = reader.U32(record.handle) && reader.Text(record.className) &&
-                      reader.Text(record.title) && ReadRect(reader, record.rect) &&
-                      reader.U32(record.style) && reader.U32(record.exStyle) && reader.U64(id) &&
-                      reader.U32(record.parent) && reader.U32(record.owner) && reader.U32(record.threadId) &&
-                      reader.U32(record.processId) && ReadHandles(reader, record.children) &&
-                      ReadRect(reader, record.update) && reader.Flag(record.erase) &&
-                      reader.Flag(record.destroying) && reader.List(record.procedures, ReadProcedure);
-    record.id = UINT_PTR(id);
-    return read;
+    return ReadFacts(reader, record) && ReadHandles(reader, record.children) &&
+           ReadRect(reader, record.update) && reader.Flag(record.erase) && reader.Flag(record.destroying) &&
+           reader.List(record.procedures, ReadProcedure);
 }
 
 void WriteRecords(WireWriter& writer, const std::vector<WindowRecord>& records)

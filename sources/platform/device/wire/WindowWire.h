@@ -3,8 +3,8 @@
 // window table, one per table call, and let a tool post or send to a window.
 // Notes from a process carry its posts, sends, answers and paint wake-ups for
 // other processes' threads; pushes bring them to the process that owns the
-// window. A send's token is the sender's in its note and in the answer pushed
-// back, and the service's own in between.
+// window, and tell it of every change to its windows' facts. A send's token is the sender's in its note and
+// in the answer pushed back, and the service's own in between.
 #pragma once
 
 #include "platform/device/wire/FrameSocket.h"
@@ -112,6 +112,12 @@ enum class WindowPush : uint8_t {
     // u32 window, flag: whether other processes' procedures now stand in
     // front of the window's own.
     ChainChanged,
+    // A window of the process as it is now (see WriteFacts): made, or changed
+    // by a call of any process.
+    Facts,
+    // u32 window: the process is to keep no copy of the window's facts, which
+    // has left the table or whose facts are more than a push carries.
+    Forget,
 };
 
 // The longest send note whose push still fits a frame: the push carries the
@@ -129,6 +135,9 @@ void WriteProcedure(WireWriter& writer, const HostedProcedure& procedure);
 bool ReadProcedure(WireReader& reader, HostedProcedure& procedure);
 void WriteHandles(WireWriter& writer, const std::vector<HWND>& handles);
 bool ReadHandles(WireReader& reader, std::vector<HWND>& handles);
+// The facts lead a record's encoding.
+void WriteFacts(WireWriter& writer, const WindowFacts& facts);
+bool ReadFacts(WireReader& reader, WindowFacts& facts);
 void WriteRecord(WireWriter& writer, const WindowRecord& record);
 bool ReadRecord(WireReader& reader, WindowRecord& record);
 void WriteRecords(WireWriter& writer, const std::vector<WindowRecord>& records);

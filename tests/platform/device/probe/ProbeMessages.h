@@ -13,6 +13,8 @@ inline constexpr UINT kCallBack = WM_USER + 4;
 inline constexpr UINT kSendTo = WM_USER + 5;
 inline constexpr UINT kCalledBack = WM_USER + 6;
 inline constexpr UINT kDone = WM_USER + 7;
+inline constexpr UINT kRestyle = WM_USER + 8;
+inline constexpr UINT kDestroy = WM_USER + 9;
 
 // subclass_probe's.
 inline constexpr UINT kSwallow = WM_USER + 20;

@@ -11,6 +11,10 @@
 //   kSendTo (posted)  sends kCalledBack(lParam) to the window in wParam and
 //                     posts kDone(answer) back to it
 //   kCalledBack       answers wParam + 100
+//   kRestyle (posted) sets the style of the window in wParam to lParam, moves
+//                     it to (7, 9) at 30 x 40 and posts kDone to it
+//   kDestroy (posted) destroys its window and posts kDone to the window in
+//                     wParam
 //   WM_COPYDATA       "copydata TAG TEXT", overwrites its copy with '#' and
 //                     answers the byte count
 //   WM_ACTIVATE       "activate STATE"
@@ -57,6 +61,15 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case kCalledBack:
         return LRESULT(wParam + 100);
+    case kRestyle:
+        SetWindowLongW(HWND(wParam), GWL_STYLE, lParam);
+        SetWindowPos(HWND(wParam), 0, 7, 9, 30, 40, SWP_NOZORDER | SWP_NOACTIVATE);
+        PostMessageW(HWND(wParam), kDone, 0, 0);
+        return 0;
+    case kDestroy:
+        DestroyWindow(window);
+        PostMessageW(HWND(wParam), kDone, 0, 0);
+        return 0;
     case WM_COPYDATA: {
         auto* data = reinterpret_cast<COPYDATASTRUCT*>(lParam);
         auto* bytes = static_cast<char*>(data->lpData);
