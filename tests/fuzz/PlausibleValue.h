@@ -132,13 +132,15 @@ template <> struct PlausibleValue<platform::HostedProcedure> {
 template <> struct PlausibleValue<platform::WindowRecord> {
     static platform::WindowRecord Make(const SeedSubjects& subjects)
     {
-        return {.className = u"TolvarWindow",
-                .title = u"Tolvar",
-                .rect = Plausible<RECT>(subjects),
-                .style = WS_VISIBLE,
-                .parent = subjects.root,
-                .threadId = 1,
-                .processId = subjects.process};
+        platform::WindowRecord record;
+        record.className = u"TolvarWindow";
+        record.title = u"Tolvar";
+        record.rect = Plausible<RECT>(subjects);
+        record.style = WS_VISIBLE;
+        record.parent = subjects.root;
+        record.threadId = 1;
+        record.processId = subjects.process;
+        return record;
     }
 };
 
