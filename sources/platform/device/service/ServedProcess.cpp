@@ -36,7 +36,7 @@ uint64_t ServedProcess::Push(std::vector<uint8_t> push)
         std::lock_guard guard(mutex_);
         if (left_)
             return 0;
-        if (queuedBytes_ + push.size() > kMaxQueuedBytes) {
+        if (!pushes_.empty() && queuedBytes_ + push.size() > kMaxQueuedBytes) {
             Drop();
         } else {
             queuedBytes_ += push.size();

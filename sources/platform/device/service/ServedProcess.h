@@ -22,7 +22,9 @@ namespace platform {
 
 class ServedProcess {
 public:
-    static constexpr size_t kMaxQueuedBytes = 4 * 1024 * 1024;
+    // A push is taken whatever its size while none waits, so that one as
+    // long as a frame always goes out.
+    static constexpr size_t kMaxQueuedBytes = 16 * 1024 * 1024;
 
     explicit ServedProcess(DWORD id, std::function<void()> fellBehind = {})
         : id_(id), fellBehind_(std::move(fellBehind))
