@@ -25,6 +25,7 @@
 #include "screens/phone/IncomingCallWindow.h"
 #include "screens/phone/MainPagesWindow.h"
 #include "screens/phone/PhoneWindow.h"
+#include "ui/EditClient.h"
 #include "ui/EditControlManager.h"
 #include "ui/InputQueue.h"
 
@@ -261,12 +262,31 @@ void OnWindowPosChanged(FrameWindow& frame, LPARAM lParam)
         HideIfBehindDesktop(frame.window());
 }
 
-// The edit box that passes its text on and picks its colours comes with the
-// input panel; until then no edit is in progress and no control matches.
 bool IsEditBoxInProgress(LPARAM control)
 {
     const HWND edit = EditControlManager::Instance().GetEditWindow();
     return edit != 0 && HWND(control) == edit;
+}
+
+void OnEditUpdate()
+{
+    EditControlManager& manager = EditControlManager::Instance();
+    EditBox* box = manager.box();
+    box->ClearSwallowErase();
+    const std::u16string text = box->GetText();
+    if (EditClient* client = manager.client())
+        client->OnEditTextChanged(manager.kind(), text);
+}
+
+LRESULT EditBoxColours(HDC dc)
+{
+    const EditBox* box = EditControlManager::Instance().box();
+    if (box->swallowErase())
+        return LRESULT(GetStockObject(NULL_BRUSH));
+    SetTextColor(dc, IsWindowEnabled(box->window()) ? box->textColour() : box->disabledTextColour());
+    SetBkMode(dc, TRANSPARENT);
+    SetBrushOrgEx(dc, 0, 0, nullptr);
+    return LRESULT(box->brush());
 }
 
 void ClearTouch()
@@ -386,8 +406,10 @@ LRESULT Dispatch(FrameWindow& frame, HWND window, UINT message, WPARAM wParam, L
         return Tagged(u"M: Cpy", [&] { return OnCopyData(lParam); });
     case WM_COMMAND:
         return Tagged(u"M: CO", [&] {
-            if (HIWORD(wParam) == EN_UPDATE && IsEditBoxInProgress(lParam))
+            if (HIWORD(wParam) == EN_UPDATE && IsEditBoxInProgress(lParam)) {
+                OnEditUpdate();
                 return LRESULT(0);
+            }
             return DefWindowProcW(window, message, wParam, lParam);
         });
     case WM_TIMER:
@@ -399,7 +421,7 @@ LRESULT Dispatch(FrameWindow& frame, HWND window, UINT message, WPARAM wParam, L
         return 0;
     case WM_CTLCOLOREDIT:
         if (IsEditBoxInProgress(lParam))
-            return LRESULT(GetStockObject(NULL_BRUSH));
+            return EditBoxColours(HDC(wParam));
         return DefWindowProcW(window, message, wParam, lParam);
     case WM_MOUSEMOVE:
         Tagged(u"M: SM", [&] {

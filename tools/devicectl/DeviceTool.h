@@ -35,7 +35,7 @@ int HotKeyListCommand(DeviceTool& tool, const Arguments& arguments);
 int MessageCommand(DeviceTool& tool, bool send, const Arguments& arguments);
 int NotificationListCommand(DeviceTool& tool, const Arguments& arguments);
 int RaiseEventCommand(DeviceTool& tool, const Arguments& arguments);
-// tap, drag and key.
+// tap, drag, key, power, type and sip.
 int InputCommand(DeviceTool& tool, const std::string& command, const Arguments& arguments);
 // screenshot and rotate.
 int ScreenCommand(DeviceTool& tool, const std::string& command, const Arguments& arguments);

@@ -1,12 +1,14 @@
-// tap X Y | drag X1 Y1 X2 Y2 [MS] | key NAME [HOLD_MS] | power: the stylus,
-// the phone's keys and its power key, as the device's hardware reports them,
-// and whether the device is on. Time between the
+// tap X Y | drag X1 Y1 X2 Y2 [MS] | key NAME [HOLD_MS] | power | type TEXT |
+// sip [up|down]: the stylus, the phone's keys and its power key, as the
+// device's hardware reports them, whether the device is on, and the input
+// panel and the text typed on it. Time between the
 // steps passes on the device's clock: a virtual clock is advanced, a real one
 // waited for.
 #include "DeviceTool.h"
 #include "NumberArgument.h"
 
 #include "platform/base/errors.h"
+#include "platform/base/wstring.h"
 #include "platform/device/HardwareKeys.h"
 #include "platform/device/wire/ClockWire.h"
 #include "platform/device/wire/InputWire.h"
@@ -131,6 +133,40 @@ int Power(DeviceTool& tool, const Arguments& arguments)
     return 0;
 }
 
+// Each UTF-16 unit of the text as the input panel types it.
+int Type(DeviceTool& tool, const Arguments& arguments)
+{
+    if (arguments.size() != 1)
+        return 2;
+    for (const char16_t unit : platform::ToUtf16(arguments[0])) {
+        const auto target =
+            platform::wire::TryInvoke<platform::wire::input_calls::Type>(tool.channel.get(), unit);
+        if (!target || *target == 0) {
+            std::fprintf(stderr, "devicectl: no window took the text\n");
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int InputPanel(DeviceTool& tool, const Arguments& arguments)
+{
+    if (arguments.empty()) {
+        const auto up =
+            platform::wire::TryInvoke<platform::wire::input_calls::InputPanel>(tool.channel.get());
+        if (!up)
+            return 1;
+        std::puts(*up ? "up" : "down");
+        return 0;
+    }
+    if (arguments.size() != 1 || (arguments[0] != "up" && arguments[0] != "down"))
+        return 2;
+    return platform::wire::Invoke<platform::wire::input_calls::SetInputPanel>(
+               tool.channel.get(), arguments[0] == "up") == ERROR_SUCCESS
+               ? 0
+               : 1;
+}
+
 } // namespace
 
 int InputCommand(DeviceTool& tool, const std::string& command, const Arguments& arguments)
@@ -143,5 +179,9 @@ int InputCommand(DeviceTool& tool, const std::string& command, const Arguments& 
         return Drag(tool, arguments);
     if (command == "key")
         return Key(tool, arguments);
+    if (command == "type")
+        return Type(tool, arguments);
+    if (command == "sip")
+        return InputPanel(tool, arguments);
     return 2;
 }

@@ -20,6 +20,9 @@
 //                                  volup, voldown, back, 0-9, star, hash,
 //                                  power (switches the device on or off)
 //   power                          shows whether the device is on or off
+//   type TEXT                      types the text on the input panel into the
+//                                  focused window
+//   sip [up|down]                  shows, raises or lowers the input panel
 //   rotate                         turns the device: swaps the screen's sides
 //   call in NUMBER | call in --hidden   a call arrives, with or without a number
 //   call answer|hangup|busy [CALL] the newest call is answered, hung up by the
@@ -64,7 +67,7 @@ constexpr const char* kUsage =
     "  send HWND MSG [WPARAM [LPARAM [TIMEOUT]]]\n"
     "  notifications | raise-event N | stop\n"
     "  screenshot FILE.png | rotate | tap X Y | drag X1 Y1 X2 Y2 [MS]\n"
-    "  key NAME [HOLD_MS] | power\n"
+    "  key NAME [HOLD_MS] | power | type TEXT | sip [up|down]\n"
     "  call in NUMBER|--hidden | call answer|hangup|busy|hold|unhold [CALL] | calls\n"
     "  ussd answer TEXT|refuse|silent | network flash on|off\n"
     "  radio equipment STATE | imei SERIAL | reply refuse|fail|none REQUEST\n"
@@ -117,7 +120,8 @@ int main(int argc, char** argv)
         result = NotificationListCommand(tool, rest);
     else if (command == "raise-event")
         result = RaiseEventCommand(tool, rest);
-    else if (command == "tap" || command == "drag" || command == "key" || command == "power")
+    else if (command == "tap" || command == "drag" || command == "key" || command == "power" ||
+             command == "type" || command == "sip")
         result = InputCommand(tool, command, rest);
     else if (command == "screenshot" || command == "rotate")
         result = ScreenCommand(tool, command, rest);

@@ -1,5 +1,6 @@
 #include "ScreenWindow.h"
 
+#include "platform/base/wstring.h"
 #include "platform/device/ScreenOverlays.h"
 
 #include <SDL.h>
@@ -55,6 +56,7 @@ bool ScreenWindow::Create()
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_)
         return false;
+    SDL_StartTextInput();
     const platform::ScreenImage shown = screen_.Capture();
     const platform::ScreenSize size =
         shown.width > 0 ? platform::ScreenSize{shown.width, shown.height} : platform::ScreenSize{};
@@ -93,7 +95,8 @@ void ScreenWindow::Refresh(bool always)
     const platform::ScreenOverlays overlays = input_.Overlays();
     if (!always && changes == shownChanges_ && cursor == shownCursor_ &&
         overlays.powerOn == shownOverlays_.powerOn &&
-        overlays.inputPanelButton == shownOverlays_.inputPanelButton)
+        overlays.inputPanelButton == shownOverlays_.inputPanelButton &&
+        overlays.inputPanel == shownOverlays_.inputPanel)
         return;
     shownChanges_ = changes;
     shownCursor_ = cursor;
@@ -133,6 +136,26 @@ void ScreenWindow::HandleMouse(const SDL_Event& event)
     }
 }
 
+bool ScreenWindow::Typed(const SDL_Event& event)
+{
+    if (!input_.InputPanelUp())
+        return false;
+    if (event.type == SDL_TEXTINPUT) {
+        for (const char16_t unit : platform::ToUtf16(event.text.text))
+            input_.Type(unit);
+        return true;
+    }
+    const SDL_Keycode key = event.key.keysym.sym;
+    const bool down = event.type == SDL_KEYDOWN;
+    if (key == SDLK_BACKSPACE || key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+        if (down)
+            input_.Type(key == SDLK_BACKSPACE ? u'\b' : u'\r');
+        return true;
+    }
+    // Printable keys come again as text.
+    return key >= SDLK_SPACE && key < SDLK_DELETE;
+}
+
 void ScreenWindow::Run(const std::atomic<bool>& running)
 {
     using platform::control::KeyAction;
@@ -148,7 +171,12 @@ void ScreenWindow::Run(const std::atomic<bool>& running)
                     exposed = exposed || event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                               event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
                     break;
+                case SDL_TEXTINPUT:
+                    Typed(event);
+                    break;
                 case SDL_KEYDOWN:
+                    if (Typed(event))
+                        break;
                     if (event.key.repeat == 0 && event.key.keysym.sym == SDLK_F8) {
                         input_.PressPowerKey();
                     } else if (event.key.repeat == 0) {
@@ -157,6 +185,8 @@ void ScreenWindow::Run(const std::atomic<bool>& running)
                     }
                     break;
                 case SDL_KEYUP:
+                    if (Typed(event))
+                        break;
                     if (const auto key = keys_.Release(event.key.keysym))
                         input_.Key(*key, KeyAction::Up, 0);
                     break;

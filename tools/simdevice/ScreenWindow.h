@@ -1,10 +1,11 @@
 // The device's screen in a window of the host (SDL2), at the device's size,
 // made smaller to fit the host's display when it must: it shows the screen as
 // the user sees it (ScreenOverlays), and is redrawn when the screen, the
-// cursor, the power or the input-panel button changes, which it looks at every few milliseconds while it
+// cursor, the power, the input panel or its button changes, which it looks at every few milliseconds while it
 // waits for host events. The mouse is the stylus: press, drag and release
 // with the left button. Host keys stand for the phone's keys (HostKeys); F8
-// is the device's power key.
+// is the device's power key. While the input panel is up the keyboard types
+// on it: text, Backspace and Enter reach the focused window as WM_CHAR.
 // Closing the window turns the device off. All of it runs on the thread that
 // opened it, which must be the process's main thread.
 #pragma once
@@ -43,6 +44,9 @@ private:
     // Makes the texture and sizes the window for a screen of that size.
     bool Resize(int width, int height);
     void HandleMouse(const union SDL_Event& event);
+    // Whether the event typed on the input panel (a key's release too), so
+    // that the phone keys do not see it.
+    bool Typed(const union SDL_Event& event);
 
     platform::DeviceScreen screen_;
     platform::InputService& input_;

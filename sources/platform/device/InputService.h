@@ -1,7 +1,8 @@
 // The device's input and display as a device-wide service: the stylus and the
 // keys as the device's hardware reports them, the state of a key, the cursor
-// shown over the screen, turning the screen, the device's power and the
-// windows' full-screen states, and what the device draws over its screen.
+// shown over the screen, turning the screen, the device's power, the
+// windows' full-screen states, the input panel and the characters typed on
+// it, and what the device draws over its screen.
 // The in-process form (LocalInput) serves unit tests and is what the device
 // service keeps; the remote form (RemoteInput) reaches the device
 // service. Results written through a reference are written on success only.
@@ -24,6 +25,7 @@ struct FullScreenState {
 struct ScreenOverlays {
     bool powerOn = true;
     bool inputPanelButton = false;
+    bool inputPanel = false;
 };
 
 class InputService {
@@ -48,6 +50,13 @@ public:
     virtual DWORD SetFullScreen(HWND window, DWORD flags) = 0;
     virtual FullScreenState FullScreen(HWND window) const = 0;
     virtual ScreenOverlays Overlays() const = 0;
+    // Raises or lowers the input panel; each change is told to every
+    // top-level window with WM_SETTINGCHANGE (SPI_SETSIPINFO).
+    virtual DWORD SetInputPanel(bool up) = 0;
+    virtual bool InputPanelUp() const = 0;
+    // A character typed on the input panel, posted as WM_CHAR to the focus
+    // (else the active window); gives that window, 0 when none took it.
+    virtual HWND Type(WCHAR character) = 0;
 };
 
 } // namespace platform

@@ -41,7 +41,38 @@ void DrawInputPanelButton(ScreenImage& image)
     Fill(image, {keysLeft + 4, barTop, keysRight - 4, barTop + kKeySize}, kKey);
 }
 
+// Four rows of keys, ten to a row, the last row a space bar.
+void DrawInputPanel(ScreenImage& image)
+{
+    const RECT panel = InputPanelRect(image.width, image.height);
+    Fill(image, panel, kInputPanelFace);
+    constexpr int kColumns = 10;
+    constexpr int kRows = 4;
+    const LONG pitchX = (panel.right - panel.left) / kColumns;
+    const LONG pitchY = (panel.bottom - panel.top) / kRows;
+    if (pitchX < 3 || pitchY < 3)
+        return;
+    for (int row = 0; row < kRows; ++row) {
+        const LONG top = panel.top + row * pitchY + 1;
+        if (row == kRows - 1) {
+            Fill(image, {panel.left + 2 * pitchX + 1, top, panel.left + 8 * pitchX - 1, top + pitchY - 2},
+                 kInputPanelKey);
+            continue;
+        }
+        for (int column = 0; column < kColumns; ++column) {
+            const LONG left = panel.left + column * pitchX + 1;
+            Fill(image, {left, top, left + pitchX - 2, top + pitchY - 2}, kInputPanelKey);
+        }
+    }
+}
+
 } // namespace
+
+RECT InputPanelRect(int width, int height)
+{
+    const LONG bottom = height - kMenuBarHeightPer240 * width / 240;
+    return {0, bottom - kInputPanelHeightPer240 * width / 240, width, bottom};
+}
 
 RECT InputPanelButtonRect(int width, int height)
 {
@@ -58,6 +89,8 @@ void DrawScreenOverlays(ScreenImage& image, const ScreenOverlays& overlays, Curs
         std::ranges::fill(image.pixels, uint16_t(0));
         return;
     }
+    if (overlays.inputPanel)
+        DrawInputPanel(image);
     if (overlays.inputPanelButton && image.width >= kInputPanelButtonWidth &&
         image.height > kInputPanelButtonHeight)
         DrawInputPanelButton(image);

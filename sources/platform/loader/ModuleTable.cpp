@@ -43,6 +43,11 @@ const std::array kShellExports{
            reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SHFindMenuBar))},
     Export{u"", kShellFullScreenOrdinal,
            reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SHFullScreen))},
+    Export{u"", kShellSipInfoOrdinal, reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SHSipInfo))},
+    Export{u"", kShellSetEditRectOrdinal,
+           reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SHSetEditRect))},
+    Export{u"", kShellSipPreferenceOrdinal,
+           reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SHSipPreference))},
 };
 const std::array kServicesExports{
     Export{u"PlayEventSound", 0, CodeWordAddress(SwitchableFunction::PlayEventSound)},

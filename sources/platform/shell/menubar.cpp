@@ -1,5 +1,6 @@
 #include "platform/base/errors.h"
 #include "platform/base/wstring.h"
+#include "platform/device/ScreenOverlays.h"
 #include "platform/shell/shell.h"
 #include "platform/windows/metrics.h"
 #include "platform/windows/window.h"
@@ -10,8 +11,6 @@ namespace {
 
 constexpr WCHAR kMenuBarClass[] = u"menu_worker";
 constexpr DWORD kSimulatedFlags = SHCMBF_EMPTYBAR | SHCMBF_HIDDEN | SHCMBF_HIDESIPBUTTON | SHCMBF_COLORBK;
-// The bar's height on a screen 240 pixels wide; it grows with the screen.
-constexpr int kBarHeightPer240 = 26;
 
 LRESULT MenuBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -57,7 +56,7 @@ BOOL SHCreateMenuBar(PSHMENUBARINFO info)
     if (!EnsureClass())
         return FALSE;
     const int width = GetSystemMetrics(SM_CXSCREEN);
-    const int height = kBarHeightPer240 * width / 240;
+    const int height = platform::kMenuBarHeightPer240 * width / 240;
     const HWND bar = CreateWindowExW(WS_EX_NOACTIVATE, kMenuBarClass, u"", WS_POPUP, 0,
                                      GetSystemMetrics(SM_CYSCREEN) - height, width, height, info->hwndParent,
                                      0, info->hInstRes, nullptr);

@@ -137,3 +137,53 @@ inline constexpr DWORD SHFS_SHOWSTARTICON = 0x0010;
 inline constexpr DWORD SHFS_HIDESTARTICON = 0x0020;
 
 BOOL SHFullScreen(HWND window, DWORD state);
+
+// The input panel, the device's on-screen keyboard: docked across the screen
+// above the menu bar's strip at the bottom, 80 pixels high for every 240
+// pixels of the screen's width, drawn by the device while it is up. Every
+// change of it reaches every top-level window as WM_SETTINGCHANGE with
+// SPI_SETSIPINFO.
+//
+// SHSipInfo (aygshell ordinal 4) with SPI_GETSIPINFO fills a SIPINFO whose
+// cbSize is kSipInfoSize: SIPF_DOCKED, and SIPF_ON while the panel is up;
+// the panel's rectangle, and the part of the screen it leaves visible above
+// it (all of the screen above the menu bar's strip while it is down); no
+// input-method data. Other actions are not simulated (ERROR_NOT_SUPPORTED); a
+// wrong size or a null record fails with ERROR_INVALID_PARAMETER and leaves
+// the record alone.
+//
+// SHSipPreference (aygshell ordinal 21) raises (SIP_UP) or lowers (SIP_DOWN)
+// the panel for the window; the other states are not simulated
+// (ERROR_NOT_SUPPORTED); a window that is not one fails with
+// ERROR_INVALID_WINDOW_HANDLE. A hidden child of class "SIPPREF" makes the
+// platform raise the panel whenever an edit control ("CAPEDIT") among its
+// siblings takes the focus.
+//
+// SHSetEditRect (aygshell ordinal 9) takes the rectangle of a program's edit
+// box; the device only records the last one (LastShellEditRect in
+// ShellEditRect.h), as it has no use for it.
+inline constexpr WORD kShellSipInfoOrdinal = 4;
+inline constexpr WORD kShellSetEditRectOrdinal = 9;
+inline constexpr WORD kShellSipPreferenceOrdinal = 21;
+
+inline constexpr UINT SPI_GETSIPINFO = 225;
+inline constexpr DWORD kSipInfoSize = 48;
+inline constexpr DWORD SIPF_ON = 0x0001;
+inline constexpr DWORD SIPF_DOCKED = 0x0002;
+
+struct SIPINFO {
+    DWORD cbSize;
+    DWORD fdwFlags;
+    RECT rcVisibleDesktop;
+    RECT rcSipRect;
+    DWORD dwImDataSize;
+    LPVOID pvImData;
+};
+
+enum SIPSTATE { SIP_UP = 0, SIP_DOWN = 1, SIP_FORCEDOWN = 2, SIP_UNCHANGED = 3, SIP_INPUTDIALOG = 4 };
+
+inline constexpr WCHAR kSipPreferenceClass[] = u"SIPPREF";
+
+BOOL SHSipInfo(UINT action, UINT param, LPVOID data, UINT winIni);
+BOOL SHSipPreference(HWND window, SIPSTATE state);
+BOOL SHSetEditRect(int right, int bottom, int left, int top);

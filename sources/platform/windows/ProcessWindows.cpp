@@ -1,6 +1,7 @@
 #include "platform/windows/ProcessWindows.h"
 
 #include "platform/kernel/thread.h"
+#include "platform/windows/SystemClasses.h"
 
 #include <algorithm>
 #include <utility>
@@ -44,6 +45,7 @@ ProcessWindows::ProcessWindows(std::shared_ptr<WindowTable> table, std::shared_p
                                DWORD processId, std::shared_ptr<MessageRoute> route)
     : table_(std::move(table)), clock_(std::move(clock)), processId_(processId), route_(std::move(route))
 {
+    RegisterSystemClasses(classes_);
 }
 
 bool ProcessWindows::IsCurrentThread(const WindowFacts& window) const

@@ -19,6 +19,21 @@ bool DisplayState::SetPower(bool on)
     return true;
 }
 
+bool DisplayState::inputPanelUp() const
+{
+    std::lock_guard held(mutex_);
+    return inputPanelUp_;
+}
+
+bool DisplayState::SetInputPanel(bool up)
+{
+    std::lock_guard held(mutex_);
+    if (inputPanelUp_ == up)
+        return false;
+    inputPanelUp_ = up;
+    return true;
+}
+
 void DisplayState::RecordFullScreen(HWND window, DWORD flags)
 {
     std::lock_guard held(mutex_);

@@ -63,13 +63,7 @@ DWORD LocalInput::Rotate(ScreenSize& turned)
     if (!pixels.bits || pixels.width != after.width || pixels.height != after.height)
         return ERROR_NOT_ENOUGH_MEMORY;
     screen_.Present();
-    for (const HWND window : windows_.Children(windows_.root()))
-        Post(MSG{.hwnd = window,
-                 .message = WM_SETTINGCHANGE,
-                 .wParam = SETTINGCHANGE_RESET,
-                 .lParam = 0,
-                 .time = 0,
-                 .pt = {}});
+    Broadcast(WM_SETTINGCHANGE, SETTINGCHANGE_RESET);
     turned = after;
     return ERROR_SUCCESS;
 }
@@ -107,13 +101,46 @@ ScreenOverlays LocalInput::Overlays() const
 {
     const HWND foreground = windows_.active();
     return {.powerOn = display_.powerOn(),
-            .inputPanelButton = foreground != 0 && !display_.InputPanelButtonHidden(foreground)};
+            .inputPanelButton = foreground != 0 && !display_.InputPanelButtonHidden(foreground),
+            .inputPanel = display_.inputPanelUp()};
+}
+
+DWORD LocalInput::SetInputPanel(bool up)
+{
+    if (display_.SetInputPanel(up))
+        Broadcast(WM_SETTINGCHANGE, SPI_SETSIPINFO);
+    return ERROR_SUCCESS;
+}
+
+bool LocalInput::InputPanelUp() const
+{
+    return display_.inputPanelUp();
+}
+
+HWND LocalInput::Type(WCHAR character)
+{
+    HWND target = windows_.focus();
+    if (!target)
+        target = windows_.active();
+    if (!target)
+        return 0;
+    // A repeat count of one, as a single key stroke gives.
+    return Post(
+               MSG{.hwnd = target, .message = WM_CHAR, .wParam = character, .lParam = 1, .time = 0, .pt = {}})
+               ? target
+               : 0;
 }
 
 bool LocalInput::Post(MSG message)
 {
     message.time = DWORD(clock_->Ticks());
     return post_(message);
+}
+
+void LocalInput::Broadcast(UINT message, WPARAM wParam)
+{
+    for (const HWND window : windows_.Children(windows_.root()))
+        Post(MSG{.hwnd = window, .message = message, .wParam = wParam, .lParam = 0, .time = 0, .pt = {}});
 }
 
 void LocalInput::SwitchHeld(bool on)

@@ -1,5 +1,5 @@
 // The device's input and display inside one process: the key states, the
-// cursor, the power and the full-screen states, and where the stylus and the
+// cursor, the power, the input panel and the full-screen states, and where the stylus and the
 // keys go (InputRouting). A device served inside a process keeps one over its
 // own windows; the device service keeps one over the device's. How a message
 // reaches its window and who hears of a power change are the keeper's:
@@ -42,9 +42,14 @@ public:
     DWORD SetFullScreen(HWND window, DWORD flags) override;
     FullScreenState FullScreen(HWND window) const override;
     ScreenOverlays Overlays() const override;
+    DWORD SetInputPanel(bool up) override;
+    bool InputPanelUp() const override;
+    HWND Type(WCHAR character) override;
 
 private:
     bool Post(MSG message);
+    // To every top-level window.
+    void Broadcast(UINT message, WPARAM wParam);
     // With switching_ held.
     void SwitchHeld(bool on);
 

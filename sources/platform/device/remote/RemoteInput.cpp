@@ -59,4 +59,19 @@ ScreenOverlays RemoteInput::Overlays() const
     return wire::Invoke<wire::input_calls::Overlays>(channel_.get());
 }
 
+DWORD RemoteInput::SetInputPanel(bool up)
+{
+    return wire::Invoke<wire::input_calls::SetInputPanel>(channel_.get(), up);
+}
+
+bool RemoteInput::InputPanelUp() const
+{
+    return wire::Invoke<wire::input_calls::InputPanel>(channel_.get());
+}
+
+HWND RemoteInput::Type(WCHAR character)
+{
+    return wire::Invoke<wire::input_calls::Type>(channel_.get(), character);
+}
+
 } // namespace platform

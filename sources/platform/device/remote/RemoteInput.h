@@ -28,6 +28,9 @@ public:
     DWORD SetFullScreen(HWND window, DWORD flags) override;
     FullScreenState FullScreen(HWND window) const override;
     ScreenOverlays Overlays() const override;
+    DWORD SetInputPanel(bool up) override;
+    bool InputPanelUp() const override;
+    HWND Type(WCHAR character) override;
 
 private:
     const std::shared_ptr<wire::RequestChannel> channel_;

@@ -78,12 +78,13 @@ bool ReadFullScreenState(WireReader& reader, FullScreenState& state)
 
 void WriteScreenOverlays(WireWriter& writer, const ScreenOverlays& overlays)
 {
-    writer.Flag(overlays.powerOn).Flag(overlays.inputPanelButton);
+    writer.Flag(overlays.powerOn).Flag(overlays.inputPanelButton).Flag(overlays.inputPanel);
 }
 
 bool ReadScreenOverlays(WireReader& reader, ScreenOverlays& overlays)
 {
-    return reader.Flag(overlays.powerOn) && reader.Flag(overlays.inputPanelButton);
+    return reader.Flag(overlays.powerOn) && reader.Flag(overlays.inputPanelButton) &&
+           reader.Flag(overlays.inputPanel);
 }
 
 } // namespace platform::wire

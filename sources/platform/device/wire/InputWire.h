@@ -24,7 +24,10 @@ namespace platform::wire {
     X(Power, PowerOn, Call)                                                                                  \
     X(SetFullScreen, SetFullScreen, StatusCall)                                                              \
     X(FullScreen, FullScreen, Call)                                                                          \
-    X(Overlays, Overlays, Call)
+    X(Overlays, Overlays, Call)                                                                              \
+    X(SetInputPanel, SetInputPanel, StatusCall)                                                              \
+    X(InputPanel, InputPanelUp, Call)                                                                        \
+    X(Type, Type, Call)
 
 #define TOLVAR_INPUT_CALL_NUMBER(Name, method, Kind) Name,
 
@@ -51,7 +54,7 @@ bool ReadScreenSize(WireReader& reader, ScreenSize& size);
 // u32 flags, u8 input-panel button hidden.
 void WriteFullScreenState(WireWriter& writer, const FullScreenState& state);
 bool ReadFullScreenState(WireReader& reader, FullScreenState& state);
-// u8 on, u8 input-panel button shown.
+// u8 on, u8 input-panel button shown, u8 input panel up.
 void WriteScreenOverlays(WireWriter& writer, const ScreenOverlays& overlays);
 bool ReadScreenOverlays(WireReader& reader, ScreenOverlays& overlays);
 

@@ -35,6 +35,19 @@ template <> struct WireValue<uint32_t> {
     static bool Read(WireReader& reader, uint32_t& value) { return reader.U32(value); }
 };
 
+// A UTF-16 unit as a u32; a value beyond 16 bits is not one.
+template <> struct WireValue<char16_t> {
+    static void Write(WireWriter& writer, char16_t value) { writer.U32(value); }
+    static bool Read(WireReader& reader, char16_t& value)
+    {
+        uint32_t bits = 0;
+        if (!reader.U32(bits) || bits > 0xFFFF)
+            return false;
+        value = char16_t(bits);
+        return true;
+    }
+};
+
 template <> struct WireValue<int32_t> {
     static void Write(WireWriter& writer, int32_t value) { writer.U32(uint32_t(value)); }
     static bool Read(WireReader& reader, int32_t& value)
