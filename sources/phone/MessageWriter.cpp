@@ -61,7 +61,9 @@ const ContactRecord* MatchingContact(std::u16string_view number)
 struct Run {
     size_t length = 0;
     DWORD counted = 0;
-    size_t trailingSpaces = 0;
+    // The characters after the last digit: they belong to the text around
+    // the number, and follow its replacement.
+    size_t trailing = 0;
 };
 
 // In a message text "+" only starts a run: "123+456" is two numbers.
@@ -76,9 +78,9 @@ Run ScanRun(std::u16string_view text)
         const char16_t unit = text[run.length];
         if (IsDigit(unit)) {
             ++run.counted;
-            run.trailingSpaces = 0;
+            run.trailing = 0;
         } else if (IsNumberSeparator(unit)) {
-            run.trailingSpaces = unit == u' ' ? run.trailingSpaces + 1 : 0;
+            ++run.trailing;
         } else {
             break;
         }
@@ -151,7 +153,7 @@ bool ReplaceNumbersWithNames(std::u16string& text)
         const ContactRecord* contact = run.counted >= g_phoneCounter ? MatchingContact(runText) : nullptr;
         if (contact) {
             rewritten += FillPattern(Pattern(), *contact, runText);
-            rewritten.append(run.trailingSpaces, u' ');
+            rewritten += runText.substr(runText.size() - run.trailing);
             changed = true;
         } else {
             rewritten += runText;

@@ -1,20 +1,59 @@
-// The program's messaging. For now only the sender lookup the message rule
-// plug-in asks the main window for: an incoming message's sender that is the
-// phone number of a known contact becomes the contact's name and a
-// "\"name\" <phone>" address, and the numbers of known contacts inside the
-// message text become their names in the pattern of the "SMSFix" setting.
-// Log-on, the message stores and sending come with the messaging screens.
+// The program's messaging: the one log-on to the message stores, the
+// tracking of their SMS messages for an optional listener, sending through a
+// store, through the SMS interface and through the compose window; and the
+// sender lookup the message rule plug-in asks the main window for: an
+// incoming message's sender that is the phone number of a known contact
+// becomes the contact's name and a "\"name\" <phone>" address, and the
+// numbers of known contacts inside the message text become their names in
+// the pattern of the "SMSFix" setting.
 //
-// The two values are copied from the settings once, when the phone window is
-// made, and read on the user-interface thread only.
+// Log-on, log-off and sending run on the user-interface thread; the stores'
+// notifications arrive on the messaging notification thread. The two lookup
+// values are copied from the settings once, when the phone window is made,
+// and read on the user-interface thread only.
 #pragma once
 
+#include "app/TextPair.h"
+#include "phone/MessageKind.h"
+#include "phone/MessageRecord.h"
 #include "platform/base/types.h"
+#include "platform/mapi/mapi.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+struct MessageStore;
+class MessageStoreListener;
 
 namespace MessageWriter {
+
+// Logs on, opens every store once per display name and advises each; true
+// when every step worked. After MAPIInitialize.
+bool Logon();
+// Ends the advises, releases the stores and the session and uninitialises.
+void Logoff();
+// Creates the message in the kind's store and submits it; true only when it
+// was submitted. Mms goes through the "SMS" store when there is no "MMS".
+bool Send(MessageKind kind, std::vector<TextPair>& recipients, std::u16string_view text);
+// Sends one SMS through the platform's SMS interface; true when it went.
+bool SendSms(std::u16string_view number, std::u16string_view text);
+// The display names of the stores other than "SMS" and "MMS", in order.
+void ListAccounts(std::vector<std::u16string>& accounts);
+// The platform's "SMSDeliveryNotify" setting.
+bool IsDeliveryReportOn();
+// Not owned; null for none. Set before Logon.
+void SetListener(MessageStoreListener* listener);
+MessageStoreListener* Listener();
+
+// Inside the module and its advise sink.
+MessageStore* FindStore(MessageKind kind);
+std::unique_ptr<MessageRecord> LoadMessageRecord(MessageStore& store, const std::vector<uint8_t>& entryId);
+// The folder of the store whose whole id equals entryId.
+MessageFolder FolderOf(MessageStore& store, const std::vector<uint8_t>& entryId);
+// Allocates the address list of the recipients and adds them to message.
+HRESULT AddRecipients(IMessage* message, const std::vector<TextPair>& recipients);
 
 inline constexpr DWORD kDefaultPhoneCounter = 7;
 inline constexpr std::u16string_view kDefaultPattern = u"name <phone>";
@@ -33,7 +72,7 @@ const std::u16string& ReplacementPattern();
 // stays. False, with both untouched, when the name is not such a number.
 bool FormatRecipient(std::u16string& name, std::u16string& address);
 // Replaces every run of number characters that is a known contact's number
-// by the filled pattern, keeping the spaces that ended the run. False, with
+// by the filled pattern, keeping the characters that followed its last digit. False, with
 // the text untouched, when nothing was replaced.
 bool ReplaceNumbersWithNames(std::u16string& text);
 

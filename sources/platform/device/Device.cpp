@@ -11,6 +11,7 @@
 #include "platform/device/ProgramPath.h"
 #include "platform/device/local/LocalHotKeys.h"
 #include "platform/device/local/LocalInput.h"
+#include "platform/device/local/LocalMessaging.h"
 #include "platform/device/local/LocalNotifications.h"
 #include "platform/device/local/LocalObjects.h"
 #include "platform/device/local/LocalRegistry.h"
@@ -20,6 +21,7 @@
 #include "platform/device/remote/RemoteClock.h"
 #include "platform/device/remote/RemoteHotKeys.h"
 #include "platform/device/remote/RemoteInput.h"
+#include "platform/device/remote/RemoteMessaging.h"
 #include "platform/device/remote/RemoteNotifications.h"
 #include "platform/device/remote/RemoteObjects.h"
 #include "platform/device/remote/RemoteRegistry.h"
@@ -124,6 +126,9 @@ Device::Device(const DeviceOptions& options)
         auto telephony = std::make_shared<RemoteTelephony>(link_);
         link_->SetPushHandler(wire::DeviceServiceId::Telephony, telephony->PushHandler());
         telephony_ = std::move(telephony);
+        auto messaging = std::make_shared<RemoteMessaging>(link_);
+        link_->SetPushHandler(wire::DeviceServiceId::Messaging, messaging->PushHandler());
+        messaging_ = std::move(messaging);
         input_ = std::make_shared<RemoteInput>(link_);
         link_->SetPushHandler(wire::DeviceServiceId::Input, [this](wire::WireReader& push) {
             uint8_t what = 0;
@@ -161,6 +166,7 @@ Device::Device(const DeviceOptions& options)
     processes_ = DeviceProcesses::Local(root_, clock_, processId_, self);
     notifications_ = ServeNotifications(stateFolder() / "notifications", clock_, processes_);
     telephony_ = std::make_shared<LocalTelephony>(clock_);
+    messaging_ = std::make_shared<LocalMessaging>(*registry_, clock_);
     hotKeys_ = std::make_shared<LocalHotKeys>();
     input_ = std::make_shared<LocalInput>(
         *windows_, *hotKeys_, clock_, *screen_,

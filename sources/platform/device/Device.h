@@ -31,6 +31,7 @@ class HotKeyService;
 class InputService;
 class KeyboardState;
 class MessageBoxLog;
+class MessagingService;
 class MsgQueueNames;
 class NotificationService;
 class ObjectService;
@@ -107,6 +108,8 @@ public:
     NotificationService& notifications() { return *notifications_; }
     // The phone network: the device service's when linked.
     TelephonyService& telephony() { return *telephony_; }
+    // The message stores: the device service's when linked.
+    MessagingService& messaging() { return *messaging_; }
     void SetModulePath(std::u16string path) { modulePath_ = std::move(path); }
 
     // Top-level folders of the root that stand for inserted storage cards.
@@ -146,6 +149,7 @@ private:
     std::shared_ptr<DeviceProcesses> processes_;
     std::shared_ptr<NotificationService> notifications_;
     std::shared_ptr<TelephonyService> telephony_;
+    std::shared_ptr<MessagingService> messaging_;
     std::shared_ptr<InputService> input_;
     std::vector<std::u16string> storageCards_;
 };

@@ -28,9 +28,14 @@ PhoneWindow::PhoneWindow() : SkinElement(kElementId), InstanceSlot(this)
     // Taken once: a changed setting counts from the next start.
     const AppSettings& settings = AppSettings::Instance();
     MessageWriter::SetSenderLookup(settings.GetSmsFixPhoneCounter(), settings.GetSmsFix());
+    if (SUCCEEDED(MAPIInitialize(nullptr)))
+        MessageWriter::Logon();
 }
 
-PhoneWindow::~PhoneWindow() = default;
+PhoneWindow::~PhoneWindow()
+{
+    MessageWriter::Logoff();
+}
 
 uint32_t PhoneWindow::PromptState()
 {

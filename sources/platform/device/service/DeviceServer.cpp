@@ -7,6 +7,7 @@
 #include "platform/device/service/ClockServer.h"
 #include "platform/device/service/DeviceDefaults.h"
 #include "platform/device/service/InputServer.h"
+#include "platform/device/service/MessagingServer.h"
 #include "platform/device/service/NotificationServer.h"
 #include "platform/device/service/ObjectServer.h"
 #include "platform/device/service/ProcessServer.h"
@@ -84,6 +85,11 @@ DeviceServer::DeviceServer(const std::filesystem::path& root, const DeviceServer
                std::make_unique<TelephonyServer>(clock_, [this](DWORD processId, std::vector<uint8_t> push) {
                    return Push(processId, std::move(push));
                }));
+    AddService(wire::DeviceServiceId::Messaging,
+               std::make_unique<MessagingServer>(*registry_, clock_,
+                                                 [this](DWORD processId, std::vector<uint8_t> push) {
+                                                     return Push(processId, std::move(push));
+                                                 }));
     nextProcessId_ = kFirstProcessId;
 }
 

@@ -23,9 +23,11 @@ enum class DeviceServiceId : uint8_t {
     Input = 9,
     // The phone network.
     Telephony = 10,
+    // The message stores.
+    Messaging = 11,
 };
 
-inline constexpr DeviceServiceId kLastDeviceService = DeviceServiceId::Telephony;
+inline constexpr DeviceServiceId kLastDeviceService = DeviceServiceId::Messaging;
 
 enum class SessionCall : uint8_t {
     // The first request of a process: u32 host process id, text module path,

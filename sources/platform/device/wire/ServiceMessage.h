@@ -25,6 +25,8 @@ enum class NotificationCall : uint8_t;
 enum class InputCall : uint8_t;
 enum class TelephonyCall : uint8_t;
 enum class TelephonyPush : uint8_t;
+enum class MessagingCall : uint8_t;
+enum class MessagingPush : uint8_t;
 
 // Which service each kind of message belongs to.
 struct MessageService {
@@ -45,6 +47,8 @@ struct MessageService {
     static constexpr DeviceServiceId Of(InputCall) { return DeviceServiceId::Input; }
     static constexpr DeviceServiceId Of(TelephonyCall) { return DeviceServiceId::Telephony; }
     static constexpr DeviceServiceId Of(TelephonyPush) { return DeviceServiceId::Telephony; }
+    static constexpr DeviceServiceId Of(MessagingCall) { return DeviceServiceId::Messaging; }
+    static constexpr DeviceServiceId Of(MessagingPush) { return DeviceServiceId::Messaging; }
 };
 
 template <typename Kind> WireWriter ServiceMessage(Kind kind)

@@ -1,0 +1,123 @@
+#include "platform/device/remote/RemoteMessaging.h"
+
+#include "platform/device/wire/MessagingWire.h"
+#include "platform/mapi/mapi.h"
+
+namespace platform {
+
+namespace calls = wire::messaging_calls;
+
+DWORD RemoteMessaging::Stores(std::vector<StoreInfo>& stores)
+{
+    return wire::Invoke<calls::Stores>(channel_.get(), stores);
+}
+
+DWORD RemoteMessaging::SetAccounts(const std::vector<std::u16string>& accounts)
+{
+    return wire::Invoke<calls::SetAccounts>(channel_.get(), accounts);
+}
+
+DWORD RemoteMessaging::Save(StoredMessage& message)
+{
+    return wire::Invoke<calls::Save>(channel_.get(), message);
+}
+
+DWORD RemoteMessaging::Read(const EntryBytes& entryId, StoredMessage& message)
+{
+    return wire::Invoke<calls::Read>(channel_.get(), entryId, message);
+}
+
+DWORD RemoteMessaging::Submit(const EntryBytes& entryId)
+{
+    return wire::Invoke<calls::Submit>(channel_.get(), entryId);
+}
+
+DWORD RemoteMessaging::Messages(std::vector<StoredMessage>& messages)
+{
+    return wire::Invoke<calls::Messages>(channel_.get(), messages);
+}
+
+DWORD RemoteMessaging::Deliver(std::u16string_view store, const StoredMessage& message, EntryBytes& entryId)
+{
+    return wire::Invoke<calls::Deliver>(channel_.get(), store, message, entryId);
+}
+
+DWORD RemoteMessaging::MarkRead(const EntryBytes& entryId)
+{
+    return wire::Invoke<calls::MarkRead>(channel_.get(), entryId);
+}
+
+DWORD RemoteMessaging::Delete(const EntryBytes& entryId)
+{
+    return wire::Invoke<calls::Delete>(channel_.get(), entryId);
+}
+
+DWORD RemoteMessaging::Advise(DWORD sink, const EntryBytes& store, DWORD mask, MessageNoticeSink notify)
+{
+    {
+        std::lock_guard guard(sinks_->mutex);
+        if (!sinks_->notify.emplace(sink, std::move(notify)).second)
+            return DWORD(MAPI_E_INVALID_PARAMETER);
+    }
+    const DWORD status = wire::Invoke<calls::Advise>(channel_.get(), sink, store, mask);
+    if (status != ERROR_SUCCESS) {
+        std::lock_guard guard(sinks_->mutex);
+        sinks_->notify.erase(sink);
+    }
+    return status;
+}
+
+DWORD RemoteMessaging::Unadvise(DWORD sink)
+{
+    const DWORD status = wire::Invoke<calls::Unadvise>(channel_.get(), sink);
+    std::lock_guard guard(sinks_->mutex);
+    sinks_->notify.erase(sink);
+    return status;
+}
+
+DWORD RemoteMessaging::SetFault(MessagingStep step, DWORD result)
+{
+    return wire::Invoke<calls::SetFault>(channel_.get(), step, result);
+}
+
+DWORD RemoteMessaging::Fault(MessagingStep step, DWORD& result)
+{
+    return wire::Invoke<calls::Fault>(channel_.get(), step, result);
+}
+
+DWORD RemoteMessaging::SendSms(const OutgoingMessage& message)
+{
+    return wire::Invoke<calls::SendSms>(channel_.get(), message);
+}
+
+DWORD RemoteMessaging::Sent(std::vector<OutgoingMessage>& sent)
+{
+    return wire::Invoke<calls::Sent>(channel_.get(), sent);
+}
+
+DWORD RemoteMessaging::Compose(const ComposeRequest& request)
+{
+    return wire::Invoke<calls::Compose>(channel_.get(), request);
+}
+
+DWORD RemoteMessaging::ComposeRequests(std::vector<ComposeRequest>& requests)
+{
+    return wire::Invoke<calls::ComposeRequests>(channel_.get(), requests);
+}
+
+std::function<void(wire::WireReader& push)> RemoteMessaging::PushHandler() const
+{
+    return [sinks = sinks_](wire::WireReader& push) {
+        uint8_t kind = 0;
+        uint32_t sink = 0;
+        std::vector<MessageNotice> notices;
+        if (!push.U8(kind) || kind != uint8_t(wire::MessagingPush::Notices) || !push.U32(sink) ||
+            !wire::WireValue<std::vector<MessageNotice>>::Read(push, notices) || !push.AtEnd())
+            return;
+        std::lock_guard guard(sinks->mutex);
+        if (const auto found = sinks->notify.find(sink); found != sinks->notify.end() && found->second)
+            found->second(notices);
+    };
+}
+
+} // namespace platform
