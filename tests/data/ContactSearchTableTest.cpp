@@ -148,9 +148,10 @@ TEST_F(ContactSearchTableTest, SearchesFollowAddsChangesAndRemovals)
              ++near) {
             for (const PhoneIndexField& phone : kPhoneIndexFields) {
                 const std::u16string number((*near->second).*phone.field);
-                if (!number.empty())
+                if (!number.empty()) {
                     EXPECT_EQ(ContactsDatabase::FindByNumber(number), Reference::FindByNumber(number))
                         << platform::ToUtf8(number);
+                }
             }
         }
         ExpectBothFormsAgree(3);

@@ -75,7 +75,7 @@ TEST_F(FullScreenTest, TheShellLibraryExportsItAsOrdinal65)
     const HMODULE shell = LoadLibraryW(u"aygshell.dll");
     ASSERT_NE(shell, 0u);
     const auto fullScreen = reinterpret_cast<BOOL (*)(HWND, DWORD)>(
-        GetProcAddressW(shell, MAKEINTRESOURCEW(kShellFullScreenOrdinal)));
+        reinterpret_cast<void (*)()>(GetProcAddressW(shell, MAKEINTRESOURCEW(kShellFullScreenOrdinal))));
     ASSERT_NE(fullScreen, nullptr);
     EXPECT_TRUE(fullScreen(window_, SHFS_HIDESIPBUTTON));
     EXPECT_TRUE(InputPanelButtonHidden(window_));

@@ -173,8 +173,10 @@ TEST_F(MenuBarTest, TheShellLibraryExportsBothByOrdinal)
     ASSERT_NE(shell, 0u);
     using Create = BOOL (*)(PSHMENUBARINFO);
     using Find = HWND (*)(HWND);
-    const auto create = reinterpret_cast<Create>(GetProcAddressW(shell, MAKEINTRESOURCEW(34)));
-    const auto find = reinterpret_cast<Find>(GetProcAddressW(shell, MAKEINTRESOURCEW(188)));
+    const auto create =
+        reinterpret_cast<Create>(reinterpret_cast<void (*)()>(GetProcAddressW(shell, MAKEINTRESOURCEW(34))));
+    const auto find =
+        reinterpret_cast<Find>(reinterpret_cast<void (*)()>(GetProcAddressW(shell, MAKEINTRESOURCEW(188))));
     ASSERT_NE(create, nullptr);
     ASSERT_NE(find, nullptr);
     SHMENUBARINFO info = Info(owner_, SHCMBF_EMPTYBAR);
