@@ -1,21 +1,33 @@
 #include "platform/device/service/ServedProcess.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace platform {
 
 ServedProcess::~ServedProcess()
 {
     Leave();
+    if (pushSocket_ >= 0)
+        ::close(pushSocket_);
 }
 
-bool ServedProcess::AttachPushes(int descriptor)
+bool ServedProcess::AttachPushes(const wire::FrameSocket& connection)
 {
     std::lock_guard guard(mutex_);
-    if (left_ || connection_.valid())
+    if (left_ || pushSocket_ >= 0 || !connection.valid())
         return false;
-    connection_ = wire::FrameSocket(descriptor);
-    writer_ = std::thread([this] { WritePushes(); });
+    wire::FrameSocket writing(::fcntl(connection.descriptor(), F_DUPFD_CLOEXEC, 0));
+    const int held = ::fcntl(connection.descriptor(), F_DUPFD_CLOEXEC, 0);
+    if (!writing.valid() || held < 0) {
+        if (held >= 0)
+            ::close(held);
+        return false;
+    }
+    pushSocket_ = held;
+    writer_ =
+        std::thread([this, writing = std::move(writing)]() mutable { WritePushes(std::move(writing)); });
     return true;
 }
 
@@ -40,15 +52,15 @@ void ServedProcess::Leave()
         left_ = true;
         pushes_.clear();
         // A writer blocked on a full socket wakes with an error.
-        if (connection_.valid())
-            ::shutdown(connection_.descriptor(), SHUT_RDWR);
+        if (pushSocket_ >= 0)
+            ::shutdown(pushSocket_, SHUT_RDWR);
     }
     queued_.notify_one();
     if (writer_.joinable() && writer_.get_id() != std::this_thread::get_id())
         writer_.join();
 }
 
-void ServedProcess::WritePushes()
+void ServedProcess::WritePushes(wire::FrameSocket connection)
 {
     std::unique_lock held(mutex_);
     for (;;) {
@@ -58,7 +70,7 @@ void ServedProcess::WritePushes()
         std::vector<uint8_t> push = std::move(pushes_.front());
         pushes_.pop_front();
         held.unlock();
-        const bool sent = connection_.Send(push);
+        const bool sent = connection.Send(push);
         held.lock();
         if (!sent)
             return;

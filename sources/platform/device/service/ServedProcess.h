@@ -26,9 +26,10 @@ public:
     DWORD id() const { return id_; }
     const ProcessIntro& intro() const { return intro_; }
 
-    // Starts writing to the connection (a duplicate of the push connection's
-    // descriptor); a second push connection is refused.
-    bool AttachPushes(int descriptor);
+    // Starts writing to the push connection, on a duplicate of its socket of
+    // its own; a second push connection is refused, as is one after the
+    // process left or one that cannot be duplicated.
+    bool AttachPushes(const wire::FrameSocket& connection);
     // The push's place among every push queued for the process, from 1 on;
     // 0 once the process has left.
     uint64_t Push(std::vector<uint8_t> push);
@@ -36,7 +37,7 @@ public:
     void Leave();
 
 private:
-    void WritePushes();
+    void WritePushes(wire::FrameSocket connection);
 
     const DWORD id_;
     const ProcessIntro intro_;
@@ -45,7 +46,11 @@ private:
     std::deque<std::vector<uint8_t>> pushes_;
     uint64_t lastPlace_ = 0;
     bool left_ = false;
-    wire::FrameSocket connection_;
+    // Another duplicate of the push connection's socket, by which Leave wakes
+    // a writer that a full socket holds up. The writer closes its own when a
+    // send fails; this one stays open until the writer has ended, so that
+    // Leave never reaches a socket that took the closed one's number.
+    int pushSocket_ = -1;
     std::thread writer_;
 };
 
