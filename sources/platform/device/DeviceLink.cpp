@@ -68,7 +68,8 @@ std::shared_ptr<DeviceLink> DeviceLink::Connect(const std::filesystem::path& roo
 
 DeviceLink::DeviceLink(std::filesystem::path socketPath, DWORD processId, wire::FrameSocket requests,
                        wire::FrameSocket pushes)
-    : socketPath_(std::move(socketPath)), processId_(processId), pushes_(std::move(pushes))
+    : socketPath_(std::move(socketPath)), processId_(processId), pushes_(std::move(pushes)),
+      pushSocket_(::fcntl(pushes_.descriptor(), F_DUPFD_CLOEXEC, 0))
 {
     idle_.push_back(std::move(requests));
 }
@@ -76,6 +77,8 @@ DeviceLink::DeviceLink(std::filesystem::path socketPath, DWORD processId, wire::
 DeviceLink::~DeviceLink()
 {
     Stop();
+    if (pushSocket_ >= 0)
+        ::close(pushSocket_);
 }
 
 void DeviceLink::Stop()
@@ -83,8 +86,8 @@ void DeviceLink::Stop()
     // Wakes the reader out of its receive; the service sees the process go
     // once the request connections close with the pool.
     stopping_ = true;
-    if (pushes_.valid())
-        ::shutdown(pushes_.descriptor(), SHUT_RDWR);
+    if (pushSocket_ >= 0)
+        ::shutdown(pushSocket_, SHUT_RDWR);
     if (reader_.joinable())
         reader_.join();
 }
@@ -157,8 +160,7 @@ void DeviceLink::ReadPushes()
         std::lock_guard held(handledMutex_);
         readerId_ = std::this_thread::get_id();
     }
-    const int descriptor = pushes_.descriptor();
-    wire::FrameSocket reading(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
+    wire::FrameSocket reading(::fcntl(pushSocket_, F_DUPFD_CLOEXEC, 0));
     while (auto push = reading.Receive()) {
         wire::WireReader reader(*push);
         uint8_t service = 0;

@@ -80,6 +80,10 @@ private:
     std::vector<wire::FrameSocket> idle_;
     std::mutex noteMutex_;
     wire::FrameSocket pushes_;
+    // Another duplicate of the push connection's socket, open for as long as
+    // the link: the link thread reads on a duplicate of it and Stop ends the
+    // connection by it, never by pushes_, which a failed note closes.
+    const int pushSocket_;
     std::array<PushHandler, size_t(wire::kLastDeviceService) + 1> handlers_;
     std::function<void()> lost_;
     std::atomic<bool> stopping_ = false;

@@ -18,8 +18,8 @@ constexpr DWORD kSignalExitBase = 128;
 
 LocalProcesses::LocalProcesses(std::filesystem::path root, std::function<DWORD()> reserveId,
                                EndRequest askToEnd, std::function<void(DWORD)> releaseId)
-    : launcher_(std::move(root)), reserveId_(std::move(reserveId)), askToEnd_(std::move(askToEnd)),
-      releaseId_(std::move(releaseId))
+    : reserveId_(std::move(reserveId)), askToEnd_(std::move(askToEnd)), releaseId_(std::move(releaseId)),
+      launcher_(std::move(root))
 {
 }
 
@@ -140,10 +140,7 @@ DWORD LocalProcesses::Start(DWORD parentId, std::u16string_view modulePath, std:
     }
     const ProcessEnvironment environment{
         .processId = id, .modulePath = record.modulePath, .commandLine = record.commandLine};
-    const auto pid = launcher_.Launch(*program, environment, [weak = weak_from_this(), id](HostExit exit) {
-        if (const auto self = weak.lock())
-            self->Reaped(id, exit);
-    });
+    const auto pid = launcher_.Launch(*program, environment, [this, id](HostExit exit) { Reaped(id, exit); });
     std::unique_lock guard(mutex_);
     if (!pid) {
         std::erase_if(entries_, [id](const Entry& candidate) { return candidate.record.id == id; });

@@ -21,14 +21,13 @@
 #include <filesystem>
 #include <functional>
 #include <list>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 namespace platform {
 
-class LocalProcesses : public ProcessService, public std::enable_shared_from_this<LocalProcesses> {
+class LocalProcesses : public ProcessService {
 public:
     // Asks a process that joined to end itself with an exit code; false when
     // it cannot be reached.
@@ -93,7 +92,6 @@ private:
     // Older ends may make way for it, so the entry is not to be used after.
     EndListener End(Entry& entry, DWORD exitCode);
 
-    const ProcessLauncher launcher_;
     const std::function<DWORD()> reserveId_;
     const EndRequest askToEnd_;
     const std::function<void(DWORD)> releaseId_;
@@ -102,6 +100,9 @@ private:
     std::list<Entry> entries_;
     uint64_t ends_ = 0;
     EndListener listener_;
+    // Last, so that it goes first: the ends its reaping tells until then use
+    // the rest.
+    ProcessLauncher launcher_;
 };
 
 } // namespace platform

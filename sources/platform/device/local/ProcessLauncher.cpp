@@ -2,14 +2,10 @@
 
 #include "platform/files/DevicePath.h"
 
-#include <cerrno>
 #include <csignal>
 #include <spawn.h>
 #include <string_view>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -42,18 +38,6 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& device
     return environment;
 }
 
-HostExit Reap(pid_t pid)
-{
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return {};
-    }
-    if (WIFSIGNALED(status))
-        return {.code = 0, .signal = WTERMSIG(status)};
-    return {.code = WEXITSTATUS(status), .signal = 0};
-}
-
 } // namespace
 
 std::optional<std::filesystem::path> ProcessLauncher::HostProgram(std::u16string_view modulePath) const
@@ -70,7 +54,7 @@ std::optional<std::filesystem::path> ProcessLauncher::HostProgram(std::u16string
 
 std::optional<pid_t> ProcessLauncher::Launch(const std::filesystem::path& program,
                                              const ProcessEnvironment& environment,
-                                             std::function<void(HostExit)> ended) const
+                                             std::function<void(HostExit)> ended)
 {
     std::vector<std::string> variables = ChildEnvironment(environment.Variables(root_));
     std::vector<char*> envp;
@@ -90,12 +74,10 @@ std::optional<pid_t> ProcessLauncher::Launch(const std::filesystem::path& progra
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0)
         return std::nullopt;
-    try {
-        std::thread([pid, ended = std::move(ended)] { ended(Reap(pid)); }).detach();
-    } catch (const std::system_error&) {
+    if (!reaper_.Watch(pid, std::move(ended))) {
         // A program whose end nobody would see is not started at all.
         kill(pid, SIGKILL);
-        Reap(pid);
+        ProcessReaper::Reap(pid);
         return std::nullopt;
     }
     return pid;

@@ -2,10 +2,11 @@
 // the device root that is a host program (or a link to one) the host may run;
 // it is started with the device's variables added to the host environment
 // (see ProcessEnvironment), the launcher's standard streams and no other open
-// descriptor, and watched by a thread of its own until it ends.
+// descriptor, and watched until it ends (see ProcessReaper).
 #pragma once
 
 #include "platform/device/ProcessEnvironment.h"
+#include "platform/device/local/ProcessReaper.h"
 
 #include <filesystem>
 #include <functional>
@@ -15,12 +16,6 @@
 
 namespace platform {
 
-// How a host program ended: its exit status, or the signal that ended it.
-struct HostExit {
-    int code = 0;
-    int signal = 0;
-};
-
 class ProcessLauncher {
 public:
     explicit ProcessLauncher(std::filesystem::path root) : root_(std::move(root)) {}
@@ -29,14 +24,16 @@ public:
     // no file, a folder, or a file the host cannot run.
     std::optional<std::filesystem::path> HostProgram(std::u16string_view modulePath) const;
 
-    // Starts program and calls ended, on a thread of its own, once it has
-    // ended and been reaped. The host process id, or nothing when the host
-    // could not start it (ended is not called then).
+    // Starts program and calls ended, on the reaper's thread, once it has
+    // ended and been reaped, unless the launcher has gone by then. The host
+    // process id, or nothing when the host could not start it (ended is not
+    // called then).
     std::optional<pid_t> Launch(const std::filesystem::path& program, const ProcessEnvironment& environment,
-                                std::function<void(HostExit)> ended) const;
+                                std::function<void(HostExit)> ended);
 
 private:
     std::filesystem::path root_;
+    ProcessReaper reaper_;
 };
 
 } // namespace platform

@@ -19,9 +19,11 @@
 #include "platform/device/wire/ServiceCalls.h"
 
 #include <fcntl.h>
+#include <ranges>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -38,6 +40,9 @@ constexpr DWORD kProcessIds = (kLastProcessId - kFirstProcessId) / kProcessIdSte
 // last push that answering has queued for it.
 thread_local DWORD t_asking = 0;
 thread_local uint64_t t_lastOwnPush = 0;
+// Whether the request this thread answers now asks the service to stop, which
+// it does once the answer is out.
+thread_local bool t_stopAsked = false;
 
 } // namespace
 
@@ -55,8 +60,8 @@ DeviceServer::DeviceServer(const std::filesystem::path& root, const DeviceServer
     registry_ = std::move(registry);
     if (options.defaults)
         ApplyDeviceDefaults(*registry_, root_);
-    controlCalls_.On<wire::control_calls::Stop>([this] {
-        stopping_ = true;
+    controlCalls_.On<wire::control_calls::Stop>([] {
+        t_stopAsked = true;
         return DWORD(ERROR_SUCCESS);
     });
     AddService(
@@ -112,6 +117,11 @@ DeviceServer::~DeviceServer()
     }
     for (const auto& process : remaining)
         process->Leave();
+    // The services go while the server is whole, the later before the earlier
+    // that they use: the processes service tells the ends its reaping sees
+    // until it has gone, and an end frees an id here and signals an object.
+    for (auto& service : services_ | std::views::reverse)
+        service.reset();
 }
 
 DeviceServer::RootClaim::~RootClaim()
@@ -303,9 +313,11 @@ void DeviceServer::Serve(wire::FrameSocket connection)
             answer = AnswerProcess(caller, *request);
         }
         const bool sent = connection.Send(answer);
-        // The stop request's answer goes out before the service ends.
-        if (stopping_ && listener_)
-            listener_->Shutdown();
+        // The stop request's answer goes out before the service ends: until
+        // then no other thread knows of the stop, so none ends the
+        // connection it goes out on.
+        if (std::exchange(t_stopAsked, false))
+            Stop();
         if (!sent)
             break;
     }
@@ -370,7 +382,7 @@ void DeviceServer::ServePushes(DWORD caller, wire::FrameSocket connection)
         if (const auto found = processes_.find(caller); found != processes_.end())
             process = found->second.process;
     }
-    if (process && process->AttachPushes(::fcntl(connection.descriptor(), F_DUPFD_CLOEXEC, 0))) {
+    if (process && process->AttachPushes(connection)) {
         while (auto note = connection.Receive(wire::kMaxFrameSize, frameStallLimit_))
             Note(caller, *note);
     }

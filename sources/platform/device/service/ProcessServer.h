@@ -55,7 +55,6 @@ private:
     ObjectServer& objects();
 
     DeviceServer& server_;
-    const std::shared_ptr<LocalProcesses> table_;
     wire::CallTable calls_;
     std::mutex listenerMutex_;
     EndListener listener_;
@@ -67,6 +66,8 @@ private:
     std::condition_variable readsDone_;
     uint64_t nextToken_ = 1;
     std::map<uint64_t, PendingRead> reads_;
+    // Last, so that it goes first: the ends it tells until then use the rest.
+    const std::shared_ptr<LocalProcesses> table_;
 };
 
 } // namespace platform

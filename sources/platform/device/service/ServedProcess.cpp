@@ -9,21 +9,25 @@ namespace platform {
 ServedProcess::~ServedProcess()
 {
     Leave();
-    if (wake_ >= 0)
-        ::close(wake_);
+    if (pushSocket_ >= 0)
+        ::close(pushSocket_);
 }
 
-bool ServedProcess::AttachPushes(int descriptor)
+bool ServedProcess::AttachPushes(const wire::FrameSocket& connection)
 {
     std::lock_guard guard(mutex_);
-    if (descriptor < 0)
+    if (left_ || pushSocket_ >= 0 || !connection.valid())
         return false;
-    if (left_ || connection_.valid() || (wake_ = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0)) < 0) {
-        ::close(descriptor);
+    wire::FrameSocket writing(::fcntl(connection.descriptor(), F_DUPFD_CLOEXEC, 0));
+    const int held = ::fcntl(connection.descriptor(), F_DUPFD_CLOEXEC, 0);
+    if (!writing.valid() || held < 0) {
+        if (held >= 0)
+            ::close(held);
         return false;
     }
-    connection_ = wire::FrameSocket(descriptor);
-    writer_ = std::thread([this] { WritePushes(); });
+    pushSocket_ = held;
+    writer_ =
+        std::thread([this, writing = std::move(writing)]() mutable { WritePushes(std::move(writing)); });
     return true;
 }
 
@@ -67,11 +71,11 @@ void ServedProcess::Drop()
     pushes_.clear();
     queuedBytes_ = 0;
     // A writer blocked on a full socket wakes with an error.
-    if (wake_ >= 0)
-        ::shutdown(wake_, SHUT_RDWR);
+    if (pushSocket_ >= 0)
+        ::shutdown(pushSocket_, SHUT_RDWR);
 }
 
-void ServedProcess::WritePushes()
+void ServedProcess::WritePushes(wire::FrameSocket connection)
 {
     std::unique_lock held(mutex_);
     for (;;) {
@@ -82,7 +86,7 @@ void ServedProcess::WritePushes()
         pushes_.pop_front();
         queuedBytes_ -= push.size();
         held.unlock();
-        const bool sent = connection_.Send(push);
+        const bool sent = connection.Send(push);
         held.lock();
         if (!sent) {
             // Not a leave: the process no longer takes its pushes.

@@ -36,9 +36,10 @@ public:
 
     DWORD id() const { return id_; }
 
-    // Starts writing to the connection (a duplicate of the push connection's
-    // descriptor, which it takes); a second push connection is refused.
-    bool AttachPushes(int descriptor);
+    // Starts writing to the push connection, on a duplicate of its socket of
+    // its own; a second push connection is refused, as is one after the
+    // process left or one that cannot be duplicated.
+    bool AttachPushes(const wire::FrameSocket& connection);
     // The push's place among every push queued for the process, from 1 on;
     // 0 once the process has left or fallen behind, and for a push no frame
     // can carry.
@@ -47,7 +48,7 @@ public:
     void Leave();
 
 private:
-    void WritePushes();
+    void WritePushes(wire::FrameSocket connection);
     // Drops the queue and stops the writer for good, with mutex_ held.
     void Drop();
 
@@ -59,12 +60,11 @@ private:
     size_t queuedBytes_ = 0;
     uint64_t lastPlace_ = 0;
     bool left_ = false;
-    // The writer's own; it closes it when a send fails.
-    wire::FrameSocket connection_;
-    // Another descriptor of the same socket, open for as long as the record
-    // lives, by which the writer is woken out of a send: the writer's may be
-    // closed and its number given to another file by then.
-    int wake_ = -1;
+    // Another duplicate of the push connection's socket, by which Leave wakes
+    // a writer that a full socket holds up. The writer closes its own when a
+    // send fails; this one stays open until the writer has ended, so that
+    // Leave never reaches a socket that took the closed one's number.
+    int pushSocket_ = -1;
     std::thread writer_;
 };
 
