@@ -7,7 +7,6 @@
 #include "platform/windows/window.h"
 #include "support/BoundedThread.h"
 #include "support/BoundedWait.h"
-#include "support/TestWindowClass.h"
 
 #include <gtest/gtest.h>
 
@@ -77,12 +76,13 @@ TEST_F(DeviceServerStopTest, StoppingEndsEveryConnectionAndTheServerWaitsForItsT
     ASSERT_TRUE(tool);
     static int s_messages = 0;
     s_messages = 0;
-    ASSERT_NE(RegisterTestWindowClass(u"Late",
-                                      [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-                                          ++s_messages;
-                                          return DefWindowProcW(window, message, wParam, lParam);
-                                      }),
-              0);
+    const WNDCLASSW windowClass{
+        .lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            ++s_messages;
+            return DefWindowProcW(window, message, wParam, lParam);
+        },
+        .lpszClassName = u"Late"};
+    ASSERT_NE(RegisterClassW(&windowClass), 0);
 
     server_->Stop();
     serving_->Join();

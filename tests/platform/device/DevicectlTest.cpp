@@ -61,16 +61,7 @@ TEST_F(DevicectlTest, ListsProcessesAndWindowsAndMessagesAWindow)
 
 TEST_F(DevicectlTest, WindowsTooManyToListFailSayingWhy)
 {
-    const WNDCLASSW windowClass{.style = 0,
-                                .lpfnWndProc = DefWindowProcW,
-                                .cbClsExtra = 0,
-                                .cbWndExtra = 0,
-                                .hInstance = 0,
-                                .hIcon = 0,
-                                .hCursor = 0,
-                                .hbrBackground = 0,
-                                .lpszMenuName = nullptr,
-                                .lpszClassName = u"Long"};
+    const WNDCLASSW windowClass{.lpfnWndProc = DefWindowProcW, .lpszClassName = u"Long"};
     ASSERT_NE(RegisterClassW(&windowClass), 0);
     // Titles each of which travels in a frame, and together do not.
     const std::u16string title(platform::wire::kMaxFrameSize / 2 / 3 + 1024, u'x');

@@ -36,16 +36,7 @@ protected:
     void SetUp() override
     {
         LinkedDeviceTest::SetUp();
-        const WNDCLASSW windowClass{.style = 0,
-                                    .lpfnWndProc = Procedure,
-                                    .cbClsExtra = 0,
-                                    .cbWndExtra = 0,
-                                    .hInstance = 0,
-                                    .hIcon = 0,
-                                    .hCursor = 0,
-                                    .hbrBackground = 0,
-                                    .lpszMenuName = nullptr,
-                                    .lpszClassName = u"TestWindow"};
+        const WNDCLASSW windowClass{.lpfnWndProc = Procedure, .lpszClassName = u"TestWindow"};
         ASSERT_NE(RegisterClassW(&windowClass), 0);
     }
 

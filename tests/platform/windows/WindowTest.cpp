@@ -65,16 +65,7 @@ void WindowTest::SetUp()
 {
     DeviceTest::SetUp();
     hook_ = nullptr;
-    const WNDCLASSW windowClass{.style = 0,
-                                .lpfnWndProc = Procedure,
-                                .cbClsExtra = 0,
-                                .cbWndExtra = 0,
-                                .hInstance = 0,
-                                .hIcon = 0,
-                                .hCursor = 0,
-                                .hbrBackground = 0,
-                                .lpszMenuName = nullptr,
-                                .lpszClassName = kClass};
+    const WNDCLASSW windowClass{.lpfnWndProc = Procedure, .lpszClassName = kClass};
     ASSERT_NE(RegisterClassW(&windowClass), 0);
     spy_ = std::make_unique<platform::WindowSpy>();
 }

@@ -103,16 +103,7 @@ bool Draw(RECT windowRect)
 
 int main()
 {
-    const WNDCLASSW windowClass{.style = 0,
-                                .lpfnWndProc = Procedure,
-                                .cbClsExtra = 0,
-                                .cbWndExtra = 0,
-                                .hInstance = 0,
-                                .hIcon = 0,
-                                .hCursor = 0,
-                                .hbrBackground = 0,
-                                .lpszMenuName = nullptr,
-                                .lpszClassName = u"ScreenProbe"};
+    const WNDCLASSW windowClass{.lpfnWndProc = Procedure, .lpszClassName = u"ScreenProbe"};
     if (!RegisterClassW(&windowClass))
         return 1;
     const HWND window =

@@ -106,16 +106,7 @@ int main(int argc, char** argv)
     if (argc != 2 || (std::strcmp(argv[1], "serve") != 0 && std::strcmp(argv[1], "hang") != 0))
         return 2;
     for (LPCWSTR name : {u"ProbeWindow", u"ProbeChild"}) {
-        const WNDCLASSW windowClass{.style = 0,
-                                    .lpfnWndProc = Procedure,
-                                    .cbClsExtra = 0,
-                                    .cbWndExtra = 0,
-                                    .hInstance = 0,
-                                    .hIcon = 0,
-                                    .hCursor = 0,
-                                    .hbrBackground = 0,
-                                    .lpszMenuName = nullptr,
-                                    .lpszClassName = name};
+        const WNDCLASSW windowClass{.lpfnWndProc = Procedure, .lpszClassName = name};
         if (!RegisterClassW(&windowClass))
             return 1;
     }
