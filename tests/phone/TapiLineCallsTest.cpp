@@ -28,11 +28,6 @@ protected:
         TapiLineTest::SetUp();
         ASSERT_TRUE(TapiLine::Initialize(0, Hooks()));
     }
-
-    void NextReply(CallAction kind, ReplyMode reply)
-    {
-        Act({.action = CallAction::NextReply, .other = DWORD(kind), .reply = reply});
-    }
 };
 
 // A window that hears the End key through a hot key, down and up.

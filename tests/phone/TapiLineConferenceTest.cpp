@@ -25,11 +25,6 @@ protected:
         ASSERT_TRUE(TapiLine::Initialize(0, Hooks()));
     }
 
-    void NextReply(CallAction kind, ReplyMode reply)
-    {
-        Act({.action = CallAction::NextReply, .other = DWORD(kind), .reply = reply});
-    }
-
     // The network's calls that are not idle, by the names the orders use.
     Words NetworkCalls()
     {

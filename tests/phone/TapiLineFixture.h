@@ -37,6 +37,11 @@ protected:
     // The hook calls so far, once the line's callbacks are all made.
     std::vector<std::string> TakeHeard();
     platform::CallOutcome Act(const platform::CallOrder& order);
+    // How the network answers the next request of a kind.
+    void NextReply(platform::CallAction kind, platform::ReplyMode reply)
+    {
+        Act({.action = platform::CallAction::NextReply, .other = DWORD(kind), .reply = reply});
+    }
     // The records, once the line's callbacks are all made.
     std::vector<std::string> Records();
     ptrdiff_t Initialisations();
