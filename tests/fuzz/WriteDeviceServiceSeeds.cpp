@@ -11,6 +11,7 @@
 #include "platform/device/wire/ClockWire.h"
 #include "platform/device/wire/ControlWire.h"
 #include "platform/device/wire/InputWire.h"
+#include "platform/device/wire/MessagingWire.h"
 #include "platform/windows/message.h"
 
 #include <cstdio>
@@ -86,6 +87,24 @@ void WriteCalls(SeedWriter& seeds)
     seeds.Call<telephony_calls::State>("telephony-State", line);
     seeds.Call<telephony_calls::Act>("telephony-Act", line);
     seeds.Call<telephony_calls::Requests>("telephony-Requests", line);
+
+    seeds.Call<messaging_calls::Stores>("messaging-Stores", first);
+    seeds.Call<messaging_calls::SetAccounts>("messaging-SetAccounts", first);
+    seeds.Call<messaging_calls::Save>("messaging-Save", first);
+    seeds.Call<messaging_calls::Read>("messaging-Read", first);
+    seeds.Call<messaging_calls::Submit>("messaging-Submit", first);
+    seeds.Call<messaging_calls::Messages>("messaging-Messages", first);
+    seeds.Call<messaging_calls::Deliver>("messaging-Deliver", first);
+    seeds.Call<messaging_calls::MarkRead>("messaging-MarkRead", first);
+    seeds.Call<messaging_calls::Delete>("messaging-Delete", first);
+    seeds.Call<messaging_calls::Advise>("messaging-Advise", first);
+    seeds.Call<messaging_calls::Unadvise>("messaging-Unadvise", first);
+    seeds.Call<messaging_calls::SetFault>("messaging-SetFault", first);
+    seeds.Call<messaging_calls::Fault>("messaging-Fault", first);
+    seeds.Call<messaging_calls::SendSms>("messaging-SendSms", first);
+    seeds.Call<messaging_calls::Sent>("messaging-Sent", first);
+    seeds.Call<messaging_calls::Compose>("messaging-Compose", first);
+    seeds.Call<messaging_calls::ComposeRequests>("messaging-ComposeRequests", first);
 }
 
 // A request of call C as the process's side makes it.
