@@ -17,6 +17,18 @@ namespace {
 
 using Words = std::vector<std::string>;
 
+// The ways a request can fail; one that is never answered is waited for.
+struct FailedReply {
+    const char* name;
+    ReplyMode reply;
+    bool waits;
+};
+constexpr FailedReply kFailedReplies[] = {
+    {.name = "refused at once", .reply = ReplyMode::Refuse, .waits = false},
+    {.name = "a failing reply", .reply = ReplyMode::Fail, .waits = false},
+    {.name = "no reply", .reply = ReplyMode::None, .waits = true},
+};
+
 class TapiLineConferenceTest : public TapiLineTest {
 protected:
     void SetUp() override
@@ -85,17 +97,7 @@ TEST_F(TapiLineConferenceTest, AFirstConferenceJoinsBothCallsUnderItsConferenceC
 
 TEST_F(TapiLineConferenceTest, AJoinThatFailsTakesTheConferenceApart)
 {
-    struct Case {
-        const char* name;
-        ReplyMode reply;
-        bool waits;
-    };
-    const Case cases[] = {
-        {.name = "refused at once", .reply = ReplyMode::Refuse, .waits = false},
-        {.name = "a failing reply", .reply = ReplyMode::Fail, .waits = false},
-        {.name = "no reply", .reply = ReplyMode::None, .waits = true},
-    };
-    for (const Case& c : cases) {
+    for (const FailedReply& c : kFailedReplies) {
         SCOPED_TRACE(c.name);
         ConnectTwoCalls();
         NextReply(CallAction::AddToConference, c.reply);
@@ -117,18 +119,8 @@ TEST_F(TapiLineConferenceTest, AJoinThatFailsTakesTheConferenceApart)
 
 TEST_F(TapiLineConferenceTest, ASetupThatFailsLeavesNoConferenceRecordBehind)
 {
-    struct Case {
-        const char* name;
-        ReplyMode reply;
-        bool waits;
-    };
-    const Case cases[] = {
-        {.name = "refused at once", .reply = ReplyMode::Refuse, .waits = false},
-        {.name = "a failing reply", .reply = ReplyMode::Fail, .waits = false},
-        {.name = "no reply", .reply = ReplyMode::None, .waits = true},
-    };
     ConnectTwoCalls();
-    for (const Case& c : cases) {
+    for (const FailedReply& c : kFailedReplies) {
         SCOPED_TRACE(c.name);
         NextReply(CallAction::SetupConference, c.reply);
         std::vector<ClockStep> steps;
