@@ -18,6 +18,7 @@
 #include "app/InstanceSlot.h"
 #include "app/PowerListener.h"
 #include "data/CallLogListener.h"
+#include "phone/KeyNavigation.h"
 #include "platform/base/types.h"
 #include "platform/kernel/sync.h"
 #include "screens/ScreenHost.h"
@@ -223,4 +224,6 @@ private:
         bool ownIncomingScreen = false;
     };
     Suspended suspended_;
+    // The lists read the keys through it while the frame runs its passes.
+    KeyNavigation keyNavigation_;
 };

@@ -30,9 +30,6 @@
 
 class FileReader;
 
-// The four colours one text style draws with.
-using ColorSet = std::array<SkinColor, 4>;
-
 inline constexpr uint32_t kNoSkinImage = 0xFFFFFFFF;
 // Magenta, which the text drawing takes for no colour; the answer for numbers
 // that no skin of the chain has.

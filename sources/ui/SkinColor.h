@@ -2,6 +2,7 @@
 // opaque.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 struct SkinColor {
@@ -18,3 +19,7 @@ struct SkinColor {
 
     friend constexpr bool operator==(const SkinColor&, const SkinColor&) = default;
 };
+
+// The four colours one text style draws with: text, shadow, light edge and
+// outline.
+using ColorSet = std::array<SkinColor, 4>;

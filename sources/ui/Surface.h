@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 class Surface {
 public:
@@ -33,6 +34,23 @@ public:
         ptrdiff_t pitch_ = 0;
         int width_ = 0;
         int height_ = 0;
+    };
+
+    // A GDI context that draws into the surface, given back when it goes;
+    // empty when the surface gives none (not made, or busy).
+    class Context {
+    public:
+        explicit Context(IDirectDrawSurface* surface);
+        ~Context();
+        Context(const Context&) = delete;
+        Context& operator=(const Context&) = delete;
+
+        explicit operator bool() const { return dc_ != 0; }
+        HDC dc() const { return dc_; }
+
+    private:
+        IDirectDrawSurface* surface_ = nullptr;
+        HDC dc_ = 0;
     };
 
     Surface() = default;
@@ -59,6 +77,16 @@ public:
     void FillRect(int x, int y, int width, int height, SkinColor colour);
     // Each channel becomes (colour x A + destination x (255 - A)) / 255.
     void FillRectBlended(int x, int y, int width, int height, SkinColor colour);
+    Context GetContext() const { return Context(surface_.get()); }
+    // The text functions (TextDrawing.h) on the surface's context; nothing is
+    // drawn, and measuring fails, when the surface gives no context.
+    bool MeasureText(HFONT font, std::u16string_view text, RECT& rect, uint32_t flags) const;
+    void DrawTextInColorSet(HFONT font, uint32_t flags, std::u16string_view text, const RECT& rect,
+                            const ColorSet& colours);
+    // The text with its shadow where the shadow colour is not magenta; no
+    // light edge, no outline.
+    void DrawTextKeyed(HFONT font, uint32_t flags, std::u16string_view text, const RECT& rect,
+                       SkinColor textColour, SkinColor shadowColour);
     // A 32-bit picture without the alpha flag: each pixel widened from 5-6-5
     // with alpha 255; pixels outside the surface stay 0. Empty for a size
     // below 1 or beyond Image::kMaxSide.

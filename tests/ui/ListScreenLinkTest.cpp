@@ -1,0 +1,66 @@
+#include "platform/device/ScreenPicture.h"
+#include "support/LinkedDeviceTest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The list probe's rows on a device served by a real simdevice, flung with
+// the stylus as a user would.
+class ListScreenLinkTest : public LinkedDeviceTest {
+protected:
+    void SetUp() override
+    {
+        LinkedDeviceTest::SetUp();
+        probe_ = Start({std::string(TOLVAR_UI_PROBE_DIR) + "/list_probe"});
+        ASSERT_EQ(probe_.ReadLine(), "ready");
+    }
+
+    // The row colour the probe gives row index.
+    static uint16_t RowPixel(int index)
+    {
+        const unsigned red = unsigned(index * 37 % 200 + 40);
+        const unsigned green = unsigned(index * 91 % 200 + 40);
+        return uint16_t(((red & 0xF8) << 8) | ((green & 0xFC) << 3) | (160 >> 3));
+    }
+    std::optional<platform::ScreenImage> Screenshot(const char* name)
+    {
+        const auto path = root_ / name;
+        if (Devicectl({"screenshot", path.string()}).first != 0)
+            return std::nullopt;
+        return platform::LoadScreenPicture(path);
+    }
+
+    Program probe_;
+};
+
+TEST_F(ListScreenLinkTest, TheRowsShowAndAFlungListComesToRestFurtherDown)
+{
+    const auto first = Screenshot("first.png");
+    ASSERT_TRUE(first);
+    for (int row = 0; row < 8; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(first->At(400, row * 100 + 50), RowPixel(row));
+        EXPECT_EQ(first->At(2, row * 100 + 2), 0xFFFF) << "the row's mark";
+    }
+
+    ASSERT_EQ(Devicectl({"drag", "240", "700", "240", "300", "200"}).first, 0);
+    for (int i = 0; i < 400; ++i)
+        AdvanceClock(10);
+    const std::string rest = probe_.ReadLine();
+    ASSERT_EQ(rest.rfind("rest ", 0), 0u) << rest;
+    const int offset = std::stoi(rest.substr(5));
+    EXPECT_GT(offset, 400) << "a fling carries it past the drag";
+    EXPECT_LE(offset, 200 * 100 - 800);
+
+    const auto flung = Screenshot("flung.png");
+    ASSERT_TRUE(flung);
+    const int top = offset / 100;
+    EXPECT_EQ(flung->At(400, 0), RowPixel(top));
+    EXPECT_EQ(flung->At(400, 799), RowPixel((offset + 799) / 100));
+    EXPECT_EQ(flung->At(2, (top + 1) * 100 - offset + 2), 0xFFFF) << "the next row's mark";
+}
+
+} // namespace
