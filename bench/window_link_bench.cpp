@@ -13,7 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -210,22 +212,38 @@ template <Whose whose> void GetWindowLongCall(benchmark::State& state)
 BENCHMARK(GetWindowLongCall<Whose::Own>);
 BENCHMARK(GetWindowLongCall<Whose::Peer>);
 
+// A send passes several threads, each of which waits for a processor of its
+// own: on a loaded machine a few sends that wait long weigh on the mean, so
+// the median and the 90th percentile stand beside it.
+void TimeSends(benchmark::State& state, HWND window, UINT message)
+{
+    std::vector<double> micros;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(SendMessageW(window, message, 1, 0));
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (micros.empty())
+        return;
+    std::ranges::sort(micros);
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["p90_us"] = micros[micros.size() * 9 / 10];
+}
+
 void SendToAnotherThread(benchmark::State& state)
 {
     if (!WindowOf(Whose::Own, state))
         return;
-    const HWND sibling = TwoProcesses::Get().sibling();
     state.SetLabel("a window of another thread of this process");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(SendMessageW(sibling, kEcho, 1, 0));
+    TimeSends(state, TwoProcesses::Get().sibling(), kEcho);
 }
 BENCHMARK(SendToAnotherThread)->UseRealTime();
 
 void SendToAnotherProcess(benchmark::State& state)
 {
-    const HWND peer = WindowOf(Whose::Peer, state);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(SendMessageW(peer, kPeerEcho, 1, 0));
+    if (const HWND peer = WindowOf(Whose::Peer, state))
+        TimeSends(state, peer, kPeerEcho);
 }
 BENCHMARK(SendToAnotherProcess)->UseRealTime();
 

@@ -251,12 +251,12 @@ TEST_F(StartUpLinkTest, OnlyACommandLineOfExactlyDashMStartsHidden)
 } // namespace
 
 // Each round trip costs a context switch in the program and in the service.
-// Start-up, its first frame included, takes about 490 (most of them on the
+// Start-up, its first frame included, takes about 435 (most of them on the
 // phone application's windows, the settings and the log-on to the message
 // stores): one more per window or per message made at start-up shows here.
 TEST_F(StartUpLinkTest, StartingUpTakesOnlyTheRequestsItNeeds)
 {
-    constexpr uint64_t kStartUpRequests = 505;
+    constexpr uint64_t kStartUpRequests = 450;
     const HANDLE program = StartProgram(u"");
     ASSERT_NE(AwaitStarted(program), HWND(0));
     EXPECT_LE(RequestsOf(program), kStartUpRequests);

@@ -32,6 +32,9 @@ struct SentMessage {
     // Under the device clock's lock.
     bool answered = false;
     LRESULT result = 0;
+    // Answered because the window was gone before the message could go to
+    // its thread: its sender fails as for a window that does not exist.
+    bool windowGone = false;
 };
 
 } // namespace platform

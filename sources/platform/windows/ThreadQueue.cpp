@@ -204,12 +204,23 @@ void ThreadQueue::Wait(const MessageFilter& filter, uint64_t paintGeneration)
 
 void ThreadQueue::Answer(SentMessage& sent, LRESULT result)
 {
+    Settle(sent, result, false);
+}
+
+void ThreadQueue::AnswerWindowGone(SentMessage& sent)
+{
+    Settle(sent, 0, true);
+}
+
+void ThreadQueue::Settle(SentMessage& sent, LRESULT result, bool windowGone)
+{
     std::function<void(LRESULT)> reply;
     {
         std::lock_guard held(clock_->lock());
         if (sent.answered)
             return;
         sent.result = result;
+        sent.windowGone = windowGone;
         sent.answered = true;
         reply = std::move(sent.reply);
     }

@@ -74,6 +74,9 @@ public:
     // thread sent to another process) and wakes its sender; the first answer
     // counts.
     void Answer(SentMessage& sent, LRESULT result);
+    // Answers a message this thread sent to another process's window that
+    // was gone before the message could go to its thread.
+    void AnswerWindowGone(SentMessage& sent);
 
     enum class Reply { Answered, Incoming, TimedOut };
     // The sender's wait, on the sender's own queue: until sent is answered,
@@ -87,6 +90,7 @@ private:
     // Under the clock's lock.
     bool HasPosted(const MessageFilter& filter) const;
     bool QuitTaken(const MessageFilter& filter) const { return quit_ && filter.Takes(WM_QUIT); }
+    void Settle(SentMessage& sent, LRESULT result, bool windowGone);
     // Outside the clock's lock: answers may travel to another process.
     void AnswerAll(const std::deque<std::shared_ptr<SentMessage>>& sent);
 

@@ -159,6 +159,8 @@ DWORD FailureOf(SendOutcome outcome)
 // A window of no thread (the root) has neither.
 class Recipient {
 public:
+    // The device service finds the window's thread.
+    explicit Recipient(MessageRoute* route) : route_(route) {}
     Recipient(ProcessWindows& local, const WindowThread& thread)
     {
         if (thread.threadId == 0)
@@ -210,18 +212,25 @@ SendOutcome Transmit(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DW
                      SendBlocking blocking, LRESULT& result, const HostedProcedure* procedure = nullptr)
 {
     ProcessWindows& local = Local();
-    const auto record = local.table().Facts(window);
-    if (!record)
+    const auto record = procedure ? local.table().Facts(window) : local.table().FactsAtHand(window);
+    // Another process's window goes to the device service as it is, which
+    // finds its thread: asking for the window's facts first would cost a
+    // round trip more.
+    const bool elsewhere = !record && !procedure && local.route();
+    if (!record && !elsewhere)
         return SendOutcome::NoWindow;
     result = 0;
-    if (!procedure && local.IsCurrentThread(*record)) {
+    if (record && !procedure && local.IsCurrentThread(*record)) {
         result = SendHere(window, message, wParam, lParam);
         return SendOutcome::Answered;
     }
     // The receiver may send back while this thread waits: it needs a queue
     // before the message leaves.
     ThreadQueue& mine = local.CurrentQueue();
-    Recipient target(local, procedure ? procedure->host : WindowThread{record->processId, record->threadId});
+    Recipient target = elsewhere
+                           ? Recipient(local.route())
+                           : Recipient(local, procedure ? procedure->host
+                                                        : WindowThread{record->processId, record->threadId});
     const auto sent = NewSent(window, message, wParam, lParam);
     if (procedure)
         sent->procedure = *procedure;
@@ -235,6 +244,8 @@ SendOutcome Transmit(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DW
             std::shared_ptr<SentMessage> incoming;
             switch (mine.AwaitReply(*sent, deadline, blocking == SendBlocking::AnswerSends, incoming)) {
             case ThreadQueue::Reply::Answered:
+                if (sent->windowGone)
+                    return SendOutcome::NoWindow;
                 result = sent->result;
                 return SendOutcome::Answered;
             case ThreadQueue::Reply::Incoming:

@@ -56,13 +56,16 @@ BOOL IsChild(HWND parent, HWND window)
 HWND GetWindow(HWND window, UINT relation)
 {
     platform::WindowTable& table = Table();
-    if (!table.Exists(window)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (relation > GW_CHILD) {
+        SetLastError(table.Exists(window) ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
+    // For a relation it knows, the table's one answer also says whether the
+    // window exists: a walk over another process's windows costs one request
+    // a step.
     const auto relative = table.Relative(window, relation);
     if (!relative) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
     return *relative;

@@ -331,20 +331,24 @@ LONG_PTR GetWindowLongW(HWND window, int index)
 LONG_PTR SetWindowLongW(HWND window, int index, LONG_PTR value)
 {
     platform::WindowTable& table = Table();
-    const auto record = table.Facts(window);
-    if (!record) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    // Only a change of style needs the window's facts (its thread); every
+    // other change fails on its own for a window that is gone, which spares
+    // a request for another process's window.
     std::optional<LONG_PTR> previous;
     switch (index) {
-    case GWL_STYLE:
+    case GWL_STYLE: {
+        const auto record = table.Facts(window);
+        if (!record) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
         if (const auto style = table.ChangeStyle(window, DWORD(value), ~DWORD(0))) {
             previous = LONG_PTR(*style);
             if ((*style ^ DWORD(value)) & WS_VISIBLE)
                 PaintChanged({{record->processId, record->threadId}});
         }
         break;
+    }
     case GWL_EXSTYLE:
         if (const auto exStyle = table.SetExStyle(window, DWORD(value)))
             previous = LONG_PTR(*exStyle);
@@ -353,24 +357,29 @@ LONG_PTR SetWindowLongW(HWND window, int index, LONG_PTR value)
         if (const auto id = table.SetId(window, UINT_PTR(value)))
             previous = LONG_PTR(*id);
         break;
-    case GWL_WNDPROC:
+    case GWL_WNDPROC: {
         if (window == table.root()) {
             SetLastError(ERROR_ACCESS_DENIED);
+            return 0;
+        }
+        // The chain of procedures is in the whole record alone.
+        const auto whole = table.Get(window);
+        if (!whole) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return 0;
         }
         if (platform::ProcedureTokens::IsToken(value) && !Local().procedureTokens().Resolve(value)) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return 0;
         }
-        // The chain of procedures is in the whole record alone.
-        if (const auto whole = table.Get(window))
-            previous = SetProcedure(*whole, value);
+        previous = SetProcedure(*whole, value);
         break;
+    }
     case GWL_USERDATA:
         previous = Local().SetUserData(window, value);
         break;
     default:
-        SetLastError(ERROR_INVALID_INDEX);
+        SetLastError(table.Exists(window) ? ERROR_INVALID_INDEX : ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
     if (!previous) {

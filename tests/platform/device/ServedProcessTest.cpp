@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -38,6 +39,30 @@ TEST_F(ServedProcessTest, ASecondPushConnectionIsRefusedEvenOnceTheFirstHasFaile
     auto second = FrameSocket::Pair();
     ASSERT_TRUE(second);
     EXPECT_FALSE(process.AttachPushes(second->first));
+}
+
+TEST_F(ServedProcessTest, APushTheSocketTakesOnlyInPartArrivesWholeAndAheadOfThoseAfterIt)
+{
+    platform::ServedProcess process(0x10000, {});
+    auto ends = FrameSocket::Pair();
+    ASSERT_TRUE(ends);
+    ASSERT_TRUE(process.AttachPushes(ends->first));
+    // Far more than a socket's buffer: the pusher writes what it takes, and
+    // the writer the rest, before anything pushed after it.
+    std::vector<std::vector<uint8_t>> pushes{std::vector<uint8_t>(4 * 1024 * 1024)};
+    for (size_t at = 0; at < pushes[0].size(); ++at)
+        pushes[0][at] = uint8_t(at * 7);
+    pushes.push_back({1});
+    pushes.push_back({});
+    pushes.push_back({2, 3});
+    for (const auto& push : pushes)
+        ASSERT_NE(process.Push(push), 0u) << "a push never waits for the reader";
+
+    for (const auto& push : pushes) {
+        const auto received = ends->second.Receive();
+        ASSERT_TRUE(received);
+        EXPECT_TRUE(*received == push) << "a push of " << push.size() << " bytes";
+    }
 }
 
 } // namespace

@@ -196,6 +196,15 @@ TEST_F(WindowLinkTest, AProcessThatEndsTakesItsWindowsAndAnswersWhatWasSentToIt)
     EXPECT_EQ(FindWindowW(u"ProbeWindow", nullptr), 0u);
     for (const platform::WindowInfo& window : platform::ListWindows())
         EXPECT_NE(window.processId, process);
+    // The sender asks nothing before a send to another process's window: the
+    // device's answer tells it the window was gone.
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(SendMessageW(probe, kDouble, 1, 0), 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_WINDOW_HANDLE));
+    DWORD_PTR answer = 0xdeadbeef;
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(SendMessageTimeoutW(probe, kDouble, 1, 0, SMTO_NORMAL, 1000, &answer), 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_WINDOW_HANDLE));
 }
 
 TEST_F(WindowLinkTest, SendsBetweenProcessesThatSendBackDoNotDeadlock)

@@ -70,9 +70,8 @@ std::optional<PushedSend> ReadSendPush(const std::vector<uint8_t>& bytes)
     return sent;
 }
 
-// The token and result of an answer pushed back to a sender, or of a
-// process's answer note.
-std::optional<std::pair<uint64_t, int64_t>> ReadAnswer(std::span<const uint8_t> bytes, uint8_t expectedKind)
+// The token and result of a process's answer note.
+std::optional<std::pair<uint64_t, int64_t>> ReadAnswerNote(std::span<const uint8_t> bytes)
 {
     WireReader reader(bytes);
     uint8_t service = 0;
@@ -80,9 +79,30 @@ std::optional<std::pair<uint64_t, int64_t>> ReadAnswer(std::span<const uint8_t> 
     uint64_t token = 0;
     int64_t result = 0;
     if (!reader.U8(service) || service != uint8_t(DeviceServiceId::Windows) || !reader.U8(kind) ||
-        kind != expectedKind || !reader.U64(token) || !reader.I64(result) || !reader.AtEnd())
+        kind != uint8_t(WindowNote::Answer) || !reader.U64(token) || !reader.I64(result) || !reader.AtEnd())
         return std::nullopt;
     return std::pair(token, result);
+}
+
+// An answer pushed back to a sender.
+struct AnswerPush {
+    uint64_t token = 0;
+    int64_t result = 0;
+    bool windowGone = false;
+    bool operator==(const AnswerPush&) const = default;
+};
+
+std::optional<AnswerPush> ReadAnswerPush(std::span<const uint8_t> bytes)
+{
+    WireReader reader(bytes);
+    uint8_t service = 0;
+    uint8_t kind = 0;
+    AnswerPush answer;
+    if (!reader.U8(service) || service != uint8_t(DeviceServiceId::Windows) || !reader.U8(kind) ||
+        kind != uint8_t(WindowPush::Answer) || !reader.U64(answer.token) || !reader.I64(answer.result) ||
+        !reader.Flag(answer.windowGone) || !reader.AtEnd())
+        return std::nullopt;
+    return answer;
 }
 
 WireWriter SendNote(uint64_t token, HWND window, UINT message, const MessageCargo& cargo = {},
@@ -251,7 +271,7 @@ TEST_F(WindowServerTest, ASendGoesToTheWindowsProcessAndItsAnswerBackToTheSender
     pushes = TakePushes();
     ASSERT_EQ(pushes.size(), 1u);
     EXPECT_EQ(pushes[0].process, kFirst);
-    EXPECT_EQ(ReadAnswer(pushes[0].bytes, uint8_t(WindowPush::Answer)), std::pair(uint64_t(77), int64_t(42)));
+    EXPECT_EQ(ReadAnswerPush(pushes[0].bytes), (AnswerPush{.token = 77, .result = 42}));
 
     Tell(kSecond, AnswerNote(sent->token, 43));
     EXPECT_TRUE(TakePushes().empty()) << "a send is answered once";
@@ -278,7 +298,7 @@ TEST_F(WindowServerTest, ACallOfAProcedureGoesToTheThreadThatSetItAndItsAnswerBa
     pushes = TakePushes();
     ASSERT_EQ(pushes.size(), 1u);
     EXPECT_EQ(pushes[0].process, kSecond);
-    EXPECT_EQ(ReadAnswer(pushes[0].bytes, uint8_t(WindowPush::Answer)), std::pair(uint64_t(31), int64_t(7)));
+    EXPECT_EQ(ReadAnswerPush(pushes[0].bytes), (AnswerPush{.token = 31, .result = 7}));
 }
 
 TEST_F(WindowServerTest, AProcessThatLeavesTakesItsProceduresOutOfOtherWindowsChains)
@@ -329,14 +349,20 @@ TEST_F(WindowServerTest, ANotificationIsPushedWithoutWaitingForAnAnswer)
 
 TEST_F(WindowServerTest, ASendNobodyWillAnswerIsAnsweredWithZeroAtOnce)
 {
+    // The sender asked the table for nothing: the answer says whether the
+    // window was there at all.
     const struct {
         const char* name;
         std::function<HWND()> window;
+        bool windowGone;
     } cases[] = {
-        {.name = "a window that is gone", .window = [] { return kNoWindow; }},
+        {.name = "a window that is gone", .window = [] { return kNoWindow; }, .windowGone = true},
         {.name = "a window of a process that is not linked",
-         .window = [&] { return AddWindow(0x30000, kThread); }},
-        {.name = "the desktop window, of no thread", .window = [&] { return table().root(); }},
+         .window = [&] { return AddWindow(0x30000, kThread); },
+         .windowGone = false},
+        {.name = "the desktop window, of no thread",
+         .window = [&] { return table().root(); },
+         .windowGone = false},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -344,8 +370,8 @@ TEST_F(WindowServerTest, ASendNobodyWillAnswerIsAnsweredWithZeroAtOnce)
         const auto pushes = TakePushes();
         ASSERT_EQ(pushes.size(), 1u);
         EXPECT_EQ(pushes[0].process, kFirst);
-        EXPECT_EQ(ReadAnswer(pushes[0].bytes, uint8_t(WindowPush::Answer)),
-                  std::pair(uint64_t(5), int64_t(0)));
+        EXPECT_EQ(ReadAnswerPush(pushes[0].bytes),
+                  (AnswerPush{.token = 5, .result = 0, .windowGone = row.windowGone}));
     }
 }
 
@@ -523,7 +549,7 @@ TEST_F(WindowServerTest, AProcessThatLeavesTakesItsWindowsAndAnswersWhatWasSentT
     const auto pushes = TakePushes();
     ASSERT_EQ(pushes.size(), 1u);
     EXPECT_EQ(pushes[0].process, kFirst);
-    EXPECT_EQ(ReadAnswer(pushes[0].bytes, uint8_t(WindowPush::Answer)), std::pair(uint64_t(8), int64_t(0)));
+    EXPECT_EQ(ReadAnswerPush(pushes[0].bytes), (AnswerPush{.token = 8, .result = 0}));
     EXPECT_FALSE(table().Exists(top));
     EXPECT_FALSE(table().Exists(child));
     EXPECT_FALSE(table().Exists(othersChild)) << "children go with their parent";
@@ -938,7 +964,7 @@ TEST_F(MessageLinkTest, APushedSendWaitsInTheThreadsQueueAndItsAnswerGoesBack)
 
     queue.Answer(*sent, 12);
     ASSERT_EQ(notes_.size(), 1u);
-    EXPECT_EQ(ReadAnswer(notes_[0], uint8_t(WindowNote::Answer)), std::pair(uint64_t(31), int64_t(12)));
+    EXPECT_EQ(ReadAnswerNote(notes_[0]), std::pair(uint64_t(31), int64_t(12)));
 }
 
 TEST_F(MessageLinkTest, APushedSendNobodyWillRunIsAnsweredWithZero)
@@ -972,7 +998,7 @@ TEST_F(MessageLinkTest, APushedSendNobodyWillRunIsAnsweredWithZero)
             }
         }).join();
         ASSERT_EQ(notes_.size(), 1u);
-        EXPECT_EQ(ReadAnswer(notes_[0], uint8_t(WindowNote::Answer)), std::pair(uint64_t(4), int64_t(0)));
+        EXPECT_EQ(ReadAnswerNote(notes_[0]), std::pair(uint64_t(4), int64_t(0)));
     }
 }
 
@@ -1007,10 +1033,10 @@ TEST_F(MessageLinkTest, AnAnswerForASenderThatGaveUpIsDropped)
     link_->Abandon(abandoned);
 
     WireWriter late = ServiceMessage(WindowPush::Answer);
-    late.U64(tokenOf(notes_[0])).I64(5);
+    late.U64(tokenOf(notes_[0])).I64(5).Flag(false);
     Receive(late);
     WireWriter answer = ServiceMessage(WindowPush::Answer);
-    answer.U64(tokenOf(notes_[1])).I64(6);
+    answer.U64(tokenOf(notes_[1])).I64(6).Flag(false);
     Receive(answer);
 
     EXPECT_FALSE(abandoned->answered);

@@ -307,6 +307,9 @@ TEST_F(WindowPositionTest, ZOrderKeepsTheTopmostBandAbove)
     EXPECT_EQ(GetWindow(c, GW_HWNDPREV), b);
     EXPECT_EQ(GetWindow(b, GW_HWNDPREV), 0u);
     EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), 0u);
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(GetWindow(a, GW_CHILD + 1), 0u);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER)) << "a relation the platform does not know";
 
     SetLastError(0xdeadbeef);
     const HWND child = NewWindow(WS_CHILD, a);

@@ -107,7 +107,8 @@ void MessageLink::ReceiveAnswer(wire::WireReader& push)
 {
     uint64_t token = 0;
     int64_t result = 0;
-    if (!push.U64(token) || !push.I64(result) || !push.AtEnd())
+    bool windowGone = false;
+    if (!push.U64(token) || !push.I64(result) || !push.Flag(windowGone) || !push.AtEnd())
         return;
     Waiting waiting;
     {
@@ -118,7 +119,11 @@ void MessageLink::ReceiveAnswer(wire::WireReader& push)
         waiting = std::move(it->second);
         waiting_.erase(it);
     }
-    if (waiting.replyTo)
+    if (!waiting.replyTo)
+        return;
+    if (windowGone)
+        waiting.replyTo->AnswerWindowGone(*waiting.sent);
+    else
         waiting.replyTo->Answer(*waiting.sent, LRESULT(result));
 }
 

@@ -53,6 +53,11 @@ std::optional<WindowFacts> RemoteWindowTable::Facts(HWND window) const
     return record ? std::optional<WindowFacts>(std::move(*record)) : std::nullopt;
 }
 
+std::optional<WindowFacts> RemoteWindowTable::FactsAtHand(HWND window) const
+{
+    return own_ ? own_->Find(window) : std::nullopt;
+}
+
 bool RemoteWindowTable::Exists(HWND window) const
 {
     if (own_ && own_->Has(window))

@@ -3,14 +3,15 @@
 // in the device's state folder. Each connection is served by a thread of its
 // own; a connection that sends something unreadable gets an error answer or
 // is dropped, and never brings the service down. A process links up with a
-// Hello and gets a device process id; pushes to it are queued and written by
-// a thread of its own, so a process that stops reading never holds up the
-// service; one that falls too far behind is cut off, as if it had ended. It
-// leaves the device when its last connection closes. The service serves a
-// bounded number of connections and drops one that stops in the middle of a
-// frame, so that idle or stalled peers cannot exhaust it. Stopping the
-// service ends every connection, and the server waits for each of its threads
-// before it goes, so that a service may come and go within a process.
+// Hello and gets a device process id; a push to it is written at once, or
+// queued for a thread of its own while the socket is full, so a process that
+// stops reading never holds up the service; one that falls too far behind is
+// cut off, as if it had ended. It leaves the device when its last connection
+// closes. The service serves a bounded number of connections and drops one
+// that stops in the middle of a frame, so that idle or stalled peers cannot
+// exhaust it. Stopping the service ends every connection, and the server
+// waits for each of its threads before it goes, so that a service may come
+// and go within a process.
 #pragma once
 
 #include "platform/device/Clock.h"

@@ -1,7 +1,11 @@
 // The device service's record of one linked process: who it is, and the queue
-// of pushes waiting to go out on its push connection. A thread of its own
-// writes them, so a process that stops reading holds up only its own pushes;
-// pushes queued before the push connection arrives wait for it. A process
+// of pushes waiting to go out on its push connection. A push that finds
+// nothing ahead of it is written at once by whoever pushes, as far as the
+// socket takes it without waiting: a hand-over to another thread would cost
+// every message between processes a wake-up. What the socket does not take
+// waits in the queue for a thread of its own, so a process that stops reading
+// holds up only its own pushes; pushes queued before the push connection
+// arrives wait for it. A process
 // that falls so far behind that its queue would pass kMaxQueuedBytes, or
 // whose push connection fails, is told to the service as fallen behind: the
 // service cuts it off rather than hold its pushes without end.
@@ -48,7 +52,17 @@ public:
     void Leave();
 
 private:
+    // A frame and how many of its bytes have gone.
+    struct Pending {
+        std::vector<uint8_t> payload;
+        size_t sent = 0;
+    };
+
     void WritePushes(wire::FrameSocket connection);
+    // Writes what the socket takes of the push at once when nothing is ahead
+    // of it, and queues the rest for the writer; with mutex_ held. False when
+    // the push connection failed.
+    bool WriteOrQueue(std::vector<uint8_t> push);
     // Drops the queue and stops the writer for good, with mutex_ held.
     void Drop();
 
@@ -56,15 +70,18 @@ private:
     const std::function<void()> fellBehind_;
     std::mutex mutex_;
     std::condition_variable queued_;
-    std::deque<std::vector<uint8_t>> pushes_;
+    std::deque<Pending> pushes_;
+    // The writer is writing a push it took from the queue.
+    bool writing_ = false;
     size_t queuedBytes_ = 0;
     uint64_t lastPlace_ = 0;
     bool left_ = false;
-    // Another duplicate of the push connection's socket, by which Leave wakes
-    // a writer that a full socket holds up. The writer closes its own when a
-    // send fails; this one stays open until the writer has ended, so that
-    // Leave never reaches a socket that took the closed one's number.
-    int pushSocket_ = -1;
+    // Another duplicate of the push connection's socket, by which pushes are
+    // written at once and Leave wakes a writer that a full socket holds up.
+    // The writer closes its own when a send fails; this one stays open until
+    // the writer has ended, so that Leave never reaches a socket that took
+    // the closed one's number.
+    wire::FrameSocket pushSocket_;
     std::thread writer_;
 };
 

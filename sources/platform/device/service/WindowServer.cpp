@@ -122,8 +122,11 @@ void WindowServer::Send(DWORD caller, wire::WireReader& note)
     const InFlight waiting{.sender = caller, .senderToken = token};
     // A sender that is not a linked process (a tool) would wait for nothing:
     // it sends with a request instead.
-    if (!PushSend(outgoing, waiting) && !outgoing.notify && caller != 0)
-        Deliver(waiting, 0);
+    if (PushSend(outgoing, waiting) || outgoing.notify || caller == 0)
+        return;
+    // A window of no thread (the root) answers 0; one that is not there fails
+    // the send, whose sender asked the table for nothing first.
+    Deliver(waiting, 0, table_.Exists(outgoing.window) ? Reach::Reached : Reach::NoWindow);
 }
 
 void WindowServer::Answered(DWORD caller, wire::WireReader& note)
@@ -241,7 +244,7 @@ bool WindowServer::PushSend(const SentMessage& outgoing, InFlight waiting)
     return inFlight_.erase(token) == 0;
 }
 
-void WindowServer::Deliver(const InFlight& waiting, LRESULT result)
+void WindowServer::Deliver(const InFlight& waiting, LRESULT result, Reach reach)
 {
     if (waiting.tool) {
         {
@@ -255,7 +258,7 @@ void WindowServer::Deliver(const InFlight& waiting, LRESULT result)
     if (waiting.sender == 0)
         return;
     wire::WireWriter push = wire::ServiceMessage(wire::WindowPush::Answer);
-    push.U64(waiting.senderToken).I64(result);
+    push.U64(waiting.senderToken).I64(result).Flag(reach == Reach::NoWindow);
     push_(waiting.sender, push.Take());
 }
 

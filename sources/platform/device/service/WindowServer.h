@@ -48,6 +48,10 @@ private:
         bool answered = false;
         LRESULT result = 0;
     };
+    // Whether a send found its window: a sender asks the table for nothing
+    // before it sends to another process's window, and learns from the answer
+    // that there was none.
+    enum class Reach { Reached, NoWindow };
     // A send waiting for its answer, by the service's token.
     struct InFlight {
         // 0 for a tool, which waits on tool.
@@ -75,7 +79,7 @@ private:
     // What tells a process of a change to one of its windows.
     static std::vector<uint8_t> FactsPush(const WindowFacts& facts, LocalWindowTable::FactsChange change);
     // Delivers the answer to whoever waits for it.
-    void Deliver(const InFlight& waiting, LRESULT result);
+    void Deliver(const InFlight& waiting, LRESULT result, Reach reach = Reach::Reached);
 
     const std::shared_ptr<Clock> clock_;
     const PushTo push_;

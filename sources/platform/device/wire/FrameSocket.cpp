@@ -69,31 +69,37 @@ void FrameSocket::Close()
     descriptor_ = -1;
 }
 
-bool FrameSocket::WriteAll(std::span<iovec> pieces)
+std::optional<size_t> FrameSocket::WriteFrame(std::span<const uint8_t> payload, size_t sent, int flags)
 {
-    while (!pieces.empty()) {
+    const uint32_t size = uint32_t(payload.size());
+    uint8_t header[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};
+    const size_t total = sizeof header + payload.size();
+    // The length and the payload leave in one call: two would cost a second
+    // system call, and the peer a second wake-up, for every frame.
+    while (sent < total) {
+        iovec pieces[2];
+        size_t count = 0;
+        if (sent < sizeof header)
+            pieces[count++] = {header + sent, sizeof header - sent};
+        const size_t into = sent < sizeof header ? 0 : sent - sizeof header;
+        if (into < payload.size())
+            pieces[count++] = {const_cast<uint8_t*>(payload.data()) + into, payload.size() - into};
         msghdr message{};
-        message.msg_iov = pieces.data();
-        message.msg_iovlen = pieces.size();
+        message.msg_iov = pieces;
+        message.msg_iovlen = count;
         // MSG_NOSIGNAL: a peer that went away must fail the send, not end the
         // process with SIGPIPE.
-        const ssize_t written = ::sendmsg(descriptor_, &message, MSG_NOSIGNAL);
+        const ssize_t written = ::sendmsg(descriptor_, &message, MSG_NOSIGNAL | flags);
         if (written < 0 && errno == EINTR)
             continue;
+        if (written < 0 && (flags & MSG_DONTWAIT) && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return sent;
         if (written <= 0)
-            return false;
+            return std::nullopt;
         // A full socket takes part of a frame: the rest goes after it.
-        size_t left = size_t(written);
-        while (!pieces.empty() && left >= pieces.front().iov_len) {
-            left -= pieces.front().iov_len;
-            pieces = pieces.subspan(1);
-        }
-        if (!pieces.empty()) {
-            pieces.front().iov_base = static_cast<uint8_t*>(pieces.front().iov_base) + left;
-            pieces.front().iov_len -= left;
-        }
+        sent += size_t(written);
     }
-    return true;
+    return sent;
 }
 
 bool FrameSocket::ReadAll(uint8_t* bytes, size_t count, int limit)
@@ -120,14 +126,19 @@ bool FrameSocket::ReadAll(uint8_t* bytes, size_t count, int limit)
 
 bool FrameSocket::Send(std::span<const uint8_t> payload)
 {
+    return SendRest(payload, 0);
+}
+
+std::optional<size_t> FrameSocket::TrySend(std::span<const uint8_t> payload)
+{
     if (!valid() || payload.size() > kMaxFrameSize)
-        return false;
-    const uint32_t size = uint32_t(payload.size());
-    uint8_t header[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};
-    // The length and the payload leave in one call: two would cost a second
-    // system call, and the peer a second wake-up, for every frame.
-    iovec pieces[2] = {{header, sizeof header}, {const_cast<uint8_t*>(payload.data()), payload.size()}};
-    if (WriteAll(std::span(pieces, payload.empty() ? 1 : 2)))
+        return std::nullopt;
+    return WriteFrame(payload, 0, MSG_DONTWAIT);
+}
+
+bool FrameSocket::SendRest(std::span<const uint8_t> payload, size_t sent)
+{
+    if (valid() && payload.size() <= kMaxFrameSize && WriteFrame(payload, sent, 0))
         return true;
     Close();
     return false;

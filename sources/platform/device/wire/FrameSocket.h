@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <optional>
 #include <span>
-#include <sys/uio.h>
 #include <utility>
 #include <vector>
 
@@ -38,6 +37,12 @@ public:
     int descriptor() const { return descriptor_; }
 
     bool Send(std::span<const uint8_t> payload);
+    // Writes what the socket takes of the frame at once, without waiting: how
+    // many of its bytes (length included) went, nothing when the connection
+    // failed, which leaves the socket open. SendRest then writes the rest.
+    std::optional<size_t> TrySend(std::span<const uint8_t> payload);
+    // The frame's bytes from sent on, waiting as long as it takes.
+    bool SendRest(std::span<const uint8_t> payload, size_t sent);
     // Waits for a frame as long as it takes to start; once it has, a pause of
     // more than stallLimit between its bytes fails it (zero: no limit).
     std::optional<std::vector<uint8_t>> Receive(uint32_t maxSize = kMaxFrameSize,
@@ -45,8 +50,11 @@ public:
     void Close();
 
 private:
-    // Writes every piece in turn, in as few calls as the socket takes them.
-    bool WriteAll(std::span<iovec> pieces);
+    // Writes the frame's bytes from sent on, in as few calls as the socket
+    // takes them; without waiting (MSG_DONTWAIT in flags) it stops where the
+    // socket is full. How many of the frame's bytes have gone; nothing on a
+    // failure.
+    std::optional<size_t> WriteFrame(std::span<const uint8_t> payload, size_t sent, int flags);
     // limit: how long to wait for each piece, in milliseconds; -1 for ever.
     bool ReadAll(uint8_t* bytes, size_t count, int limit);
 

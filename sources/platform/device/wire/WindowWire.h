@@ -105,7 +105,8 @@ enum class WindowPush : uint8_t {
     Post = 1,
     // u64 token (0 for a notification), u32 thread id, then as the note.
     Send,
-    // u64 token of the sender, i64 result.
+    // u64 token of the sender, i64 result, flag: the window was gone before
+    // the send could go to its thread.
     Answer,
     // u32 thread id.
     PaintChanged,
