@@ -39,6 +39,12 @@ void Logoff();
 bool Send(MessageKind kind, std::vector<TextPair>& recipients, std::u16string_view text);
 // Sends one SMS through the platform's SMS interface; true when it went.
 bool SendSms(std::u16string_view number, std::u16string_view text);
+// Opens the platform's compose window filled in; true when it opened. Email
+// without an account goes from "ActiveSync"; Mms from "MMS" when that store
+// exists, else "SMS". Empty texts are left out.
+bool ComposeMessage(MessageKind kind, std::u16string_view to, std::u16string_view account,
+                    std::u16string_view text, std::u16string_view subject,
+                    const std::vector<std::u16string>& attachments);
 // The display names of the stores other than "SMS" and "MMS", in order.
 void ListAccounts(std::vector<std::u16string>& accounts);
 // The platform's "SMSDeliveryNotify" setting.
@@ -54,6 +60,11 @@ std::unique_ptr<MessageRecord> LoadMessageRecord(MessageStore& store, const std:
 MessageFolder FolderOf(MessageStore& store, const std::vector<uint8_t>& entryId);
 // Allocates the address list of the recipients and adds them to message.
 HRESULT AddRecipients(IMessage* message, const std::vector<TextPair>& recipients);
+// The text in the user's default ANSI code page with its terminator, the
+// bytes packed into units for the fields typed as wide text that carry them,
+// so that read as wide text they end in a whole zero unit. False when the
+// code page cannot be had or cannot convert.
+bool ToAnsiUnits(std::u16string_view text, std::u16string& units);
 
 inline constexpr DWORD kDefaultPhoneCounter = 7;
 inline constexpr std::u16string_view kDefaultPattern = u"name <phone>";

@@ -3,6 +3,7 @@
 #include "data/PhoneNumber.h"
 #include "phone/MessageStore.h"
 #include "phone/MessageWriter.h"
+#include "phone/Messaging.h"
 #include "platform/registry/registry.h"
 
 #include <cstdlib>
@@ -61,6 +62,12 @@ void MarkUnicode(IMessage* message)
 void SendThroughStore(MessageStore& store, MessageKind kind, const std::vector<TextPair>& recipients,
                       std::u16string_view text, bool& submitted)
 {
+    // A business card travels as code-page bytes in the subject.
+    std::u16string subject(text);
+    if (kind == MessageKind::SmsVCard && !MessageWriter::ToAnsiUnits(text, subject)) {
+        WriteLogWarning(u"MW::MS > cp");
+        return;
+    }
     SPropTagArray draftsTag{1, {PR_CE_IPM_DRAFTS_ENTRYID}};
     ULONG count = 0;
     LPSPropValue drafts = nullptr;
@@ -89,7 +96,6 @@ void SendThroughStore(MessageStore& store, MessageKind kind, const std::vector<T
     MessageWriter::AddRecipients(message, recipients);
 
     const KindInfo info = InfoOf(kind);
-    std::u16string subject(text);
     std::u16string messageClass = info.messageClass;
     SPropValue values[6] = {Value(PR_MESSAGE_FLAGS),
                             Value(PR_MSG_STATUS),
@@ -185,6 +191,7 @@ bool Send(MessageKind kind, std::vector<TextPair>& recipients, std::u16string_vi
     try {
         for (TextPair& recipient : recipients)
             PhoneNumber::Strip(recipient.second);
+        Messaging::StartClientInBackground();
         MessageStore* store = FindStore(kind);
         if (!store && kind == MessageKind::Mms)
             store = FindStore(MessageKind::Sms);

@@ -1,11 +1,13 @@
 #include "support/BoundedWait.h"
 #include "support/DeviceTest.h"
+#include "support/MovingClock.h"
 
 #include "app/RegistryHelpers.h"
 #include "phone/MessageAdviseSink.h"
 #include "phone/MessageStore.h"
 #include "phone/MessageStoreListener.h"
 #include "phone/MessageWriter.h"
+#include "platform/device/DeviceSettings.h"
 #include "platform/device/MessagingService.h"
 #include "platform/mapi/mapi.h"
 #include "platform/registry/registry.h"
@@ -105,6 +107,10 @@ protected:
         DeviceTest::TearDown();
     }
     platform::MessagingService& messaging() { return device().messaging(); }
+    static bool Send(MessageKind kind, std::vector<TextPair>& recipients, std::u16string_view text)
+    {
+        return CallMovingClock([&] { return MessageWriter::Send(kind, recipients, text); });
+    }
     void LogOn()
     {
         ASSERT_EQ(MAPIInitialize(nullptr), S_OK);
@@ -191,7 +197,7 @@ TEST_F(MessageStoresTest, SendPutsAnSmsThroughTheStoreWithItsProperties)
         SetDeliveryReports(reports);
         LogOn();
         std::vector<TextPair> recipients{{u"", u"+49 (30) 123"}, {u"Anna Berg", u"0171-555"}};
-        ASSERT_TRUE(MessageWriter::Send(MessageKind::Sms, recipients, u"Hello"));
+        ASSERT_TRUE(Send(MessageKind::Sms, recipients, u"Hello"));
         MessageWriter::Logoff();
 
         const std::vector<StoredMessage> messages = Messages();
@@ -230,19 +236,19 @@ TEST_F(MessageStoresTest, SendPutsAnSmsThroughTheStoreWithItsProperties)
 TEST_F(MessageStoresTest, SendAnswersFalseUnlessTheMessageWasSubmitted)
 {
     std::vector<TextPair> recipients{{u"", u"123"}};
-    EXPECT_FALSE(MessageWriter::Send(MessageKind::Sms, recipients, u"no store"));
-    EXPECT_FALSE(MessageWriter::Send(MessageKind::Mms, recipients, u"no store"));
+    EXPECT_FALSE(Send(MessageKind::Sms, recipients, u"no store"));
+    EXPECT_FALSE(Send(MessageKind::Mms, recipients, u"no store"));
     LogOn();
     for (const MessagingStep step :
          {MessagingStep::OpenFolder, MessagingStep::CreateMessage, MessagingStep::Submit}) {
         SCOPED_TRACE(platform::MessagingStepName(step));
         ASSERT_EQ(messaging().SetFault(step, DWORD(E_FAIL)), ERROR_SUCCESS);
-        EXPECT_FALSE(MessageWriter::Send(MessageKind::Sms, recipients, u"fails"));
+        EXPECT_FALSE(Send(MessageKind::Sms, recipients, u"fails"));
         ASSERT_EQ(messaging().SetFault(step, DWORD(S_OK)), ERROR_SUCCESS);
     }
     // A failed property or recipient step is logged and the message still goes.
     ASSERT_EQ(messaging().SetFault(MessagingStep::SetProps, DWORD(E_FAIL)), ERROR_SUCCESS);
-    EXPECT_TRUE(MessageWriter::Send(MessageKind::Sms, recipients, u"goes"));
+    EXPECT_TRUE(Send(MessageKind::Sms, recipients, u"goes"));
     ASSERT_EQ(messaging().SetFault(MessagingStep::SetProps, DWORD(S_OK)), ERROR_SUCCESS);
     std::vector<platform::OutgoingMessage> out;
     ASSERT_EQ(messaging().Sent(out), ERROR_SUCCESS);
@@ -253,7 +259,7 @@ TEST_F(MessageStoresTest, MmsGoesThroughTheSmsStoreWhenThereIsNoMmsStore)
 {
     LogOn();
     std::vector<TextPair> recipients{{u"", u"123"}};
-    ASSERT_TRUE(MessageWriter::Send(MessageKind::Mms, recipients, u"picture"));
+    ASSERT_TRUE(Send(MessageKind::Mms, recipients, u"picture"));
     std::vector<platform::OutgoingMessage> out;
     ASSERT_EQ(messaging().Sent(out), ERROR_SUCCESS);
     ASSERT_EQ(out.size(), 1u);
@@ -405,6 +411,137 @@ TEST_F(MessageStoresTest, SendSmsFailsWhenTheInterfaceDoes)
     std::vector<platform::OutgoingMessage> out;
     ASSERT_EQ(messaging().Sent(out), ERROR_SUCCESS);
     EXPECT_TRUE(out.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The code-page bytes a business card's text carries in a wide field, up to
+// the zero byte or the zero unit that ends them.
+std::string CardBytes(std::u16string_view units)
+{
+    std::string bytes;
+    for (const char16_t unit : units) {
+        for (const char byte : {char(unit & 0xFF), char(unit >> 8)}) {
+            if (byte == 0)
+                return bytes;
+            bytes += byte;
+        }
+    }
+    return bytes;
+}
+
+TEST_F(MessageStoresTest, ABusinessCardGoesInTheUsersAnsiCodePage)
+{
+    device().settings().SetUserLocale(0x0419);
+    LogOn();
+    // With its terminator the first card takes an odd count of bytes, the
+    // second an even one: each must end in a whole zero unit.
+    const struct {
+        std::u16string text;
+        std::string bytes;
+    } cards[] = {{u"Ив", "\xC8\xE2"}, {u"Ива", "\xC8\xE2\xE0"}};
+    for (const auto& card : cards) {
+        SCOPED_TRACE(card.bytes.size());
+        std::vector<TextPair> recipients{{u"", u"123"}};
+        ASSERT_TRUE(Send(MessageKind::SmsVCard, recipients, card.text));
+        std::vector<platform::OutgoingMessage> out;
+        ASSERT_EQ(messaging().Sent(out), ERROR_SUCCESS);
+        ASSERT_FALSE(out.empty());
+        EXPECT_EQ(out.back().messageClass, u"IPM.SMStext.vCard");
+        EXPECT_EQ(CardBytes(out.back().text), card.bytes);
+        EXPECT_EQ(out.back().text.size(), (card.bytes.size() + 1) / 2) << "a whole zero unit ends the text";
+    }
+}
+
+TEST_F(MessageStoresTest, ComposeMessageFillsTheComposeWindow)
+{
+    device().settings().SetUserLocale(0x0419);
+    const struct {
+        const char* name;
+        bool loggedOn;
+        MessageKind kind;
+        std::u16string account;
+        std::u16string text;
+        std::vector<std::u16string> attachments;
+        DWORD flags;
+        std::u16string expectedAccount;
+        std::u16string messageClass;
+        std::u16string body;
+        std::string bodyBytes;
+    } cases[] = {
+        {.name = "e-mail without an account",
+         .kind = MessageKind::Email,
+         .text = u"Hello",
+         .flags = 1,
+         .expectedAccount = u"ActiveSync",
+         .messageClass = u"IPM.Note",
+         .body = u"Hello"},
+        {.name = "e-mail from an account",
+         .kind = MessageKind::Email,
+         .account = u"Work",
+         .flags = 1,
+         .expectedAccount = u"Work",
+         .messageClass = u"IPM.Note"},
+        {.name = "MMS with an MMS store",
+         .loggedOn = true,
+         .kind = MessageKind::Mms,
+         .attachments = {u"\\My Documents\\a.jpg", u"\\My Documents\\b.jpg"},
+         .flags = 1,
+         .expectedAccount = u"MMS",
+         .messageClass = u"IPM.MMS"},
+        {.name = "MMS without one",
+         .kind = MessageKind::Mms,
+         .flags = 1,
+         .expectedAccount = u"SMS",
+         .messageClass = u"IPM.MMS"},
+        {.name = "SMS",
+         .kind = MessageKind::Sms,
+         .text = u"Иван",
+         .flags = 1,
+         .expectedAccount = u"SMS",
+         .messageClass = u"IPM.SMStext",
+         .body = u"Иван"},
+        {.name = "business card",
+         .kind = MessageKind::SmsVCard,
+         .text = u"Иван",
+         .flags = 2,
+         .expectedAccount = u"SMS",
+         .messageClass = u"IPM.SMStext.vCard",
+         .bodyBytes = "\xC8\xE2\xE0\xED"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.loggedOn)
+            LogOn();
+        ASSERT_TRUE(MessageWriter::ComposeMessage(c.kind, u"<123>", c.account, c.text, u"", c.attachments));
+        if (c.loggedOn)
+            MessageWriter::Logoff();
+        std::vector<platform::ComposeRequest> requests;
+        ASSERT_EQ(messaging().ComposeRequests(requests), ERROR_SUCCESS);
+        ASSERT_FALSE(requests.empty());
+        const platform::ComposeRequest& request = requests.back();
+        EXPECT_EQ(request.source, u"MailComposeMessage");
+        EXPECT_EQ(request.flags, c.flags);
+        EXPECT_EQ(request.account, c.expectedAccount);
+        EXPECT_EQ(request.messageClass, c.messageClass);
+        EXPECT_EQ(request.to, u"<123>");
+        EXPECT_EQ(request.subject, u"");
+        EXPECT_EQ(request.body, c.body);
+        EXPECT_EQ(std::string(request.bodyBytes.begin(), request.bodyBytes.end()), c.bodyBytes);
+        EXPECT_EQ(request.attachments, c.attachments);
+        EXPECT_EQ(request.attachmentCount, c.attachments.size());
+    }
+}
+
+TEST_F(MessageStoresTest, ComposeMessageFailsWhenTheComposeWindowDoes)
+{
+    ASSERT_EQ(messaging().SetFault(MessagingStep::Compose, DWORD(E_FAIL)), ERROR_SUCCESS);
+    EXPECT_FALSE(MessageWriter::ComposeMessage(MessageKind::Sms, u"<123>", u"", u"Hi", u"", {}));
+    std::vector<platform::ComposeRequest> requests;
+    ASSERT_EQ(messaging().ComposeRequests(requests), ERROR_SUCCESS);
+    EXPECT_TRUE(requests.empty());
 }
 
 } // namespace

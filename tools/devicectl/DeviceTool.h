@@ -53,3 +53,6 @@ int CallListCommand(DeviceTool& tool, const Arguments& arguments);
 int PhoneAppCommand(DeviceTool& tool, const Arguments& arguments);
 // poom [ok|fail [create|logon]]
 int PoomCommand(DeviceTool& tool, const Arguments& arguments);
+// messages [accounts [NAME...] | fail STEP [CODE] | ok STEP], sms in NUMBER
+// TEXT, mms in NUMBER TEXT, sms read.
+int MessagingCommand(DeviceTool& tool, const std::string& command, const Arguments& arguments);

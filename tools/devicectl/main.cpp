@@ -42,6 +42,14 @@
 //   phoneapp windows               lists the phone application's windows
 //   poom [ok|fail [create|logon]]  shows or sets whether the contacts object
 //                                  model can be made and logged on to
+//   messages                       lists the message stores, their folders and
+//                                  messages, what was sent, the compose
+//                                  requests and the failing steps
+//   messages accounts [NAME...]    the device's mail accounts
+//   messages fail STEP [CODE]      a messaging step fails (E_FAIL by default)
+//   messages ok STEP               the step works again
+//   sms in NUMBER TEXT, mms in NUMBER TEXT  a message arrives, unread
+//   sms read                       the oldest unread SMS is read
 //   stop                           ends the device service
 // ROOT is HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE or HKEY_CLASSES_ROOT. HWND and
 // CALL are hexadecimal as listed ("0x" or not); other numbers are decimal
@@ -72,7 +80,9 @@ constexpr const char* kUsage =
     "  ussd answer TEXT|refuse|silent | network flash on|off\n"
     "  radio equipment STATE | imei SERIAL | reply refuse|fail|none REQUEST\n"
     "  phoneapp show main|log|dial|shortcut | phoneapp windows\n"
-    "  poom [ok|fail [create|logon]]\n";
+    "  poom [ok|fail [create|logon]]\n"
+    "  messages | messages accounts [NAME...] | messages fail STEP [CODE] | messages ok STEP\n"
+    "  sms in NUMBER TEXT | mms in NUMBER TEXT | sms read\n";
 
 int StopDevice(DeviceTool& tool)
 {
@@ -136,6 +146,8 @@ int main(int argc, char** argv)
         result = PhoneAppCommand(tool, rest);
     else if (command == "poom")
         result = PoomCommand(tool, rest);
+    else if (command == "messages" || command == "sms" || command == "mms")
+        result = MessagingCommand(tool, command, rest);
     if (result == 2)
         std::fputs(kUsage, stderr);
     return result;

@@ -116,9 +116,10 @@ struct OutgoingMessage {
     std::u16string messageClass;
 };
 
-// A request for the compose window (source "MailComposeMessage") or to the
-// messaging client's command line (source "tmail.exe"), with the fields it
-// had; body bytes hold a business card's code-page body.
+// A request for the compose window (source "MailComposeMessage"), to the
+// messaging client's command line (source "tmail.exe") or to the browser
+// (source "iexplore.exe", the address as its command line), with the fields
+// it had; body bytes hold a business card's code-page body.
 struct ComposeRequest {
     std::u16string source;
     DWORD flags = 0;

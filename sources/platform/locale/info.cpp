@@ -111,6 +111,9 @@ DWORD LocaleInfo(const NlsLocale& resolved, LCTYPE type, std::u16string& value)
         return platform::GetTimeMarker(locale, 0, value);
     case LOCALE_S2359:
         return platform::GetTimeMarker(locale, 12, value);
+    case LOCALE_IDEFAULTANSICODEPAGE:
+        value = platform::ToUtf16(std::to_string(platform::AnsiCodePageOf(resolved.lcid)));
+        return NO_ERROR;
     default:
         return ERROR_INVALID_FLAGS;
     }

@@ -1,6 +1,7 @@
 // National language support over ICU: locale information, time and date
 // formatting with the platform's format pictures, the system and user
-// defaults, and locale-aware comparison and mapping. The user locale and the
+// defaults, locale-aware comparison and mapping, and conversion between
+// UTF-16 and the code pages. The user locale and the
 // UI language are device settings (DeviceSettings); the system locale is the
 // user locale. LCIDs map to locales through ICU's own LCID table; one ICU
 // cannot map, or one the device does not have installed, fails with
@@ -36,6 +37,7 @@ inline constexpr LCTYPE LOCALE_S2359 = 0x0029;
 inline constexpr LCTYPE LOCALE_SENGLANGUAGE = 0x1001;
 inline constexpr LCTYPE LOCALE_SENGCOUNTRY = 0x1002;
 inline constexpr LCTYPE LOCALE_STIMEFORMAT = 0x1003;
+inline constexpr LCTYPE LOCALE_IDEFAULTANSICODEPAGE = 0x1004;
 
 inline constexpr DWORD TIME_NOMINUTESORSECONDS = 0x1;
 inline constexpr DWORD TIME_NOSECONDS = 0x2;
@@ -87,3 +89,25 @@ LANGID GetUserDefaultLangID();
 int CompareStringW(LCID locale, DWORD flags, LPCWSTR a, int aLength, LPCWSTR b, int bLength);
 int LCMapStringW(LCID locale, DWORD flags, LPCWSTR source, int sourceLength, LPWSTR destination,
                  int destinationLength);
+
+// The code pages are the ANSI pages of the locales the device has (874, 932,
+// 936, 949, 950, 1250 to 1258, each a locale's LOCALE_IDEFAULTANSICODEPAGE)
+// and CP_UTF8, converted through ICU; CP_ACP is the user locale's ANSI page.
+// Any other page fails with ERROR_INVALID_PARAMETER. Lengths of -1 take the
+// text up to its terminator and convert it too; a length of 0 for the result
+// asks for the size needed; a result buffer that is too small fails with
+// ERROR_INSUFFICIENT_BUFFER. A character the page lacks becomes defaultChar
+// (its first byte; "?" when null) and sets *usedDefault; both must be null for
+// CP_UTF8. MB_PRECOMPOSED changes nothing (ICU gives precomposed forms);
+// with MB_ERR_INVALID_CHARS bytes that are no character of the page fail with
+// ERROR_NO_UNICODE_TRANSLATION, otherwise they become U+FFFD. Other flags fail
+// with ERROR_INVALID_FLAGS.
+inline constexpr UINT CP_ACP = 0;
+inline constexpr UINT CP_UTF8 = 65001;
+inline constexpr DWORD MB_PRECOMPOSED = 0x1;
+inline constexpr DWORD MB_ERR_INVALID_CHARS = 0x8;
+
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength, LPSTR bytes, int byteLength,
+                        LPCSTR defaultChar, BOOL* usedDefault);
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int byteLength, LPWSTR wide,
+                        int wideLength);

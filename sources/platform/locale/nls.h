@@ -32,6 +32,9 @@ DWORD ResolveLocale(LCID lcid, NlsLocale& resolved);
 // map the UI language.
 icu::Locale UiLocale();
 
+// The ANSI code page of the locale's language.
+UINT AnsiCodePageOf(LCID lcid);
+
 // The part of an LCID that names the language and region.
 inline LANGID LanguageOf(LCID lcid)
 {

@@ -52,7 +52,7 @@ HRESULT MapiMessage::SaveChanges(ULONG)
 {
     if (const HRESULT fault = StepFault(MessagingStep::SaveChanges); fault != S_OK)
         return fault;
-    return HRESULT(Messaging().Save(message_));
+    return HRESULT_FROM_WIN32(Messaging().Save(message_));
 }
 
 HRESULT MapiMessage::GetProps(LPSPropTagArray tags, ULONG, ULONG* count, LPSPropValue* values)
@@ -165,7 +165,7 @@ HRESULT MapiMessage::SubmitMessage(ULONG)
         return fault;
     if (const DWORD saved = Messaging().Save(message_); saved != ERROR_SUCCESS)
         return HRESULT(saved);
-    return HRESULT(Messaging().Submit(message_.entryId));
+    return HRESULT_FROM_WIN32(Messaging().Submit(message_.entryId));
 }
 
 } // namespace platform

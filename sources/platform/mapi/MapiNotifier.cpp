@@ -105,7 +105,7 @@ HRESULT MapiNotifier::Advise(const EntryBytes& store, ULONG mask, IMAPIAdviseSin
         std::lock_guard guard(state_->mutex);
         state_->sinks.erase(connection);
         sink->Release();
-        return HRESULT(status);
+        return HRESULT_FROM_WIN32(status);
     }
     return S_OK;
 }
@@ -119,7 +119,7 @@ HRESULT MapiNotifier::Unadvise(ULONG connection)
         std::unique_lock lock(state_->mutex);
         const auto found = state_->sinks.find(connection);
         if (found == state_->sinks.end())
-            return status == ERROR_SUCCESS ? MAPI_E_NOT_FOUND : HRESULT(status);
+            return status == ERROR_SUCCESS ? MAPI_E_NOT_FOUND : HRESULT_FROM_WIN32(status);
         sink = found->second;
         state_->sinks.erase(found);
         std::erase_if(state_->queue, [&](const Batch& batch) { return batch.connection == connection; });

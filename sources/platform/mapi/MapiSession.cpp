@@ -15,7 +15,7 @@ HRESULT MapiSession::GetMsgStoresTable(ULONG, IMAPITable** table)
         return fault;
     std::vector<StoreInfo> stores;
     if (const DWORD status = Messaging().Stores(stores); status != ERROR_SUCCESS)
-        return HRESULT(status);
+        return HRESULT_FROM_WIN32(status);
     std::vector<MessageValues> rows;
     for (const StoreInfo& store : stores)
         rows.push_back(
@@ -36,7 +36,7 @@ HRESULT MapiSession::OpenMsgStore(ULONG_PTR, ULONG cbEntryId, LPENTRYID entryId,
     const EntryBytes id(bytes, bytes + cbEntryId);
     std::vector<StoreInfo> stores;
     if (const DWORD status = Messaging().Stores(stores); status != ERROR_SUCCESS)
-        return HRESULT(status);
+        return HRESULT_FROM_WIN32(status);
     for (StoreInfo& info : stores) {
         if (info.entryId == id) {
             *store = new MapiStore(std::move(info));

@@ -76,7 +76,7 @@ HRESULT MapiStore::Open(ULONG cbEntryId, LPENTRYID entryId, MessagingStep step, 
     case EntryKind::Folder: {
         std::vector<StoreInfo> stores;
         if (const DWORD status = Messaging().Stores(stores); status != ERROR_SUCCESS)
-            return HRESULT(status);
+            return HRESULT_FROM_WIN32(status);
         for (const StoreInfo& store : stores) {
             for (const EntryBytes& folder : store.folders) {
                 if (folder == id) {
@@ -92,7 +92,7 @@ HRESULT MapiStore::Open(ULONG cbEntryId, LPENTRYID entryId, MessagingStep step, 
     case EntryKind::Message: {
         StoredMessage message;
         if (const DWORD status = Messaging().Read(id, message); status != ERROR_SUCCESS)
-            return HRESULT(status);
+            return HRESULT_FROM_WIN32(status);
         *object = static_cast<IMessage*>(new MapiMessage(std::move(message)));
         if (objectType)
             *objectType = MAPI_MESSAGE;

@@ -37,7 +37,7 @@ HRESULT StepFault(MessagingStep step)
 {
     DWORD result = DWORD(S_OK);
     const DWORD status = Messaging().Fault(step, result);
-    return status != ERROR_SUCCESS ? HRESULT(status) : HRESULT(result);
+    return status != ERROR_SUCCESS ? HRESULT_FROM_WIN32(status) : HRESULT(result);
 }
 
 LPSPropValue PackValues(const MessageValues& values)

@@ -12,8 +12,10 @@
 // GetIDsFromNames (the named properties are the device's, created on
 // demand), ModifyRecipients (MODRECIP_ADD), GetRecipientTable, SaveChanges,
 // SubmitMessage; IMAPISession OpenEntry of a message. Everything else answers
-// MAPI_E_NO_SUPPORT. Every simulated step can be made to fail through the
-// messaging service (devicectl messages fail).
+// MAPI_E_NO_SUPPORT. MailComposeMessage opens no window: the messaging
+// service records the request with its fields (devicectl messages). Every
+// simulated step can be made to fail through the messaging service
+// (devicectl messages fail).
 #pragma once
 
 #include "platform/com/com.h"
@@ -308,3 +310,28 @@ SCODE MAPIAllocateBuffer(ULONG size, void** buffer);
 ULONG MAPIFreeBuffer(void* buffer);
 // Frees a row set and the values of each row.
 void FreeProws(LPSRowSet rows);
+
+// The compose window's fields, of the platform's size whatever a pointer's
+// size is here. With kComposeBodyBytes the body holds code-page bytes (a
+// business card) ended by a zero byte, not UTF-16; pszAttachments holds
+// cAttachments paths, each ended by its zero.
+inline constexpr UINT kMailComposeFieldsSize = 44;
+inline constexpr DWORD kComposeBodyText = 1;
+inline constexpr DWORD kComposeBodyBytes = 2;
+struct MAILCOMPOSEFIELDS {
+    UINT cbSize;
+    DWORD dwFlags;
+    LPCWSTR pszTo;
+    LPCWSTR pszCc;
+    LPCWSTR pszBcc;
+    LPCWSTR pszSubject;
+    LPCWSTR pszBody;
+    LPCWSTR pszAttachments;
+    DWORD cAttachments;
+    LPCWSTR pszAccount;
+    LPCWSTR pszMsgClass;
+};
+
+// E_INVALIDARG for no fields, another size, or attachments counted without
+// their list.
+HRESULT MailComposeMessage(MAILCOMPOSEFIELDS* fields);

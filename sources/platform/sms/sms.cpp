@@ -23,7 +23,7 @@ HRESULT Fault(MessagingStep step)
 {
     DWORD result = DWORD(S_OK);
     const DWORD status = Device::Current().messaging().Fault(step, result);
-    return status != ERROR_SUCCESS ? HRESULT(status) : HRESULT(result);
+    return status != ERROR_SUCCESS ? HRESULT_FROM_WIN32(status) : HRESULT(result);
 }
 
 bool IsOpen(SMS_HANDLE handle)
@@ -76,7 +76,7 @@ HRESULT SmsSendMessage(SMS_HANDLE handle, const SMS_ADDRESS*, const SMS_ADDRESS*
         std::memcpy(sent.text.data(), data, dataSize);
     if (providerDataSize)
         sent.providerData.assign(providerData, providerData + providerDataSize);
-    return HRESULT(Device::Current().messaging().SendSms(sent));
+    return HRESULT_FROM_WIN32(Device::Current().messaging().SendSms(sent));
 }
 
 HRESULT SmsClose(SMS_HANDLE handle)
