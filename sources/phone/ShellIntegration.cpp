@@ -191,7 +191,7 @@ void SetContactsRedirect(bool on)
         return;
     }
     std::u16string folder;
-    if (!GetAppPath(folder))
+    if (!ReadAppPath(folder))
         folder = GetAppFolder(kProgramFolder);
     SetShellEntry(kShellContacts, folder + u"\\" + std::u16string(kContactsLauncher));
 }
@@ -255,36 +255,6 @@ bool GetSkinSecurityValue()
 void SetSkinSecurityEnabled(bool on)
 {
     WriteNumber(HKEY_LOCAL_MACHINE, kPhoneSkinKey, u"Enabled", on ? 1 : 0);
-}
-
-bool SaveAppPath(std::u16string_view path)
-{
-    HKEY key = 0;
-    if (!OpenRegKey(HKEY_CURRENT_USER, kProgramKey, key, true))
-        return false;
-    const bool written = WriteRegString(key, u"sAppPath", path);
-    CloseRegKey(key);
-    return written;
-}
-
-bool GetAppPath(std::u16string& path)
-{
-    HKEY key = 0;
-    if (!OpenRegKey(HKEY_CURRENT_USER, kProgramKey, key, false))
-        return false;
-    std::u16string stored;
-    const bool read = ReadRegString(key, u"sAppPath", stored);
-    CloseRegKey(key);
-    if (!read || stored.empty())
-        return false;
-    path = std::move(stored);
-    return true;
-}
-
-bool IsAppPathMissing()
-{
-    std::u16string path;
-    return !GetAppPath(path);
 }
 
 std::u16string GetStartupShortcutPath()

@@ -1,21 +1,18 @@
 // The platform settings the program edits beside its own: the shell's
 // built-in application table (and pointing its contacts entry at the
 // program's contacts launcher), the Today item, the platform phone skin, the
-// start-up shortcut that starts the program hidden at boot, the program's
-// folder for the launchers, and the phone's display-sleep settings, which the
-// program switches off while it runs and keeps the old values of in its own
-// key. Every operation fails quietly: a key that cannot be opened makes a
-// query answer false (the skin query answers true) and a write do nothing.
-// They may be called from any thread.
+// start-up shortcut that starts the program hidden at boot, and the phone's
+// display-sleep settings, which the program switches off while it runs and
+// keeps the old values of in its own key. Every operation fails quietly: a
+// key that cannot be opened makes a query answer false (the skin query
+// answers true) and a write do nothing. They may be called from any thread.
 #pragma once
 
+#include "companion/AppPath.h"
 #include "platform/base/types.h"
 
 #include <string>
 #include <string_view>
-
-// The program's own key under HKEY_CURRENT_USER.
-inline constexpr std::u16string_view kProgramKey = u"Software\\Quillent\\Tolvar 3";
 
 // The entries of the shell's built-in application table.
 enum ShellAppKind {
@@ -63,11 +60,6 @@ bool IsSkinSecurityEnabled();
 // True when the platform phone skin's switch exists.
 bool GetSkinSecurityValue();
 void SetSkinSecurityEnabled(bool on);
-
-bool SaveAppPath(std::u16string_view path);
-// True when a folder is stored and not empty.
-bool GetAppPath(std::u16string& path);
-bool IsAppPathMissing();
 
 // The program's shortcut in the shell's start-up folder; empty when that
 // folder cannot be looked up.

@@ -17,6 +17,7 @@
 #include "phone/ShellIntegration.h"
 #include "phone/TapiLine.h"
 #include "phone/TapiPhone.h"
+#include "platform/base/errors.h"
 #include "platform/com/com.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/process.h"
@@ -44,6 +45,10 @@ namespace {
 
 constexpr WCHAR kSkinExtension[] = u"qlt";
 constexpr WCHAR kHiddenStart[] = u"-m";
+// Held by the copy that runs from the first step of its start-up on, so that
+// of two copies started together (by two launchers, say) only one goes on,
+// even before either has made its window.
+constexpr WCHAR kInstanceEventName[] = u"EventTolvarInstance";
 constexpr WORD kIconResource = 128;
 // The product number the news server is told; the other query values are
 // the program's, as the screens show them.
@@ -59,6 +64,7 @@ struct RunState {
     bool phoneWindowsTaken = false;
     bool listenersStarted = false;
     bool wakeupScheduled = false;
+    HANDLE instanceEvent = 0;
     std::unique_ptr<Display> display;
 };
 
@@ -121,7 +127,23 @@ void ExitInstance()
         state.listenersStarted = false;
         DbChangeListener::CloseAll();
     }
+    if (state.instanceEvent) {
+        CloseHandle(state.instanceEvent);
+        state.instanceEvent = 0;
+    }
     RestartAfterFailure();
+}
+
+// False when another copy holds the instance event already.
+bool ClaimInstance()
+{
+    const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, kInstanceEventName);
+    if (event != 0 && GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(event);
+        return false;
+    }
+    State().instanceEvent = event;
+    return true;
 }
 
 bool IsHiddenStart()
@@ -185,8 +207,10 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show
 bool InitApplication(HINSTANCE instance, int show)
 {
     CreateApplicationLock();
-    if (FindWindowW(kMainWindowClass, kMainWindowTitle) != 0) {
-        ActivateMainWindow(kPhoneKeyPageOffset, MessageDelivery::Send);
+    if (FindWindowW(kMainWindowClass, kMainWindowTitle) != 0 || !ClaimInstance()) {
+        // A copy that has no window yet is starting and shows itself.
+        if (FindWindowW(kMainWindowClass, kMainWindowTitle) != 0)
+            ActivateMainWindow(kPhoneKeyPageOffset, MessageDelivery::Send);
         return false;
     }
     SetAppInstance(instance);

@@ -1,7 +1,8 @@
 // The program's entry and its two start-up stages, the message loop of the
 // one UI thread, the orderly shut-down and the restart after a failure. The
 // program runs as a single instance: a second start brings the running one
-// forward on its call-button page and ends. Each shut-down step runs only
+// forward on its call-button page and ends, and one started while another
+// copy is still starting ends at once. Each shut-down step runs only
 // when its set-up step ran in this process, so a second copy or a start-up
 // that stopped early closes only what it opened.
 #pragma once

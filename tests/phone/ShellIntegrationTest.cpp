@@ -383,16 +383,16 @@ TEST_F(ShellIntegrationTest, ThePhoneSkinSwitch)
 TEST_F(ShellIntegrationTest, TheStoredProgramFolder)
 {
     std::u16string path = u"sentinel";
-    EXPECT_FALSE(GetAppPath(path));
+    EXPECT_FALSE(ReadAppPath(path));
     EXPECT_EQ(path, u"sentinel") << "left alone when missing";
     EXPECT_TRUE(IsAppPathMissing());
 
     ASSERT_TRUE(SaveAppPath(u""));
-    EXPECT_FALSE(GetAppPath(path));
+    EXPECT_FALSE(ReadAppPath(path));
     EXPECT_TRUE(IsAppPathMissing()) << "an empty folder counts as missing";
 
     ASSERT_TRUE(SaveAppPath(u"\\Program Files\\Tolvar"));
-    EXPECT_TRUE(GetAppPath(path));
+    EXPECT_TRUE(ReadAppPath(path));
     EXPECT_EQ(path, u"\\Program Files\\Tolvar");
     EXPECT_FALSE(IsAppPathMissing());
     EXPECT_EQ(Text(HKEY_CURRENT_USER, kProgram, u"sAppPath"), u"\\Program Files\\Tolvar");

@@ -1,6 +1,8 @@
 #include "support/LinkedDeviceTest.h"
 
+#include "support/BoundedThread.h"
 #include "support/BoundedWait.h"
+#include "support/ProcessList.h"
 
 #include "platform/base/errors.h"
 #include "platform/device/DeviceProcesses.h"
@@ -12,12 +14,15 @@
 #include "platform/registry/registry.h"
 #include "platform/windows/message.h"
 #include "platform/windows/window.h"
+#include "program/StartUp.h"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +33,14 @@ namespace {
 
 constexpr WCHAR kProgram[] = u"\\Program Files\\Tolvar\\Tolvar.exe";
 constexpr UINT kMessageExit = 1124;
+constexpr UINT kThrow = WM_USER + 2;
+
+LRESULT ThrowingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kThrow)
+        throw std::runtime_error("a failure inside the loop");
+    return DefWindowProcW(window, message, wParam, lParam);
+}
 
 class StartUpLinkTest : public LinkedDeviceTest {
 protected:
@@ -37,6 +50,8 @@ protected:
     {
         std::filesystem::copy(TOLVAR_DEVICE_FILES, root_, std::filesystem::copy_options::recursive);
         std::filesystem::create_symlink(TOLVAR_PROGRAM, root_ / "Program Files" / "Tolvar" / "Tolvar.exe");
+        std::filesystem::create_directories(root_ / "Windows");
+        std::filesystem::create_symlink(TOLVAR_NOTIFY, root_ / "Windows" / "TolvarNotify.exe");
     }
 
     void TearDown() override
@@ -119,6 +134,18 @@ protected:
         platform::ProcessRecord record;
         EXPECT_EQ(device().processes().service().Find(startedIds_[process], record), DWORD(ERROR_SUCCESS));
         return record.requests;
+    }
+
+    // The copies of the program the device started (the test process goes
+    // by the program's path too, but nothing on the device started it).
+    static std::vector<platform::ProcessRecord> StartedPrograms()
+    {
+        std::vector<platform::ProcessRecord> programs;
+        for (const platform::ProcessRecord& process : ListedProcesses()) {
+            if (process.modulePath == kProgram && process.parentId != 0)
+                programs.push_back(process);
+        }
+        return programs;
     }
 
     std::vector<HANDLE> started_;
@@ -246,6 +273,93 @@ TEST_F(StartUpLinkTest, OnlyACommandLineOfExactlyDashMStartsHidden)
         PostMessageW(main, kMessageExit, 0, 0);
         EXPECT_EQ(AwaitExit(program), 0u);
     }
+}
+
+TEST_F(StartUpLinkTest, OfTwoCopiesStartedTogetherOneRunsAndTheOtherEnds)
+{
+    const HANDLE copies[] = {StartProgram(u""), StartProgram(u"")};
+
+    const DWORD ended = AwaitAnyObject({copies[0], copies[1]});
+    ASSERT_LT(ended, 2u) << "one copy ends, even before the other has a window";
+    const HANDLE running = copies[1 - ended];
+    EXPECT_EQ(AwaitExit(copies[ended]), 0u);
+    const HWND main = AwaitStarted(running);
+    ASSERT_NE(main, HWND(0));
+    EXPECT_EQ(Notifications().size(), 1u) << "one wake-up notification";
+
+    PostMessageW(main, kMessageExit, 0, 0);
+    EXPECT_EQ(AwaitExit(running), 0u);
+}
+
+// The program runs in the test process until it fails; the launcher it
+// starts then starts the program again as a process of the device.
+TEST_F(StartUpLinkTest, AfterAFailureInTheLoopTheLauncherStartsTheProgramAgain3SecondsLater)
+{
+    const HANDLE scripted = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HWND script = 0;
+    int result = 0;
+    std::atomic<bool> ended = false;
+    BoundedThread program([&] {
+        const WNDCLASSW scriptClass{.lpfnWndProc = ThrowingProc, .lpszClassName = u"StartUpScript"};
+        RegisterClassW(&scriptClass);
+        script = CreateWindowW(u"StartUpScript", u"", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+        SetEvent(scripted);
+        result = WinMain(GetModuleHandleW(nullptr), 0, GetCommandLineW(), SW_SHOW);
+        // What the end of the program's process would take with it.
+        DestroyWindow(FindWindowW(u"QLTolvar", u"Tolvar"));
+        DestroyWindow(script);
+        ended = true;
+    });
+    ASSERT_EQ(AwaitObject(scripted), WAIT_OBJECT_0);
+    CloseHandle(scripted);
+    ASSERT_TRUE(AwaitCondition(0, [] {
+        const HANDLE event = OpenEventW(EVENT_ALL_ACCESS, FALSE, u"EventTolvarSMSFix");
+        CloseHandle(event);
+        return event != 0;
+    })) << "the program is up";
+    const uint64_t failed = GetTickCount();
+    PostMessageW(script, kThrow, 0, 0);
+
+    // The program gives the launcher up to 2 s on the device's clock to end;
+    // the launcher waits 3 s from its start, so small steps end the
+    // program's wait well before it.
+    EXPECT_TRUE(AwaitCondition(0, [&] {
+        AdvanceClock(10);
+        return ended.load();
+    }));
+    program.Join();
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(StartedPrograms().empty());
+    std::vector<std::u16string> launches;
+    for (const platform::ProcessRecord& process : ListedProcesses()) {
+        if (process.modulePath == u"\\Windows\\TolvarNotify.exe")
+            launches.push_back(process.commandLine);
+    }
+    EXPECT_EQ(launches, std::vector<std::u16string>{u"-timeout 3000"});
+
+    // How far past 3 s the launcher wakes depends on when it began to wait;
+    // never before.
+    uint64_t restarted = 0;
+    ASSERT_TRUE(AwaitCondition(0, [&] {
+        if (!StartedPrograms().empty()) {
+            restarted = GetTickCount();
+            return true;
+        }
+        AdvanceClock(10);
+        return false;
+    }));
+    EXPECT_GE(restarted, failed + 3000);
+    const auto programs = StartedPrograms();
+    ASSERT_EQ(programs.size(), 1u);
+    EXPECT_EQ(programs[0].commandLine, u"");
+    const HANDLE again = OpenProcess(0, FALSE, programs[0].id);
+    ASSERT_NE(again, HANDLE(0));
+    started_.push_back(again);
+    const HWND main = AwaitStarted(again);
+    ASSERT_NE(main, HWND(0)) << "the program runs again";
+
+    PostMessageW(main, kMessageExit, 0, 0);
+    EXPECT_EQ(AwaitExit(again), 0u);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// notifications | raise-event N
+// notifications [fire ID] | raise-event N
 #include "DeviceTool.h"
 #include "NumberArgument.h"
 
@@ -36,13 +36,36 @@ std::string Trigger(const platform::NotificationRecord& record)
     return text;
 }
 
+// The notification goes off now: its program starts as when its time or
+// its event comes.
+int FireNotification(platform::RemoteNotifications& notifications, const std::string& id)
+{
+    const auto handle = NumberArgument<HANDLE>(id, NumberForm::Handle);
+    if (!handle)
+        return 2;
+    switch (notifications.Fire(*handle)) {
+    case ERROR_SUCCESS:
+        return 0;
+    case ERROR_NOT_SUPPORTED:
+        std::fprintf(stderr, "devicectl: notification %08x starts no program\n", *handle);
+        return 1;
+    case ERROR_INVALID_PARAMETER:
+        std::fprintf(stderr, "devicectl: no notification %08x\n", *handle);
+        return 1;
+    default:
+        return 1;
+    }
+}
+
 } // namespace
 
 int NotificationListCommand(DeviceTool& tool, const Arguments& arguments)
 {
+    platform::RemoteNotifications notifications(tool.channel);
+    if (arguments.size() == 2 && arguments[0] == "fire")
+        return FireNotification(notifications, arguments[1]);
     if (!arguments.empty())
         return 2;
-    platform::RemoteNotifications notifications(tool.channel);
     std::vector<HANDLE> handles;
     if (notifications.Handles(handles) != ERROR_SUCCESS)
         return 1;

@@ -11,6 +11,7 @@
 //   post HWND MSG [WPARAM [LPARAM]]            posts a message to a window
 //   send HWND MSG [WPARAM [LPARAM [TIMEOUT]]]  sends one and prints the answer
 //   notifications                  lists the scheduled notifications
+//   notifications fire ID          a notification goes off now (ID as listed)
 //   raise-event N                  raises a notification event (11: wake-up)
 //   screenshot FILE.png            saves the screen as the user sees it
 //   tap X Y                        touches the screen at a point and lifts
@@ -73,7 +74,7 @@ constexpr const char* kUsage =
     "  ps | start PATH [ARGUMENTS...]\n"
     "  windows | hotkeys | post HWND MSG [WPARAM [LPARAM]]\n"
     "  send HWND MSG [WPARAM [LPARAM [TIMEOUT]]]\n"
-    "  notifications | raise-event N | stop\n"
+    "  notifications | notifications fire ID | raise-event N | stop\n"
     "  screenshot FILE.png | rotate | tap X Y | drag X1 Y1 X2 Y2 [MS]\n"
     "  key NAME [HOLD_MS] | power | type TEXT | sip [up|down]\n"
     "  call in NUMBER|--hidden | call answer|hangup|busy|hold|unhold [CALL] | calls\n"

@@ -26,6 +26,11 @@ public:
     // The event has happened: the programs of its notifications start, with
     // endOfCommandLine after their arguments.
     virtual DWORD RaiseEvent(DWORD event, std::u16string_view endOfCommandLine) = 0;
+    // The notification goes off now, whatever its trigger: its program starts
+    // with its arguments; a time notification then leaves the table as when
+    // its time comes, an event notification stays for its event.
+    // ERROR_NOT_SUPPORTED for one that starts no program.
+    virtual DWORD Fire(HANDLE handle) = 0;
 };
 
 } // namespace platform

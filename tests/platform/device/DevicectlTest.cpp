@@ -189,6 +189,33 @@ TEST_F(DevicectlTest, ListsNotificationsAndRaisesTheWakeUpEvent)
     EXPECT_EQ(Devicectl({"raise-event"}).first, 2);
 }
 
+TEST_F(DevicectlTest, FiresANotificationByTheIdItLists)
+{
+    SYSTEMTIME due{};
+    GetLocalTime(&due);
+    ++due.wYear;
+    CE_NOTIFICATION_TRIGGER trigger{.dwSize = kCeNotificationTriggerSize,
+                                    .dwType = CNT_TIME,
+                                    .lpszApplication = const_cast<WCHAR*>(u"\\Windows\\TolvarNotify.exe"),
+                                    .lpszArguments = const_cast<WCHAR*>(u"-rmc"),
+                                    .stStartTime = due,
+                                    .stEndTime = due};
+    const HANDLE handle = CeSetUserNotificationEx(0, &trigger, nullptr);
+    ASSERT_NE(handle, 0u);
+    const std::string listed = Devicectl({"notifications"}).second;
+    const std::string id = listed.substr(0, listed.find(' '));
+    ASSERT_EQ(id, Hex("%08x", handle)) << listed;
+
+    EXPECT_EQ(Devicectl({"notifications", "fire", id}).first, 0);
+
+    const std::string processes = Devicectl({"ps"}).second;
+    EXPECT_NE(processes.find("exit 0 \\Windows\\TolvarNotify.exe -rmc"), std::string::npos) << processes;
+    EXPECT_EQ(Devicectl({"notifications"}).second, "") << "a timed notification goes off once";
+    EXPECT_EQ(Devicectl({"notifications", "fire", id}).first, 1) << "it is gone";
+    EXPECT_EQ(Devicectl({"notifications", "fire", "id"}).first, 2);
+    EXPECT_EQ(Devicectl({"notifications", "fire"}).first, 2);
+}
+
 } // namespace
 
 namespace {

@@ -44,6 +44,8 @@ public:
         return ERROR_SUCCESS;
     }
 
+    DWORD Fire(HANDLE) override { return ERROR_NOT_SUPPORTED; }
+
     NotificationRecord kept;
     std::vector<std::string> raised;
 };

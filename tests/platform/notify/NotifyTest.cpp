@@ -6,6 +6,7 @@
 #include "platform/device/DeviceProcesses.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/time.h"
+#include "platform/notify/NotificationService.h"
 #include "platform/notify/notify.h"
 
 #include <algorithm>
@@ -341,6 +342,24 @@ TEST_F(NotifyTest, EventNotificationStartsItsProgramEachTimeTheEventHappens)
         EXPECT_FALSE(CeEventHasOccurred(noEvent, nullptr));
         EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     }
+}
+
+TEST_F(NotifyTest, AFiredNotificationStartsItsProgramNowAndATimedOneLeaves)
+{
+    platform::NotificationService& service = device().notifications();
+    const HANDLE timed = Set(Trigger(CNT_TIME, u"\\Windows\\alarm.exe", u"-ring", LocalTimeIn(10)));
+    const HANDLE event =
+        Set(Trigger(CNT_EVENT, u"\\Windows\\sync.exe", u"-wake", {}, NOTIFICATION_EVENT_WAKEUP));
+
+    EXPECT_EQ(service.Fire(event), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(service.Fire(timed), DWORD(ERROR_SUCCESS));
+
+    EXPECT_EQ(Started(),
+              (std::vector<std::u16string>{u"\\Windows\\sync.exe|-wake", u"\\Windows\\alarm.exe|-ring"}));
+    EXPECT_EQ(Handles(), std::vector<HANDLE>{event}) << "the event's notification stays for its event";
+    EXPECT_EQ(service.Fire(timed), DWORD(ERROR_INVALID_PARAMETER)) << "the timed one went off";
+    AdvanceClock(20 * kMinute);
+    EXPECT_EQ(Started().size(), 2u) << "and does not go off again when its time comes";
 }
 
 TEST_F(NotifyTest, NotificationsSurviveARestartOfTheDevice)

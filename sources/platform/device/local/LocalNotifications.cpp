@@ -235,4 +235,28 @@ DWORD LocalNotifications::RaiseEvent(DWORD event, std::u16string_view endOfComma
     return ERROR_SUCCESS;
 }
 
+DWORD LocalNotifications::Fire(HANDLE handle)
+{
+    FireDue();
+    std::lock_guard firing(firingMutex_);
+    NotificationRecord fired;
+    {
+        std::lock_guard guard(mutex_);
+        const NotificationRecord* found = Find(handle);
+        if (!found)
+            return ERROR_INVALID_PARAMETER;
+        if (!found->application || found->application->empty())
+            return ERROR_NOT_SUPPORTED;
+        fired = *found;
+        if (fired.type == CNT_TIME) {
+            std::erase_if(table_.records, [handle](const auto& record) { return record.handle == handle; });
+            Save();
+        }
+    }
+    if (fired.type == CNT_TIME)
+        Rescan();
+    launch_(*fired.application, fired.arguments.value_or(u""));
+    return ERROR_SUCCESS;
+}
+
 } // namespace platform

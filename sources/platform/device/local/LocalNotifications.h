@@ -41,6 +41,7 @@ public:
     DWORD Handles(std::vector<HANDLE>& handles) override;
     DWORD Get(HANDLE handle, NotificationRecord& record) override;
     DWORD RaiseEvent(DWORD event, std::u16string_view endOfCommandLine) override;
+    DWORD Fire(HANDLE handle) override;
 
 private:
     // Under mutex_.

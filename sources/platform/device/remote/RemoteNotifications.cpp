@@ -29,4 +29,9 @@ DWORD RemoteNotifications::RaiseEvent(DWORD event, std::u16string_view endOfComm
     return wire::Invoke<wire::notification_calls::RaiseEvent>(channel_.get(), event, endOfCommandLine);
 }
 
+DWORD RemoteNotifications::Fire(HANDLE handle)
+{
+    return wire::Invoke<wire::notification_calls::Fire>(channel_.get(), handle);
+}
+
 } // namespace platform

@@ -20,7 +20,8 @@ namespace platform::wire {
     X(Clear)                                                                                                 \
     X(Handles)                                                                                               \
     X(Get)                                                                                                   \
-    X(RaiseEvent)
+    X(RaiseEvent)                                                                                            \
+    X(Fire)
 
 #define TOLVAR_NOTIFICATION_CALL_NUMBER(Name) Name,
 

@@ -1,0 +1,11 @@
+// The notification launcher, installed as \Windows\TolvarNotify.exe: the host
+// process enters the device program's entry with its module and the command
+// line the device started it with.
+#include "launchers/OptionLauncher.h"
+#include "platform/kernel/process.h"
+#include "platform/windows/window.h"
+
+int main()
+{
+    return OptionLauncherMain(GetModuleHandleW(nullptr), 0, GetCommandLineW(), SW_SHOW);
+}

@@ -1,0 +1,140 @@
+#include "support/BoundedWait.h"
+#include "support/LinkedDeviceTest.h"
+#include "support/ProcessList.h"
+
+#include "companion/AppPath.h"
+#include "platform/device/DeviceProcesses.h"
+#include "platform/kernel/handles.h"
+#include "platform/kernel/process.h"
+#include "platform/kernel/sync.h"
+#include "platform/kernel/thread.h"
+#include "platform/windows/message.h"
+#include "platform/windows/window.h"
+
+#include <filesystem>
+#include <vector>
+
+// The launchers with the program itself, on a device with its shell and phone
+// application, as a user meets them.
+namespace {
+
+using platform::ProcessRecord;
+
+constexpr WCHAR kLaunch[] = u"\\Windows\\TolvarLaunch.exe";
+constexpr WCHAR kProgram[] = u"\\Program Files\\Tolvar\\Tolvar.exe";
+constexpr UINT kMessageExit = 1124;
+
+class LauncherProgramLinkTest : public LinkedDeviceTest {
+protected:
+    LauncherProgramLinkTest() : LinkedDeviceTest(Shell::Installed, PhoneApp::Installed) {}
+
+    void PrepareRoot() override
+    {
+        std::filesystem::copy(TOLVAR_DEVICE_FILES, root_, std::filesystem::copy_options::recursive);
+        std::filesystem::create_directories(root_ / "Windows");
+        std::filesystem::create_symlink(TOLVAR_PROGRAM, root_ / "Program Files" / "Tolvar" / "Tolvar.exe");
+        std::filesystem::create_symlink(TOLVAR_LAUNCH, root_ / "Windows" / "TolvarLaunch.exe");
+    }
+
+    void TearDown() override
+    {
+        if (const HWND main = FindWindowW(u"QLTolvar", u"Tolvar"))
+            PostMessageW(main, kMessageExit, 0, 0);
+        for (const HANDLE process : started_) {
+            EXPECT_TRUE(AwaitEnd(process));
+            CloseHandle(process);
+        }
+        for (const DWORD id : RunningPrograms()) {
+            if (const HANDLE program = OpenProcess(0, FALSE, id)) {
+                EXPECT_TRUE(AwaitEnd(program)) << "the program ends on its exit message";
+                CloseHandle(program);
+            }
+        }
+        LinkedDeviceTest::TearDown();
+    }
+
+    HANDLE Start(LPCWSTR program, std::u16string commandLine)
+    {
+        PROCESS_INFORMATION started{};
+        if (!CreateProcessW(program, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            nullptr, &started))
+            return 0;
+        CloseHandle(started.hThread);
+        started_.push_back(started.hProcess);
+        return started.hProcess;
+    }
+
+    // Once the program's start-up is over (the rule event, made last,
+    // exists) its main window; 0 when that does not come.
+    static HWND AwaitProgramUp()
+    {
+        HWND main = 0;
+        AwaitCondition([&] {
+            const HANDLE event = OpenEventW(EVENT_ALL_ACCESS, FALSE, u"EventTolvarSMSFix");
+            if (!event)
+                return false;
+            CloseHandle(event);
+            main = FindWindowW(u"QLTolvar", u"Tolvar");
+            return true;
+        });
+        return main;
+    }
+
+    static DWORD ExitCode(HANDLE process)
+    {
+        DWORD code = STILL_ACTIVE;
+        GetExitCodeProcess(process, &code);
+        return code;
+    }
+
+    // The ids of the program's copies that run, the test process aside.
+    static std::vector<DWORD> RunningPrograms()
+    {
+        std::vector<DWORD> running;
+        for (const ProcessRecord& process : ListedProcesses()) {
+            if (process.modulePath == kProgram && process.parentId != 0 && process.running)
+                running.push_back(process.id);
+        }
+        return running;
+    }
+
+    std::vector<HANDLE> started_;
+};
+
+TEST_F(LauncherProgramLinkTest, TheLauncherShowsTheHiddenProgram)
+{
+    Start(kProgram, u"-m");
+    const HWND main = AwaitProgramUp();
+    ASSERT_NE(main, 0u);
+    ASSERT_FALSE(IsWindowVisible(main));
+
+    const HANDLE launcher = Start(kLaunch, u"");
+    ASSERT_TRUE(AwaitEnd(launcher));
+
+    EXPECT_EQ(ExitCode(launcher), 0u);
+    EXPECT_TRUE(IsWindowVisible(main)) << "on its call-log page";
+    EXPECT_EQ(GetForegroundWindow(), main);
+    EXPECT_EQ(RunningPrograms().size(), 1u);
+}
+
+TEST_F(LauncherProgramLinkTest, TwoLaunchersStartedTogetherLeaveOneProgramRunning)
+{
+    ASSERT_TRUE(SaveAppPath(u"\\Program Files\\Tolvar"));
+    const HANDLE launchers[] = {Start(kLaunch, u""), Start(kLaunch, u"")};
+    ASSERT_NE(AwaitProgramUp(), 0u);
+
+    // Each launcher waits on the device's clock for the copy it started;
+    // how far the clock goes past that does not matter here.
+    EXPECT_TRUE(AwaitCondition([&] {
+        AdvanceClock(500);
+        return WaitForSingleObject(launchers[0], 0) == WAIT_OBJECT_0 &&
+               WaitForSingleObject(launchers[1], 0) == WAIT_OBJECT_0;
+    }));
+
+    EXPECT_EQ(ExitCode(launchers[0]), 0u);
+    EXPECT_EQ(ExitCode(launchers[1]), 0u);
+    EXPECT_EQ(RunningPrograms().size(), 1u);
+    EXPECT_NE(FindWindowW(u"QLTolvar", u"Tolvar"), 0u);
+}
+
+} // namespace
