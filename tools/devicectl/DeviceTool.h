@@ -53,3 +53,7 @@ int CallListCommand(DeviceTool& tool, const Arguments& arguments);
 int PhoneAppCommand(DeviceTool& tool, const Arguments& arguments);
 // poom [ok|fail [create|logon]]
 int PoomCommand(DeviceTool& tool, const Arguments& arguments);
+// radio [wifi|bluetooth on|off|discoverable|absent|unloaded], data
+// [available|unavailable|up|down|number NUMBER], net [online|offline|host NAME
+// [ADDRESS:PORT]], bttray [on|off].
+int ConnectionCommand(DeviceTool& tool, const std::string& command, const Arguments& arguments);
