@@ -1,12 +1,24 @@
 #include "phone/NewsFeed.h"
 
+#include "app/Log.h"
 #include "app/RegistryHelpers.h"
+#include "app/TickCounter.h"
+#include "phone/DataConnection.h"
+#include "phone/NewsAnswer.h"
+#include "phone/RadioState.h"
 #include "platform/base/errors.h"
 #include "platform/base/format.h"
+#include "platform/base/wstring.h"
+#include "platform/kernel/ProcessState.h"
+#include "platform/kernel/handles.h"
 #include "platform/kernel/sync.h"
+#include "platform/kernel/thread.h"
 #include "platform/registry/registry.h"
+#include "platform/wininet/wininet.h"
 
 #include <algorithm>
+#include <array>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -22,9 +34,6 @@ struct NewsState {
     DWORD os = 0;
     DWORD pid = 0;
     DWORD version = 0;
-    DWORD language = 0;
-    std::u16string mailAddress;
-    NewsListener* listener = nullptr;
     CRITICAL_SECTION lock{};
     bool lockCreated = false;
 };
@@ -33,6 +42,37 @@ NewsState& State()
 {
     static NewsState state;
     return state;
+}
+
+// What the latest StartFetchThread gave, which a fetch reads when it runs;
+// kept apart from the news lock, which a running fetch holds.
+struct FetchCaller {
+    std::mutex mutex;
+    NewsListener* listener = nullptr;
+    DWORD language = 0;
+    std::u16string mailAddress;
+    // The background fetches' threads not yet seen to end.
+    std::vector<HANDLE> threads;
+};
+
+FetchCaller& Caller()
+{
+    static FetchCaller caller;
+    return caller;
+}
+
+platform::ProcessState::Holder g_callerReset([] {
+    FetchCaller& caller = Caller();
+    caller.listener = nullptr;
+    caller.language = 0;
+    caller.mailAddress.clear();
+    caller.threads.clear();
+});
+
+NewsListener* CurrentListener()
+{
+    std::lock_guard guard(Caller().mutex);
+    return Caller().listener;
 }
 
 // Holds the news lock for a scope; nothing while Load has not made it.
@@ -134,6 +174,124 @@ NewsItem ParseItem(std::u16string_view stored)
     return item;
 }
 
+// The address as UTF-8 with every byte but letters, digits and "-._~@"
+// percent-encoded, so that no character of it can end its query value or
+// start another; an ordinary address stays as it is.
+std::u16string EncodeMailAddress(std::u16string_view address)
+{
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::u16string encoded;
+    for (const char byte : platform::ToUtf8(address)) {
+        const auto value = static_cast<unsigned char>(byte);
+        if ((value >= 'a' && value <= 'z') || (value >= 'A' && value <= 'Z') ||
+            (value >= '0' && value <= '9') || value == '-' || value == '.' || value == '_' || value == '~' ||
+            value == '@') {
+            encoded += char16_t(value);
+        } else {
+            encoded += u'%';
+            encoded += char16_t(kHex[value >> 4]);
+            encoded += char16_t(kHex[value & 0xF]);
+        }
+    }
+    return encoded;
+}
+
+// The handles of one request, closed in reverse order when it ends.
+class RequestHandles {
+public:
+    ~RequestHandles()
+    {
+        for (auto handle = handles_.rbegin(); handle != handles_.rend(); ++handle)
+            InternetCloseHandle(*handle);
+    }
+    HINTERNET Keep(HINTERNET handle)
+    {
+        if (handle)
+            handles_.push_back(handle);
+        return handle;
+    }
+
+private:
+    std::vector<HINTERNET> handles_;
+};
+
+// The answer to the request the URL names; nothing when a step failed.
+std::optional<NewsAnswer> Request(const std::u16string& url)
+{
+    constexpr DWORD kPartRoom = 4096;
+    constexpr DWORD kBlockSize = 4096;
+    std::vector<WCHAR> host(kPartRoom);
+    std::vector<WCHAR> path(kPartRoom);
+    URL_COMPONENTSW parts{};
+    parts.dwStructSize = kUrlComponentsSize;
+    parts.lpszHostName = host.data();
+    parts.dwHostNameLength = kPartRoom;
+    parts.lpszUrlPath = path.data();
+    parts.dwUrlPathLength = kPartRoom;
+    if (!InternetCrackUrlW(url.c_str(), 0, 0, &parts))
+        return std::nullopt;
+    RequestHandles handles;
+    const HINTERNET session =
+        handles.Keep(InternetOpenW(NewsFeed::kAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    if (!session)
+        return std::nullopt;
+    const HINTERNET connection = handles.Keep(
+        InternetConnectW(session, host.data(), parts.nPort, u"", u"", INTERNET_SERVICE_HTTP, 0, 0));
+    if (!connection)
+        return std::nullopt;
+    LPCWSTR acceptTypes[] = {u"text/*", nullptr};
+    const HINTERNET request =
+        handles.Keep(HttpOpenRequestW(connection, u"GET", path.data(), nullptr, nullptr, acceptTypes,
+                                      INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_KEEP_CONNECTION |
+                                          INTERNET_FLAG_IGNORE_CERT_DATE_INVALID |
+                                          INTERNET_FLAG_IGNORE_CERT_CN_INVALID | INTERNET_FLAG_PRAGMA_NOCACHE,
+                                      0));
+    if (!request)
+        return std::nullopt;
+    constexpr WCHAR kHeaders[] = u"Content-Type: text/*\r\n";
+    if (!HttpSendRequestW(request, kHeaders, DWORD(std::size(kHeaders) - 1), nullptr, 0))
+        return std::nullopt;
+    NewsAnswer answer;
+    std::vector<char> block(kBlockSize);
+    DWORD read = 0;
+    while (InternetReadFile(request, block.data(), kBlockSize, &read) && read > 0) {
+        if (!answer.Append(std::string_view(block.data(), read)))
+            break;
+    }
+    answer.Finish();
+    return answer;
+}
+
+NewsFetchResult Fetch(bool interactive, DWORD language, const std::u16string& mailAddress)
+{
+    NewsState& state = State();
+    const std::u16string url =
+        platform::Format(u"http://%s/news?os=%d&pid=%d&v=%d&l=%d&mail=%s", NewsFeed::kHost, int(state.os),
+                         int(state.pid), int(state.version), int(language), EncodeMailAddress(mailAddress));
+    bool dialled = false;
+    if (interactive) {
+        if (GetRadioState(RadioKind::Data) == RadioState::Off) {
+            DataConnection::EstablishSync();
+            dialled = GetRadioState(RadioKind::Data) == RadioState::On;
+        }
+    } else if (InternetAttemptConnect(0) != ERROR_SUCCESS ||
+               !InternetCheckConnectionW(url.c_str(), FLAG_ICC_FORCE_CONNECTION, 0)) {
+        return NewsFetchResult::Failed;
+    }
+    const std::optional<NewsAnswer> answer = Request(url);
+    if (dialled)
+        DataConnection::Set(DataMode::Off);
+    if (!answer)
+        return NewsFetchResult::Failed;
+    const std::vector<NewsItem> items = answer->Items();
+    if (items.empty())
+        return NewsFetchResult::Unchanged;
+    state.items.insert(state.items.begin(), items.begin(), items.end());
+    state.unread += DWORD(items.size());
+    NewsFeed::Save();
+    return NewsFetchResult::Added;
+}
+
 } // namespace
 
 namespace NewsFeed {
@@ -208,21 +366,92 @@ void Save()
     CloseRegKey(appKey);
 }
 
+void FetchAndNotify(bool interactive)
+{
+    try {
+        NewsLock lock;
+        DWORD language = 0;
+        std::u16string mailAddress;
+        {
+            std::lock_guard guard(Caller().mutex);
+            language = Caller().language;
+            mailAddress = Caller().mailAddress;
+        }
+        const NewsFetchResult result = Fetch(interactive, language, mailAddress);
+        NewsListener* listener = CurrentListener();
+        switch (result) {
+        case NewsFetchResult::Failed:
+            if (listener && interactive)
+                listener->OnNewsFailed();
+            return;
+        case NewsFetchResult::Unchanged:
+            if (listener && interactive)
+                listener->OnNewsUnchanged();
+            break;
+        case NewsFetchResult::Added:
+            if (listener && !State().items.empty())
+                listener->OnNewsAdded();
+            break;
+        }
+        UpdateTicks();
+    } catch (...) {
+        WriteLogWarning(u"NF: FAN");
+    }
+}
+
 void StartFetchThread(NewsListener* listener, DWORD language, std::u16string_view mailAddress,
                       bool background)
 {
-    NewsState& state = State();
-    state.listener = listener;
-    state.language = language;
-    state.mailAddress = mailAddress;
-    if (background || !state.listener)
-        return;
-    NewsLock lock;
-    state.listener->OnNewsFailed();
+    try {
+        FetchCaller& caller = Caller();
+        {
+            std::lock_guard guard(caller.mutex);
+            caller.listener = listener;
+            caller.language = language;
+            caller.mailAddress = mailAddress;
+        }
+        if (!background) {
+            FetchAndNotify(true);
+            return;
+        }
+        const HANDLE thread = CreateThread(nullptr, 0, &ThreadProc, nullptr, 0, nullptr);
+        if (!thread)
+            return;
+        std::lock_guard guard(caller.mutex);
+        std::erase_if(caller.threads, [](HANDLE ended) {
+            if (WaitForSingleObject(ended, 0) != WAIT_OBJECT_0)
+                return false;
+            CloseHandle(ended);
+            return true;
+        });
+        caller.threads.push_back(thread);
+    } catch (...) {
+        WriteLogWarning(u"NF: SFT");
+    }
+}
+
+DWORD ThreadProc(LPVOID)
+{
+    FetchAndNotify(false);
+    return 0;
+}
+
+void JoinFetchThreads()
+{
+    std::vector<HANDLE> threads;
+    {
+        std::lock_guard guard(Caller().mutex);
+        threads.swap(Caller().threads);
+    }
+    for (const HANDLE thread : threads) {
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
 }
 
 void DeleteLock()
 {
+    JoinFetchThreads();
     NewsState& state = State();
     if (!state.lockCreated)
         return;

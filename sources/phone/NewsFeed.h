@@ -20,7 +20,9 @@ struct NewsItem {
     std::u16string link;
 };
 
-// Told how a fetch it started went.
+// Told how a fetch it started went: unchanged and failed only for an
+// interactive fetch, added for any fetch (on the fetch's thread, with the news
+// lock held).
 class NewsListener {
 public:
     virtual ~NewsListener() = default;
@@ -28,6 +30,10 @@ public:
     virtual void OnNewsAdded() = 0;
     virtual void OnNewsFailed() = 0;
 };
+
+// Failed: no connection, or a request step failed; Unchanged: no items, or a
+// malformed answer; Added: at least one new item.
+enum class NewsFetchResult : DWORD { Failed = 0, Unchanged = 1, Added = 2 };
 
 namespace NewsFeed {
 
@@ -44,12 +50,23 @@ void Load(std::u16string_view keyPath, DWORD os, DWORD pid, DWORD version);
 // the load could not read stays as it is, and the values of items no longer
 // held are deleted. Nothing before Load.
 void Save();
-// Keeps the listener, language and mail address of the fetch. Fetching needs
-// the data connection, which this device does not have yet: no thread starts,
-// and an interactive (not background) fetch tells the listener it failed.
+// Keeps the listener, language and mail address for the fetch and for later
+// ones, then fetches new items from the news server: in the background on a
+// thread of its own, which never dials the data connection, or on the calling
+// thread, dialling the data connection when it is off but available and
+// hanging it up again afterwards. New items go in front of the held ones,
+// raise the unread count and are saved. Fetches run one after the other under
+// the news lock.
 void StartFetchThread(NewsListener* listener, DWORD language, std::u16string_view mailAddress,
                       bool background);
-// Deletes the news lock; nothing when Load never made it.
+// A background fetch's thread.
+DWORD ThreadProc(LPVOID parameter);
+// One fetch under the news lock, telling the listener how it went.
+void FetchAndNotify(bool interactive);
+// Waits for the background fetches still running to end.
+void JoinFetchThreads();
+// Waits for the background fetches, then deletes the news lock; nothing when
+// Load never made it.
 void DeleteLock();
 
 std::vector<NewsItem>& Items();
@@ -57,6 +74,9 @@ DWORD Unread();
 void SetUnread(DWORD unread);
 
 inline constexpr char16_t kSubkey[] = u"News";
+// The news server.
+inline constexpr char16_t kHost[] = u"news.quillent.example";
+inline constexpr char16_t kAgent[] = u"Quillent News";
 inline constexpr char16_t kUnreadValue[] = u"UnreadNews";
 
 } // namespace NewsFeed

@@ -12,6 +12,7 @@
 #include "platform/device/wire/ControlWire.h"
 #include "platform/device/wire/InputWire.h"
 #include "platform/device/wire/MessagingWire.h"
+#include "platform/device/wire/NetworkWire.h"
 #include "platform/windows/message.h"
 
 #include <cstdio>
@@ -105,6 +106,35 @@ void WriteCalls(SeedWriter& seeds)
     seeds.Call<messaging_calls::Sent>("messaging-Sent", first);
     seeds.Call<messaging_calls::Compose>("messaging-Compose", first);
     seeds.Call<messaging_calls::ComposeRequests>("messaging-ComposeRequests", first);
+
+    seeds.Call<network_calls::SetOnline>("network-SetOnline", first);
+    seeds.Call<network_calls::Connected>("network-Connected", first);
+    seeds.Call<network_calls::Online>("network-Online", first);
+    seeds.Call<network_calls::SetHost>("network-SetHost", first);
+    seeds.Call<network_calls::Hosts>("network-Hosts", first);
+    seeds.Call<network_calls::Resolve>("network-Resolve", first);
+    seeds.Call<network_calls::SetDataAvailable>("network-SetDataAvailable", first);
+    seeds.Call<network_calls::SetDataUp>("network-SetDataUp", first);
+    seeds.Call<network_calls::SetDataNumber>("network-SetDataNumber", first);
+    seeds.Call<network_calls::DataState>("network-DataState", first);
+    seeds.Call<network_calls::Connect>("network-Connect", first);
+    seeds.Call<network_calls::ConnectionStatus>("network-ConnectionStatus", first);
+    seeds.Call<network_calls::Release>("network-Release", first);
+    seeds.Call<network_calls::RasConnections>("network-RasConnections", first);
+    seeds.Call<network_calls::RasPhoneNumber>("network-RasPhoneNumber", first);
+    seeds.Call<network_calls::RasHangUp>("network-RasHangUp", first);
+    seeds.Call<network_calls::Adapters>("network-Adapters", first);
+    seeds.Call<network_calls::ReleaseAddress>("network-ReleaseAddress", first);
+    seeds.Call<network_calls::ReleasedAddresses>("network-ReleasedAddresses", first);
+    seeds.Call<network_calls::Radios>("network-Radios", first);
+    seeds.Call<network_calls::SetRadio>("network-SetRadio", first);
+    seeds.Call<network_calls::ChangeRadio>("network-ChangeRadio", first);
+    seeds.Call<network_calls::RadioChanges>("network-RadioChanges", first);
+    seeds.Call<network_calls::LoadDriver>("network-LoadDriver", first);
+    seeds.Call<network_calls::SetBluetoothTray>("network-SetBluetoothTray", first);
+    seeds.Call<network_calls::BluetoothTray>("network-BluetoothTray", first);
+    seeds.Call<network_calls::SetFault>("network-SetFault", first);
+    seeds.Call<network_calls::Fault>("network-Fault", first);
 }
 
 // A request of call C as the process's side makes it.

@@ -4,6 +4,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/format.h"
 #include "platform/base/wstring.h"
+#include "platform/device/NetworkService.h"
 #include "platform/registry/registry.h"
 
 #include <string>
@@ -242,25 +243,14 @@ TEST_F(NewsFeedTest, IndexesPast99GetMoreDigitsAndLoadBack)
     EXPECT_EQ(NewsFeed::Items().size(), 101u) << "loading again replaces the items held";
 }
 
-TEST_F(NewsFeedTest, WithoutADataConnectionAnInteractiveFetchFailsAndABackgroundOneTellsNobody)
-{
-    NewsFeed::Load(kProgram, 6, 10, 293);
-    RecordingListener listener;
-
-    NewsFeed::StartFetchThread(&listener, 0x409, u"", true);
-    EXPECT_TRUE(listener.heard.empty());
-
-    NewsFeed::StartFetchThread(&listener, 0x409, u"", false);
-    EXPECT_EQ(listener.heard, (std::vector<std::string>{"failed"}));
-    EXPECT_TRUE(NewsFeed::Items().empty());
-}
-
 TEST_F(NewsFeedTest, DeletingTheLockTwiceOrBeforeLoadIsHarmless)
 {
     NewsFeed::DeleteLock();
     NewsFeed::Load(kProgram, 6, 10, 293);
     NewsFeed::DeleteLock();
     NewsFeed::DeleteLock();
+    // A fetch without the lock: no server answers, and nothing is dialled.
+    ASSERT_EQ(device().network().SetDataAvailable(false), ERROR_SUCCESS);
     RecordingListener listener;
     NewsFeed::StartFetchThread(&listener, 0x409, u"", false);
     EXPECT_EQ(listener.heard, (std::vector<std::string>{"failed"}));

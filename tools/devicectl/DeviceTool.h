@@ -56,3 +56,7 @@ int PoomCommand(DeviceTool& tool, const Arguments& arguments);
 // messages [accounts [NAME...] | fail STEP [CODE] | ok STEP], sms in NUMBER
 // TEXT, mms in NUMBER TEXT, sms read.
 int MessagingCommand(DeviceTool& tool, const std::string& command, const Arguments& arguments);
+// radio [wifi|bluetooth on|off|discoverable|absent|unloaded], data
+// [available|unavailable|up|down|number NUMBER], net [online|offline|host NAME
+// [ADDRESS:PORT]], bttray [on|off].
+int ConnectionCommand(DeviceTool& tool, const std::string& command, const Arguments& arguments);

@@ -51,6 +51,18 @@
 //   messages ok STEP               the step works again
 //   sms in NUMBER TEXT, mms in NUMBER TEXT  a message arrives, unread
 //   sms read                       the oldest unread SMS is read
+//   radio [wifi|bluetooth STATE]   lists the radios, or sets one: on, off,
+//                                  discoverable, absent, or (Wi-Fi) unloaded:
+//                                  there, but listed only once its driver loads
+//   data [available|unavailable|up|down]  shows the packet data connection,
+//                                  whether a path for it exists, or brings it
+//                                  up or hangs it up
+//   data number NUMBER             the number its dial-up entry dials
+//   net [online|offline]           shows or sets whether the device reaches
+//                                  the Internet without the data connection
+//   net host NAME [ADDRESS:PORT]   where a host name resolves to (none: removed)
+//   bttray [on|off]                shows or sets whether the Bluetooth tray
+//                                  window is there
 //   stop                           ends the device service
 // ROOT is HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE or HKEY_CLASSES_ROOT. HWND and
 // CALL are hexadecimal as listed ("0x" or not); other numbers are decimal
@@ -83,7 +95,10 @@ constexpr const char* kUsage =
     "  phoneapp show main|log|dial|shortcut | phoneapp windows\n"
     "  poom [ok|fail [create|logon]]\n"
     "  messages | messages accounts [NAME...] | messages fail STEP [CODE] | messages ok STEP\n"
-    "  sms in NUMBER TEXT | mms in NUMBER TEXT | sms read\n";
+    "  sms in NUMBER TEXT | mms in NUMBER TEXT | sms read\n"
+    "  radio [wifi|bluetooth on|off|discoverable|absent|unloaded]\n"
+    "  data [available|unavailable|up|down|number NUMBER]\n"
+    "  net [online|offline|host NAME [ADDRESS:PORT]] | bttray [on|off]\n";
 
 int StopDevice(DeviceTool& tool)
 {
@@ -140,6 +155,9 @@ int main(int argc, char** argv)
         result = CallCommand(tool, rest);
     else if (command == "calls")
         result = CallListCommand(tool, rest);
+    else if ((command == "radio" && (rest.empty() || rest[0] != "equipment")) || command == "data" ||
+             command == "net" || command == "bttray")
+        result = ConnectionCommand(tool, command, rest);
     else if (command == "ussd" || command == "network" || command == "radio" || command == "imei" ||
              command == "reply")
         result = NetworkCommand(tool, command, rest);

@@ -12,6 +12,7 @@
 #include "platform/device/local/LocalHotKeys.h"
 #include "platform/device/local/LocalInput.h"
 #include "platform/device/local/LocalMessaging.h"
+#include "platform/device/local/LocalNetwork.h"
 #include "platform/device/local/LocalNotifications.h"
 #include "platform/device/local/LocalObjects.h"
 #include "platform/device/local/LocalRegistry.h"
@@ -22,6 +23,7 @@
 #include "platform/device/remote/RemoteHotKeys.h"
 #include "platform/device/remote/RemoteInput.h"
 #include "platform/device/remote/RemoteMessaging.h"
+#include "platform/device/remote/RemoteNetwork.h"
 #include "platform/device/remote/RemoteNotifications.h"
 #include "platform/device/remote/RemoteObjects.h"
 #include "platform/device/remote/RemoteRegistry.h"
@@ -129,6 +131,7 @@ Device::Device(const DeviceOptions& options)
         auto messaging = std::make_shared<RemoteMessaging>(link_);
         link_->SetPushHandler(wire::DeviceServiceId::Messaging, messaging->PushHandler());
         messaging_ = std::move(messaging);
+        network_ = std::make_shared<RemoteNetwork>(link_);
         input_ = std::make_shared<RemoteInput>(link_);
         link_->SetPushHandler(wire::DeviceServiceId::Input, [this](wire::WireReader& push) {
             uint8_t what = 0;
@@ -167,6 +170,7 @@ Device::Device(const DeviceOptions& options)
     notifications_ = ServeNotifications(stateFolder() / "notifications", clock_, processes_);
     telephony_ = std::make_shared<LocalTelephony>(clock_);
     messaging_ = std::make_shared<LocalMessaging>(*registry_, clock_);
+    network_ = std::make_shared<LocalNetwork>(*windows_);
     hotKeys_ = std::make_shared<LocalHotKeys>();
     input_ = std::make_shared<LocalInput>(
         *windows_, *hotKeys_, clock_, *screen_,

@@ -33,6 +33,7 @@ class KeyboardState;
 class MessageBoxLog;
 class MessagingService;
 class MsgQueueNames;
+class NetworkService;
 class NotificationService;
 class ObjectService;
 class PowerManager;
@@ -110,6 +111,9 @@ public:
     TelephonyService& telephony() { return *telephony_; }
     // The message stores: the device service's when linked.
     MessagingService& messaging() { return *messaging_; }
+    // Connectivity, host names, the data connection and the radios: the
+    // device service's when linked.
+    NetworkService& network() { return *network_; }
     void SetModulePath(std::u16string path) { modulePath_ = std::move(path); }
 
     // Top-level folders of the root that stand for inserted storage cards.
@@ -150,6 +154,7 @@ private:
     std::shared_ptr<NotificationService> notifications_;
     std::shared_ptr<TelephonyService> telephony_;
     std::shared_ptr<MessagingService> messaging_;
+    std::shared_ptr<NetworkService> network_;
     std::shared_ptr<InputService> input_;
     std::vector<std::u16string> storageCards_;
 };

@@ -3,6 +3,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/wstring.h"
 #include "platform/kernel/HandleTable.h"
+#include "platform/ossvcs/wireless.h"
 #include "platform/phone/phone.h"
 #include "platform/shell/shell.h"
 
@@ -51,6 +52,12 @@ const std::array kShellExports{
 };
 const std::array kServicesExports{
     Export{u"PlayEventSound", 0, CodeWordAddress(SwitchableFunction::PlayEventSound)},
+    Export{u"", kChangeRadioStateOrdinal,
+           reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&ChangeRadioState))},
+    Export{u"", kGetWirelessDevicesOrdinal,
+           reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&GetWirelessDevices))},
+    Export{u"", kFreeDeviceListOrdinal,
+           reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&FreeDeviceList))},
 };
 const std::array kPhoneExports{
     Export{u"", kPhonePlaceCallOrdinal,

@@ -1,5 +1,6 @@
 #include "platform/device/DeviceLink.h"
 #include "platform/device/DeviceProcesses.h"
+#include "platform/device/NetworkService.h"
 #include "platform/device/ProcessIntro.h"
 #include "platform/device/local/LocalProcesses.h"
 #include "platform/device/wire/FrameSocket.h"
@@ -279,6 +280,49 @@ TEST_F(DevicectlTest, ASecondDeviceServiceForTheSameRootRefusesToStart)
 {
     EXPECT_EQ(Run({TOLVAR_SIMDEVICE, "--root", root_.string()}).first, 1);
     EXPECT_EQ(Devicectl({"clock"}).first, 0) << "the first service still serves the root";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DevicectlTest, ShowsAndSetsTheRadiosTheDataConnectionTheNetworkAndTheBluetoothTray)
+{
+    EXPECT_EQ(Devicectl({"radio"}), (std::pair<int, std::string>{0, "wifi off\nphone on\nbluetooth off\n"}));
+    EXPECT_EQ(Devicectl({"radio", "wifi", "unloaded"}).first, 0);
+    EXPECT_EQ(Devicectl({"radio", "bluetooth", "discoverable"}).first, 0);
+    EXPECT_EQ(Devicectl({"radio"}),
+              (std::pair<int, std::string>{0, "wifi unloaded\nphone on\nbluetooth discoverable\n"}));
+    EXPECT_EQ(Devicectl({"radio", "bluetooth", "unloaded"}).first, 2) << "only Wi-Fi has a driver to load";
+    EXPECT_EQ(Devicectl({"radio", "phone", "off"}).first, 2);
+
+    EXPECT_EQ(Devicectl({"data"}),
+              (std::pair<int, std::string>{0, "available down holders 0 number ~GPRS!internet\n"}));
+    EXPECT_EQ(Devicectl({"data", "number", "*99#"}).first, 0);
+    EXPECT_EQ(Devicectl({"data", "up"}).first, 0);
+    EXPECT_EQ(Devicectl({"data"}),
+              (std::pair<int, std::string>{0, "available up cached holders 0 number *99#\n"}));
+    EXPECT_EQ(Devicectl({"data", "unavailable"}).first, 0);
+    EXPECT_EQ(Devicectl({"data"}),
+              (std::pair<int, std::string>{0, "unavailable down holders 0 number *99#\n"}));
+    EXPECT_EQ(Devicectl({"data", "up"}).first, 1) << "no path";
+
+    EXPECT_EQ(Devicectl({"net", "offline"}).first, 0);
+    EXPECT_EQ(Devicectl({"net", "host", "news.example.test", "127.0.0.1:8080"}).first, 0);
+    EXPECT_EQ(Devicectl({"net", "host", "other.test", "8080"}).first, 2) << "an address and a port";
+    EXPECT_EQ(Devicectl({"net"}),
+              (std::pair<int, std::string>{0, "offline\nhost news.example.test 127.0.0.1:8080\n"}));
+    std::u16string endpoint;
+    EXPECT_EQ(device().network().Resolve(u"NEWS.example.test", endpoint), ERROR_SUCCESS);
+    EXPECT_EQ(endpoint, u"127.0.0.1:8080");
+    EXPECT_EQ(Devicectl({"net", "host", "news.example.test"}).first, 0);
+    EXPECT_EQ(Devicectl({"net"}), (std::pair<int, std::string>{0, "offline\n"}));
+
+    EXPECT_EQ(Devicectl({"bttray", "on"}).first, 0);
+    EXPECT_NE(FindWindowW(u"WCE_BTTRAY", nullptr), 0u) << "in every process of the device";
+    EXPECT_EQ(Devicectl({"bttray"}), (std::pair<int, std::string>{0, "on\n"}));
+    EXPECT_EQ(Devicectl({"bttray", "off"}).first, 0);
+    EXPECT_EQ(FindWindowW(u"WCE_BTTRAY", nullptr), 0u);
 }
 
 } // namespace

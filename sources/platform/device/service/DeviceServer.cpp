@@ -8,6 +8,7 @@
 #include "platform/device/service/DeviceDefaults.h"
 #include "platform/device/service/InputServer.h"
 #include "platform/device/service/MessagingServer.h"
+#include "platform/device/service/NetworkServer.h"
 #include "platform/device/service/NotificationServer.h"
 #include "platform/device/service/ObjectServer.h"
 #include "platform/device/service/ProcessServer.h"
@@ -95,6 +96,9 @@ DeviceServer::DeviceServer(const std::filesystem::path& root, const DeviceServer
                                                  [this](DWORD processId, std::vector<uint8_t> push) {
                                                      return Push(processId, std::move(push));
                                                  }));
+    AddService(wire::DeviceServiceId::Network,
+               std::make_unique<NetworkServer>(
+                   static_cast<WindowServer*>(Service(wire::DeviceServiceId::Windows))->table()));
     nextProcessId_ = kFirstProcessId;
 }
 

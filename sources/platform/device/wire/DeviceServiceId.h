@@ -25,9 +25,11 @@ enum class DeviceServiceId : uint8_t {
     Telephony = 10,
     // The message stores.
     Messaging = 11,
+    // Connectivity, host names, the packet data connection and the radios.
+    Network = 13,
 };
 
-inline constexpr DeviceServiceId kLastDeviceService = DeviceServiceId::Messaging;
+inline constexpr DeviceServiceId kLastDeviceService = DeviceServiceId::Network;
 
 enum class SessionCall : uint8_t {
     // The first request of a process: u32 host process id, text module path,

@@ -27,6 +27,7 @@ enum class TelephonyCall : uint8_t;
 enum class TelephonyPush : uint8_t;
 enum class MessagingCall : uint8_t;
 enum class MessagingPush : uint8_t;
+enum class NetworkServiceCall : uint8_t;
 
 // Which service each kind of message belongs to.
 struct MessageService {
@@ -49,6 +50,7 @@ struct MessageService {
     static constexpr DeviceServiceId Of(TelephonyPush) { return DeviceServiceId::Telephony; }
     static constexpr DeviceServiceId Of(MessagingCall) { return DeviceServiceId::Messaging; }
     static constexpr DeviceServiceId Of(MessagingPush) { return DeviceServiceId::Messaging; }
+    static constexpr DeviceServiceId Of(NetworkServiceCall) { return DeviceServiceId::Network; }
 };
 
 template <typename Kind> WireWriter ServiceMessage(Kind kind)

@@ -1,0 +1,249 @@
+#include "phone/NewsFeed.h"
+
+#include "platform/base/errors.h"
+#include "platform/base/wstring.h"
+#include "platform/device/Clock.h"
+#include "platform/device/NetworkService.h"
+#include "support/BoundedThread.h"
+#include "support/DeviceTest.h"
+#include "support/TestHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr WCHAR kProgram[] = u"Software\\Quillent\\Tolvar 3";
+
+class RecordingListener : public NewsListener {
+public:
+    void OnNewsUnchanged() override { Note("unchanged"); }
+    void OnNewsAdded() override { Note("added"); }
+    void OnNewsFailed() override { Note("failed"); }
+
+    void Forget()
+    {
+        std::lock_guard guard(mutex_);
+        heard_.clear();
+    }
+    std::vector<std::string> heard() const
+    {
+        std::lock_guard guard(mutex_);
+        return heard_;
+    }
+
+private:
+    void Note(const char* what)
+    {
+        std::lock_guard guard(mutex_);
+        heard_.push_back(what);
+    }
+
+    mutable std::mutex mutex_;
+    std::vector<std::string> heard_;
+};
+
+class NewsFetchTest : public DeviceTest {
+protected:
+    void SetUp() override
+    {
+        DeviceTest::SetUp();
+        NewsFeed::Items().clear();
+        NewsFeed::SetUnread(0);
+        NewsFeed::Load(kProgram, 6, 10, 293);
+        ASSERT_EQ(network().SetHost(NewsFeed::kHost, platform::ToUtf16(server_.endpoint())), ERROR_SUCCESS);
+        // No dialling unless a test asks for it.
+        ASSERT_EQ(network().SetDataAvailable(false), ERROR_SUCCESS);
+    }
+
+    void TearDown() override
+    {
+        NewsFeed::JoinFetchThreads();
+        DeviceTest::TearDown();
+    }
+
+    platform::NetworkService& network() { return device().network(); }
+
+    void FetchInteractive(std::u16string_view mail = u"")
+    {
+        NewsFeed::StartFetchThread(&listener_, 1033, mail, false);
+    }
+
+    void FetchInBackground()
+    {
+        NewsFeed::StartFetchThread(&listener_, 1033, u"", true);
+        NewsFeed::JoinFetchThreads();
+    }
+
+    // An interactive fetch beside the test, which moves the clock past the
+    // wait before the data connection is hung up.
+    void FetchInteractiveDialling()
+    {
+        BoundedThread thread([this] { FetchInteractive(); });
+        ASSERT_TRUE(device().clock().AwaitWaiters(1)) << "the wait before the hang-up";
+        AdvanceClock(100);
+        thread.Join();
+    }
+
+    bool DataUp()
+    {
+        platform::DataConnectionState state;
+        EXPECT_EQ(network().DataState(state), ERROR_SUCCESS);
+        return state.up;
+    }
+
+    static std::vector<std::u16string> Described()
+    {
+        std::vector<std::u16string> described;
+        for (const NewsItem& item : NewsFeed::Items())
+            described.push_back(item.title + u"/" + item.text + u"/" + item.link);
+        return described;
+    }
+
+    TestHttpServer server_;
+    RecordingListener listener_;
+};
+
+TEST_F(NewsFetchTest, TheRequestCarriesTheQueryAgentAcceptedTypeAndHeader)
+{
+    FetchInteractive();
+    FetchInteractive(u"a&b #c%\u00fc@x.org");
+    FetchInteractive(u"john.doe-1_x~y@mail.example");
+    const auto requests = server_.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].target, "/news?os=6&pid=10&v=293&l=1033&mail=");
+    EXPECT_EQ(requests[0].headers.at("user-agent"), "Quillent News");
+    EXPECT_EQ(requests[0].headers.at("accept"), "text/*");
+    EXPECT_EQ(requests[0].headers.at("content-type"), "text/*");
+    EXPECT_EQ(requests[0].headers.at("pragma"), "no-cache");
+    EXPECT_EQ(requests[1].target, "/news?os=6&pid=10&v=293&l=1033&mail=a%26b%20%23c%25%C3%BC@x.org")
+        << "an address cannot break the query";
+    EXPECT_EQ(requests[2].target, "/news?os=6&pid=10&v=293&l=1033&mail=john.doe-1_x~y@mail.example")
+        << "an ordinary address is unchanged";
+}
+
+TEST_F(NewsFetchTest, AnswersAddTheirWholeItemsInFrontOfTheStoredOnes)
+{
+    struct Case {
+        const char* name;
+        std::string answer;
+        std::vector<std::u16string> items;
+        DWORD unread;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {.name = "one item without a link",
+         .answer = "A|B|link",
+         .items = {u"A/B/", u"S/s/"},
+         .unread = 2,
+         .heard = {"added"}},
+        {.name = "two items",
+         .answer = "T1|x1|http://l1|T2|x2|link",
+         .items = {u"T1/x1/http://l1", u"T2/x2/", u"S/s/"},
+         .unread = 3,
+         .heard = {"added"}},
+        {.name = "two fields", .answer = "A|B", .items = {u"S/s/"}, .unread = 1, .heard = {"unchanged"}},
+        {.name = "an empty middle field",
+         .answer = "A||C",
+         .items = {u"S/s/"},
+         .unread = 1,
+         .heard = {"unchanged"}},
+        {.name = "nothing", .answer = "", .items = {u"S/s/"}, .unread = 1, .heard = {"unchanged"}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        NewsFeed::Items() = {NewsItem{.title = u"S", .text = u"s"}};
+        NewsFeed::SetUnread(1);
+        NewsFeed::Save();
+        listener_.Forget();
+        server_.SetAnswer(row.answer);
+        FetchInteractive();
+        EXPECT_EQ(Described(), row.items);
+        EXPECT_EQ(NewsFeed::Unread(), row.unread);
+        EXPECT_EQ(listener_.heard(), row.heard);
+        NewsFeed::Items().clear();
+        NewsFeed::Load(kProgram, 6, 10, 293);
+        EXPECT_EQ(Described(), row.items) << "as saved";
+        EXPECT_EQ(NewsFeed::Unread(), row.unread);
+    }
+}
+
+TEST_F(NewsFetchTest, ACharacterAcrossTheBlockBoundaryArrivesWhole)
+{
+    // "T|", 2046 two-byte characters and "x" fill 4095 bytes; the euro sign's
+    // three bytes start at the last byte of the first block.
+    std::string text;
+    for (int i = 0; i < 2046; ++i)
+        text += "\xC3\xA9";
+    text += "x\xE2\x82\xAC";
+    server_.SetAnswer("T|" + text + "|link");
+    FetchInteractive();
+    ASSERT_EQ(NewsFeed::Items().size(), 1u);
+    EXPECT_EQ(NewsFeed::Items()[0].text, platform::ToUtf16(text));
+}
+
+TEST_F(NewsFetchTest, AnAnswerCutByTheCapStoresNoCutItem)
+{
+    server_.SetAnswer("A|B|link|C|D|" + std::string(9000, 'e'));
+    FetchInteractive();
+    EXPECT_EQ(Described(), std::vector<std::u16string>{u"A/B/"});
+    EXPECT_EQ(NewsFeed::Unread(), 1u);
+}
+
+TEST_F(NewsFetchTest, ABackgroundFetchNeverDialsAndTellsOnlyOfAddedItems)
+{
+    ASSERT_EQ(network().SetDataAvailable(true), ERROR_SUCCESS);
+    ASSERT_EQ(network().SetOnline(false), ERROR_SUCCESS);
+    server_.SetAnswer("A|B|link");
+    FetchInBackground();
+    EXPECT_EQ(server_.requestCount(), 0u);
+    EXPECT_FALSE(DataUp()) << "not dialled";
+    EXPECT_TRUE(listener_.heard().empty()) << "a failure is silent";
+
+    ASSERT_EQ(network().SetOnline(true), ERROR_SUCCESS);
+    server_.SetAnswer("A|B");
+    FetchInBackground();
+    EXPECT_EQ(server_.requestCount(), 1u);
+    EXPECT_TRUE(listener_.heard().empty()) << "so is an unchanged list";
+    server_.SetAnswer("A|B|link");
+    FetchInBackground();
+    EXPECT_EQ(listener_.heard(), std::vector<std::string>{"added"});
+}
+
+TEST_F(NewsFetchTest, AnInteractiveFetchDialsTheDataConnectionAndHangsItUpOnEveryPath)
+{
+    ASSERT_EQ(network().SetDataAvailable(true), ERROR_SUCCESS);
+    ASSERT_EQ(network().SetOnline(false), ERROR_SUCCESS);
+    server_.SetAnswer("A|B|link");
+    FetchInteractiveDialling();
+    EXPECT_EQ(server_.requestCount(), 1u) << "over the data connection";
+    EXPECT_FALSE(DataUp()) << "hung up after the answer";
+    EXPECT_EQ(Described(), std::vector<std::u16string>{u"A/B/"});
+
+    ASSERT_EQ(network().SetHost(NewsFeed::kHost, u""), ERROR_SUCCESS);
+    FetchInteractiveDialling();
+    EXPECT_FALSE(DataUp()) << "hung up after the request failed";
+    EXPECT_EQ(listener_.heard(), (std::vector<std::string>{"added", "failed"}));
+}
+
+TEST_F(NewsFetchTest, ASecondFetchWaitsForTheFirst)
+{
+    ASSERT_EQ(network().SetDataAvailable(true), ERROR_SUCCESS);
+    ASSERT_EQ(network().SetOnline(false), ERROR_SUCCESS);
+    server_.SetAnswer("A|B|link");
+    BoundedThread first([this] { FetchInteractive(); });
+    ASSERT_TRUE(device().clock().AwaitWaiters(1)) << "the first waits to hang up, holding the news lock";
+    // Were it not held up, the second would find the connection still up.
+    NewsFeed::StartFetchThread(&listener_, 1033, u"", true);
+    AdvanceClock(100);
+    first.Join();
+    NewsFeed::JoinFetchThreads();
+    EXPECT_EQ(server_.requestCount(), 1u) << "the second ran after the hang-up";
+    EXPECT_EQ(Described(), std::vector<std::u16string>{u"A/B/"});
+}
+
+} // namespace
