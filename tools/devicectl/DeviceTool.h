@@ -53,3 +53,13 @@ int CallListCommand(DeviceTool& tool, const Arguments& arguments);
 int PhoneAppCommand(DeviceTool& tool, const Arguments& arguments);
 // poom [ok|fail [create|logon]]
 int PoomCommand(DeviceTool& tool, const Arguments& arguments);
+// hardware [PART [present|absent|failing]]
+int HardwareCommand(DeviceTool& tool, const Arguments& arguments);
+// vibrator [clear]
+int VibratorCommand(DeviceTool& tool, const Arguments& arguments);
+// sim mailbox [NUMBER|hex HEX|clear]
+int SimCommand(DeviceTool& tool, const Arguments& arguments);
+// callpol
+int CallPolicyCommand(DeviceTool& tool, const Arguments& arguments);
+// state [NAME VALUE]
+int StateCommand(DeviceTool& tool, const Arguments& arguments);

@@ -42,6 +42,15 @@
 //   phoneapp windows               lists the phone application's windows
 //   poom [ok|fail [create|logon]]  shows or sets whether the contacts object
 //                                  model can be made and logged on to
+//   hardware [PART [present|absent|failing]]  shows or sets whether an audio
+//                                  part (spk1, bag0, speaker-mode) is there
+//   vibrator [clear]               the vibrator's switches: "MS on|off"
+//   sim mailbox [NUMBER|hex HEX|clear]  shows or sets the SIM's mailbox record
+//   callpol                        the codes the call-policy window was given
+//   state [NAME VALUE]             shows or sets the state values the phone
+//                                  program reads: speaker, bluetooth, headset,
+//                                  ringtone, vmail1, vmail2, video-mode,
+//                                  video-calls
 //   stop                           ends the device service
 // ROOT is HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE or HKEY_CLASSES_ROOT. HWND and
 // CALL are hexadecimal as listed ("0x" or not); other numbers are decimal
@@ -72,7 +81,9 @@ constexpr const char* kUsage =
     "  ussd answer TEXT|refuse|silent | network flash on|off\n"
     "  radio equipment STATE | imei SERIAL | reply refuse|fail|none REQUEST\n"
     "  phoneapp show main|log|dial|shortcut | phoneapp windows\n"
-    "  poom [ok|fail [create|logon]]\n";
+    "  poom [ok|fail [create|logon]]\n"
+    "  hardware [spk1|bag0|speaker-mode [present|absent|failing]] | vibrator [clear]\n"
+    "  sim mailbox [NUMBER|hex HEX|clear] | callpol | state [NAME VALUE]\n";
 
 int StopDevice(DeviceTool& tool)
 {
@@ -136,6 +147,16 @@ int main(int argc, char** argv)
         result = PhoneAppCommand(tool, rest);
     else if (command == "poom")
         result = PoomCommand(tool, rest);
+    else if (command == "hardware")
+        result = HardwareCommand(tool, rest);
+    else if (command == "vibrator")
+        result = VibratorCommand(tool, rest);
+    else if (command == "sim")
+        result = SimCommand(tool, rest);
+    else if (command == "callpol")
+        result = CallPolicyCommand(tool, rest);
+    else if (command == "state")
+        result = StateCommand(tool, rest);
     if (result == 2)
         std::fputs(kUsage, stderr);
     return result;
