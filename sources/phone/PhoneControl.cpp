@@ -1,6 +1,8 @@
 #include "phone/PhoneControl.h"
 
 #include "app/Log.h"
+#include "phone/CallList.h"
+#include "phone/TapiLine.h"
 #include "platform/base/errors.h"
 #include "platform/kernel/ProcessState.h"
 #include "platform/registry/regext.h"
@@ -11,6 +13,8 @@ namespace {
 
 constexpr const char16_t* kPhoneStateKey = u"System\\State\\Phone";
 constexpr const char16_t* kMissedCallCount = u"Missed Call Count";
+constexpr const char16_t* kVideoModeKey = u"\\Software\\Samsung\\VT\\KeyValue";
+constexpr const char16_t* kVideoCallCountKey = u"\\ControlPanel\\Phone\\HTCPhoneInfo";
 
 DWORD g_ownIgnoredCalls = 0;
 platform::ProcessState::Holder g_ownIgnoredCallsReset([] { g_ownIgnoredCalls = 0; });
@@ -40,12 +44,6 @@ void WriteMissedCallCount(DWORD count)
 
 } // namespace
 
-bool MakeCall(const std::u16string&, std::u16string& text, const std::u16string&, bool, DWORD)
-{
-    text.clear();
-    return false;
-}
-
 void CountOwnIgnoredCall()
 {
     ++g_ownIgnoredCalls;
@@ -74,6 +72,22 @@ DWORD GetMissedCallCount(bool reset)
     if (reset)
         WriteMissedCallCount(0);
     return count;
+}
+
+bool IsVideoCallActive()
+{
+    {
+        TapiLine::CallListLock held;
+        const CallRecord* offering = CallList::Instance().FindByState(CallState::Offering);
+        if (offering && offering->isVideo)
+            return true;
+    }
+    DWORD value = 0;
+    if (SUCCEEDED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, kVideoModeKey, u"IS_VMODE", &value)) && value != 0)
+        return true;
+    value = 0;
+    return SUCCEEDED(RegistryGetDWORD(HKEY_CURRENT_USER, kVideoCallCountKey, u"VTInCallCount", &value)) &&
+           value != 0;
 }
 
 } // namespace PhoneControl

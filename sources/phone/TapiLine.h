@@ -65,6 +65,11 @@ void DropCall(HCALL call);
 bool DropCallAndWait(HCALL call);
 // Drops the ringing call; without one, presses the End key.
 void RejectIncomingCall();
+// Drops the ringing call and, after a pause, calls its caller back (with the
+// area code in front of a number without "+"), waiting a bounded time for the
+// call to show in the call list; without a ringing call, presses the End key.
+// A caller whose number is not known is not called back.
+void RejectAndDial(const std::u16string& areaCode);
 // Ends the conference (its members, or its consultation call and its last
 // member), else the first call found, else presses the End key.
 void EndCalls();
@@ -140,6 +145,11 @@ inline constexpr DWORD kConferenceWaitMs = 3000;
 inline constexpr DWORD kWatchWaitMs = 500;
 inline constexpr DWORD kUssdReplyWaitMs = 21000;
 inline constexpr DWORD kUssdTextWaitMs = 6000;
+// RejectAndDial's pause between the drop and the call back, and its looks
+// for the new call and the pause before each.
+inline constexpr DWORD kCallBackPauseMs = 2000;
+inline constexpr int kCallBackTries = 7;
+inline constexpr DWORD kCallBackLookPauseMs = 300;
 // WaitForConnectedCall's looks and the pause before each.
 inline constexpr int kConnectedCallTries = 15;
 inline constexpr DWORD kConnectedCallPauseMs = 100;

@@ -2,7 +2,10 @@
 #include "phone/TapiLineState.h"
 #include "phone/TapiStructure.h"
 
+#include "app/LanguageTable.h"
 #include "app/Log.h"
+#include "app/Resources.h"
+#include "phone/PhoneControl.h"
 #include "platform/kernel/thread.h"
 #include "platform/tapi/extapi.h"
 #include "platform/windows/keyboard.h"
@@ -109,6 +112,43 @@ void RejectIncomingCall()
             DropCallAndWait(offering);
     } catch (...) {
         WriteLogWarning(u"TL: RIC");
+    }
+}
+
+void RejectAndDial(const std::u16string& areaCode)
+{
+    try {
+        HCALL offering = 0;
+        std::u16string number;
+        {
+            CallListHeld held;
+            if (const CallRecord* record = CallList::Instance().FindByState(CallState::Offering)) {
+                offering = record->hCall;
+                number = record->number;
+            }
+        }
+        if (offering == 0) {
+            PressEndKey();
+            return;
+        }
+        DropCallAndWait(offering);
+        Sleep(kCallBackPauseMs);
+        if (number.empty() || number == GetLanguageString(StringId::UnknownNumber))
+            return;
+        std::u16string reply;
+        PhoneControl::MakeCall(number, reply, areaCode, false, 2);
+        for (int looks = 0; looks < kCallBackTries; ++looks) {
+            {
+                CallListHeld held;
+                if (CallList::Instance().Count() >= 2)
+                    return;
+            }
+            Sleep(kCallBackLookPauseMs);
+        }
+    } catch (const platform::ThreadTerminated&) {
+        throw;
+    } catch (...) {
+        WriteLogWarning(u"TL: RAD");
     }
 }
 

@@ -31,8 +31,10 @@ template <typename T> T* As(std::vector<BYTE>& buffer)
 
 // Reads a variable-size structure into a buffer of size bytes, grown while
 // the line needs more: 0 once it fits, else the line's error (a line that asks
-// for no more room and still fails gives LINEERR_STRUCTURETOOSMALL).
-template <typename T, typename Read> LONG ReadGrowing(std::vector<BYTE>& buffer, DWORD size, Read read)
+// for no more room and still fails gives LINEERR_STRUCTURETOOSMALL). The phone
+// functions say "too small" with a code of their own.
+template <typename T, typename Read>
+LONG ReadGrowing(std::vector<BYTE>& buffer, DWORD size, Read read, LONG tooSmall = LINEERR_STRUCTURETOOSMALL)
 {
     buffer = Buffer<T>(size);
     while (true) {
@@ -40,7 +42,7 @@ template <typename T, typename Read> LONG ReadGrowing(std::vector<BYTE>& buffer,
         const DWORD needed = As<T>(buffer)->dwNeededSize;
         if (status == 0 && needed <= buffer.size())
             return 0;
-        if ((status != 0 && status != LINEERR_STRUCTURETOOSMALL) || needed <= buffer.size())
+        if ((status != 0 && status != tooSmall) || needed <= buffer.size())
             return status;
         buffer = Buffer<T>(needed);
     }

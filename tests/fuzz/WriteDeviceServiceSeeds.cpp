@@ -88,6 +88,8 @@ void WriteCalls(SeedWriter& seeds)
     seeds.Call<telephony_calls::State>("telephony-State", line);
     seeds.Call<telephony_calls::Act>("telephony-Act", line);
     seeds.Call<telephony_calls::Requests>("telephony-Requests", line);
+    seeds.Call<telephony_calls::OpenPhone>("telephony-OpenPhone", line);
+    seeds.Call<telephony_calls::ClosePhone>("telephony-ClosePhone", line);
 
     seeds.Call<messaging_calls::Stores>("messaging-Stores", first);
     seeds.Call<messaging_calls::SetAccounts>("messaging-SetAccounts", first);

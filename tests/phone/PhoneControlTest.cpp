@@ -1,6 +1,8 @@
 #include "phone/PhoneControl.h"
+#include "phone/CallList.h"
 
 #include "platform/base/errors.h"
+#include "platform/base/wstring.h"
 #include "platform/registry/registry.h"
 #include "support/DeviceTest.h"
 
@@ -179,3 +181,126 @@ TEST_F(PhoneControlTest, ACounterOfAnotherTypeReadsAsNoMissedCalls)
 }
 
 } // namespace
+
+namespace {
+
+constexpr char16_t kRingToneKey[] = u"ControlPanel\\Sounds\\RingTone0";
+
+class RingToneTest : public DeviceTest {
+protected:
+    static void SetSound(const std::u16string& sound)
+    {
+        HKEY key = 0;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kRingToneKey, 0, nullptr, 0, 0, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueExW(key, u"Sound", 0, REG_SZ, reinterpret_cast<const BYTE*>(sound.c_str()),
+                                 DWORD((sound.size() + 1) * sizeof(char16_t))),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    static std::u16string Sound()
+    {
+        HKEY key = 0;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kRingToneKey, 0, 0, &key) != ERROR_SUCCESS)
+            return u"(no key)";
+        char16_t text[260] = {};
+        DWORD size = sizeof text - sizeof(char16_t);
+        const LONG status =
+            RegQueryValueExW(key, u"Sound", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
+        RegCloseKey(key);
+        return status == ERROR_SUCCESS ? std::u16string(text) : u"(no value)";
+    }
+};
+
+} // namespace
+
+TEST_F(RingToneTest, AnOverrideKeepsTheFirstToneAndTheResetPutsItBackOnce)
+{
+    SetSound(u"\\Windows\\Ring.wav");
+    PhoneControl::OverrideRingTone(u"\\My Documents\\Anna.wav");
+    EXPECT_EQ(Sound(), u"\\My Documents\\Anna.wav");
+    PhoneControl::OverrideRingTone(u"\\My Documents\\Ben.wav");
+    EXPECT_EQ(Sound(), u"\\My Documents\\Ben.wav") << "a second override keeps the first kept tone";
+
+    PhoneControl::OverrideRingTone(u"");
+    EXPECT_EQ(Sound(), u"\\Windows\\Ring.wav");
+    SetSound(u"\\Windows\\Changed.wav");
+    PhoneControl::OverrideRingTone(u"");
+    EXPECT_EQ(Sound(), u"\\Windows\\Changed.wav") << "the kept tone was put back once";
+}
+
+TEST_F(RingToneTest, WhileTheSystemVibratesOrIsSilentAnOverrideChangesNothing)
+{
+    for (const std::u16string system : {u"*vibrate*", u"*none*"}) {
+        SCOPED_TRACE(platform::ToUtf8(system));
+        SetSound(system);
+        PhoneControl::OverrideRingTone(u"\\My Documents\\Anna.wav");
+        EXPECT_EQ(Sound(), system);
+        SetSound(u"\\Windows\\Ring.wav");
+        PhoneControl::OverrideRingTone(u"");
+        EXPECT_EQ(Sound(), u"\\Windows\\Ring.wav") << "the reset writes nothing back";
+    }
+}
+
+TEST_F(RingToneTest, WithoutTheRingToneKeyNothingIsWritten)
+{
+    PhoneControl::OverrideRingTone(u"\\My Documents\\Anna.wav");
+    EXPECT_EQ(Sound(), u"(no key)");
+}
+
+namespace {
+
+class VideoCallTest : public DeviceTest {
+protected:
+    void TearDown() override
+    {
+        CallList::Instance() = CallList();
+        DeviceTest::TearDown();
+    }
+
+    static void SetValue(HKEY root, const char16_t* path, const char16_t* name, DWORD value)
+    {
+        HKEY key = 0;
+        ASSERT_EQ(RegCreateKeyExW(root, path, 0, nullptr, 0, 0, nullptr, &key, nullptr), ERROR_SUCCESS);
+        EXPECT_EQ(
+            RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value),
+            ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+};
+
+} // namespace
+
+TEST_F(VideoCallTest, AVideoCallShowsInTheRingingCallOrEitherMakersValue)
+{
+    struct Case {
+        const char* name;
+        std::optional<CallState> call;
+        bool video = false;
+        DWORD videoMode = 0;
+        DWORD videoCalls = 0;
+        bool active = false;
+    };
+    const Case cases[] = {
+        {.name = "nothing"},
+        {.name = "a ringing video call", .call = CallState::Offering, .video = true, .active = true},
+        {.name = "a ringing voice call", .call = CallState::Offering},
+        {.name = "a connected video call", .call = CallState::Connected, .video = true},
+        {.name = "the video mode", .videoMode = 1, .active = true},
+        {.name = "the video-call count", .videoCalls = 2, .active = true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CallList::Instance() = CallList();
+        if (c.call) {
+            CallRecord record;
+            record.hCall = 0x100;
+            record.state = *c.call;
+            record.isVideo = c.video;
+            CallList::Instance().records.push_back(record);
+        }
+        SetValue(HKEY_LOCAL_MACHINE, u"Software\\Samsung\\VT\\KeyValue", u"IS_VMODE", c.videoMode);
+        SetValue(HKEY_CURRENT_USER, u"ControlPanel\\Phone\\HTCPhoneInfo", u"VTInCallCount", c.videoCalls);
+        EXPECT_EQ(PhoneControl::IsVideoCallActive(), c.active);
+    }
+}

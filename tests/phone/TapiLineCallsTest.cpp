@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -306,4 +307,60 @@ TEST_F(TapiLineCallsTest, DigitsGoToTheConferenceElseTheConnectedCallAndAFailure
     MakeConferenceOfTwo();
     EXPECT_TRUE(TapiLine::GenerateDigits(u"*"));
     EXPECT_EQ(TakeOrders(), Words{"digits conf *"});
+}
+
+TEST_F(TapiLineCallsTest, RejectAndDialDropsTheRingingCallAndCallsTheCallerBackWithTheAreaCode)
+{
+    EndKeyWatch endKey;
+    TapiLine::RejectAndDial(u"030");
+    EXPECT_EQ(endKey.Presses(), (Words{"down", "up"})) << "nothing rings";
+
+    // A call in progress keeps the list at two calls once the ringing one
+    // ended, so the call back is not looked for.
+    const HCALL connected = Act({.action = CallAction::Incoming, .text = u"1"}).call;
+    Act({.action = CallAction::Answer, .call = connected});
+    const HCALL ringing = Act({.action = CallAction::Incoming, .text = u"5550100"}).call;
+    Name(ringing, "r");
+    ASSERT_EQ(Records(), (Words{"2 1", "0 5550100"}));
+    // Once the line has told of the drop and its answer, the only wait left
+    // is the pause before the call back.
+    const auto dropped = [this] { return Records().at(1).starts_with("6 "); };
+    RunAdvancing([] { TapiLine::RejectAndDial(u"0 30"); },
+                 {{.ms = TapiLine::kCallBackPauseMs - 1, .after = dropped}, {.ms = 1}});
+    EXPECT_EQ(TakeOrders(), Words{"drop r"});
+    NetworkState network;
+    device().telephony().State(network);
+    ASSERT_EQ(network.calls.size(), 3u);
+    EXPECT_EQ(network.calls[2].calledNumber, u"0305550100");
+    EXPECT_EQ(Records(), (Words{"3 1", "6 5550100", "1 0305550100"}));
+    EXPECT_TRUE(endKey.Presses().empty());
+}
+
+TEST_F(TapiLineCallsTest, RejectAndDialLooksForTheCallBackABoundedTimeAndKeepsAnInternationalNumber)
+{
+    // The drop goes unanswered, so the waits are the drop's, the pause and
+    // each look's.
+    Act({.action = CallAction::Incoming, .text = u"+4930123"});
+    Records();
+    NextReply(CallAction::Drop, ReplyMode::None);
+    NextReply(CallAction::Dial, ReplyMode::Refuse);
+    std::vector<ClockStep> steps{{.ms = TapiLine::kDropWaitMs, .waits = 1},
+                                 {.ms = TapiLine::kCallBackPauseMs, .waits = 2}};
+    for (int look = 0; look < TapiLine::kCallBackTries; ++look)
+        steps.push_back({.ms = TapiLine::kCallBackLookPauseMs, .waits = uint64_t(3 + look)});
+    RunAdvancing([] { TapiLine::RejectAndDial(u"030"); }, steps);
+    std::vector<CallOrder> requests;
+    device().telephony().Requests(requests);
+    const auto dial = std::find_if(requests.begin(), requests.end(),
+                                   [](const CallOrder& order) { return order.action == CallAction::Dial; });
+    ASSERT_NE(dial, requests.end());
+    EXPECT_EQ(dial->text, u"+4930123");
+    HangUpAll();
+
+    Act({.action = CallAction::Incoming, .late = true});
+    Records();
+    NextReply(CallAction::Drop, ReplyMode::None);
+    RunAdvancing([] { TapiLine::RejectAndDial(u"030"); },
+                 {{.ms = TapiLine::kDropWaitMs, .waits = 1}, {.ms = TapiLine::kCallBackPauseMs, .waits = 2}});
+    EXPECT_EQ(OrdersOf(CallAction::Dial), 1) << "a caller without a number is not called back";
 }

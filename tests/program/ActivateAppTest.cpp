@@ -1,6 +1,7 @@
 #include "FrameTest.h"
 
 #include "app/RegistryHelpers.h"
+#include "platform/device/TelephonyService.h"
 #include "screens/phone/MainPagesWindow.h"
 #include "screens/phone/PhoneWindow.h"
 
@@ -91,8 +92,12 @@ TEST_F(ActivateAppTest, TheCallButtonSoonAfterADialOnlyRedraws)
 {
     AppSettings::Instance().SetCallButtonApp(0);
     frame().ActivateApp(MainPagesWindow::DialPad);
-    (*PhoneWindow::Instance())->Dial(u"5550100", nullptr);
+    ASSERT_TRUE((*PhoneWindow::Instance())->Dial(u"5550100", nullptr));
     ASSERT_NE(PhoneWindow::LastDialTick(), 0u);
+    platform::NetworkState network;
+    device().telephony().State(network);
+    ASSERT_EQ(network.calls.size(), 1u) << "the dial reached the network";
+    EXPECT_EQ(network.calls[0].calledNumber, u"5550100");
 
     Run(3000);
     UpdateTicks();

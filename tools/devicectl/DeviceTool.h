@@ -60,3 +60,13 @@ int MessagingCommand(DeviceTool& tool, const std::string& command, const Argumen
 // [available|unavailable|up|down|number NUMBER], net [online|offline|host NAME
 // [ADDRESS:PORT]], bttray [on|off].
 int ConnectionCommand(DeviceTool& tool, const std::string& command, const Arguments& arguments);
+// hardware [PART [present|absent|failing]]
+int HardwareCommand(DeviceTool& tool, const Arguments& arguments);
+// vibrator [clear]
+int VibratorCommand(DeviceTool& tool, const Arguments& arguments);
+// sim mailbox [NUMBER|hex HEX|clear]
+int SimCommand(DeviceTool& tool, const Arguments& arguments);
+// callpol
+int CallPolicyCommand(DeviceTool& tool, const Arguments& arguments);
+// state [NAME VALUE]
+int StateCommand(DeviceTool& tool, const Arguments& arguments);

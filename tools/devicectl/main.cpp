@@ -63,6 +63,15 @@
 //   net host NAME [ADDRESS:PORT]   where a host name resolves to (none: removed)
 //   bttray [on|off]                shows or sets whether the Bluetooth tray
 //                                  window is there
+//   hardware [PART [present|absent|failing]]  shows or sets whether an audio
+//                                  part (spk1, bag0, speaker-mode) is there
+//   vibrator [clear]               the vibrator's switches: "MS on|off"
+//   sim mailbox [NUMBER|hex HEX|clear]  shows or sets the SIM's mailbox record
+//   callpol                        the codes the call-policy window was given
+//   state [NAME VALUE]             shows or sets the state values the phone
+//                                  program reads: speaker, bluetooth, headset,
+//                                  ringtone, vmail1, vmail2, video-mode,
+//                                  video-calls
 //   stop                           ends the device service
 // ROOT is HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE or HKEY_CLASSES_ROOT. HWND and
 // CALL are hexadecimal as listed ("0x" or not); other numbers are decimal
@@ -98,7 +107,9 @@ constexpr const char* kUsage =
     "  sms in NUMBER TEXT | mms in NUMBER TEXT | sms read\n"
     "  radio [wifi|bluetooth on|off|discoverable|absent|unloaded]\n"
     "  data [available|unavailable|up|down|number NUMBER]\n"
-    "  net [online|offline|host NAME [ADDRESS:PORT]] | bttray [on|off]\n";
+    "  net [online|offline|host NAME [ADDRESS:PORT]] | bttray [on|off]\n"
+    "  hardware [spk1|bag0|speaker-mode [present|absent|failing]] | vibrator [clear]\n"
+    "  sim mailbox [NUMBER|hex HEX|clear] | callpol | state [NAME VALUE]\n";
 
 int StopDevice(DeviceTool& tool)
 {
@@ -167,6 +178,16 @@ int main(int argc, char** argv)
         result = PoomCommand(tool, rest);
     else if (command == "messages" || command == "sms" || command == "mms")
         result = MessagingCommand(tool, command, rest);
+    else if (command == "hardware")
+        result = HardwareCommand(tool, rest);
+    else if (command == "vibrator")
+        result = VibratorCommand(tool, rest);
+    else if (command == "sim")
+        result = SimCommand(tool, rest);
+    else if (command == "callpol")
+        result = CallPolicyCommand(tool, rest);
+    else if (command == "state")
+        result = StateCommand(tool, rest);
     if (result == 2)
         std::fputs(kUsage, stderr);
     return result;

@@ -1,5 +1,6 @@
 #include "PhoneApp.h"
 
+#include "CallPolicyWindow.h"
 #include "MissedCalls.h"
 #include "WindowClasses.h"
 
@@ -102,7 +103,7 @@ bool PhoneApp::CreateWindows()
     log_ = CreatePage(kPhoneLogClass, u"Call Log");
     shortcut_ = CreatePage(kPhoneShortcutClass, u"Speed Dial");
     dial_ = CreatePage(kPhoneDialClass, kPhoneAppTitle);
-    if (!main_ || !log_ || !shortcut_ || !dial_)
+    if (!main_ || !log_ || !shortcut_ || !dial_ || !CallPolicyWindow::Create())
         return false;
     const RECT page = PageRect();
     dialNumber_ = CreateWindowExW(0, kStaticClass, u"", WS_CHILD | WS_VISIBLE, 0, 0, page.right,

@@ -1,5 +1,6 @@
 // The device's phone application: its windows ("MSCprog", "MSClog", "MSScut",
-// "MSCdial" and the "Dialog" windows titled "Phone"), the calls it follows on
+// "MSCdial", the "Dialog" windows titled "Phone" and the call-policy window
+// "CallPol"), the calls it follows on
 // the cellular line, and the messages the platform and the shell send it (see
 // PhoneAppMessages.h). All of it runs on the thread that created it.
 //

@@ -168,7 +168,7 @@ Device::Device(const DeviceOptions& options)
         .hostProcessId = uint32_t(getpid()), .modulePath = modulePath_, .commandLine = commandLine_};
     processes_ = DeviceProcesses::Local(root_, clock_, processId_, self);
     notifications_ = ServeNotifications(stateFolder() / "notifications", clock_, processes_);
-    telephony_ = std::make_shared<LocalTelephony>(clock_);
+    telephony_ = std::make_shared<LocalTelephony>(clock_, registry_.get());
     messaging_ = std::make_shared<LocalMessaging>(*registry_, clock_);
     network_ = std::make_shared<LocalNetwork>(*windows_);
     hotKeys_ = std::make_shared<LocalHotKeys>();

@@ -15,6 +15,12 @@
 // are ERROR_SUCCESS, a LINEERR_ value for an order the network refuses, or a
 // transport error of the remote form. The in-process form serves unit tests;
 // the device service serves every process of the device and tools.
+//
+// The network also keeps the phone devices' side of the telephone (the
+// volume of each hook-switch device and the loudspeaker's hook switch, which
+// the device shows in HKLM "System\State\Hardware" "Speaker") and the SIM's
+// record files. A process opens a phone to hear the replies to its phone
+// requests (PHONE_REPLY), as a line hears LINE_REPLY.
 #pragma once
 
 #include "platform/base/types.h"
@@ -37,6 +43,15 @@ struct LineDeviceInfo {
     // Whether the network's calls are on this line.
     bool carriesCalls = false;
 };
+
+// The device's TAPI phone devices; only the cellular phone has the volume
+// and hook switch of the telephone.
+struct PhoneDeviceInfo {
+    std::u16string name;
+    std::u16string provider;
+    bool carriesAudio = false;
+};
+std::vector<PhoneDeviceInfo> PhoneDeviceList();
 
 struct NetworkCall {
     DWORD handle = 0;
@@ -64,6 +79,8 @@ struct NetworkState {
     // Every call in the order it came, ended ones idle.
     std::vector<NetworkCall> calls;
     bool muted = false;
+    // How many phone devices the device's processes have open.
+    DWORD openPhones = 0;
 };
 
 // How the network answers the next order of a kind that a process gives: as
@@ -128,8 +145,20 @@ enum class CallAction : uint8_t {
     // From the network: the next order of the kind other (a CallAction) that
     // a process gives is answered as reply says.
     NextReply,
+    // The phone devices: the volume of the hook-switch device other (value
+    // and outcome value: 0 to 0xFFFF), and its hook-switch mode (value).
+    GetPhoneVolume,
+    SetPhoneVolume,
+    SetHookSwitch,
+    // The SIM's record file other: the record value (from 1) becomes data,
+    // all records of a file being of one size; value 0 removes the file.
+    // Record information answers the record type, count and size (outcome
+    // value, count, size); reading answers the record's bytes (data).
+    SetSimRecord,
+    GetSimRecordInfo,
+    ReadSimRecord,
 };
-inline constexpr CallAction kLastCallAction = CallAction::NextReply;
+inline constexpr CallAction kLastCallAction = CallAction::ReadSimRecord;
 
 struct CallOrder {
     CallAction action = CallAction::Answer;
@@ -149,6 +178,10 @@ struct CallOrder {
     DWORD requestId = 0;
     // SetUssdAnswer and NextReply: how the network answers.
     ReplyMode reply = ReplyMode::Normal;
+    // Phone and SIM orders: a volume, a hook-switch mode or a record number,
+    // and a record's bytes.
+    DWORD value = 0;
+    std::vector<uint8_t> data;
 };
 
 // What an order made: a new call (Incoming, Dial), or a conference call and
@@ -162,6 +195,10 @@ struct CallOutcome {
     std::u16string text;
     std::u16string manufacturer;
     std::u16string model;
+    // A SIM file's record count and record size, and a record's bytes.
+    DWORD count = 0;
+    DWORD size = 0;
+    std::vector<uint8_t> data;
 };
 
 // One line event before the process's TAPI gives it its line and privileges:
@@ -195,6 +232,10 @@ public:
     // sink until it is closed.
     virtual DWORD OpenLine(DWORD line, DWORD deviceId, LineEventSink sink) = 0;
     virtual DWORD CloseLine(DWORD line) = 0;
+    // phone is the process's own handle for a phone device; the replies to
+    // its requests go to sink (message PHONE_REPLY) until it is closed.
+    virtual DWORD OpenPhone(DWORD phone, DWORD deviceId, LineEventSink sink) = 0;
+    virtual DWORD ClosePhone(DWORD phone) = 0;
     virtual DWORD State(NetworkState& state) = 0;
     virtual DWORD Act(const CallOrder& order, CallOutcome& outcome) = 0;
     virtual DWORD Requests(std::vector<CallOrder>& requests) = 0;

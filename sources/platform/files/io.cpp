@@ -1,6 +1,7 @@
 #include "platform/files/files.h"
 
 #include "platform/base/errors.h"
+#include "platform/drivers/drivers.h"
 #include "platform/files/DevicePath.h"
 #include "platform/files/FileObject.h"
 #include "platform/files/hostfs.h"
@@ -74,6 +75,12 @@ std::shared_ptr<FileObject> FileOf(HANDLE handle)
 HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES attributes,
                    DWORD creation, DWORD flags, HANDLE templateFile)
 {
+    if (path && platform::IsDriverName(path)) {
+        DWORD error = NO_ERROR;
+        const HANDLE driver = platform::OpenDriver(path, error);
+        SetLastError(error);
+        return driver ? driver : INVALID_HANDLE_VALUE;
+    }
     std::shared_ptr<platform::FileObject> file;
     bool existed = false;
     if (const DWORD error = platform::Open(path, access, creation, flags, file, existed); error != NO_ERROR) {

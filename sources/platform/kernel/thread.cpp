@@ -10,9 +10,15 @@ namespace {
 
 using platform::ThreadObject;
 
+constexpr HANDLE kCurrentThread = 0xFFFFFFFEu;
+
 std::shared_ptr<ThreadObject> LookupThread(HANDLE handle)
 {
-    auto thread = platform::HandleTable::Instance().Get<ThreadObject>(handle);
+    std::shared_ptr<ThreadObject> thread;
+    if (handle != kCurrentThread)
+        thread = platform::HandleTable::Instance().Get<ThreadObject>(handle);
+    else if (ThreadObject* current = ThreadObject::Current())
+        thread = current->shared_from_this();
     if (!thread)
         SetLastError(ERROR_INVALID_HANDLE);
     return thread;
@@ -89,6 +95,11 @@ int GetThreadPriority(HANDLE handle)
 {
     const auto thread = LookupThread(handle);
     return thread ? thread->priority() : THREAD_PRIORITY_ERROR_RETURN;
+}
+
+HANDLE GetCurrentThread()
+{
+    return kCurrentThread;
 }
 
 DWORD GetCurrentThreadId()

@@ -36,6 +36,10 @@ BOOL TerminateThread(HANDLE thread, DWORD exitCode);
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 BOOL SetThreadPriority(HANDLE thread, int priority);
 int GetThreadPriority(HANDLE thread);
+// A pseudo handle that stands for the calling thread wherever a thread handle
+// is taken; it need not be closed. Threads CreateThread did not make have no
+// object, and calls on their pseudo handle fail with ERROR_INVALID_HANDLE.
+HANDLE GetCurrentThread();
 DWORD GetCurrentThreadId();
 [[noreturn]] void ExitThread(DWORD exitCode);
 void Sleep(DWORD milliseconds);

@@ -2,6 +2,9 @@
 
 #include "platform/base/errors.h"
 #include "platform/base/wstring.h"
+#include "platform/device/Device.h"
+#include "platform/drivers/HardwareSettings.h"
+#include "platform/drivers/drivers.h"
 #include "platform/kernel/HandleTable.h"
 #include "platform/ossvcs/wireless.h"
 #include "platform/phone/phone.h"
@@ -58,7 +61,17 @@ const std::array kServicesExports{
            reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&GetWirelessDevices))},
     Export{u"", kFreeDeviceListOrdinal,
            reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&FreeDeviceList))},
+    Export{u"", kSetSpeakerModeOrdinal,
+           reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SetSpeakerMode))},
 };
+
+// A device without the speaker-mode switch does not export it.
+bool IsExported(const Export& each)
+{
+    return each.address != reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SetSpeakerMode)) ||
+           ReadHardwareState(Device::Current().stateFolder(), HardwarePart::SpeakerMode) !=
+               HardwareState::Absent;
+}
 const std::array kPhoneExports{
     Export{u"", kPhonePlaceCallOrdinal,
            reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&PhonePlaceCall))},
@@ -134,7 +147,7 @@ FARPROC ModuleTable::Lookup(HMODULE module, LPCWSTR procName, DWORD& error)
     for (const Export& each : kModules[index].exports) {
         const bool match = value < 0x10000 ? each.ordinal != 0 && each.ordinal == value
                                            : !each.name.empty() && each.name == std::u16string_view(procName);
-        if (match)
+        if (match && IsExported(each))
             return each.address;
     }
     error = ERROR_PROC_NOT_FOUND;

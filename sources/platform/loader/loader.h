@@ -3,7 +3,9 @@
 // "SHNotificationAdd" and, by ordinal, its menu-bar functions 34
 // (SHCreateMenuBar) and 188 (SHFindMenuBar) and its full-screen state 65
 // (SHFullScreen), "ossvcs.dll" exports "PlayEventSound" and, by ordinal, its
-// wireless device functions 273, 276 and 280 (ossvcs/wireless.h), and
+// wireless device functions 273, 276 and 280 (ossvcs/wireless.h) and its
+// speaker-mode switch 218 (SetSpeakerMode, drivers.h; absent on a device set
+// so), and
 // "phone.dll" exports its make-call as ordinal 5 (PhonePlaceCall). A module
 // is named by its file name with or without ".dll" and with or without a
 // folder, ignoring case; any other library fails with ERROR_MOD_NOT_FOUND.

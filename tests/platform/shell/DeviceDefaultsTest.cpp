@@ -58,6 +58,10 @@ const Expected kExpected[] = {
     {"phone sleep", HKEY_CURRENT_USER, u"\\ControlPanel\\Phone", u"Sleep", DWORD(1)},
     {"start-up folder", HKEY_LOCAL_MACHINE, u"\\System\\Explorer\\Shell Folders", u"StartUp",
      u"\\Windows\\StartUp"},
+    {"loudspeaker off", HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Speaker", DWORD(0)},
+    {"no Bluetooth", HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Bluetooth", DWORD(0)},
+    {"no headset", HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Headset", DWORD(0)},
+    {"ring tone", HKEY_CURRENT_USER, u"ControlPanel\\Sounds\\RingTone0", u"Sound", u"\\Windows\\Ring.wav"},
     {"letter E dials 1", HKEY_LOCAL_MACHINE, u"Security\\Phone\\PhoneKeyMatch\\KeyboardMappings", u"45",
      u"45,31"},
     {"letter v dials 9", HKEY_LOCAL_MACHINE, u"Security\\Phone\\PhoneKeyMatch\\KeyboardMappings", u"76",
@@ -93,7 +97,7 @@ TEST_F(DeviceDefaultsTest, AddWhatIsMissingAndKeepWhatTheDeviceChanged)
         EXPECT_EQ(ReadValue(expected.root, expected.path, expected.value), data);
     }
     for (LPCWSTR program : {u"\\Windows\\poutlook.exe", u"\\Windows\\camera.exe", u"\\Windows\\notes.exe",
-                            u"\\Windows\\iexplore.exe"}) {
+                            u"\\Windows\\iexplore.exe", u"\\Windows\\Ring.wav"}) {
         SCOPED_TRACE(testing::Message() << "the platform's program " << Host(program));
         EXPECT_NE(GetFileAttributesW(program), INVALID_FILE_ATTRIBUTES);
     }

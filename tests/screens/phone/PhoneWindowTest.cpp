@@ -1,7 +1,6 @@
 #include "PhoneScreensTest.h"
 
 #include "app/TickCounter.h"
-#include "phone/PhoneControl.h"
 #include "platform/device/TelephonyService.h"
 #include "screens/phone/DialPadScreen.h"
 #include "screens/phone/MainPagesWindow.h"
@@ -99,7 +98,7 @@ TEST_F(PhoneWindowTest, TheDialPadHoldsItsNumberAndShowsItUnderTheNameOnlyOnItsP
     EXPECT_LT(shorter->width(), number->width());
 }
 
-TEST_F(PhoneWindowTest, DialRemembersTheTickAndFailsWhileTheDeviceCannotPlaceCalls)
+TEST_F(PhoneWindowTest, DialRemembersTheTickAndPlacesTheDialableNumberOnTheNetwork)
 {
     PhoneWindow* window = Place(std::make_unique<PhoneWindow>());
     EXPECT_EQ(PhoneWindow::PromptState(), 0u);
@@ -108,21 +107,20 @@ TEST_F(PhoneWindowTest, DialRemembersTheTickAndFailsWhileTheDeviceCannotPlaceCal
     const uint32_t firstDial = GetTickTotal();
     ASSERT_NE(firstDial, PhoneWindow::LastDialTick());
 
-    EXPECT_FALSE(window->Dial(u"030 / 123 45", window));
+    EXPECT_TRUE(window->Dial(u"030 / 123 45", window));
     EXPECT_EQ(PhoneWindow::LastDialTick(), firstDial);
     platform::NetworkState network;
     device().telephony().State(network);
-    EXPECT_TRUE(network.calls.empty()) << "nothing reached the network";
+    ASSERT_EQ(network.calls.size(), 1u);
+    EXPECT_EQ(network.calls[0].calledNumber, u"03012345");
 
     AdvanceClock(1000);
     UpdateTicks();
     EXPECT_FALSE(window->Dial(u"no digits", window));
     EXPECT_EQ(PhoneWindow::LastDialTick(), firstDial)
         << "a number without dialable characters is not dialled";
-
-    std::u16string reply = u"sentinel";
-    EXPECT_FALSE(PhoneControl::MakeCall(u"0301234", reply, u"", true, 2));
-    EXPECT_EQ(reply, u"") << "no reply text without a call";
+    device().telephony().State(network);
+    EXPECT_EQ(network.calls.size(), 1u);
 }
 
 TEST_F(PhoneWindowTest, ShownAndStyleChangedHandTheNumberPatternsAndTheNameOrderOn)

@@ -2,8 +2,11 @@
 
 #include "platform/base/errors.h"
 #include "platform/device/Clock.h"
+#include "platform/device/RegistryService.h"
 #include "platform/kernel/HandleTable.h"
+#include "platform/registry/registry.h"
 #include "platform/tapi/extapi.h"
+#include "platform/tapi/phonedevice.h"
 #include "platform/tapi/tapi.h"
 
 #include <algorithm>
@@ -25,11 +28,34 @@ constexpr size_t kKeptUssdAnswers = 16;
 constexpr char16_t kManufacturer[] = u"Simdevice";
 constexpr char16_t kModel[] = u"Simulated phone";
 constexpr char16_t kSerialNumber[] = u"358240051111110";
+constexpr DWORD kStartVolume = 0x8000;
+constexpr DWORD kMaxVolume = 0xFFFF;
+constexpr DWORD kLinearRecords = 3;
+
+bool IsPhoneAction(CallAction action)
+{
+    return action == CallAction::GetPhoneVolume || action == CallAction::SetPhoneVolume ||
+           action == CallAction::SetHookSwitch;
+}
+
+bool IsHookSwitchDevice(DWORD device)
+{
+    return device == PHONEHOOKSWITCHDEV_HANDSET || device == PHONEHOOKSWITCHDEV_SPEAKER ||
+           device == PHONEHOOKSWITCHDEV_HEADSET;
+}
 
 bool IsDialable(std::u16string_view digits)
 {
     return !digits.empty() &&
            digits.find_first_not_of(u"0123456789*#+!,ABCDabcd") == std::u16string_view::npos;
+}
+
+// A number to call may also wait for the user ("w") or pause ("p") before the
+// digits that follow, which go out as tones once the call connects.
+bool IsCallable(std::u16string_view number)
+{
+    return !number.empty() &&
+           number.find_first_not_of(u"0123456789*#+!,ABCDabcdpPwW") == std::u16string_view::npos;
 }
 
 } // namespace
@@ -97,6 +123,18 @@ const char* CallActionName(CallAction action)
         return "set-serial-number";
     case CallAction::NextReply:
         return "next-reply";
+    case CallAction::GetPhoneVolume:
+        return "phone-volume";
+    case CallAction::SetPhoneVolume:
+        return "set-phone-volume";
+    case CallAction::SetHookSwitch:
+        return "hook-switch";
+    case CallAction::SetSimRecord:
+        return "set-sim-record";
+    case CallAction::GetSimRecordInfo:
+        return "sim-record-info";
+    case CallAction::ReadSimRecord:
+        return "read-sim-record";
     }
     return "?";
 }
@@ -128,10 +166,23 @@ const char* CallStateName(DWORD state)
     return "unknown";
 }
 
-LocalTelephony::LocalTelephony(std::shared_ptr<Clock> clock)
-    : clock_(std::move(clock)), systemType_(LINESYSTEMTYPE_GSM), equipmentState_(LINEEQUIPSTATE_FULL),
-      serialNumber_(kSerialNumber)
+std::vector<PhoneDeviceInfo> PhoneDeviceList()
 {
+    return {
+        {.name = u"Hands-free Phone", .provider = u"Audio gateway"},
+        {.name = u"Cellular Phone", .provider = u"Cellular TAPI Service Provider", .carriesAudio = true},
+    };
+}
+
+LocalTelephony::LocalTelephony(std::shared_ptr<Clock> clock, RegistryService* registry)
+    : clock_(std::move(clock)), registry_(registry), systemType_(LINESYSTEMTYPE_GSM),
+      equipmentState_(LINEEQUIPSTATE_FULL), serialNumber_(kSerialNumber)
+{
+    for (const DWORD device :
+         {PHONEHOOKSWITCHDEV_HANDSET, PHONEHOOKSWITCHDEV_SPEAKER, PHONEHOOKSWITCHDEV_HEADSET}) {
+        volumes_[device] = kStartVolume;
+        hookSwitchModes_[device] = PHONEHOOKSWITCHMODE_ONHOOK;
+    }
 }
 
 std::vector<LineDeviceInfo> LocalTelephony::DeviceList()
@@ -183,11 +234,29 @@ DWORD LocalTelephony::CloseLine(DWORD line)
     return lines_.erase(line) ? ERROR_SUCCESS : DWORD(LINEERR_INVALLINEHANDLE);
 }
 
+DWORD LocalTelephony::OpenPhone(DWORD phone, DWORD deviceId, LineEventSink sink)
+{
+    if (deviceId >= PhoneDeviceList().size())
+        return DWORD(PHONEERR_BADDEVICEID);
+    std::lock_guard guard(mutex_);
+    if (phone == 0 || phones_.contains(phone) || lines_.contains(phone))
+        return DWORD(PHONEERR_INVALPHONEHANDLE);
+    phones_.emplace(phone, std::move(sink));
+    return ERROR_SUCCESS;
+}
+
+DWORD LocalTelephony::ClosePhone(DWORD phone)
+{
+    std::lock_guard guard(mutex_);
+    return phones_.erase(phone) ? ERROR_SUCCESS : DWORD(PHONEERR_INVALPHONEHANDLE);
+}
+
 DWORD LocalTelephony::State(NetworkState& state)
 {
     std::lock_guard guard(mutex_);
     state.calls = calls_;
     state.muted = muted_;
+    state.openPhones = DWORD(phones_.size());
     return ERROR_SUCCESS;
 }
 
@@ -203,13 +272,15 @@ DWORD LocalTelephony::Act(const CallOrder& order, CallOutcome& outcome)
     std::lock_guard guard(mutex_);
     requests_.push_back(order);
     const bool request = order.line != 0 && order.requestId != 0;
+    const bool phone = IsPhoneAction(order.action);
+    const LONG failed = phone ? PHONEERR_OPERATIONFAILED : LINEERR_OPERATIONFAILED;
     const ReplyMode mode = TakeReply(order);
     if (mode == ReplyMode::Refuse || (!request && mode != ReplyMode::Normal))
-        return DWORD(LINEERR_OPERATIONFAILED);
+        return DWORD(failed);
     if (mode == ReplyMode::None)
         return ERROR_SUCCESS;
     CallOutcome made;
-    LONG status = LINEERR_OPERATIONFAILED;
+    LONG status = failed;
     std::optional<LineEvent> answer;
     if (mode == ReplyMode::Fail) {
         // Refused by the network: nothing changes.
@@ -224,7 +295,9 @@ DWORD LocalTelephony::Act(const CallOrder& order, CallOutcome& outcome)
         outcome = made;
     if (!request)
         return DWORD(status);
-    TellLine(order.line, {.message = LINE_REPLY, .param1 = order.requestId, .param2 = DWORD(status)});
+    TellLine(
+        order.line,
+        {.message = phone ? PHONE_REPLY : LINE_REPLY, .param1 = order.requestId, .param2 = DWORD(status)});
     if (answer)
         TellLine(order.line, *answer);
     return ERROR_SUCCESS;
@@ -439,8 +512,91 @@ LONG LocalTelephony::Run(const CallOrder& order, CallOutcome& outcome)
     case CallAction::SetSerialNumber:
     case CallAction::NextReply:
         return Configure(order);
+    case CallAction::GetPhoneVolume:
+    case CallAction::SetPhoneVolume:
+    case CallAction::SetHookSwitch:
+        return RunPhone(order, outcome);
+    case CallAction::SetSimRecord:
+    case CallAction::GetSimRecordInfo:
+    case CallAction::ReadSimRecord:
+        return RunSim(order, outcome);
     }
     return LINEERR_OPERATIONUNAVAIL;
+}
+
+LONG LocalTelephony::RunPhone(const CallOrder& order, CallOutcome& outcome)
+{
+    if (!IsHookSwitchDevice(order.other))
+        return PHONEERR_INVALHOOKSWITCHDEV;
+    switch (order.action) {
+    case CallAction::GetPhoneVolume:
+        outcome.value = volumes_[order.other];
+        return 0;
+    case CallAction::SetPhoneVolume:
+        if (order.value > kMaxVolume)
+            return PHONEERR_INVALPARAM;
+        volumes_[order.other] = order.value;
+        return 0;
+    default:
+        break;
+    }
+    constexpr DWORD kModes = PHONEHOOKSWITCHMODE_ONHOOK | PHONEHOOKSWITCHMODE_MIC |
+                             PHONEHOOKSWITCHMODE_SPEAKER | PHONEHOOKSWITCHMODE_MICSPEAKER;
+    if (order.value == 0 || (order.value & ~kModes) || (order.value & (order.value - 1)))
+        return PHONEERR_INVALHOOKSWITCHMODE;
+    hookSwitchModes_[order.other] = order.value;
+    if (order.other == PHONEHOOKSWITCHDEV_SPEAKER)
+        ShowSpeaker(order.value & (PHONEHOOKSWITCHMODE_SPEAKER | PHONEHOOKSWITCHMODE_MICSPEAKER));
+    return 0;
+}
+
+void LocalTelephony::ShowSpeaker(bool on)
+{
+    if (!registry_)
+        return;
+    RegistryKey key;
+    bool created = false;
+    if (registry_->CreateKey({u"HKEY_LOCAL_MACHINE"}, u"System\\State\\Hardware", key, created) !=
+        ERROR_SUCCESS)
+        return;
+    registry_->SetValue(key, u"Speaker", {.type = REG_DWORD, .data = {BYTE(on ? 1 : 0), 0, 0, 0}});
+}
+
+LONG LocalTelephony::RunSim(const CallOrder& order, CallOutcome& outcome)
+{
+    const auto found = simFiles_.find(order.other);
+    switch (order.action) {
+    case CallAction::SetSimRecord: {
+        if (order.value == 0) {
+            simFiles_.erase(order.other);
+            return 0;
+        }
+        if (order.data.empty())
+            return LINEERR_INVALPARAM;
+        SimFile& file = simFiles_[order.other];
+        if (file.records.empty())
+            file.recordSize = DWORD(order.data.size());
+        if (order.data.size() != file.recordSize || order.value > file.records.size() + 1)
+            return LINEERR_INVALPARAM;
+        if (order.value > file.records.size())
+            file.records.push_back(order.data);
+        else
+            file.records[order.value - 1] = order.data;
+        return 0;
+    }
+    case CallAction::GetSimRecordInfo:
+        if (found == simFiles_.end())
+            return LINEERR_INVALPARAM;
+        outcome.value = kLinearRecords;
+        outcome.count = DWORD(found->second.records.size());
+        outcome.size = found->second.recordSize;
+        return 0;
+    default:
+        if (found == simFiles_.end() || order.value == 0 || order.value > found->second.records.size())
+            return LINEERR_INVALPARAM;
+        outcome.data = found->second.records[order.value - 1];
+        return 0;
+    }
 }
 
 bool LocalTelephony::HoldsByFlash() const
@@ -484,7 +640,7 @@ LONG LocalTelephony::Arrive(const CallOrder& order, CallOutcome& outcome)
 
 LONG LocalTelephony::Dial(const CallOrder& order, CallOutcome& outcome)
 {
-    if (!IsDialable(order.text))
+    if (!IsCallable(order.text))
         return LINEERR_INVALADDRESS;
     HoldConnected(0);
     outcome.call = Add({.handle = HandleTable::NewValue(),
@@ -699,6 +855,8 @@ void LocalTelephony::TellLine(DWORD line, const LineEvent& event)
 {
     if (const auto found = lines_.find(line); found != lines_.end() && found->second)
         found->second(event);
+    else if (const auto phone = phones_.find(line); phone != phones_.end() && phone->second)
+        phone->second(event);
 }
 
 } // namespace platform

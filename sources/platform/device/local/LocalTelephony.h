@@ -20,7 +20,8 @@
 //
 // It starts on a GSM network with the radio fully on, a serial number of its
 // own, and refusing every USSD code until told how to answer them. The answers
-// to codes are kept by id, the latest 16.
+// to codes are kept by id, the latest 16. Its phone devices start at half
+// volume with the loudspeaker on hook, and its SIM holds no record files.
 #pragma once
 
 #include "platform/device/TelephonyService.h"
@@ -33,14 +34,18 @@
 namespace platform {
 
 class Clock;
+class RegistryService;
 
 class LocalTelephony final : public TelephonyService {
 public:
-    explicit LocalTelephony(std::shared_ptr<Clock> clock);
+    // registry, when there is one, gets the loudspeaker's state.
+    explicit LocalTelephony(std::shared_ptr<Clock> clock, RegistryService* registry = nullptr);
 
     DWORD Devices(std::vector<LineDeviceInfo>& devices) override;
     DWORD OpenLine(DWORD line, DWORD deviceId, LineEventSink sink) override;
     DWORD CloseLine(DWORD line) override;
+    DWORD OpenPhone(DWORD phone, DWORD deviceId, LineEventSink sink) override;
+    DWORD ClosePhone(DWORD phone) override;
     DWORD State(NetworkState& state) override;
     DWORD Act(const CallOrder& order, CallOutcome& outcome) override;
     DWORD Requests(std::vector<CallOrder>& requests) override;
@@ -60,6 +65,9 @@ private:
     std::optional<LineEvent> AnswerUssd(const CallOrder& order, LONG& status);
     LONG Query(const CallOrder& order, CallOutcome& outcome);
     LONG Configure(const CallOrder& order);
+    LONG RunPhone(const CallOrder& order, CallOutcome& outcome);
+    LONG RunSim(const CallOrder& order, CallOutcome& outcome);
+    void ShowSpeaker(bool on);
     // "!" on a network that holds by a flash.
     void Flash(DWORD connected);
     bool HoldsByFlash() const;
@@ -87,11 +95,22 @@ private:
     void TellAll(LineEvent event, DWORD requestingLine);
     void TellLine(DWORD line, const LineEvent& event);
 
+    struct SimFile {
+        DWORD recordSize = 0;
+        std::vector<std::vector<uint8_t>> records;
+    };
+
     const std::shared_ptr<Clock> clock_;
+    RegistryService* const registry_;
     const std::vector<LineDeviceInfo> devices_ = DeviceList();
     std::mutex mutex_;
     std::vector<NetworkCall> calls_;
     std::map<DWORD, LineEventSink> lines_;
+    std::map<DWORD, LineEventSink> phones_;
+    // By hook-switch device.
+    std::map<DWORD, DWORD> volumes_;
+    std::map<DWORD, DWORD> hookSwitchModes_;
+    std::map<DWORD, SimFile> simFiles_;
     std::vector<CallOrder> requests_;
     bool muted_ = false;
     DWORD reinitsLeft_ = 0;

@@ -34,6 +34,29 @@ DWORD RemoteTelephony::CloseLine(DWORD line)
     return status;
 }
 
+DWORD RemoteTelephony::OpenPhone(DWORD phone, DWORD deviceId, LineEventSink sink)
+{
+    {
+        std::lock_guard guard(lines_->mutex);
+        if (!lines_->sinks.emplace(phone, std::move(sink)).second)
+            return DWORD(LINEERR_INVALLINEHANDLE);
+    }
+    const DWORD status = wire::Invoke<wire::telephony_calls::OpenPhone>(channel_.get(), phone, deviceId);
+    if (status != ERROR_SUCCESS) {
+        std::lock_guard guard(lines_->mutex);
+        lines_->sinks.erase(phone);
+    }
+    return status;
+}
+
+DWORD RemoteTelephony::ClosePhone(DWORD phone)
+{
+    const DWORD status = wire::Invoke<wire::telephony_calls::ClosePhone>(channel_.get(), phone);
+    std::lock_guard guard(lines_->mutex);
+    lines_->sinks.erase(phone);
+    return status;
+}
+
 DWORD RemoteTelephony::State(NetworkState& state)
 {
     return wire::Invoke<wire::telephony_calls::State>(channel_.get(), state);

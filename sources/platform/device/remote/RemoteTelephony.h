@@ -23,6 +23,8 @@ public:
     DWORD Devices(std::vector<LineDeviceInfo>& devices) override;
     DWORD OpenLine(DWORD line, DWORD deviceId, LineEventSink sink) override;
     DWORD CloseLine(DWORD line) override;
+    DWORD OpenPhone(DWORD phone, DWORD deviceId, LineEventSink sink) override;
+    DWORD ClosePhone(DWORD phone) override;
     DWORD State(NetworkState& state) override;
     DWORD Act(const CallOrder& order, CallOutcome& outcome) override;
     DWORD Requests(std::vector<CallOrder>& requests) override;
@@ -33,6 +35,7 @@ public:
     std::function<void(wire::WireReader& push)> PushHandler() const;
 
 private:
+    // Lines and phones share the sinks: the process's handles never meet.
     struct Lines {
         std::mutex mutex;
         std::map<DWORD, LineEventSink> sinks;

@@ -34,6 +34,10 @@ constexpr std::array kDefaults{
                  DWORD(1)},
     DefaultValue{u"HKEY_CURRENT_USER\\ControlPanel\\Phone", u"Sleep", DWORD(1)},
     DefaultValue{u"HKEY_LOCAL_MACHINE\\System\\Explorer\\Shell Folders", u"StartUp", u"\\Windows\\StartUp"},
+    DefaultValue{u"HKEY_LOCAL_MACHINE\\System\\State\\Hardware", u"Speaker", DWORD(0)},
+    DefaultValue{u"HKEY_LOCAL_MACHINE\\System\\State\\Hardware", u"Bluetooth", DWORD(0)},
+    DefaultValue{u"HKEY_LOCAL_MACHINE\\System\\State\\Hardware", u"Headset", DWORD(0)},
+    DefaultValue{u"HKEY_CURRENT_USER\\ControlPanel\\Sounds\\RingTone0", u"Sound", u"\\Windows\\Ring.wav"},
 };
 
 // The letters that stand for the dial keys on a letter keyboard, in the
@@ -46,6 +50,8 @@ constexpr std::u16string_view kKeyboardMappings =
 // The programs the built-in applications name.
 constexpr std::array<std::string_view, 5> kPlatformPrograms{"poutlook.exe", "tmail.exe", "camera.exe",
                                                             "notes.exe", "iexplore.exe"};
+// The ring tone the device rings with at first.
+constexpr std::string_view kRingToneFile = "Ring.wav";
 
 RegistryValue Value(const std::variant<std::u16string_view, DWORD>& data)
 {
@@ -98,11 +104,14 @@ void ApplyDeviceDefaults(RegistryService& registry, const std::filesystem::path&
     }
     std::error_code error;
     std::filesystem::create_directories(root / "Windows" / "StartUp", error);
-    for (const std::string_view program : kPlatformPrograms) {
-        const auto path = root / "Windows" / program;
+    const auto addMissingFile = [&](std::string_view name) {
+        const auto path = root / "Windows" / name;
         if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
             std::ofstream(path, std::ios::binary);
-    }
+    };
+    for (const std::string_view program : kPlatformPrograms)
+        addMissingFile(program);
+    addMissingFile(kRingToneFile);
 }
 
 } // namespace platform

@@ -87,10 +87,12 @@ DeviceServer::DeviceServer(const std::filesystem::path& root, const DeviceServer
                                           for (const DWORD processId : LinkedProcesses())
                                               Push(processId, push);
                                       }));
-    AddService(wire::DeviceServiceId::Telephony,
-               std::make_unique<TelephonyServer>(clock_, [this](DWORD processId, std::vector<uint8_t> push) {
-                   return Push(processId, std::move(push));
-               }));
+    AddService(wire::DeviceServiceId::Telephony, std::make_unique<TelephonyServer>(
+                                                     clock_,
+                                                     [this](DWORD processId, std::vector<uint8_t> push) {
+                                                         return Push(processId, std::move(push));
+                                                     },
+                                                     registry_.get()));
     AddService(wire::DeviceServiceId::Messaging,
                std::make_unique<MessagingServer>(*registry_, clock_,
                                                  [this](DWORD processId, std::vector<uint8_t> push) {

@@ -22,7 +22,8 @@ public:
     // Queues a push to a linked process; false once it has left.
     using PushFunction = std::function<bool(DWORD processId, std::vector<uint8_t> push)>;
 
-    TelephonyServer(std::shared_ptr<Clock> clock, PushFunction push);
+    // registry, when there is one, gets the loudspeaker's state.
+    TelephonyServer(std::shared_ptr<Clock> clock, PushFunction push, RegistryService* registry = nullptr);
 
     std::vector<uint8_t> Answer(DWORD caller, wire::WireReader& request) override;
     void ProcessLeft(DWORD processId) override;
@@ -30,13 +31,17 @@ public:
 private:
     DWORD OpenLine(DWORD caller, DWORD line, DWORD deviceId);
     DWORD CloseLine(DWORD caller, DWORD line);
+    DWORD OpenPhone(DWORD caller, DWORD phone, DWORD deviceId);
+    DWORD ClosePhone(DWORD caller, DWORD phone);
     DWORD Act(DWORD caller, const CallOrder& order, CallOutcome& outcome);
 
     LocalTelephony network_;
     const PushFunction push_;
     std::mutex mutex_;
-    // The network's line for each process's line.
+    // The network's line for each process's line, and its phone for each
+    // process's phone.
     std::map<std::pair<DWORD, DWORD>, DWORD> lines_;
+    std::map<std::pair<DWORD, DWORD>, DWORD> phones_;
     wire::CallTable calls_;
 };
 

@@ -50,12 +50,13 @@ bool ReadNetworkCall(WireReader& reader, NetworkCall& call)
 
 void WriteNetworkState(WireWriter& writer, const NetworkState& state)
 {
-    writer.List(state.calls, WriteNetworkCall).Flag(state.muted);
+    writer.List(state.calls, WriteNetworkCall).Flag(state.muted).U32(state.openPhones);
 }
 
 bool ReadNetworkState(WireReader& reader, NetworkState& state)
 {
-    return reader.List(state.calls, ReadNetworkCall) && reader.Flag(state.muted);
+    return reader.List(state.calls, ReadNetworkCall) && reader.Flag(state.muted) &&
+           reader.U32(state.openPhones);
 }
 
 void WriteCallOrder(WireWriter& writer, const CallOrder& order)
@@ -71,7 +72,9 @@ void WriteCallOrder(WireWriter& writer, const CallOrder& order)
         .U32(order.process)
         .U32(order.line)
         .U32(order.requestId)
-        .U8(uint8_t(order.reply));
+        .U8(uint8_t(order.reply))
+        .U32(order.value)
+        .Bytes(order.data);
 }
 
 bool ReadCallOrder(WireReader& reader, CallOrder& order)
@@ -84,7 +87,8 @@ bool ReadCallOrder(WireReader& reader, CallOrder& order)
     if (!(reader.U32(order.call) && reader.U32(order.other) && reader.Text(order.text) &&
           reader.Flag(order.hidden) && reader.Flag(order.late) && reader.U32(order.bearerMode) &&
           reader.U32(order.mediaMode) && reader.U32(order.process) && reader.U32(order.line) &&
-          reader.U32(order.requestId) && reader.U8(reply)) ||
+          reader.U32(order.requestId) && reader.U8(reply) && reader.U32(order.value) &&
+          reader.Bytes(order.data)) ||
         reply > uint8_t(ReplyMode::None))
         return false;
     order.reply = ReplyMode(reply);
@@ -98,13 +102,17 @@ void WriteCallOutcome(WireWriter& writer, const CallOutcome& outcome)
         .U32(outcome.value)
         .Text(outcome.text)
         .Text(outcome.manufacturer)
-        .Text(outcome.model);
+        .Text(outcome.model)
+        .U32(outcome.count)
+        .U32(outcome.size)
+        .Bytes(outcome.data);
 }
 
 bool ReadCallOutcome(WireReader& reader, CallOutcome& outcome)
 {
     return reader.U32(outcome.call) && reader.U32(outcome.consultation) && reader.U32(outcome.value) &&
-           reader.Text(outcome.text) && reader.Text(outcome.manufacturer) && reader.Text(outcome.model);
+           reader.Text(outcome.text) && reader.Text(outcome.manufacturer) && reader.Text(outcome.model) &&
+           reader.U32(outcome.count) && reader.U32(outcome.size) && reader.Bytes(outcome.data);
 }
 
 void WriteLineEvent(WireWriter& writer, const LineEvent& event)

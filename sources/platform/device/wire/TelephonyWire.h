@@ -21,6 +21,8 @@ enum class TelephonyCall : uint8_t {
     State,
     Act,
     Requests,
+    OpenPhone,
+    ClosePhone,
 };
 
 enum class TelephonyPush : uint8_t {
@@ -32,7 +34,7 @@ void WriteLineDevice(WireWriter& writer, const LineDeviceInfo& device);
 bool ReadLineDevice(WireReader& reader, LineDeviceInfo& device);
 void WriteNetworkCall(WireWriter& writer, const NetworkCall& call);
 bool ReadNetworkCall(WireReader& reader, NetworkCall& call);
-// The calls, then the mute flag.
+// The calls, then the mute flag and the open phones.
 void WriteNetworkState(WireWriter& writer, const NetworkState& state);
 bool ReadNetworkState(WireReader& reader, NetworkState& state);
 void WriteCallOrder(WireWriter& writer, const CallOrder& order);
@@ -54,6 +56,8 @@ using CloseLine = StatusCall<TelephonyCall::CloseLine, decltype(&TelephonyServic
 using State = StatusCall<TelephonyCall::State, decltype(&TelephonyService::State)>;
 using Act = StatusCall<TelephonyCall::Act, decltype(&TelephonyService::Act)>;
 using Requests = StatusCall<TelephonyCall::Requests, decltype(&TelephonyService::Requests)>;
+using OpenPhone = StatusCall<TelephonyCall::OpenPhone, Status(DWORD phone, DWORD deviceId)>;
+using ClosePhone = StatusCall<TelephonyCall::ClosePhone, decltype(&TelephonyService::ClosePhone)>;
 } // namespace telephony_calls
 
 // An order is given by the process that makes the call.
