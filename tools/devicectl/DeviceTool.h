@@ -53,3 +53,11 @@ int CallListCommand(DeviceTool& tool, const Arguments& arguments);
 int PhoneAppCommand(DeviceTool& tool, const Arguments& arguments);
 // poom [ok|fail [create|logon]]
 int PoomCommand(DeviceTool& tool, const Arguments& arguments);
+// contact add FIELD=VALUE... | contact set ID FIELD=VALUE... | contact del ID
+// | contact list
+int ContactCommand(DeviceTool& tool, const Arguments& arguments);
+// category add NAME | category rename NAME NEW | category del NAME |
+// category list
+int CategoryCommand(DeviceTool& tool, const Arguments& arguments);
+// store dump
+int StoreCommand(DeviceTool& tool, const Arguments& arguments);

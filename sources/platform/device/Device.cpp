@@ -14,6 +14,7 @@
 #include "platform/device/local/LocalMessaging.h"
 #include "platform/device/local/LocalNotifications.h"
 #include "platform/device/local/LocalObjects.h"
+#include "platform/device/local/LocalPim.h"
 #include "platform/device/local/LocalRegistry.h"
 #include "platform/device/local/LocalTelephony.h"
 #include "platform/device/local/LocalWindowTable.h"
@@ -24,6 +25,7 @@
 #include "platform/device/remote/RemoteMessaging.h"
 #include "platform/device/remote/RemoteNotifications.h"
 #include "platform/device/remote/RemoteObjects.h"
+#include "platform/device/remote/RemotePim.h"
 #include "platform/device/remote/RemoteRegistry.h"
 #include "platform/device/remote/RemoteTelephony.h"
 #include "platform/device/wire/ClockWire.h"
@@ -129,6 +131,9 @@ Device::Device(const DeviceOptions& options)
         auto messaging = std::make_shared<RemoteMessaging>(link_);
         link_->SetPushHandler(wire::DeviceServiceId::Messaging, messaging->PushHandler());
         messaging_ = std::move(messaging);
+        auto pim = std::make_shared<RemotePim>(link_);
+        link_->SetPushHandler(wire::DeviceServiceId::Pim, pim->PushHandler());
+        pim_ = std::move(pim);
         input_ = std::make_shared<RemoteInput>(link_);
         link_->SetPushHandler(wire::DeviceServiceId::Input, [this](wire::WireReader& push) {
             uint8_t what = 0;
@@ -167,6 +172,7 @@ Device::Device(const DeviceOptions& options)
     notifications_ = ServeNotifications(stateFolder() / "notifications", clock_, processes_);
     telephony_ = std::make_shared<LocalTelephony>(clock_);
     messaging_ = std::make_shared<LocalMessaging>(*registry_, clock_);
+    pim_ = std::make_shared<LocalPim>(root_ / kPimVolumeName);
     hotKeys_ = std::make_shared<LocalHotKeys>();
     input_ = std::make_shared<LocalInput>(
         *windows_, *hotKeys_, clock_, *screen_,

@@ -35,6 +35,7 @@ class MessagingService;
 class MsgQueueNames;
 class NotificationService;
 class ObjectService;
+class PimService;
 class PowerManager;
 class ProcessWindows;
 class RegistryService;
@@ -53,6 +54,8 @@ public:
     // Where the device keeps its own state; hidden from the device's files.
     std::filesystem::path stateFolder() const { return root_ / kStateFolderName; }
     static constexpr const char* kStateFolderName = ".simdevice";
+    // The host file of the object-store volume \pim.vol, in the root.
+    static constexpr const char* kPimVolumeName = "pim.vol";
     // 2026-01-05 09:00:00 UTC, a Monday: where virtual clocks start unless
     // told otherwise.
     static constexpr uint64_t kDefaultStartTime = 134120772000000000ull;
@@ -110,6 +113,9 @@ public:
     TelephonyService& telephony() { return *telephony_; }
     // The message stores: the device service's when linked.
     MessagingService& messaging() { return *messaging_; }
+    // The object-store volume \pim.vol: the device service's when linked.
+    // Open databases hold it, so that one outliving the device stays safe.
+    std::shared_ptr<PimService> sharedPim() const { return pim_; }
     void SetModulePath(std::u16string path) { modulePath_ = std::move(path); }
 
     // Top-level folders of the root that stand for inserted storage cards.
@@ -150,6 +156,7 @@ private:
     std::shared_ptr<NotificationService> notifications_;
     std::shared_ptr<TelephonyService> telephony_;
     std::shared_ptr<MessagingService> messaging_;
+    std::shared_ptr<PimService> pim_;
     std::shared_ptr<InputService> input_;
     std::vector<std::u16string> storageCards_;
 };

@@ -10,6 +10,7 @@
 #include "platform/device/service/MessagingServer.h"
 #include "platform/device/service/NotificationServer.h"
 #include "platform/device/service/ObjectServer.h"
+#include "platform/device/service/PimServer.h"
 #include "platform/device/service/ProcessServer.h"
 #include "platform/device/service/RegistryServer.h"
 #include "platform/device/service/ServedProcess.h"
@@ -95,6 +96,11 @@ DeviceServer::DeviceServer(const std::filesystem::path& root, const DeviceServer
                                                  [this](DWORD processId, std::vector<uint8_t> push) {
                                                      return Push(processId, std::move(push));
                                                  }));
+    AddService(wire::DeviceServiceId::Pim,
+               std::make_unique<PimServer>(root_ / Device::kPimVolumeName,
+                                           [this](DWORD processId, std::vector<uint8_t> push) {
+                                               return Push(processId, std::move(push));
+                                           }));
     nextProcessId_ = kFirstProcessId;
 }
 

@@ -25,9 +25,11 @@ enum class DeviceServiceId : uint8_t {
     Telephony = 10,
     // The message stores.
     Messaging = 11,
+    // The object-store volume \pim.vol and the contacts object model's items.
+    Pim = 14,
 };
 
-inline constexpr DeviceServiceId kLastDeviceService = DeviceServiceId::Messaging;
+inline constexpr DeviceServiceId kLastDeviceService = DeviceServiceId::Pim;
 
 enum class SessionCall : uint8_t {
     // The first request of a process: u32 host process id, text module path,

@@ -27,6 +27,8 @@ enum class TelephonyCall : uint8_t;
 enum class TelephonyPush : uint8_t;
 enum class MessagingCall : uint8_t;
 enum class MessagingPush : uint8_t;
+enum class PimCall : uint8_t;
+enum class PimPush : uint8_t;
 
 // Which service each kind of message belongs to.
 struct MessageService {
@@ -49,6 +51,8 @@ struct MessageService {
     static constexpr DeviceServiceId Of(TelephonyPush) { return DeviceServiceId::Telephony; }
     static constexpr DeviceServiceId Of(MessagingCall) { return DeviceServiceId::Messaging; }
     static constexpr DeviceServiceId Of(MessagingPush) { return DeviceServiceId::Messaging; }
+    static constexpr DeviceServiceId Of(PimCall) { return DeviceServiceId::Pim; }
+    static constexpr DeviceServiceId Of(PimPush) { return DeviceServiceId::Pim; }
 };
 
 template <typename Kind> WireWriter ServiceMessage(Kind kind)
