@@ -13,6 +13,7 @@
 #include "platform/device/wire/InputWire.h"
 #include "platform/device/wire/MessagingWire.h"
 #include "platform/device/wire/NetworkWire.h"
+#include "platform/device/wire/PimWire.h"
 #include "platform/windows/message.h"
 
 #include <cstdio>
@@ -137,6 +138,26 @@ void WriteCalls(SeedWriter& seeds)
     seeds.Call<network_calls::BluetoothTray>("network-BluetoothTray", first);
     seeds.Call<network_calls::SetFault>("network-SetFault", first);
     seeds.Call<network_calls::Fault>("network-Fault", first);
+    seeds.Call<pim_calls::Mount>("pim-Mount", first);
+    seeds.Call<pim_calls::Databases>("pim-Databases", first);
+    seeds.Call<pim_calls::OpenDatabase>("pim-OpenDatabase", first);
+    seeds.Call<pim_calls::Seek>("pim-Seek", first);
+    seeds.Call<pim_calls::ReadRecord>("pim-ReadRecord", first);
+    seeds.Call<pim_calls::CreateDatabase>("pim-CreateDatabase", first);
+    seeds.Call<pim_calls::WriteRecord>("pim-WriteRecord", first);
+    seeds.Call<pim_calls::DeleteRecord>("pim-DeleteRecord", first);
+    seeds.Call<pim_calls::Watch>("pim-Watch", first);
+    seeds.Call<pim_calls::Unwatch>("pim-Unwatch", first);
+    seeds.Call<pim_calls::FindItem>("pim-FindItem", first);
+    seeds.Call<pim_calls::SaveItem>("pim-SaveItem", first);
+    seeds.Call<pim_calls::DeleteItem>("pim-DeleteItem", first);
+    seeds.Call<pim_calls::ItemCount>("pim-ItemCount", first);
+    seeds.Call<pim_calls::Writes>("pim-Writes", first);
+    seeds.Call<pim_calls::SetFault>("pim-SetFault", first);
+    seeds.Call<pim_calls::SetTextLimit>("pim-SetTextLimit", first);
+    seeds.Call<pim_calls::SetEditorAnswer>("pim-SetEditorAnswer", first);
+    seeds.Call<pim_calls::EditorAnswer>("pim-EditorAnswer", first);
+    seeds.Call<pim_calls::AddCategory>("pim-AddCategory", first);
 }
 
 // A request of call C as the process's side makes it.

@@ -70,3 +70,11 @@ int SimCommand(DeviceTool& tool, const Arguments& arguments);
 int CallPolicyCommand(DeviceTool& tool, const Arguments& arguments);
 // state [NAME VALUE]
 int StateCommand(DeviceTool& tool, const Arguments& arguments);
+// contact add FIELD=VALUE... | contact set ID FIELD=VALUE... | contact del ID
+// | contact list
+int ContactCommand(DeviceTool& tool, const Arguments& arguments);
+// category add NAME | category rename NAME NEW | category del NAME |
+// category list
+int CategoryCommand(DeviceTool& tool, const Arguments& arguments);
+// store dump
+int StoreCommand(DeviceTool& tool, const Arguments& arguments);

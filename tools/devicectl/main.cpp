@@ -72,6 +72,21 @@
 //                                  program reads: speaker, bluetooth, headset,
 //                                  ringtone, vmail1, vmail2, video-mode,
 //                                  video-calls
+//   contact add FIELD=VALUE...     adds a contact and prints its id
+//   contact set ID FIELD=VALUE...  changes the fields given (an empty value
+//                                  empties a text)
+//   contact del ID                 deletes a contact
+//   contact list                   lists the contacts: id and fields. FIELD is
+//                                  first, middle, last, company, email,
+//                                  email2, email3, mobile, work, work2, home,
+//                                  home2, workfax, homefax, pager, car, radio,
+//                                  preferred, tenth, ringtone, birthday
+//                                  (YYYY-MM-DD), categories (names separated
+//                                  by ", "), notes or picture (a host file)
+//   category add|del NAME | category rename NAME NEW | category list
+//                                  the contact categories: id and name
+//   store dump                     lists \pim.vol: databases, records and
+//                                  their properties
 //   stop                           ends the device service
 // ROOT is HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE or HKEY_CLASSES_ROOT. HWND and
 // CALL are hexadecimal as listed ("0x" or not); other numbers are decimal
@@ -110,6 +125,9 @@ constexpr const char* kUsage =
     "  net [online|offline|host NAME [ADDRESS:PORT]] | bttray [on|off]\n"
     "  hardware [spk1|bag0|speaker-mode [present|absent|failing]] | vibrator [clear]\n"
     "  sim mailbox [NUMBER|hex HEX|clear] | callpol | state [NAME VALUE]\n";
+    "  contact add FIELD=VALUE... | contact set ID FIELD=VALUE... | contact del ID | contact list\n"
+    "  category add NAME | category rename NAME NEW | category del NAME | category list\n"
+    "  store dump\n";
 
 int StopDevice(DeviceTool& tool)
 {
@@ -188,6 +206,12 @@ int main(int argc, char** argv)
         result = CallPolicyCommand(tool, rest);
     else if (command == "state")
         result = StateCommand(tool, rest);
+    else if (command == "contact")
+        result = ContactCommand(tool, rest);
+    else if (command == "category")
+        result = CategoryCommand(tool, rest);
+    else if (command == "store")
+        result = StoreCommand(tool, rest);
     if (result == 2)
         std::fputs(kUsage, stderr);
     return result;

@@ -15,6 +15,7 @@
 #include "platform/device/local/LocalNetwork.h"
 #include "platform/device/local/LocalNotifications.h"
 #include "platform/device/local/LocalObjects.h"
+#include "platform/device/local/LocalPim.h"
 #include "platform/device/local/LocalRegistry.h"
 #include "platform/device/local/LocalTelephony.h"
 #include "platform/device/local/LocalWindowTable.h"
@@ -26,6 +27,7 @@
 #include "platform/device/remote/RemoteNetwork.h"
 #include "platform/device/remote/RemoteNotifications.h"
 #include "platform/device/remote/RemoteObjects.h"
+#include "platform/device/remote/RemotePim.h"
 #include "platform/device/remote/RemoteRegistry.h"
 #include "platform/device/remote/RemoteTelephony.h"
 #include "platform/device/wire/ClockWire.h"
@@ -132,6 +134,9 @@ Device::Device(const DeviceOptions& options)
         link_->SetPushHandler(wire::DeviceServiceId::Messaging, messaging->PushHandler());
         messaging_ = std::move(messaging);
         network_ = std::make_shared<RemoteNetwork>(link_);
+        auto pim = std::make_shared<RemotePim>(link_);
+        link_->SetPushHandler(wire::DeviceServiceId::Pim, pim->PushHandler());
+        pim_ = std::move(pim);
         input_ = std::make_shared<RemoteInput>(link_);
         link_->SetPushHandler(wire::DeviceServiceId::Input, [this](wire::WireReader& push) {
             uint8_t what = 0;
@@ -171,6 +176,7 @@ Device::Device(const DeviceOptions& options)
     telephony_ = std::make_shared<LocalTelephony>(clock_, registry_.get());
     messaging_ = std::make_shared<LocalMessaging>(*registry_, clock_);
     network_ = std::make_shared<LocalNetwork>(*windows_);
+    pim_ = std::make_shared<LocalPim>(root_ / kPimVolumeName);
     hotKeys_ = std::make_shared<LocalHotKeys>();
     input_ = std::make_shared<LocalInput>(
         *windows_, *hotKeys_, clock_, *screen_,

@@ -36,6 +36,7 @@ class MsgQueueNames;
 class NetworkService;
 class NotificationService;
 class ObjectService;
+class PimService;
 class PowerManager;
 class ProcessWindows;
 class RegistryService;
@@ -54,6 +55,8 @@ public:
     // Where the device keeps its own state; hidden from the device's files.
     std::filesystem::path stateFolder() const { return root_ / kStateFolderName; }
     static constexpr const char* kStateFolderName = ".simdevice";
+    // The host file of the object-store volume \pim.vol, in the root.
+    static constexpr const char* kPimVolumeName = "pim.vol";
     // 2026-01-05 09:00:00 UTC, a Monday: where virtual clocks start unless
     // told otherwise.
     static constexpr uint64_t kDefaultStartTime = 134120772000000000ull;
@@ -114,6 +117,9 @@ public:
     // Connectivity, host names, the data connection and the radios: the
     // device service's when linked.
     NetworkService& network() { return *network_; }
+    // The object-store volume \pim.vol: the device service's when linked.
+    // Open databases hold it, so that one outliving the device stays safe.
+    std::shared_ptr<PimService> sharedPim() const { return pim_; }
     void SetModulePath(std::u16string path) { modulePath_ = std::move(path); }
 
     // Top-level folders of the root that stand for inserted storage cards.
@@ -155,6 +161,7 @@ private:
     std::shared_ptr<TelephonyService> telephony_;
     std::shared_ptr<MessagingService> messaging_;
     std::shared_ptr<NetworkService> network_;
+    std::shared_ptr<PimService> pim_;
     std::shared_ptr<InputService> input_;
     std::vector<std::u16string> storageCards_;
 };

@@ -23,3 +23,20 @@ HLOCAL LocalFree(HLOCAL memory);
 size_t LocalSize(HLOCAL memory);
 LPVOID LocalLock(HLOCAL memory);
 BOOL LocalUnlock(HLOCAL memory);
+
+// The process heap: blocks the platform allocates for a program by address
+// (an object-store read's buffer, a change report), which LocalFree of the
+// address frees.
+HANDLE GetProcessHeap();
+
+namespace platform {
+// Null when the block was freed; the block, with ERROR_INVALID_HANDLE, when
+// it is none of the process heap's.
+void* FreeHeapBlock(void* block);
+} // namespace platform
+
+// A template, so that LocalFree(0) stays the handle's form.
+template <typename T> T* LocalFree(T* block)
+{
+    return static_cast<T*>(platform::FreeHeapBlock(const_cast<void*>(static_cast<const void*>(block))));
+}

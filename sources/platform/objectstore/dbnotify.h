@@ -1,6 +1,5 @@
 // The object store's change reports, as the lParam of WM_DBNOTIFICATION
-// points to them. The object store itself (volumes, databases, records) is
-// not simulated yet.
+// points to them (objectstore.h has the store itself).
 #pragma once
 
 #include "platform/base/types.h"

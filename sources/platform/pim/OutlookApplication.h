@@ -1,36 +1,33 @@
 // The application object of the contacts object model: a session that is
-// logged on or not. Only CoCreateInstance makes it (MakeOutlookApplication).
+// logged on or not, over the device's \pim.vol. Only CoCreateInstance makes
+// it (MakeOutlookApplication).
 #pragma once
 
-#include "platform/com/ComObject.h"
-#include "platform/pim/pim.h"
+#include "platform/device/PimService.h"
+#include "platform/pim/DispatchObject.h"
 
 #include <atomic>
+#include <memory>
 
 namespace platform {
 
-template <> struct InterfaceId<IDispatch> {
-    static constexpr const IID& value = IID_IDispatch;
-};
 template <> struct InterfaceId<IPOutlookApp> {
     static constexpr const IID& value = IID_IPOutlookApp;
     using Parent = IDispatch;
 };
 
-class OutlookApplication : public ComObject<IPOutlookApp> {
+class OutlookApplication : public DispatchObject<IPOutlookApp> {
 public:
-    OutlookApplication() = default;
-
-    HRESULT GetTypeInfoCount(UINT* count) override;
-    HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
-    HRESULT GetIDsOfNames(REFIID reserved, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override;
-    HRESULT Invoke(DISPID member, REFIID reserved, LCID locale, WORD flags, DISPPARAMS* parameters,
-                   VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override;
+    explicit OutlookApplication(std::shared_ptr<PimService> volume) : volume_(std::move(volume)) {}
 
     HRESULT Logon(LONG window) override;
     HRESULT Logoff() override;
+    HRESULT GetDefaultFolder(int folder, IFolder** result) override;
+    HRESULT CreateItem(int type, IDispatch** item) override;
+    HRESULT GetItemFromOid(LONG id, IDispatch** item) override;
 
 private:
+    const std::shared_ptr<PimService> volume_;
     std::atomic<bool> loggedOn_ = false;
 };
 

@@ -17,8 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
 #include <utility>
@@ -326,3 +330,50 @@ TEST_F(DevicectlTest, ShowsAndSetsTheRadiosTheDataConnectionTheNetworkAndTheBlue
 }
 
 } // namespace
+TEST_F(DevicectlTest, WritesContactsAndCategoriesAndDumpsTheStore)
+{
+    const auto picture =
+        std::filesystem::temp_directory_path() / ("devicectl-picture-" + std::to_string(getpid()));
+    {
+        std::ofstream out(picture, std::ios::binary);
+        out << "JPEG";
+    }
+    const auto [addCode, added] =
+        Devicectl({"contact", "add", "first=Ada", "last=Byron", "mobile=+44 20", "birthday=1815-12-10",
+                   "categories=Family, Friends", "picture=" + picture.string()});
+    std::filesystem::remove(picture);
+    ASSERT_EQ(addCode, 0);
+    const std::string id = added.substr(0, added.find('\n'));
+    EXPECT_EQ(id, "0x80000001");
+    ASSERT_EQ(Devicectl({"contact", "set", id, "last=Lovelace", "mobile="}).first, 0);
+    EXPECT_EQ(Devicectl({"contact", "list"}),
+              std::make_pair(0, id + " first=Ada last=Lovelace mobile= birthday=1815-12-10 "
+                                     "categories=Family, Friends picture=4 bytes\n"));
+
+    ASSERT_EQ(Devicectl({"category", "add", "Work"}).first, 0);
+    ASSERT_EQ(Devicectl({"category", "rename", "Friends", "Neighbours"}).first, 0);
+    ASSERT_EQ(Devicectl({"category", "del", "Family"}).first, 0);
+    EXPECT_EQ(Devicectl({"category", "list"}), std::make_pair(0, std::string("2 Neighbours\n3 Work\n")));
+    EXPECT_EQ(Devicectl({"category", "add", "Work"}).first, 1) << "a name is there once";
+    EXPECT_EQ(Devicectl({"category", "del", "Family"}).first, 1);
+
+    const std::string dump = Devicectl({"store", "dump"}).second;
+    EXPECT_NE(dump.find("\"contacts\"\n  record "), std::string::npos) << dump;
+    EXPECT_NE(dump.find("    0x0084001F text \"Lovelace\"\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("    0x00FF0064 stream 4 bytes\n"), std::string::npos) << dump;
+
+    ASSERT_EQ(Devicectl({"contact", "del", id}).first, 0);
+    EXPECT_EQ(Devicectl({"contact", "list"}), std::make_pair(0, std::string()));
+    EXPECT_EQ(Devicectl({"contact", "del", id}).first, 1) << "it is gone";
+
+    for (const std::vector<std::string>& wrong :
+         std::vector<std::vector<std::string>>{{"contact", "add", "nickname=Ada"},
+                                               {"contact", "add", "birthday=10.12.1815"},
+                                               {"contact", "set", "0xzz", "first=A"},
+                                               {"contact", "list", "all"},
+                                               {"category", "rename", "Work"},
+                                               {"store", "load"}}) {
+        SCOPED_TRACE(wrong[0] + " " + wrong[1] + " " + wrong.back());
+        EXPECT_EQ(Devicectl(wrong).first, 2);
+    }
+}

@@ -1,6 +1,7 @@
 #include "support/DeviceTest.h"
 
 #include "platform/base/errors.h"
+#include "platform/kernel/ProcessHeap.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/sync.h"
@@ -133,4 +134,22 @@ TEST_F(MemoryTest, FreeLeavesOtherKindsOfHandleAlone)
     EXPECT_EQ(LocalSize(event), 0u);
     EXPECT_TRUE(SetEvent(event));
     EXPECT_TRUE(CloseHandle(event));
+}
+
+TEST_F(MemoryTest, AProcessHeapBlockIsFreedByItsAddressOnce)
+{
+    void* block = platform::ProcessHeap::Allocate(16);
+    ASSERT_NE(block, nullptr);
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(LocalFree(block), nullptr);
+    EXPECT_EQ(GetLastError(), 0xdeadbeefu);
+
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(LocalFree(block), block) << "freed twice";
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    BYTE own[4]{};
+    EXPECT_EQ(LocalFree(own), own) << "memory of the caller's own";
+    EXPECT_EQ(platform::ProcessHeap::Reallocate(own, 64), nullptr);
+    EXPECT_EQ(LocalFree(static_cast<BYTE*>(nullptr)), nullptr);
+    EXPECT_NE(GetProcessHeap(), 0u);
 }

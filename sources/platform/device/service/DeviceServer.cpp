@@ -11,6 +11,7 @@
 #include "platform/device/service/NetworkServer.h"
 #include "platform/device/service/NotificationServer.h"
 #include "platform/device/service/ObjectServer.h"
+#include "platform/device/service/PimServer.h"
 #include "platform/device/service/ProcessServer.h"
 #include "platform/device/service/RegistryServer.h"
 #include "platform/device/service/ServedProcess.h"
@@ -101,6 +102,11 @@ DeviceServer::DeviceServer(const std::filesystem::path& root, const DeviceServer
     AddService(wire::DeviceServiceId::Network,
                std::make_unique<NetworkServer>(
                    static_cast<WindowServer*>(Service(wire::DeviceServiceId::Windows))->table()));
+    AddService(wire::DeviceServiceId::Pim,
+               std::make_unique<PimServer>(root_ / Device::kPimVolumeName,
+                                           [this](DWORD processId, std::vector<uint8_t> push) {
+                                               return Push(processId, std::move(push));
+                                           }));
     nextProcessId_ = kFirstProcessId;
 }
 

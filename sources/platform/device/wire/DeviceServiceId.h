@@ -25,6 +25,8 @@ enum class DeviceServiceId : uint8_t {
     Telephony = 10,
     // The message stores.
     Messaging = 11,
+    // The object-store volume \pim.vol and the contacts object model's items.
+    Pim = 12,
     // Connectivity, host names, the packet data connection and the radios.
     Network = 13,
 };

@@ -28,6 +28,8 @@ enum class TelephonyPush : uint8_t;
 enum class MessagingCall : uint8_t;
 enum class MessagingPush : uint8_t;
 enum class NetworkServiceCall : uint8_t;
+enum class PimCall : uint8_t;
+enum class PimPush : uint8_t;
 
 // Which service each kind of message belongs to.
 struct MessageService {
@@ -51,6 +53,8 @@ struct MessageService {
     static constexpr DeviceServiceId Of(MessagingCall) { return DeviceServiceId::Messaging; }
     static constexpr DeviceServiceId Of(MessagingPush) { return DeviceServiceId::Messaging; }
     static constexpr DeviceServiceId Of(NetworkServiceCall) { return DeviceServiceId::Network; }
+    static constexpr DeviceServiceId Of(PimCall) { return DeviceServiceId::Pim; }
+    static constexpr DeviceServiceId Of(PimPush) { return DeviceServiceId::Pim; }
 };
 
 template <typename Kind> WireWriter ServiceMessage(Kind kind)

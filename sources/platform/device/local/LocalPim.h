@@ -1,0 +1,84 @@
+// The device's \pim.vol inside one process (a unit test's device, or the
+// device service's): an SQLite database at the volume's host path, under one
+// lock. Every change tells the watchers of its database at once, with the
+// lock held, in the order of the changes.
+#pragma once
+
+#include "platform/device/PimService.h"
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+
+struct sqlite3;
+
+namespace platform {
+
+class LocalPim : public PimService {
+public:
+    // The volume at path, opened at its first use (made fresh when there is
+    // none), so that a device that never uses it has no such file.
+    explicit LocalPim(std::filesystem::path path);
+    ~LocalPim() override;
+    LocalPim(const LocalPim&) = delete;
+    LocalPim& operator=(const LocalPim&) = delete;
+
+    DWORD Mount() override;
+    DWORD Databases(std::vector<PimDatabase>& databases) override;
+    DWORD OpenDatabase(CEOID database) override;
+    DWORD Seek(CEOID database, CEOID current, DWORD mode, DWORD value, CEOID& found) override;
+    DWORD ReadRecord(CEOID oid, PimRead form, PimRecord& record) override;
+    DWORD CreateDatabase(std::u16string_view name, DWORD type, CEOID& database) override;
+    DWORD WriteRecord(CEOID database, CEOID& oid, const PimProperties& properties) override;
+    DWORD DeleteRecord(CEOID oid) override;
+    DWORD Watch(DWORD watch, CEOID database, PimChangeSink sink) override;
+    DWORD Unwatch(DWORD watch) override;
+    DWORD FindItem(DWORD item, DWORD& itemType, CEOID& oid) override;
+    DWORD SaveItem(DWORD itemType, DWORD& item, CEOID& oid, const PimProperties& properties) override;
+    DWORD DeleteItem(DWORD item) override;
+    DWORD ItemCount(DWORD itemType, DWORD& count) override;
+    DWORD Writes(std::vector<PimWrite>& writes) override;
+    DWORD AddCategory(std::u16string_view name, CEOID& oid) override;
+    DWORD SetFault(PimFault fault, CEOID oid, bool failing) override;
+    DWORD SetTextLimit(DWORD characters) override;
+    DWORD SetEditorAnswer(DWORD answer) override;
+    DWORD EditorAnswer(DWORD& answer) override;
+
+private:
+    struct Watcher {
+        CEOID database = 0;
+        PimChangeSink sink;
+    };
+
+    // Opens the volume unless it is open; false when it cannot be.
+    bool Ready();
+    bool Execute(const char* sql);
+    bool Seed();
+    DWORD NextCounter(const char* name);
+    CEOID LayoutDatabase(DWORD type);
+    // The contacts or the appointments database.
+    CEOID ItemDatabase(DWORD itemType);
+    bool DatabaseExists(CEOID database);
+    CEOID DatabaseOf(CEOID record);
+    DWORD Load(CEOID oid, PimRecord& record);
+    DWORD Store(CEOID database, CEOID& oid, const PimProperties& properties);
+    // The names of the categories database's records.
+    std::vector<std::u16string> CategoryNames(CEOID database);
+    DWORD CreateCategory(CEOID database, std::u16string_view name, CEOID& oid);
+    DWORD AddMissingCategories(const PimProperties& properties);
+    void Notify(const PimChange& change);
+
+    std::mutex mutex_;
+    const std::filesystem::path path_;
+    sqlite3* db_ = nullptr;
+    std::map<DWORD, Watcher> watchers_;
+    bool mountFails_ = false;
+    std::set<CEOID> failingDatabases_;
+    std::set<CEOID> failingRecords_;
+    DWORD textLimit_ = 0;
+    DWORD editorAnswer_ = 0;
+    std::vector<PimWrite> writes_;
+};
+
+} // namespace platform

@@ -1,0 +1,58 @@
+// A process's (or a tool's) side of \pim.vol: each call is one request to the
+// device service. A channel that fails answers RPC_S_SERVER_UNAVAILABLE.
+// Sinks run on the link's thread, which hands the pushes to PushHandler's
+// handler.
+#pragma once
+
+#include "platform/device/PimService.h"
+#include "platform/device/wire/RequestChannel.h"
+#include "platform/device/wire/WireReader.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace platform {
+
+class RemotePim : public PimService {
+public:
+    explicit RemotePim(std::shared_ptr<wire::RequestChannel> channel) : channel_(std::move(channel)) {}
+
+    DWORD Mount() override;
+    DWORD Databases(std::vector<PimDatabase>& databases) override;
+    DWORD OpenDatabase(CEOID database) override;
+    DWORD Seek(CEOID database, CEOID current, DWORD mode, DWORD value, CEOID& found) override;
+    DWORD ReadRecord(CEOID oid, PimRead form, PimRecord& record) override;
+    DWORD CreateDatabase(std::u16string_view name, DWORD type, CEOID& database) override;
+    DWORD WriteRecord(CEOID database, CEOID& oid, const PimProperties& properties) override;
+    DWORD DeleteRecord(CEOID oid) override;
+    DWORD Watch(DWORD watch, CEOID database, PimChangeSink sink) override;
+    DWORD Unwatch(DWORD watch) override;
+    DWORD FindItem(DWORD item, DWORD& itemType, CEOID& oid) override;
+    DWORD SaveItem(DWORD itemType, DWORD& item, CEOID& oid, const PimProperties& properties) override;
+    DWORD DeleteItem(DWORD item) override;
+    DWORD ItemCount(DWORD itemType, DWORD& count) override;
+    DWORD Writes(std::vector<PimWrite>& writes) override;
+    DWORD AddCategory(std::u16string_view name, CEOID& oid) override;
+    DWORD SetFault(PimFault fault, CEOID oid, bool failing) override;
+    DWORD SetTextLimit(DWORD characters) override;
+    DWORD SetEditorAnswer(DWORD answer) override;
+    DWORD EditorAnswer(DWORD& answer) override;
+
+    // Takes the service's pushes, the reader standing after the service's
+    // byte. It shares the sinks with this object, so it may outlive it; a
+    // push that cannot be read, or for a watch no longer there, is dropped.
+    std::function<void(wire::WireReader& push)> PushHandler() const;
+
+private:
+    struct Sinks {
+        std::mutex mutex;
+        std::map<DWORD, PimChangeSink> sinks;
+    };
+
+    const std::shared_ptr<wire::RequestChannel> channel_;
+    const std::shared_ptr<Sinks> sinks_ = std::make_shared<Sinks>();
+};
+
+} // namespace platform

@@ -1,0 +1,43 @@
+// The device service's \pim.vol: one volume for every process of the device
+// and for tools. A process's watches are its own: it numbers them, their
+// changes are pushed to it, and they end when it leaves. A tool that never
+// said hello has nowhere to be pushed to and cannot watch
+// (ERROR_NOT_SUPPORTED).
+#pragma once
+
+#include "platform/device/local/LocalPim.h"
+#include "platform/device/service/ServerService.h"
+#include "platform/device/wire/ServiceCalls.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <utility>
+
+namespace platform {
+
+class PimServer : public ServerService {
+public:
+    // Queues a push to a linked process; false once it has left.
+    using PushFunction = std::function<bool(DWORD processId, std::vector<uint8_t> push)>;
+
+    PimServer(const std::filesystem::path& volume, PushFunction push);
+
+    std::vector<uint8_t> Answer(DWORD caller, wire::WireReader& request) override;
+    void ProcessLeft(DWORD processId) override;
+
+private:
+    DWORD Watch(DWORD caller, DWORD watch, CEOID database);
+    DWORD Unwatch(DWORD caller, DWORD watch);
+
+    LocalPim volume_;
+    const PushFunction push_;
+    std::mutex mutex_;
+    // The volume's watch number for each process's watch.
+    std::map<std::pair<DWORD, DWORD>, DWORD> watches_;
+    DWORD nextWatch_ = 1;
+    wire::CallTable calls_;
+};
+
+} // namespace platform

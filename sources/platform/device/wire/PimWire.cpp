@@ -1,0 +1,69 @@
+#include "platform/device/wire/PimWire.h"
+
+#include "platform/device/wire/ServiceMessage.h"
+
+namespace platform::wire {
+
+void WritePimProperty(WireWriter& writer, const PimProperty& property)
+{
+    writer.U32(property.id).U64(property.number).Text(property.text).Bytes(property.bytes);
+}
+
+bool ReadPimProperty(WireReader& reader, PimProperty& property)
+{
+    return reader.U32(property.id) && reader.U64(property.number) && reader.Text(property.text) &&
+           reader.Bytes(property.bytes);
+}
+
+void WritePimDatabase(WireWriter& writer, const PimDatabase& database)
+{
+    writer.U32(database.oid).Text(database.name).U32(database.type);
+}
+
+bool ReadPimDatabase(WireReader& reader, PimDatabase& database)
+{
+    return reader.U32(database.oid) && reader.Text(database.name) && reader.U32(database.type);
+}
+
+void WritePimRecord(WireWriter& writer, const PimRecord& record)
+{
+    writer.U32(record.oid).U32(record.database);
+    WireValue<PimProperties>::Write(writer, record.properties);
+}
+
+bool ReadPimRecord(WireReader& reader, PimRecord& record)
+{
+    return reader.U32(record.oid) && reader.U32(record.database) &&
+           WireValue<PimProperties>::Read(reader, record.properties);
+}
+
+void WritePimChange(WireWriter& writer, const PimChange& change)
+{
+    writer.U32(change.type).U32(change.oid).U32(change.parent);
+}
+
+bool ReadPimChange(WireReader& reader, PimChange& change)
+{
+    return reader.U32(change.type) && reader.U32(change.oid) && reader.U32(change.parent);
+}
+
+void WritePimWrite(WireWriter& writer, const PimWrite& write)
+{
+    writer.U32(write.item);
+    WireValue<PimProperties>::Write(writer, write.properties);
+}
+
+bool ReadPimWrite(WireReader& reader, PimWrite& write)
+{
+    return reader.U32(write.item) && WireValue<PimProperties>::Read(reader, write.properties);
+}
+
+std::vector<uint8_t> PimChangePush(DWORD watch, const PimChange& change)
+{
+    WireWriter writer = ServiceMessage(PimPush::Change);
+    writer.U32(watch);
+    WritePimChange(writer, change);
+    return writer.Take();
+}
+
+} // namespace platform::wire
