@@ -124,7 +124,7 @@ constexpr const char* kUsage =
     "  data [available|unavailable|up|down|number NUMBER]\n"
     "  net [online|offline|host NAME [ADDRESS:PORT]] | bttray [on|off]\n"
     "  hardware [spk1|bag0|speaker-mode [present|absent|failing]] | vibrator [clear]\n"
-    "  sim mailbox [NUMBER|hex HEX|clear] | callpol | state [NAME VALUE]\n";
+    "  sim mailbox [NUMBER|hex HEX|clear] | callpol | state [NAME VALUE]\n"
     "  contact add FIELD=VALUE... | contact set ID FIELD=VALUE... | contact del ID | contact list\n"
     "  category add NAME | category rename NAME NEW | category del NAME | category list\n"
     "  store dump\n";
