@@ -6,6 +6,7 @@
 #include "platform/drivers/HardwareSettings.h"
 #include "platform/drivers/drivers.h"
 #include "platform/kernel/HandleTable.h"
+#include "platform/kernel/ProcessState.h"
 #include "platform/ossvcs/wireless.h"
 #include "platform/phone/phone.h"
 #include "platform/shell/shell.h"
@@ -100,6 +101,18 @@ ModuleTable& ModuleTable::Instance()
     static ModuleTable table;
     return table;
 }
+
+void ModuleTable::Reset()
+{
+    std::lock_guard guard(mutex_);
+    loaded_.clear();
+}
+
+namespace {
+
+ProcessState::Holder g_loadedReset([] { ModuleTable::Instance().Reset(); });
+
+} // namespace
 
 DWORD ModuleTable::CodeWord(SwitchableFunction function)
 {

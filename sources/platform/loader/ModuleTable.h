@@ -27,6 +27,8 @@ public:
     HMODULE Load(std::u16string_view fileName, DWORD& error);
     FARPROC Lookup(HMODULE module, LPCWSTR procName, DWORD& error);
     bool Free(HMODULE module);
+    // A new process has loaded nothing.
+    void Reset();
 
 private:
     struct Loaded {

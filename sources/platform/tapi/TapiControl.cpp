@@ -1,5 +1,6 @@
 #include "platform/tapi/TapiControl.h"
 
+#include "platform/kernel/ProcessState.h"
 #include "platform/tapi/LineApp.h"
 #include "platform/tapi/TapiState.h"
 
@@ -11,6 +12,10 @@ namespace {
 
 std::mutex g_prioritiesLock;
 std::vector<control::LineAppPriority> g_priorities;
+ProcessState::Holder g_prioritiesReset([] {
+    std::lock_guard guard(g_prioritiesLock);
+    g_priorities.clear();
+});
 
 } // namespace
 

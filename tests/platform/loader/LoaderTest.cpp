@@ -79,7 +79,10 @@ TEST_F(LoaderTest, LoadsAreCountedAndAFreedHandleStopsWorking)
     EXPECT_FALSE(FreeLibrary(first));
     const HMODULE again = LoadLibraryW(u"aygshell.dll");
     EXPECT_NE(again, first) << "handles are not reused";
-    FreeLibrary(again);
+
+    RestartDevice();
+    EXPECT_EQ(GetProcAddressW(again, u"SHBoxEx"), nullptr) << "a new process has loaded nothing";
+    EXPECT_NE(LoadLibraryW(u"aygshell.dll"), again);
 }
 
 TEST_F(LoaderTest, ExportsAreFoundByNameOrOrdinalAndTheMakeCallCanBeCalled)

@@ -337,6 +337,9 @@ TEST_F(LineTest, AppPriorityIsRecordedForValidRequestsOnly)
     ASSERT_EQ(priorities.size(), 1u);
     EXPECT_EQ(priorities[0].appName, u"\\a.exe");
     EXPECT_EQ(priorities[0].priority, 1u);
+
+    RestartDevice();
+    EXPECT_TRUE(control::LineAppPriorities().empty()) << "a new process has set none";
 }
 
 TEST_F(LineTest, TheCellularLineCountsRingingActiveAndHeldCallsButNotEndedOnes)
