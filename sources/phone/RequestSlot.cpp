@@ -29,7 +29,7 @@ void RequestSlot::Made(LONG requestId)
 {
     std::lock_guard held(mutex_);
     requestId_ = requestId;
-    if (requestId < 1)
+    if (requestId < 1 && replies_ == Replies::Line)
         WriteLogWarning(u"Call (func %s) failed: 0x%x.", name_.c_str(), DWORD(requestId));
 }
 
@@ -41,8 +41,11 @@ int RequestSlot::Wait()
         std::lock_guard held(mutex_);
         if (requestId_ == 0)
             return 0;
-        if (requestId_ < 0)
+        if (requestId_ < 0) {
+            if (replies_ == Replies::Phone)
+                WriteLogWarning(u"Waiting failed: 0x%x.", DWORD(requestId_));
             return -1;
+        }
         if (!event_)
             return 1;
         event = event_;
@@ -50,9 +53,14 @@ int RequestSlot::Wait()
     }
     const DWORD waited = WaitForSingleObject(event, timeoutMs);
     std::lock_guard held(mutex_);
-    if (waited == WAIT_OBJECT_0)
+    if (waited == WAIT_OBJECT_0) {
+        if (result_ < 0 && replies_ == Replies::Phone)
+            WriteLogWarning(u"Waiting failed (PHONE_REPLY): 0x%x", DWORD(result_));
         return result_ >= 0 ? 1 : -1;
-    if (waited == WAIT_TIMEOUT)
+    }
+    if (replies_ == Replies::Phone)
+        WriteLogWarning(u"Waiting failed: timeout.");
+    else if (waited == WAIT_TIMEOUT)
         WriteLogWarning(u"Waiting (func %s) failed: timeout.", name_.c_str());
     return -1;
 }
@@ -66,7 +74,7 @@ bool RequestSlot::Reply(LONG requestId, LONG result)
     replied_ = true;
     if (event_)
         SetEvent(event_);
-    if (result < 0)
+    if (result < 0 && replies_ == Replies::Line)
         WriteLogWarning(u"LINE_REPLY (func %s) failed er=0x%x", name_.c_str(), DWORD(result));
     return true;
 }

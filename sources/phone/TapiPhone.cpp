@@ -2,7 +2,7 @@
 
 #include "app/Log.h"
 #include "phone/HandsfreeAudio.h"
-#include "phone/PhoneRequestSlot.h"
+#include "phone/RequestSlot.h"
 #include "phone/TapiStructure.h"
 #include "platform/kernel/ProcessState.h"
 #include "platform/kernel/sync.h"
@@ -43,8 +43,8 @@ struct PhoneState {
     // the callback takes too, so that a reply that comes first still finds
     // its request.
     std::mutex replyLock;
-    PhoneRequestSlot volumeSlot;
-    PhoneRequestSlot hookSwitchSlot;
+    RequestSlot volumeSlot{RequestSlot::Replies::Phone};
+    RequestSlot hookSwitchSlot{RequestSlot::Replies::Phone};
 };
 
 PhoneState g_phone;
@@ -319,7 +319,7 @@ void SetVolume(DWORD volume)
     const OpenedPhone opened(true);
     if (!opened.open())
         return;
-    PhoneRequestSlot& slot = g_phone.volumeSlot;
+    RequestSlot& slot = g_phone.volumeSlot;
     slot.Begin(u"", 0);
     {
         std::lock_guard held(g_phone.replyLock);
@@ -336,7 +336,7 @@ bool SetHookSwitch(bool speaker)
     if (!opened.open())
         return false;
     const DWORD mode = speaker ? kSpeakerOnMode : kSpeakerOffMode;
-    PhoneRequestSlot& slot = g_phone.hookSwitchSlot;
+    RequestSlot& slot = g_phone.hookSwitchSlot;
     slot.Begin(kHookSwitchEvent, kHookSwitchWaitMs);
     {
         std::lock_guard held(g_phone.replyLock);
