@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -11,6 +12,10 @@ std::set<DbChangeListener*>& Registry()
     static std::set<DbChangeListener*> registry;
     return registry;
 }
+
+// The request of the report being passed round, once its owner has claimed
+// it.
+CENOTIFYREQUEST* g_claimedRequest = nullptr;
 
 bool IsRegistered(DbChangeListener* listener)
 {
@@ -53,7 +58,10 @@ void DbChangeListener::DispatchAll(const CENOTIFICATION* notification)
 {
     if (!notification)
         return;
+    g_claimedRequest = nullptr;
     ForEachListener([notification](DbChangeListener& listener) { listener.OnNotification(*notification); });
+    if (CENOTIFYREQUEST* request = std::exchange(g_claimedRequest, nullptr))
+        CeFreeNotification(request, const_cast<CENOTIFICATION*>(notification));
     ProcessAllQueues();
 }
 
@@ -79,4 +87,9 @@ void DbChangeListener::ProcessQueue()
 void DbChangeListener::QueueChange(DbChangeKind kind, CEOID oid)
 {
     changes_.push_back({kind, oid});
+}
+
+void DbChangeListener::FreeAfterPass(CENOTIFYREQUEST& request)
+{
+    g_claimedRequest = &request;
 }

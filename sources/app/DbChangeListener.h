@@ -9,12 +9,14 @@
 #pragma once
 
 #include "platform/base/types.h"
-#include "platform/objectstore/dbnotify.h"
+#include "platform/objectstore/objectstore.h"
 
 #include <cstdint>
 #include <deque>
 
-enum class DbChangeKind : uint32_t { CreatedOrChanged = 0, Deleted = 2 };
+// A notifier queues the kinds it knows and gets them back as it queued them:
+// some tell a change from a creation, others do not.
+enum class DbChangeKind : uint32_t { CreatedOrChanged = 0, Created = 0, Changed = 1, Deleted = 2 };
 
 struct DbChange {
     DbChangeKind kind;
@@ -53,6 +55,10 @@ public:
 
 protected:
     void QueueChange(DbChangeKind kind, CEOID oid);
+    // Frees the report being passed round, with the request its database was
+    // opened with, once every listener has read it: the listener whose
+    // database it concerns owns it, but the others still look at it.
+    void FreeAfterPass(CENOTIFYREQUEST& request);
 
 private:
     std::deque<DbChange> changes_;

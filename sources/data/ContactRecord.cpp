@@ -8,6 +8,9 @@
 #include "data/ContactsDatabase.h"
 #include "data/NameFormat.h"
 #include "data/PhoneNumber.h"
+#include "data/Poom.h"
+#include "platform/com/ComPtr.h"
+#include "platform/device/PimVolumeLayout.h"
 #include "platform/kernel/ProcessState.h"
 #include "platform/kernel/time.h"
 #include "platform/oleaut/oleaut.h"
@@ -114,6 +117,23 @@ void ContactRecord::DeletePhotoFile()
         return;
     DeleteFileForced(path);
     photoFileName.clear();
+}
+
+bool ContactRecord::HasPhoto() const
+{
+    if (!photoFileName.empty())
+        return true;
+    IPOutlookApp* application = Poom::Application();
+    if (IsSim() || storeRecordId == 0 || !application)
+        return false;
+    platform::ComPtr<IDispatch> found;
+    platform::ComPtr<IItem> item;
+    platform::ComPtr<IStream> picture;
+    STATSTG stat{};
+    return SUCCEEDED(application->GetItemFromOid(id, found.Out())) &&
+           SUCCEEDED(found->QueryInterface(IID_IItem, item.OutVoid())) &&
+           SUCCEEDED(item->OpenProperty(platform::kPictureProperty, STGM_READWRITE, picture.Out())) &&
+           SUCCEEDED(picture->Stat(&stat, STATFLAG_NONAME)) && stat.cbSize.QuadPart != 0;
 }
 
 void ContactRecord::RebuildSearchKeys()

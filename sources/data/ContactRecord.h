@@ -44,6 +44,9 @@ public:
     std::u16string PhotoPath() const;
     // Deletes the photo's file, read-only or not, and forgets its name.
     void DeletePhotoFile();
+    // Whether the contact has a photo of its own, or else a picture in the
+    // platform's contacts store.
+    bool HasPhoto() const;
 
     // Derives the search keys from the contact's current texts; a key whose
     // text would be empty stays absent.

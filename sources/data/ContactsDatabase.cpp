@@ -14,15 +14,28 @@ namespace {
 std::pmr::unsynchronized_pool_resource g_nodePool;
 ContactMap g_contacts(&g_nodePool);
 size_t g_simContactCount = 0;
-std::u16string g_imagesFolder;
+std::vector<std::unique_ptr<ContactRecord>> g_pendingSimContacts;
+// Written by the loading thread, read by the user-interface thread: a
+// cleared loading flag also hands over what the thread wrote to the map.
+std::atomic<bool> g_ready = false;
+std::atomic<bool> g_loading = false;
+int32_t g_lastChangedId = 0;
+DWORD g_favouriteOrder = 0;
+std::array<BYTE, 12> g_cacheTrailer{};
+Paths g_paths;
 ContactSearchTable g_searchTable;
 // Set when the table must be laid out anew before its next use; while it is
 // clear, each change of the map is spliced into the table as it happens.
 std::atomic<bool> g_searchTableStale = true;
 
 platform::ProcessState::Holder g_contactsReset([] {
-    Reset();
-    g_imagesFolder.clear();
+    ClearContacts();
+    g_ready = false;
+    g_loading = false;
+    g_lastChangedId = 0;
+    g_favouriteOrder = 0;
+    g_cacheTrailer = {};
+    g_paths = {};
 });
 
 const ContactSearchTable& SearchTable()
@@ -81,21 +94,77 @@ size_t SimContactCount()
     return g_simContactCount;
 }
 
-void Reset()
+std::vector<std::unique_ptr<ContactRecord>>& PendingSimContacts()
+{
+    return g_pendingSimContacts;
+}
+
+void ClearContacts()
 {
     g_simContactCount = 0;
     g_contacts.clear();
+    g_pendingSimContacts.clear();
     g_searchTableStale = true;
+}
+
+bool IsReady()
+{
+    return g_ready.load(std::memory_order_acquire);
+}
+
+void SetReady(bool ready)
+{
+    g_ready.store(ready, std::memory_order_release);
+}
+
+bool IsLoading()
+{
+    return g_loading.load(std::memory_order_acquire);
+}
+
+void SetLoading(bool loading)
+{
+    g_loading.store(loading, std::memory_order_release);
+}
+
+int32_t LastChangedId()
+{
+    return g_lastChangedId;
+}
+
+void SetLastChangedId(int32_t id)
+{
+    g_lastChangedId = id;
+}
+
+DWORD& FavouriteOrder()
+{
+    return g_favouriteOrder;
+}
+
+std::array<BYTE, 12>& CacheTrailer()
+{
+    return g_cacheTrailer;
+}
+
+const Paths& Files()
+{
+    return g_paths;
 }
 
 void SetDataFolder(std::u16string_view dataFolder)
 {
-    g_imagesFolder = std::u16string(dataFolder) + u"\\images";
+    const std::u16string folder(dataFolder);
+    g_paths = {.imagesFolder = folder + u"\\images",
+               .contactsCache = folder + u"\\qlcdb.qdb",
+               .favouritesCache = folder + u"\\qlfdb.qdb",
+               .contactsCacheCopy = folder + u"\\qlcdbc.qdb",
+               .favouritesCacheCopy = folder + u"\\qlfdbc.qdb"};
 }
 
 const std::u16string& ImagesFolder()
 {
-    return g_imagesFolder;
+    return g_paths.imagesFolder;
 }
 
 ContactRecord* AddToMap(std::unique_ptr<ContactRecord> record)
@@ -129,6 +198,8 @@ std::unique_ptr<ContactRecord> RemoveFromMap(int32_t id)
 
 ContactRecord* FindByNumber(std::u16string_view number)
 {
+    if (IsLoading())
+        return nullptr;
     std::u16string stripped(number);
     PhoneNumber::Strip(stripped);
     if (stripped.empty())

@@ -3,11 +3,19 @@
 // phone book's (ids above 0). It is one module for the whole program; the
 // loading thread fills it before the user-interface thread reads it, and no
 // lock guards it after that.
+//
+// The map and its look-ups are built apart from the loading thread, the
+// store's readers and the store's change handlers, so that a program that
+// only looks contacts up, as the Today item does, carries none of them.
 #pragma once
 
 #include "data/ContactRecord.h"
 #include "data/PhoneNumber.h"
+#include "data/ProgressTracker.h"
+#include "data/RecordBuffer.h"
+#include "platform/objectstore/dbnotify.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -16,6 +24,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ContactsDatabase {
 
@@ -28,13 +37,95 @@ const ContactMap& Contacts();
 // The SIM contacts the map holds.
 size_t SimContactCount();
 
-// Destroys every contact of the map.
-void Reset();
+// Contacts that the contacts cache names by a SIM index the map does not hold
+// (yet); the SIM phone book resolves them.
+std::vector<std::unique_ptr<ContactRecord>>& PendingSimContacts();
 
-// Fixes the images folder, where the contacts' own photos are kept, below
-// the data folder.
+// Destroys every contact of the map and of the pending SIM list.
+void ClearContacts();
+
+// Raised once the loading thread has read everything the contacts depend on;
+// until then no cache is saved, no listener is told and the store's changes
+// are dropped.
+bool IsReady();
+void SetReady(bool ready);
+
+// Raised from before the loading thread starts until it no longer touches the
+// map. The map is not to be walked from another thread meanwhile: FindByNumber
+// finds nobody while it is raised.
+bool IsLoading();
+void SetLoading(bool loading);
+
+// The id of the contact that the last change without a flag named; screens
+// show that contact after a change.
+int32_t LastChangedId();
+void SetLastChangedId(int32_t id);
+
+// The last order number given to a favourite; the contacts cache keeps it.
+DWORD& FavouriteOrder();
+// Bytes the contacts cache carries after its contacts, written back as read.
+std::array<BYTE, 12>& CacheTrailer();
+
+// The files below the data folder that the contacts keep.
+struct Paths {
+    std::u16string imagesFolder;
+    std::u16string contactsCache;
+    std::u16string favouritesCache;
+    std::u16string contactsCacheCopy;
+    std::u16string favouritesCacheCopy;
+};
+const Paths& Files();
+
+// Fixes the paths below the data folder.
 void SetDataFolder(std::u16string_view dataFolder);
+// Where the contacts' own photos are kept.
 const std::u16string& ImagesFolder();
+
+// How Start loads: the whole program reads the platform's contacts on a
+// thread of its own; the Today item reads only the favourites cache.
+enum class LoadForm { Whole, FavouritesOnly };
+
+// Empties the module, fixes the paths below the data folder (creating the
+// images folder) and, in the whole form, starts the loading thread with the
+// tracker (which may be null) that hears its progress. False when it could
+// not: then no thread runs, and after an unexpected failure the contacts
+// cache, which may have caused it, is deleted.
+bool Start(std::u16string_view dataFolder, LoadForm form, ProgressTracker* progress);
+// Clears the ready flag and destroys every contact; the favourite order, the
+// cache trailer and the databases found stay.
+void Reset();
+// The loading thread's body; the tracker may be null. Always 0.
+DWORD InitThreadProc(ProgressTracker* progress);
+// The loading thread while it runs, else 0.
+HANDLE LoadingThread();
+
+// Finds the contacts database of \pim.vol once and keeps its object id. The
+// quick pass looks at each database's first record only; the thorough one at
+// its records until one looks like a contact's. True once the id is known.
+bool FindContactsDatabase(bool thorough);
+// The contacts database's object id; 0 while it is not found.
+CEOID ContactsDatabaseId();
+// Reads every record of the contacts database into the map. False when the
+// database cannot be found; a volume that cannot be read leaves the map as it
+// was and gives true.
+bool ReadStoreContacts(ProgressTracker* progress);
+// Fills the record from the database's current record; false when it cannot
+// be read or is not to be shown.
+bool ReadContactRecord(ContactRecord& record, HANDLE database, RecordBuffer& buffer);
+// Reads the categories and notes of a store contact through the contacts
+// object model, which gives them whole where a record read may cut them.
+void ReadLongTexts(ContactRecord& record);
+
+// Takes over the source's store data into a contact of the map, marking in
+// its changeFlags what changed; the contact keeps its favourites, speed dials
+// and default number where their phones are still there.
+void UpdateFrom(ContactRecord& target, const ContactRecord& source);
+
+// A change of the contacts database reported by the store, applied to the
+// map once the module is ready; the database is the notifier's own handle.
+void OnStoreContactCreated(HANDLE database, CEOID record);
+void OnStoreContactChanged(HANDLE database, CEOID record);
+void OnStoreContactDeleted(CEOID record);
 
 // Builds the record's search keys and takes it into the map. A record whose
 // id the map already holds is refused and destroyed: the record there stays.
@@ -45,10 +136,11 @@ ContactRecord* AddToMap(std::unique_ptr<ContactRecord> record);
 std::unique_ptr<ContactRecord> RemoveFromMap(int32_t id);
 
 // The contact a caller's number (in any form) belongs to, which the map keeps
-// owning; null when none matches. The best score wins, and of equal ones the
-// later contact, until one has matched on its default phone: after that only
-// a higher score replaces it. A SIM contact counts only when no contact of
-// the store matched at all, and then the first one that matches stays.
+// owning; null when none matches, and while the contacts are loading. The
+// best score wins, and of equal ones the later contact, until one has matched
+// on its default phone: after that only a higher score replaces it. A SIM
+// contact counts only when no contact of the store matched at all, and then
+// the first one that matches stays.
 ContactRecord* FindByNumber(std::u16string_view number);
 
 // Rebuilds every contact's search keys, in map order.

@@ -2,6 +2,9 @@
 // its whole life; the contacts data tells every registered one, in the order
 // of their addresses, so none may rely on coming before another. Every slot
 // does nothing here: a screen overrides the ones it needs.
+//
+// Nothing is told before the contacts are ready: a listener made while they
+// load first hears of them through NotifyReloaded.
 #pragma once
 
 #include "data/ContactRecord.h"
@@ -18,6 +21,7 @@ public:
     virtual void OnContactsReloaded() {}
     virtual void OnContactsSaved() {}
     virtual void OnContactAdded(ContactRecord& contact) {}
+    // The contact's changeFlags say what changed.
     virtual void OnContactChanged(ContactRecord& contact) {}
     // The contact is destroyed once the call returns: keep no pointer to it.
     virtual void OnContactDeleted(ContactRecord& contact) {}
@@ -25,4 +29,16 @@ public:
     // Built on first use, so listeners made during static construction find
     // it.
     static const std::set<ContactsListener*>& Registry();
+
+    // Every contact may have changed; the keys' letters are read again after
+    // the listeners have been told.
+    static void NotifyReloaded();
+    // The contacts caches were written.
+    static void NotifySaved();
+    static void NotifyAdded(ContactRecord& contact);
+    // A flag of 0 makes the contact the last changed one; any other flag
+    // rebuilds its search keys first. Afterwards its changeFlags say nothing
+    // in particular again.
+    static void NotifyChanged(ContactRecord& contact, DWORD flag);
+    static void NotifyDeleted(ContactRecord& contact);
 };

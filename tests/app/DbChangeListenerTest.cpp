@@ -1,5 +1,9 @@
 #include "app/DbChangeListener.h"
 
+#include "support/DeviceTest.h"
+
+#include "platform/kernel/ProcessHeap.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -158,4 +162,101 @@ TEST(DbChangeListenerTest, ListenerDestroyedByAnotherOnesChangeIsNotCalledAgain)
     DbChangeListener::DispatchAll(&changed);
 
     EXPECT_THAT(journal, ElementsAre("killer sees 5", "doomed sees 5", "killer applies changed 5"));
+}
+
+namespace {
+
+// Queues each report's kind as the store's type gives it, as a notifier that
+// tells a creation from a change does, and writes down what comes back.
+class KindListener : public DbChangeListener {
+public:
+    void Start(HWND) override {}
+    void Close() override {}
+    void OnNotification(const CENOTIFICATION& notification) override
+    {
+        if (notification.dwParam != kContacts)
+            return;
+        switch (notification.uType) {
+        case DB_CEOID_CREATED:
+            QueueChange(DbChangeKind::Created, notification.oid);
+            break;
+        case DB_CEOID_CHANGED:
+            QueueChange(DbChangeKind::Changed, notification.oid);
+            break;
+        default:
+            QueueChange(DbChangeKind::Deleted, notification.oid);
+            break;
+        }
+    }
+    void Dispatch(const DbChange& change) override { applied.push_back(uint32_t(change.kind)); }
+
+    std::vector<uint32_t> applied;
+};
+
+// Reads every report it is shown; the owner frees it as well.
+class ReadingListener : public DbChangeListener {
+public:
+    explicit ReadingListener(bool owner) : owner_(owner) {}
+    void Start(HWND) override {}
+    void Close() override {}
+    void OnNotification(const CENOTIFICATION& notification) override
+    {
+        seen.push_back(notification.oid);
+        if (owner_)
+            FreeAfterPass(request);
+    }
+    void Dispatch(const DbChange&) override {}
+
+    CENOTIFYREQUEST request{.dwSize = CENOTIFYREQUEST_SIZE, .dwFlags = CEDB_EXNOTIFICATION};
+    std::vector<CEOID> seen;
+
+private:
+    bool owner_;
+};
+
+} // namespace
+
+TEST(DbChangeListenerTest, AChangeComesBackWithTheKindItsListenerQueued)
+{
+    KindListener listener;
+
+    for (const UINT type : {DB_CEOID_CREATED, DB_CEOID_CHANGED, DB_CEOID_RECORD_DELETED}) {
+        const CENOTIFICATION report = Notification(kContacts, type, 8);
+        DbChangeListener::DispatchAll(&report);
+    }
+
+    EXPECT_THAT(listener.applied, ElementsAre(0u, 1u, 2u));
+}
+
+class DbChangeReportTest : public DeviceTest {};
+
+TEST_F(DbChangeReportTest, TheOwnerFreesTheReportOnlyOnceEveryListenerHasReadIt)
+{
+    for (const bool ownerFirst : {true, false}) {
+        SCOPED_TRACE(ownerFirst ? "owner first" : "owner last");
+        // Listeners of one array are called in their order.
+        ReadingListener listeners[2] = {ReadingListener(ownerFirst), ReadingListener(!ownerFirst)};
+        auto* report = static_cast<CENOTIFICATION*>(platform::ProcessHeap::Allocate(sizeof(CENOTIFICATION)));
+        ASSERT_NE(report, nullptr);
+        *report = Notification(kContacts, DB_CEOID_CHANGED, 21);
+
+        DbChangeListener::DispatchAll(report);
+
+        EXPECT_THAT(listeners[0].seen, ElementsAre(21u));
+        EXPECT_THAT(listeners[1].seen, ElementsAre(21u));
+        EXPECT_FALSE(CeFreeNotification(&listeners[0].request, report)) << "freed once already";
+    }
+}
+
+TEST_F(DbChangeReportTest, AReportNoListenerOwnsStaysForItsReceiver)
+{
+    ReadingListener reader(false);
+    auto* report = static_cast<CENOTIFICATION*>(platform::ProcessHeap::Allocate(sizeof(CENOTIFICATION)));
+    ASSERT_NE(report, nullptr);
+    *report = Notification(kCalls, DB_CEOID_CREATED, 4);
+
+    DbChangeListener::DispatchAll(report);
+
+    EXPECT_THAT(reader.seen, ElementsAre(4u));
+    EXPECT_TRUE(CeFreeNotification(&reader.request, report));
 }

@@ -1,6 +1,5 @@
 #include "data/CallsDbNotifier.h"
 #include "data/CategoriesDbNotifier.h"
-#include "data/ContactsDbNotifier.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +25,6 @@ std::vector<NotifierCase> Notifiers()
         {.name = "calls",
          .global = []() -> DbChangeListener& { return CallsDbNotifier::Global(); },
          .window = [] { return CallsDbNotifier::Global().window(); }},
-        {.name = "contacts",
-         .global = []() -> DbChangeListener& { return ContactsDbNotifier::Global(); },
-         .window = [] { return ContactsDbNotifier::Global().window(); }},
         {.name = "categories",
          .global = []() -> DbChangeListener& { return CategoriesDbNotifier::Global(); },
          .window = [] { return CategoriesDbNotifier::Global().window(); }},
@@ -83,7 +79,6 @@ TEST(DbNotifiersTest, TheMainWindowStartsAndClosesEveryNotifierAnyNumberOfTimes)
 TEST(DbNotifiersTest, NoReportIsAppliedWhileNoDatabaseIsOpen)
 {
     RecordingNotifier<CallsDbNotifier> calls;
-    RecordingNotifier<ContactsDbNotifier> contacts;
     RecordingNotifier<CategoriesDbNotifier> categories;
     DbChangeListener::StartAll(kMainWindow);
     calls.Open();
@@ -94,7 +89,6 @@ TEST(DbNotifiersTest, NoReportIsAppliedWhileNoDatabaseIsOpen)
     }
 
     EXPECT_TRUE(calls.applied.empty());
-    EXPECT_TRUE(contacts.applied.empty());
     EXPECT_TRUE(categories.applied.empty());
     DbChangeListener::CloseAll();
 }

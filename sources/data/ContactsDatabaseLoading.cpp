@@ -1,0 +1,456 @@
+#include "data/ContactsDatabase.h"
+
+#include "app/FileHelpers.h"
+#include "app/Log.h"
+#include "data/ContactStoreFields.h"
+#include "data/ContactsListener.h"
+#include "data/PimVolume.h"
+#include "data/Poom.h"
+#include "platform/base/errors.h"
+#include "platform/com/ComPtr.h"
+#include "platform/device/PimVolumeLayout.h"
+#include "platform/kernel/ProcessState.h"
+#include "platform/kernel/handles.h"
+#include "platform/kernel/sync.h"
+#include "platform/kernel/thread.h"
+#include "platform/kernel/time.h"
+#include "platform/oleaut/oleaut.h"
+#include "platform/pim/pim.h"
+
+#include <atomic>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace ContactsDatabase {
+
+namespace {
+
+using platform::CEVT_BOOL;
+using platform::CEVT_FILETIME;
+using platform::CEVT_LPWSTR;
+using platform::CEVT_RECID;
+using platform::CEVT_STREAM;
+using platform::CEVT_UI4;
+using platform::PropertyId;
+using platform::PropertyNumber;
+using platform::PropertyType;
+
+constexpr WORD kStoreText101Property = 0x101;
+constexpr WORD kHiddenProperty = 0x102;
+constexpr WORD kStoreFlagProperty = 0x101C;
+constexpr WORD kBirthdayProperty = 0xF0;
+constexpr WORD kAnniversaryProperty = 0xF1;
+constexpr HRESULT kBufferTooSmall = HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
+
+// Guards the search for the contacts database, which the loading thread and
+// the user-interface thread's writers may both start.
+CRITICAL_SECTION g_searchLock;
+std::atomic<CEOID> g_contactsDatabase = 0;
+std::atomic<HANDLE> g_loadingThread = 0;
+
+platform::ProcessState::Holder g_loadingReset([] {
+    g_contactsDatabase = 0;
+    g_loadingThread = 0;
+});
+
+class SearchLock {
+public:
+    SearchLock() { EnterCriticalSection(&g_searchLock); }
+    ~SearchLock() { LeaveCriticalSection(&g_searchLock); }
+    SearchLock(const SearchLock&) = delete;
+    SearchLock& operator=(const SearchLock&) = delete;
+};
+
+template <typename Interface> platform::ComPtr<Interface> ItemAs(IDispatch* item, REFIID iid)
+{
+    platform::ComPtr<Interface> result;
+    if (item)
+        item->QueryInterface(iid, result.OutVoid());
+    return result;
+}
+
+// The number of items of the object model's contacts folder; nothing when
+// the object model cannot tell.
+std::optional<int> StoreContactCount()
+{
+    IPOutlookApp* application = Poom::Application();
+    if (!application)
+        return std::nullopt;
+    platform::ComPtr<IFolder> folder;
+    platform::ComPtr<IPOutlookItemCollection> items;
+    int count = 0;
+    if (FAILED(application->GetDefaultFolder(olFolderContacts, folder.Out())) ||
+        FAILED(folder->get_Items(items.Out())) || FAILED(items->get_Count(&count)))
+        return std::nullopt;
+    return count;
+}
+
+// A saved contact named "123", so that an empty contacts folder still has a
+// record to be recognised by; null when it could not be made.
+platform::ComPtr<IItem> MakePlaceholderContact()
+{
+    platform::ComPtr<IDispatch> made;
+    if (FAILED(Poom::Application()->CreateItem(olContactItem, made.Out())))
+        return {};
+    platform::ComPtr<IItem> item = ItemAs<IItem>(made.get(), IID_IItem);
+    if (!item)
+        return {};
+    CEPROPVAL name{.propid = PropertyId(0x82, CEVT_LPWSTR)};
+    char16_t text[] = u"123";
+    name.val.lpwstr = text;
+    if (FAILED(item->SetProps(0, 1, &name)) || FAILED(item->Save()))
+        return {};
+    return item;
+}
+
+bool InRange(WORD number, WORD first, WORD last)
+{
+    return number >= first && number <= last;
+}
+
+// Whether the property is one that only a contact's record carries.
+bool IsContactProperty(CEPROPID id)
+{
+    const WORD number = PropertyNumber(id);
+    switch (PropertyType(id)) {
+    case CEVT_LPWSTR:
+        return InRange(number, 0x80, 0xA1) || InRange(number, 0xA5, 0xAB) || InRange(number, 0xC1, 0xC5) ||
+               InRange(number, 0xD1, 0xD5) || InRange(number, 0xE1, 0xE5) ||
+               InRange(number, 0x10A2, 0x10A4) || number == kStoreText101Property || number == 3 ||
+               number >= 0x10C0;
+    case CEVT_FILETIME:
+        return number == kBirthdayProperty || number == kAnniversaryProperty;
+    case CEVT_UI4:
+        return number == 0xF8 || number == kHiddenProperty;
+    case CEVT_STREAM:
+        return number == 0xFF;
+    default:
+        return false;
+    }
+}
+
+bool IsContactRecord(const RecordBuffer& buffer)
+{
+    for (WORD i = 0; i < buffer.count; ++i) {
+        if (IsContactProperty(buffer.values()[i].propid))
+            return true;
+    }
+    return false;
+}
+
+// Whether the database's first record (thoroughly: any record) looks like a
+// contact's.
+bool HoldsContacts(HANDLE database, bool thorough, RecordBuffer& buffer)
+{
+    for (CEOID record = CeSeekDatabaseEx(database, CEDB_SEEK_BEGINNING, 0, 0, nullptr); record;
+         record = CeSeekDatabaseEx(database, CEDB_SEEK_CURRENT, 1, 0, nullptr)) {
+        if (buffer.Read(database) && IsContactRecord(buffer))
+            return true;
+        if (!thorough)
+            return false;
+    }
+    return false;
+}
+
+DWORD CountRecords(HANDLE database)
+{
+    DWORD count = 0;
+    for (CEOID record = CeSeekDatabaseEx(database, CEDB_SEEK_BEGINNING, 0, 0, nullptr); record;
+         record = CeSeekDatabaseEx(database, CEDB_SEEK_CURRENT, 1, 0, nullptr))
+        ++count;
+    return count;
+}
+
+// The database whose records look like contacts and whose count is the
+// object model's; failing that, the last one that holds more.
+CEOID SearchVolume(DWORD expected, bool thorough)
+{
+    PimVolume volume;
+    RecordBuffer buffer;
+    CEOID exact = 0;
+    CEOID larger = 0;
+    volume.ForEachDatabase([&](CEOID database) {
+        const DatabaseHandle open(volume.Open(database));
+        if (!open.open() || !HoldsContacts(open.get(), thorough, buffer))
+            return true;
+        const DWORD count = CountRecords(open.get());
+        if (count == expected)
+            exact = database;
+        else if (count > expected)
+            larger = database;
+        return exact == 0;
+    });
+    return exact ? exact : larger;
+}
+
+double VariantDate(const FILETIME& time)
+{
+    SYSTEMTIME system{};
+    DATE date = NoDate;
+    if (!FileTimeToSystemTime(&time, &system) || !SystemTimeToVariantTime(&system, &date))
+        return NoDate;
+    return date;
+}
+
+const ContactStoreField* StoreField(WORD property)
+{
+    for (const ContactStoreField& field : kContactStoreFields) {
+        if (field.property == property)
+            return &field;
+    }
+    return nullptr;
+}
+
+// False for a record that is not to be shown.
+bool ReadProperty(ContactRecord& record, const CEPROPVAL& value)
+{
+    const WORD number = PropertyNumber(value.propid);
+    switch (PropertyType(value.propid)) {
+    case CEVT_LPWSTR: {
+        const std::u16string_view text = value.val.lpwstr ? value.val.lpwstr : u"";
+        if (const ContactStoreField* field = StoreField(number)) {
+            // The faxes are phones of the store too.
+            if (InRange(number, 0x96, 0xA1)) {
+                std::u16string phone(text);
+                record.*field->field = PhoneNumber::Strip(phone);
+            } else {
+                record.*field->field = text;
+            }
+        } else if (number == kStoreText101Property) {
+            record.storeText101 = text;
+        } else if (value.propid == platform::kCategoriesProperty) {
+            record.categories = text;
+        } else if (value.propid == platform::kNotesProperty) {
+            record.notes = text;
+        }
+        return true;
+    }
+    case CEVT_FILETIME:
+        if (number == kBirthdayProperty)
+            record.birthday = VariantDate(value.val.filetime);
+        else if (number == kAnniversaryProperty)
+            record.anniversary = VariantDate(value.val.filetime);
+        return true;
+    case CEVT_RECID:
+        if (value.propid == platform::kItemNumberProperty)
+            record.id = int32_t(value.val.ulVal + platform::kItemIdBit);
+        return true;
+    case CEVT_BOOL:
+        if (number == kStoreFlagProperty)
+            record.storeFlag = value.val.boolVal == 1;
+        return true;
+    case CEVT_UI4:
+        return number != kHiddenProperty || value.val.ulVal == 0;
+    default:
+        return true;
+    }
+}
+
+void DeleteIfPresent(const std::u16string& path)
+{
+    if (!path.empty() && FileExists(path))
+        DeleteFileForced(path);
+}
+
+DWORD LoadingThreadEntry(LPVOID progress)
+{
+    return InitThreadProc(static_cast<ProgressTracker*>(progress));
+}
+
+bool StartLoadingThread(ProgressTracker* progress)
+{
+    // Suspended until its handle is kept, so that the thread's own close at
+    // its end finds it.
+    const HANDLE thread = CreateThread(nullptr, 0, LoadingThreadEntry, progress, CREATE_SUSPENDED, nullptr);
+    if (!thread)
+        return false;
+    g_loadingThread = thread;
+    if (ResumeThread(thread) != 0xFFFFFFFFu)
+        return true;
+    g_loadingThread = 0;
+    CloseHandle(thread);
+    return false;
+}
+
+} // namespace
+
+bool Start(std::u16string_view dataFolder, LoadForm form, ProgressTracker* progress)
+{
+    try {
+        Reset();
+        SetDataFolder(dataFolder);
+        CreateFolderTree(ImagesFolder(), FolderCreation::WithParents);
+        if (form == LoadForm::FavouritesOnly) {
+            ContactsListener::NotifyReloaded();
+            return true;
+        }
+        SetLoading(true);
+        if (StartLoadingThread(progress))
+            return true;
+        SetLoading(false);
+        WriteLogWarning(u"Contacts DB: initialization");
+        return false;
+    } catch (...) {
+        SetLoading(false);
+        WriteLogWarning(u"Contacts DB: initialization");
+        if (form == LoadForm::Whole)
+            DeleteIfPresent(Files().contactsCache);
+        return false;
+    }
+}
+
+void Reset()
+{
+    SetReady(false);
+    ClearContacts();
+}
+
+HANDLE LoadingThread()
+{
+    return g_loadingThread;
+}
+
+DWORD InitThreadProc(ProgressTracker* progress)
+{
+    try {
+        if (progress)
+            progress->BeginStep(ProgressStep(5, {}, {80, 5, 5, 5, 5}));
+        ReadStoreContacts(progress);
+    } catch (...) {
+        WriteLogWarning(u"ITP: 1");
+    }
+    // The contacts are ready once the categories and the companies, read
+    // here too, are; the rest of the loading leaves the map alone.
+    SetReady(true);
+    SetLoading(false);
+    try {
+        if (progress)
+            progress->EndStep();
+    } catch (...) {
+        WriteLogWarning(u"CONTACT::ITP error.");
+        DeleteIfPresent(Files().favouritesCache);
+    }
+    if (const HANDLE self = g_loadingThread.exchange(0))
+        CloseHandle(self);
+    return 0;
+}
+
+bool FindContactsDatabase(bool thorough)
+{
+    const SearchLock lock;
+    if (g_contactsDatabase)
+        return true;
+    const std::optional<int> count = StoreContactCount();
+    if (!count)
+        return false;
+    platform::ComPtr<IItem> placeholder;
+    if (*count == 0)
+        placeholder = MakePlaceholderContact();
+    const CEOID found = SearchVolume(DWORD(*count), thorough);
+    if (placeholder)
+        placeholder->Delete();
+    g_contactsDatabase = found;
+    if (found || thorough)
+        return found != 0;
+    if (*count == 0)
+        return false;
+    return FindContactsDatabase(true);
+}
+
+CEOID ContactsDatabaseId()
+{
+    return g_contactsDatabase;
+}
+
+bool ReadStoreContacts(ProgressTracker* progress)
+{
+    if (!FindContactsDatabase(false))
+        return false;
+    PimVolume volume;
+    const CEOID database = g_contactsDatabase;
+    if (!volume.Holds(database))
+        return true;
+    const DatabaseHandle open(volume.Open(database));
+    if (!open.open())
+        return true;
+    if (progress)
+        progress->BeginStep(ProgressStep(DWORD(StoreContactCount().value_or(0))));
+    try {
+        RecordBuffer buffer;
+        for (CEOID record = CeSeekDatabaseEx(open.get(), CEDB_SEEK_BEGINNING, 0, 0, nullptr); record;
+             record = CeSeekDatabaseEx(open.get(), CEDB_SEEK_CURRENT, 1, 0, nullptr)) {
+            auto contact = std::make_unique<ContactRecord>();
+            if (!ReadContactRecord(*contact, open.get(), buffer))
+                continue;
+            AddToMap(std::move(contact));
+            if (progress)
+                progress->Advance();
+        }
+    } catch (...) {
+        // A step left open would keep the loading's own end from finishing
+        // the progress.
+        if (progress)
+            progress->EndStep();
+        throw;
+    }
+    if (progress)
+        progress->EndStep();
+    return true;
+}
+
+bool ReadContactRecord(ContactRecord& record, HANDLE database, RecordBuffer& buffer)
+{
+    const CEOID oid = buffer.Read(database);
+    if (!oid || !buffer.bytes)
+        return false;
+    record.storeRecordId = oid;
+    for (WORD i = 0; i < buffer.count; ++i) {
+        if (!ReadProperty(record, buffer.values()[i]))
+            return false;
+    }
+    ReadLongTexts(record);
+    record.FixDefaultPhone();
+    return true;
+}
+
+void ReadLongTexts(ContactRecord& record)
+{
+    IPOutlookApp* application = Poom::Application();
+    if (!application || record.id > 0)
+        return;
+    platform::ComPtr<IDispatch> found;
+    if (FAILED(application->GetItemFromOid(record.id, found.Out())))
+        return;
+    const platform::ComPtr<IItem> item = ItemAs<IItem>(found.get(), IID_IItem);
+    if (!item)
+        return;
+    static constexpr CEPROPID kLongTexts[] = {platform::kCategoriesProperty, platform::kNotesProperty};
+    // Kept from record to record; each thread that reads has its own.
+    thread_local std::vector<BYTE> answer;
+    const auto ask = [&](ULONG& size) {
+        auto* values = answer.empty() ? nullptr : reinterpret_cast<CEPROPVAL*>(answer.data());
+        size = ULONG(answer.size());
+        return item->GetProps(kLongTexts, 0, WORD(std::size(kLongTexts)), &values, &size, 0);
+    };
+    ULONG size = 0;
+    HRESULT result = ask(size);
+    if (result == kBufferTooSmall) {
+        answer.resize(size + 16);
+        result = ask(size);
+    }
+    if (FAILED(result))
+        return;
+    const auto* values = reinterpret_cast<const CEPROPVAL*>(answer.data());
+    for (const CEPROPVAL& value : std::span(values, std::size(kLongTexts))) {
+        if (value.wFlags & CEDB_PROPNOTFOUND)
+            continue;
+        const std::u16string_view text = value.val.lpwstr ? value.val.lpwstr : u"";
+        if (value.propid == platform::kCategoriesProperty)
+            record.categories = text;
+        else
+            record.notes = text.ends_with(u"\r\n") ? text.substr(0, text.size() - 2) : text;
+    }
+}
+
+} // namespace ContactsDatabase

@@ -1,0 +1,129 @@
+#include "support/BoundedWait.h"
+#include "support/LinkedDeviceTest.h"
+
+#include "data/ContactsDatabase.h"
+#include "data/ContactsDbNotifier.h"
+#include "data/ContactsListener.h"
+#include "data/Poom.h"
+#include "platform/windows.h"
+
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+size_t g_reports = 0;
+
+LRESULT MainWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_DBNOTIFICATION)
+        return DefWindowProcW(window, message, wParam, lParam);
+    ++g_reports;
+    DbChangeListener::DispatchAll(reinterpret_cast<const CENOTIFICATION*>(lParam));
+    return 0;
+}
+
+class HearingListener : public ContactsListener {
+public:
+    void OnContactAdded(ContactRecord& contact) override { heard.push_back("added " + Name(contact)); }
+    void OnContactChanged(ContactRecord& contact) override { heard.push_back("changed " + Name(contact)); }
+    void OnContactDeleted(ContactRecord& contact) override { heard.push_back("deleted " + Name(contact)); }
+
+    std::vector<std::string> heard;
+
+private:
+    static std::string Name(const ContactRecord& contact)
+    {
+        return platform::ToUtf8(contact.lastName.view());
+    }
+};
+
+// The program knows a contact by the item id that devicectl prints.
+int32_t ContactId(const std::string& printed)
+{
+    return int32_t(std::stoul(printed, nullptr, 16));
+}
+
+} // namespace
+
+// The program's contacts while devicectl, another process of the device,
+// changes the store.
+class ContactsLinkTest : public LinkedDeviceTest {
+protected:
+    void SetUp() override
+    {
+        LinkedDeviceTest::SetUp();
+        g_reports = 0;
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+        ASSERT_TRUE(Poom::Logon());
+        ContactsDatabase::Reset();
+        ContactsDatabase::SetDataFolder(u"\\Data");
+        const WNDCLASSW windowClass{.lpfnWndProc = MainWindowProcedure, .lpszClassName = u"LinkedMain"};
+        ASSERT_NE(RegisterClassW(&windowClass), 0);
+        window_ = CreateWindowExW(0, u"LinkedMain", u"", 0, 0, 0, 10, 10, 0, 0, 0, nullptr);
+        ASSERT_NE(window_, 0u);
+        notifier_.Start(window_);
+        ASSERT_NE(notifier_.database(), INVALID_HANDLE_VALUE);
+    }
+    void TearDown() override
+    {
+        notifier_.Close();
+        DestroyWindow(window_);
+        ContactsDatabase::Reset();
+        Poom::Logoff();
+        CoUninitialize();
+        LinkedDeviceTest::TearDown();
+    }
+
+    std::string Contact(const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> command = {"contact"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const auto [code, output] = Devicectl(command);
+        EXPECT_EQ(code, 0) << output;
+        return output.substr(0, output.find('\n'));
+    }
+    bool AwaitReports(size_t count)
+    {
+        return PumpMessagesUntil([count] { return g_reports >= count; });
+    }
+
+    HWND window_ = 0;
+    ContactsDbNotifier notifier_;
+};
+
+TEST_F(ContactsLinkTest, DevicectlsChangesReachTheMapAndTheListenersOnceTheContactsAreReady)
+{
+    HearingListener listener;
+    const int32_t early = ContactId(Contact({"add", "last=Early"}));
+    ASSERT_TRUE(AwaitReports(1));
+    EXPECT_THAT(ContactsDatabase::Contacts(), IsEmpty()) << "dropped before the ready flag";
+
+    ContactsDatabase::InitThreadProc(nullptr);
+    EXPECT_TRUE(ContactsDatabase::Contacts().contains(early));
+
+    const std::string printed = Contact({"add", "first=Ada", "last=Byron", "mobile=+44 20 7946 0001"});
+    const int32_t id = ContactId(printed);
+    ASSERT_TRUE(AwaitReports(2));
+    ASSERT_TRUE(ContactsDatabase::Contacts().contains(id));
+    const ContactRecord& contact = *ContactsDatabase::Contacts().at(id);
+    EXPECT_EQ(contact.firstName.view(), u"Ada");
+    EXPECT_EQ(ContactsDatabase::FindByNumber(u"02079460001"), &contact);
+
+    Contact({"set", printed, "last=Lovelace"});
+    ASSERT_TRUE(AwaitReports(3));
+    EXPECT_EQ(contact.lastName.view(), u"Lovelace");
+    EXPECT_EQ(contact.firstName.view(), u"Ada");
+
+    Contact({"del", printed});
+    ASSERT_TRUE(AwaitReports(4));
+    EXPECT_FALSE(ContactsDatabase::Contacts().contains(id));
+    EXPECT_TRUE(ContactsDatabase::Contacts().contains(early));
+
+    EXPECT_THAT(listener.heard, ElementsAre("added Byron", "changed Lovelace", "deleted Lovelace"));
+}
