@@ -59,7 +59,10 @@
     X(CallerPhoto, 149, 1, "frame of the caller's photo; its height is the photo height")                    \
     X(Favourite, 170, 1, "mark of a favourite contact")                                                      \
     X(SpeedDialFree, 191, 1, "mark at the corner of a dial key whose speed-dial slot is free")               \
-    X(PinnedFirst, 484, 2, "kept decoded with the images every screen needs; their screens name them")       \
+    X(DatePickerFrame, 484, 1,                                                                               \
+      "cell of a date picker column, whose size lays the picker out; tiled behind the column's values")      \
+    X(DatePickerColumn, 485, 1,                                                                              \
+      "band of a date picker column, whose width is the column's; drawn over it about the centre line")      \
     X(ValueBox, 553, 1, "value box of a text item, drawn in three slices")                                   \
     X(ClearButton, 554, 1, "clear button at the right end of a text item")                                   \
     X(PinnedMark, 555, 1, "kept decoded with the images every screen needs; its screen names it")            \
@@ -70,10 +73,13 @@
     X(PageText, 1, 1, "text of the phone window's tab names, the dial pad number and the in-call lines")     \
     X(IncomingCallBackground, 3, 1, "background of the incoming-call window")                                \
     X(PageBackground, 10, 1, "background of the phone window's pages")                                       \
-    X(CallViewBackground, 69, 1, "background of the in-call page")
+    X(CallViewBackground, 69, 1, "background of the in-call page")                                           \
+    X(IndexFillFirst, 31, 2, "index bar where the skin lacks its images: the highlight, then the strip")
 
 // Skin colour sets: four colours that one text style draws with.
-#define TOLVAR_SKIN_COLOR_SETS(X)
+#define TOLVAR_SKIN_COLOR_SETS(X)                                                                            \
+    X(DatePickerValue, 3, 1, "values of the date picker's columns")                                          \
+    X(IndexLetters, 25, 2, "index bar letters: normal and highlighted")
 
 // Font slots of the settings store.
 #define TOLVAR_FONT_SLOTS(X)                                                                                 \

@@ -40,8 +40,8 @@ constexpr std::array<uint32_t, 35> kPinnedImages = {
     ValueBox,
     ClearButton,
     IndexLetterBox,
-    PinnedFirst,
-    PinnedFirst + 1,
+    DatePickerFrame,
+    DatePickerColumn,
     CallerArea,
     CallerPhoto,
 };

@@ -49,18 +49,6 @@ int ListControl::MaxOffset() const
     return std::max(0, contentHeight_ - PageHeight());
 }
 
-void ListControl::ClearPainted()
-{
-    for (PageBuffer& buffer : buffers_)
-        buffer.painted.clear();
-}
-
-void ListControl::DropPainted(int index)
-{
-    for (PageBuffer& buffer : buffers_)
-        buffer.painted.erase(index);
-}
-
 void ListControl::SetItems(std::vector<ListItem> items, OffsetReset reset, HeaderReserve reserve)
 {
     if (reset == OffsetReset::Reset) {
@@ -83,7 +71,7 @@ void ListControl::SetItems(std::vector<ListItem> items, OffsetReset reset, Heade
         OnSelectionChanging(selected_, selected_);
         SetSelection(selected_, Search::Forward, HeaderPull::On);
     }
-    ClearPainted();
+    buffers_.ClearPainted();
     Invalidate();
 }
 
@@ -103,16 +91,16 @@ void ListControl::RefreshItems()
     selected_ = -1;
     OnSelectionChanged();
     if (selected_ >= 0)
-        DropPainted(selected_);
+        buffers_.Drop(selected_);
     else
-        ClearPainted();
+        buffers_.ClearPainted();
     Invalidate();
 }
 
 void ListControl::SetSelection(int index, Search search, HeaderPull pull)
 {
     StopScroll();
-    DropPainted(selected_);
+    buffers_.Drop(selected_);
     const int count = itemCount();
     if (count == 0) {
         selected_ = -1;
@@ -159,7 +147,7 @@ void ListControl::SetSelection(int index, Search search, HeaderPull pull)
         }
     }
     OnSelectionChanged();
-    DropPainted(selected_);
+    buffers_.Drop(selected_);
     Invalidate();
 }
 
@@ -186,9 +174,9 @@ int ListControl::ItemAtOffset(int y) const
 void ListControl::InvalidateItem(int index)
 {
     if (GetItem(index))
-        DropPainted(index);
+        buffers_.Drop(index);
     else
-        ClearPainted();
+        buffers_.ClearPainted();
     Invalidate();
 }
 
@@ -216,30 +204,19 @@ void ListControl::ClampScroll()
 void ListControl::ScrollBy(int distance, uint32_t duration)
 {
     if (duration > 0) {
-        movement_ = {.start = GetTickTotal(),
-                     .duration = duration,
-                     .distance = distance,
-                     .base = offset_,
-                     .bounce = movement_.bounce};
+        motion_.Start(GetTickTotal(), duration, distance, offset_);
         return;
     }
     if (distance == 0) {
         StopScroll();
         return;
     }
-    if (movement_.distance == 0)
-        movement_.base = offset_;
-    movement_.distance += distance;
+    motion_.AddDrag(distance, offset_);
 }
 
 bool ListControl::StopScroll()
 {
-    const bool running = movement_.start.has_value();
-    if (running)
-        scrollStop_ = GetTickTotal();
-    movement_.start.reset();
-    movement_.distance = 0;
-    movement_.bounce = false;
+    const bool running = motion_.Stop(GetTickTotal());
     Invalidate();
     return running;
 }
@@ -251,36 +228,33 @@ bool ListControl::IsOutOfBounds() const
 
 bool ListControl::IsMoving() const
 {
-    return movement_.start || movement_.distance != 0 || (pressed_ && totalMovement_ > threshold_) ||
-           IsOutOfBounds();
+    return motion_.IsTimed() || motion_.distance() != 0 ||
+           (pressed_ && motion_.totalMovement() > threshold_) || IsOutOfBounds();
 }
 
 bool ListControl::IsFlinging() const
 {
     const int height = this->height();
-    if (!movement_.start || contentHeight_ <= 3 * height || IsOutOfBounds())
+    if (!motion_.IsTimed() || contentHeight_ <= 3 * height || IsOutOfBounds())
         return false;
-    if (std::abs(movement_.distance) <= 3 * height)
+    if (std::abs(motion_.distance()) <= 3 * height)
         return false;
-    const uint32_t elapsed = GetTickTotal() - *movement_.start;
-    return elapsed < movement_.duration && movement_.duration - elapsed > movement_.duration / 4;
+    const uint32_t elapsed = motion_.Elapsed(GetTickTotal());
+    const uint32_t duration = motion_.duration();
+    return elapsed < duration && duration - elapsed > duration / 4;
 }
 
 bool ListControl::IsDragPastThreshold() const
 {
-    if (!movement_.start)
+    if (!motion_.IsTimed())
         return false;
-    const int left = movement_.base + movement_.distance - offset_;
+    const int left = motion_.target() - offset_;
     return std::abs(left) > height() * 3 / 4;
 }
 
 void ListControl::ReleasePageBuffers()
 {
-    for (PageBuffer& buffer : buffers_) {
-        buffer.surface.Release();
-        buffer.top = 0;
-        buffer.painted.clear();
-    }
+    buffers_.Release();
     Invalidate();
 }
 
@@ -295,14 +269,14 @@ void ListControl::OnResize(int width, int height)
         laidOutHeight_ = height;
     }
     SetScrollOffset(offset_, Overscroll::Denied);
-    ClearPainted();
+    buffers_.ClearPainted();
     Invalidate();
 }
 
 bool ListControl::Notify(NotifyCode code)
 {
     if (code == NotifyCode::StyleLoaded || code == NotifyCode::StyleChanged) {
-        ClearPainted();
+        buffers_.ClearPainted();
         Invalidate();
     }
     return SkinElement::Notify(code);
@@ -320,16 +294,14 @@ void ListControl::SetActive(bool active)
 void ListControl::OnShow(bool shown)
 {
     if (!shown) {
-        for (PageBuffer& buffer : buffers_)
-            buffer.surface.Release();
+        buffers_.ReleaseSurfaces();
         animator_.Reset(true);
     } else if (width() != laidOutWidth_ || height() != laidOutHeight_) {
-        for (PageBuffer& buffer : buffers_)
-            buffer.surface.Release();
+        buffers_.ReleaseSurfaces();
         laidOutWidth_ = width();
         laidOutHeight_ = height();
     }
-    ClearPainted();
+    buffers_.ClearPainted();
     Invalidate();
     SkinElement::OnShow(shown);
 }

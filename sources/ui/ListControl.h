@@ -20,15 +20,13 @@
 
 #include "ui/EditClient.h"
 #include "ui/InputQueue.h"
+#include "ui/KineticScroll.h"
 #include "ui/ListAnimator.h"
+#include "ui/PageBuffers.h"
 #include "ui/SkinElement.h"
 #include "ui/Surface.h"
 
-#include <array>
 #include <cstdint>
-#include <deque>
-#include <optional>
-#include <set>
 #include <string_view>
 #include <vector>
 
@@ -63,12 +61,8 @@ public:
 
     static constexpr int kScrollBarId = 0;
     static constexpr uint32_t kFlingMs = 2500;
-    static constexpr uint32_t kBounceMs = 550;
+    static constexpr uint32_t kBounceMs = KineticScroll::kBounceMs;
     static constexpr uint32_t kLongPressMs = 500;
-    // A release later than this after the movement began in its direction
-    // does not fling.
-    static constexpr uint32_t kGestureWindowMs = 1000;
-    static constexpr uint32_t kSampleAgeMs = 250;
     // A press this soon after a movement stopped only stops the list.
     static constexpr uint32_t kTapAfterStopMs = 50;
 
@@ -117,14 +111,8 @@ public:
     // A timed movement still has more than three quarters of a control
     // height to go.
     bool IsDragPastThreshold() const;
-    // What a timed movement that ran past an end turns into: an overshoot
-    // from that end of a sixteenth of the time and distance it had left,
-    // both halved until it lasts at most 550 ms and goes at most half the
-    // height past the end, or until the distance can shrink no further.
-    struct Overshoot {
-        uint32_t duration = 0;
-        int distance = 0;
-    };
+    // A list's overshoot goes at most half its height past the end.
+    using Overshoot = KineticScroll::Overshoot;
     static Overshoot OvershootOf(uint32_t remainingMs, int remainingDistance, int height);
     void ReleasePageBuffers();
 
@@ -185,35 +173,12 @@ public:
     void OnEditBegun() override;
 
 private:
-    struct PageBuffer {
-        Surface surface;
-        // The content offset of the buffer's first row.
-        int top = 0;
-        // Items painted into it; -1 the background above the list.
-        std::set<int> painted;
-    };
-    struct Sample {
-        uint32_t time = 0;
-        int dy = 0;
-    };
-    struct Movement {
-        // None while only a drag is pending.
-        std::optional<uint32_t> start;
-        uint32_t duration = 0;
-        // While a drag is pending: what is left of it.
-        int distance = 0;
-        int base = 0;
-        bool bounce = false;
-    };
-
     // The height the last item may scroll up to: 0 while an edit box is
     // open, else the control's.
     int PageHeight() const;
     int MaxOffset() const;
     bool IsEditOpen() const;
     bool IsEditOpenForThis() const;
-    void ClearPainted();
-    void DropPainted(int index);
 
     void ProcessPointer(uint32_t now);
     void OnPress(POINT point, uint32_t now);
@@ -229,9 +194,9 @@ private:
     bool ToControl(POINT point, POINT& local) const;
 
     void MoveFirstVisible();
-    // Paints the items of [from, to) of the content into the buffer.
-    void PaintPage(PageBuffer& buffer, int from, int to);
-    void RebaseBuffer(PageBuffer& buffer, int pageTop);
+    // Paints the items of [from, to) of the content into the buffer; -1
+    // stands for the background above the list.
+    void PaintPage(PageBuffers::Page& buffer, int from, int to);
 
     ListAnimator animator_{*this};
     int contentHeight_ = 0;
@@ -242,19 +207,13 @@ private:
     std::vector<ListItem> items_;
     int laidOutWidth_ = 0;
     int laidOutHeight_ = 0;
-    std::array<PageBuffer, 2> buffers_;
+    PageBuffers buffers_;
     bool pressed_ = false;
     bool longPressArmed_ = false;
-    std::optional<uint32_t> scrollStop_;
-    uint32_t windowStart_ = 0;
-    uint32_t lastSample_ = 0;
-    int signedMovement_ = 0;
-    int totalMovement_ = 0;
     bool tapAllowed_ = false;
-    Movement movement_;
+    KineticScroll motion_;
     bool pointerInput_ = true;
     bool scrollBarEnabled_ = true;
-    std::deque<Sample> samples_;
     int threshold_ = 40;
     ScrollBar* scrollBar_ = nullptr;
 };

@@ -7,13 +7,6 @@
 
 namespace {
 
-// Rounds towards minus infinity, so that pages above the list number -1.
-int FloorDivide(int value, int divisor)
-{
-    const int quotient = value / divisor;
-    return quotient * divisor > value ? quotient - 1 : quotient;
-}
-
 int PositiveModulo(int value, int divisor)
 {
     const int rest = value % divisor;
@@ -37,13 +30,7 @@ void ListControl::MoveFirstVisible()
         --firstVisible_;
 }
 
-void ListControl::RebaseBuffer(PageBuffer& buffer, int pageTop)
-{
-    buffer.top = pageTop;
-    buffer.painted.clear();
-}
-
-void ListControl::PaintPage(PageBuffer& buffer, int from, int to)
+void ListControl::PaintPage(PageBuffers::Page& buffer, int from, int to)
 {
     const int height = this->height();
     const int count = itemCount();
@@ -69,39 +56,11 @@ void ListControl::PaintPage(PageBuffer& buffer, int from, int to)
 
 void ListControl::Draw(Surface& surface, int x, int y)
 {
-    const int height = this->height();
-    const int width = this->width();
-    if (height <= 0 || width <= 0)
-        return;
-    for (PageBuffer& buffer : buffers_) {
-        if (buffer.surface.width() == uint32_t(width) && buffer.surface.height() == uint32_t(height))
-            continue;
-        buffer.surface.Release();
-        buffer.painted.clear();
-        if (!buffer.surface.Create(uint32_t(width), uint32_t(height)))
-            return;
-    }
-    if (!buffers_[0].surface.ddSurface() || !buffers_[1].surface.ddSurface())
+    if (height() <= 0 || width() <= 0)
         return;
     MoveFirstVisible();
-    const int page = FloorDivide(offset_, height);
-    const int pageTop = page * height;
-    // Pages alternate between the buffers, so the page under the offset and
-    // the next one are always in different buffers.
-    PageBuffer& current = buffers_[size_t((page + 1) & 1)];
-    PageBuffer& next = buffers_[size_t(page & 1)];
-    if (current.top != pageTop)
-        RebaseBuffer(current, pageTop);
-    PaintPage(current, offset_, pageTop + height);
-    const int within = offset_ - pageTop;
-    Surface::Blit(surface, current.surface, x, y, width, height - within, 0, within);
-    if (within == 0)
-        return;
-    const int nextTop = pageTop + height;
-    if (next.top != nextTop)
-        RebaseBuffer(next, nextTop);
-    PaintPage(next, nextTop, offset_ + height);
-    Surface::Blit(surface, next.surface, x, y + height - within, width, within, 0, 0);
+    buffers_.Draw(surface, x, y, width(), height(), offset_,
+                  [this](PageBuffers::Page& page, int from, int to) { PaintPage(page, from, to); });
 }
 
 void ListControl::DrawItemLabel(bool animated, Surface& surface, HFONT font, std::u16string_view text,

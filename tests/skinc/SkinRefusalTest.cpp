@@ -46,7 +46,7 @@ TEST_F(SkinCompilerTest, RefusesASourceThatDisagreesWithTheResourceManifestOrIts
          .lines = "colorset 46 - #000000 #000000 #000000 #000000\n",
          .expected = "colour set 46 is beyond the 46 colour sets of a version 1300 skin"},
         {.name = "an image beyond the old layout's 483",
-         .lines = "image 484 PinnedFirst art/a.svg\n",
+         .lines = "image 484 DatePickerFrame art/a.svg\n",
          .version = 1210,
          .expected = "image 484 is beyond the 483 images of a version 1210 skin"},
         {.name = "a colour beyond the old layout's 114",

@@ -102,7 +102,7 @@ TEST_F(SkinImageTest, ThePinnedImagesAreTheListedOnesWithinTheImageTable)
     WriteSkin(u"Quillent Default", {});
     ASSERT_TRUE(Load(skin_, u"Aged"));
     EXPECT_TRUE(skin_.IsPinned(SkinImageId::CallerPhoto));
-    EXPECT_FALSE(skin_.IsPinned(SkinImageId::PinnedFirst));
+    EXPECT_FALSE(skin_.IsPinned(SkinImageId::DatePickerFrame));
     EXPECT_FALSE(skin_.IsPinned(SkinImageId::PinnedMark));
     EXPECT_FALSE(skin_.parent()->IsPinned(SkinImageId::PinnedMark));
 }
@@ -134,7 +134,7 @@ TEST_F(SkinImageTest, APinnedImageStaysDecodedUntilItsOwnerReleasesIt)
 
 TEST_F(SkinImageTest, AReleasedPinnedImageLeavesTheQueueAgainWhenAnOwnerAsksForIt)
 {
-    const uint32_t pinned = SkinImageId::PinnedFirst;
+    const uint32_t pinned = SkinImageId::DatePickerFrame;
     skin_.GetImage(9);
     ASSERT_NE(skin_.GetImage(pinned, &ownerA_), nullptr);
     skin_.ReleaseControlImages(&ownerA_);
