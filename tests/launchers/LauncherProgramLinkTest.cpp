@@ -133,7 +133,9 @@ TEST_F(LauncherProgramLinkTest, TwoLaunchersStartedTogetherLeaveOneProgramRunnin
 
     EXPECT_EQ(ExitCode(launchers[0]), 0u);
     EXPECT_EQ(ExitCode(launchers[1]), 0u);
-    EXPECT_EQ(RunningPrograms().size(), 1u);
+    // A launcher gives up waiting on the device's clock, which the loop
+    // above runs far ahead: the second copy may still be on its way out.
+    EXPECT_TRUE(AwaitCondition([] { return RunningPrograms().size() == 1; }));
     EXPECT_NE(FindWindowW(u"QLTolvar", u"Tolvar"), 0u);
 }
 
