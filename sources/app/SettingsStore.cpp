@@ -9,6 +9,7 @@
 #include "app/SystemUtils.h"
 #include "platform/base/wstring.h"
 #include "platform/locale/locale.h"
+#include "platform/registry/SetRegistryValues.h"
 #include "platform/registry/registry.h"
 
 #include <cstring>
@@ -67,12 +68,32 @@ StoredVersion ReadVersion(HKEY options, DWORD& version)
     return ReadRegDword(options, kVersionValue, version) ? StoredVersion::Number : StoredVersion::Missing;
 }
 
-bool WriteValue(SubkeyCache& subkeys, const SettingsValue& value)
-{
-    const HKEY key = subkeys.Get(value.subkey);
-    return key && RegSetValueExW(key, value.name.c_str(), 0, value.type, value.data.data(),
-                                 DWORD(value.data.size())) == ERROR_SUCCESS;
-}
+// Consecutive values of one subkey, written in one step.
+class ValueRun {
+public:
+    explicit ValueRun(SubkeyCache& subkeys) : subkeys_(subkeys) {}
+
+    bool Continues(const SettingsValue& value) const { return values_.empty() || value.subkey == subkey_; }
+    void Add(const SettingsValue& value)
+    {
+        subkey_ = value.subkey;
+        values_.push_back({value.name, {value.type, value.data}});
+    }
+    // False when the values could not be written, none of them.
+    bool Write()
+    {
+        const HKEY key = subkeys_.Get(subkey_);
+        const bool written = key && platform::SetRegistryValues(key, values_) == ERROR_SUCCESS;
+        values_.clear();
+        return written;
+    }
+    bool empty() const { return values_.empty(); }
+
+private:
+    SubkeyCache& subkeys_;
+    std::u16string subkey_;
+    std::vector<platform::NamedRegistryValue> values_;
+};
 
 } // namespace
 
@@ -207,19 +228,32 @@ void SettingsStore::Save()
     if (OpenRegKey(HKEY_CURRENT_USER, keyPath_, application, true)) {
         if (OpenRegKey(application, subkey_, options, true)) {
             SubkeyCache subkeys(options);
+            ValueRun run(subkeys);
             bool versionWritten = true;
+            // A run that fails writes none of its values, so a value after
+            // the version in the version's run is written only with it.
+            bool runHoldsVersion = false;
+            const auto writeRun = [&] {
+                if (run.empty())
+                    return;
+                const bool written = run.Write();
+                if (runHoldsVersion)
+                    versionWritten = written;
+                runHoldsVersion = false;
+            };
             for (const SettingsValue& value : writer.values()) {
+                if (!run.Continues(value))
+                    writeRun();
                 const bool language = value.subkey.empty() && value.name == u"Language";
                 if (!versionWritten && !language)
                     continue;
                 if (keyHoldsSettings_ && WasSaved(value))
                     continue;
                 const bool flags = value.subkey.empty() && value.name == u"Flags";
-                const bool written =
-                    WriteValue(subkeys, flags && keyHoldsSettings_ ? MergedFlags(options, value) : value);
-                if (value.subkey.empty() && value.name == kVersionValue)
-                    versionWritten = written;
+                run.Add(flags && keyHoldsSettings_ ? MergedFlags(options, value) : value);
+                runHoldsVersion = runHoldsVersion || (value.subkey.empty() && value.name == kVersionValue);
             }
+            writeRun();
             keyHoldsSettings_ = keyHoldsSettings_ || versionWritten;
             RememberSaved(writer);
             CloseRegKey(options);

@@ -365,12 +365,13 @@ TEST_F(StartUpLinkTest, AfterAFailureInTheLoopTheLauncherStartsTheProgramAgain3S
 } // namespace
 
 // Each round trip costs a context switch in the program and in the service.
-// Start-up, its first frame included, takes about 435 (most of them on the
-// phone application's windows, the settings and the log-on to the message
-// stores): one more per window or per message made at start-up shows here.
+// Start-up, its first frame included, takes about 310 (most of them on the
+// phone application's windows, the log-on to the message stores and the
+// line): one more per window, per message or per setting written at
+// start-up shows here.
 TEST_F(StartUpLinkTest, StartingUpTakesOnlyTheRequestsItNeeds)
 {
-    constexpr uint64_t kStartUpRequests = 450;
+    constexpr uint64_t kStartUpRequests = 325;
     const HANDLE program = StartProgram(u"");
     ASSERT_NE(AwaitStarted(program), HWND(0));
     EXPECT_LE(RequestsOf(program), kStartUpRequests);

@@ -33,6 +33,12 @@ struct RegistryValue {
     friend bool operator==(const RegistryValue&, const RegistryValue&) = default;
 };
 
+// One of several values set together (SetValues).
+struct NamedRegistryValue {
+    std::u16string name;
+    RegistryValue value;
+};
+
 // The watched value after a change; nothing once it is gone.
 using RegistryWatchCallback = std::function<void(const std::optional<RegistryValue>& value)>;
 
@@ -60,6 +66,9 @@ public:
     // An empty value name is the key's default value.
     virtual LONG QueryValue(const RegistryKey& key, std::u16string_view name, RegistryValue& value) = 0;
     virtual LONG SetValue(const RegistryKey& key, std::u16string_view name, const RegistryValue& value) = 0;
+    // Sets each value in turn as SetValue does, all of them or, when the key
+    // cannot be reached, none: one step for what a program writes at once.
+    virtual LONG SetValues(const RegistryKey& key, const std::vector<NamedRegistryValue>& values) = 0;
     virtual LONG DeleteValue(const RegistryKey& key, std::u16string_view name) = 0;
 
     // Values and subkeys in the order they were made; ERROR_NO_MORE_ITEMS past
@@ -67,6 +76,8 @@ public:
     virtual LONG EnumValue(const RegistryKey& key, DWORD index, std::u16string& name,
                            RegistryValue& value) = 0;
     virtual LONG EnumKey(const RegistryKey& key, DWORD index, std::u16string& name) = 0;
+    // Every value of the key, in the order EnumValue gives them.
+    virtual LONG EnumValues(const RegistryKey& key, std::vector<NamedRegistryValue>& values) = 0;
     virtual LONG QueryInfo(const RegistryKey& key, RegistryKeyInfo& info) = 0;
 
     // keyPath is a full path, its root first; ERROR_INVALID_HANDLE when it

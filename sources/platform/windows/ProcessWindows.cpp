@@ -53,6 +53,11 @@ bool ProcessWindows::IsCurrentThread(const WindowFacts& window) const
     return window.processId == processId_ && window.threadId == GetCurrentThreadId();
 }
 
+bool ProcessWindows::IsCurrentThread(const WindowThread& thread) const
+{
+    return thread.processId == processId_ && thread.threadId == GetCurrentThreadId();
+}
+
 void ProcessWindows::AddWindow(HWND window, WNDPROC procedure)
 {
     std::lock_guard held(mutex_);

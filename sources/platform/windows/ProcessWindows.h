@@ -39,6 +39,7 @@ public:
     // Whether the window's procedure runs in this process, on the calling
     // thread.
     bool IsCurrentThread(const WindowFacts& window) const;
+    bool IsCurrentThread(const WindowThread& thread) const;
     WindowClassTable& classes() { return classes_; }
     // Other processes' procedures and this one's set on their windows.
     ProcedureTokens& procedureTokens() { return procedureTokens_; }

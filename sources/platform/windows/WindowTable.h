@@ -60,9 +60,14 @@ public:
     // The window's record without what changes with other windows, painting
     // or procedures: all that most window functions read.
     virtual std::optional<WindowFacts> Facts(HWND window) const = 0;
-    // Facts without asking the device service: nothing for a window that does
-    // not exist, and in a linked process also for every window but its own.
-    virtual std::optional<WindowFacts> FactsAtHand(HWND window) const { return Facts(window); }
+    // The window's thread without asking the device service: nothing for a
+    // window that does not exist, and in a linked process also for every
+    // window but its own.
+    virtual std::optional<WindowThread> ThreadAtHand(HWND window) const
+    {
+        const auto facts = Facts(window);
+        return facts ? std::optional(WindowThread{facts->processId, facts->threadId}) : std::nullopt;
+    }
     virtual bool Exists(HWND window) const = 0;
     // Marks the window as being destroyed; false when it is gone or already
     // marked, so that destruction runs once.

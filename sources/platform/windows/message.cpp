@@ -212,25 +212,23 @@ SendOutcome Transmit(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DW
                      SendBlocking blocking, LRESULT& result, const HostedProcedure* procedure = nullptr)
 {
     ProcessWindows& local = Local();
-    const auto record = procedure ? local.table().Facts(window) : local.table().FactsAtHand(window);
     // Another process's window goes to the device service as it is, which
     // finds its thread: asking for the window's facts first would cost a
     // round trip more.
-    const bool elsewhere = !record && !procedure && local.route();
-    if (!record && !elsewhere)
+    const auto thread = procedure ? std::optional<WindowThread>() : local.table().ThreadAtHand(window);
+    const bool elsewhere = !thread && !procedure && local.route();
+    if (procedure ? !local.table().Exists(window) : !thread && !elsewhere)
         return SendOutcome::NoWindow;
     result = 0;
-    if (record && !procedure && local.IsCurrentThread(*record)) {
+    if (thread && local.IsCurrentThread(*thread)) {
         result = SendHere(window, message, wParam, lParam);
         return SendOutcome::Answered;
     }
     // The receiver may send back while this thread waits: it needs a queue
     // before the message leaves.
     ThreadQueue& mine = local.CurrentQueue();
-    Recipient target = elsewhere
-                           ? Recipient(local.route())
-                           : Recipient(local, procedure ? procedure->host
-                                                        : WindowThread{record->processId, record->threadId});
+    Recipient target =
+        elsewhere ? Recipient(local.route()) : Recipient(local, procedure ? procedure->host : *thread);
     const auto sent = NewSent(window, message, wParam, lParam);
     if (procedure)
         sent->procedure = *procedure;

@@ -72,27 +72,32 @@ LONG_PTR CurrentProcedure(const platform::WindowRecord& record)
 // sets one; from then on the device's table holds the chain, and a procedure
 // of this process runs on the window's thread when the window is its own, else
 // on the thread that sets it. A null procedure stands for DefWindowProcW.
-std::optional<LONG_PTR> SetProcedure(const platform::WindowRecord& record, LONG_PTR value)
+// own is the window's whole record when the window is this process's.
+std::optional<LONG_PTR> SetProcedure(HWND window, const platform::WindowRecord* own, LONG_PTR value)
 {
     platform::ProcessWindows& local = Local();
-    const bool own = record.processId == local.processId();
     std::optional<platform::HostedProcedure> procedure = local.procedureTokens().Resolve(value);
     if (!procedure) {
-        if (own && record.procedures.empty()) {
-            const auto previous = local.SetProcedure(record.handle, reinterpret_cast<WNDPROC>(value));
+        if (own && own->procedures.empty()) {
+            const auto previous = local.SetProcedure(window, reinterpret_cast<WNDPROC>(value));
             return previous ? std::optional(reinterpret_cast<LONG_PTR>(*previous)) : std::nullopt;
         }
         const WNDPROC address = value ? reinterpret_cast<WNDPROC>(value) : &DefWindowProcW;
         procedure = platform::HostedProcedure{
-            .host = own ? platform::WindowThread{record.processId, record.threadId}
+            .host = own ? platform::WindowThread{own->processId, own->threadId}
                         : platform::WindowThread{local.processId(), GetCurrentThreadId()},
             .address = reinterpret_cast<uint64_t>(address)};
-        local.procedureTokens().Installed(record.handle, procedure->address);
+        local.procedureTokens().Installed(window, procedure->address);
         // Messages for the window will come to this thread's queue.
         local.CurrentQueue();
     }
-    const auto previous = local.table().SetHostedProcedure(record.handle, *procedure);
-    return previous ? std::optional(ProcedureValue(record.handle, *previous)) : std::nullopt;
+    const auto previous = local.table().SetHostedProcedure(window, *procedure);
+    if (!previous) {
+        // Another process's window, found gone only now.
+        local.procedureTokens().Forget(window);
+        return std::nullopt;
+    }
+    return ProcedureValue(window, *previous);
 }
 
 size_t CopyText(const std::u16string& text, LPWSTR buffer, size_t size)
@@ -331,24 +336,23 @@ LONG_PTR GetWindowLongW(HWND window, int index)
 LONG_PTR SetWindowLongW(HWND window, int index, LONG_PTR value)
 {
     platform::WindowTable& table = Table();
-    // Only a change of style needs the window's facts (its thread); every
-    // other change fails on its own for a window that is gone, which spares
-    // a request for another process's window.
+    // Each change fails on its own for a window that is gone, which spares a
+    // request for another process's window.
     std::optional<LONG_PTR> previous;
     switch (index) {
-    case GWL_STYLE: {
-        const auto record = table.Facts(window);
-        if (!record) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
+    case GWL_STYLE:
         if (const auto style = table.ChangeStyle(window, DWORD(value), ~DWORD(0))) {
             previous = LONG_PTR(*style);
-            if ((*style ^ DWORD(value)) & WS_VISIBLE)
-                PaintChanged({{record->processId, record->threadId}});
+            // A window's thread is its own for good, asked for only when
+            // showing or hiding gives that thread something to paint.
+            if ((*style ^ DWORD(value)) & WS_VISIBLE) {
+                if (const auto thread = table.ThreadAtHand(window))
+                    PaintChanged({*thread});
+                else if (const auto record = table.Facts(window))
+                    PaintChanged({{record->processId, record->threadId}});
+            }
         }
         break;
-    }
     case GWL_EXSTYLE:
         if (const auto exStyle = table.SetExStyle(window, DWORD(value)))
             previous = LONG_PTR(*exStyle);
@@ -362,17 +366,21 @@ LONG_PTR SetWindowLongW(HWND window, int index, LONG_PTR value)
             SetLastError(ERROR_ACCESS_DENIED);
             return 0;
         }
-        // The chain of procedures is in the whole record alone.
-        const auto whole = table.Get(window);
-        if (!whole) {
+        // Only a window of this process needs its chain of procedures, which
+        // is in the whole record alone; a window not at hand is another
+        // process's or gone.
+        const auto thread = table.ThreadAtHand(window);
+        const bool ownWindow = thread && thread->processId == Local().processId();
+        const auto own = ownWindow ? table.Get(window) : std::nullopt;
+        if (ownWindow ? !own : !thread && !Local().route()) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return 0;
         }
         if (platform::ProcedureTokens::IsToken(value) && !Local().procedureTokens().Resolve(value)) {
-            SetLastError(ERROR_INVALID_PARAMETER);
+            SetLastError(table.Exists(window) ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
             return 0;
         }
-        previous = SetProcedure(*whole, value);
+        previous = SetProcedure(window, own ? &*own : nullptr, value);
         break;
     }
     case GWL_USERDATA:

@@ -113,7 +113,8 @@ private:
         const bool read =
             reader.U8(service) && service == uint8_t(wire::DeviceServiceId::Windows) && reader.U8(kind);
         // What the windows' processes keep of their windows is not input.
-        if (read && (kind == uint8_t(wire::WindowPush::Facts) || kind == uint8_t(wire::WindowPush::Forget)))
+        if (read && (kind == uint8_t(wire::WindowPush::Facts) || kind == uint8_t(wire::WindowPush::Forget) ||
+                     kind == uint8_t(wire::WindowPush::UntitledFacts)))
             return true;
         EXPECT_TRUE(read && kind == uint8_t(wire::WindowPush::Post) && reader.U32(posted.thread) &&
                     wire::ReadMessage(reader, message) && reader.AtEnd());

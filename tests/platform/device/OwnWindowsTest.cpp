@@ -24,7 +24,8 @@ constexpr HWND kUnderHidden = 0x2C;
 constexpr HWND kInOthers = 0x30;
 constexpr HWND kOthers = 0x34;
 
-std::vector<uint8_t> FactsPush(HWND handle, HWND parent, DWORD style, RECT rect)
+std::vector<uint8_t> FactsPush(HWND handle, HWND parent, DWORD style, RECT rect,
+                               WindowPush kind = WindowPush::Facts)
 {
     WindowFacts facts;
     facts.handle = handle;
@@ -32,8 +33,10 @@ std::vector<uint8_t> FactsPush(HWND handle, HWND parent, DWORD style, RECT rect)
     facts.parent = parent;
     facts.style = style;
     facts.rect = rect;
+    facts.threadId = 7;
+    facts.processId = 0x10000;
     WireWriter push;
-    push.U8(uint8_t(WindowPush::Facts));
+    push.U8(uint8_t(kind));
     WriteFacts(push, facts);
     return push.Take();
 }
@@ -108,6 +111,23 @@ TEST_F(OwnWindowsTest, AForgottenWindowIsGoneAndAnUnreadablePushEmptiesTheCopy)
     cut.pop_back();
     EXPECT_TRUE(Follow(own_, cut)) << "a facts push is the copy's, read or not";
     EXPECT_FALSE(own_.Has(kTop)) << "a copy that missed a change cannot be trusted";
+}
+
+TEST_F(OwnWindowsTest, AWindowWithoutItsTitleIsKnownButItsFactsAreAskedFor)
+{
+    ASSERT_TRUE(Follow(own_, FactsPush(kChild, kTop, WS_CHILD, {7, 3, 17, 13}, WindowPush::UntitledFacts)));
+
+    EXPECT_TRUE(own_.Has(kChild));
+    EXPECT_FALSE(own_.Find(kChild)) << "its title is the table's";
+    const auto thread = own_.Thread(kChild);
+    ASSERT_TRUE(thread);
+    EXPECT_EQ(thread->processId, 0x10000u);
+    EXPECT_EQ(thread->threadId, 7u);
+    EXPECT_EQ(own_.IsVisible(kChild, kRoot), false);
+    EXPECT_TRUE(own_.ClientOrigin(kChild, kRoot));
+
+    ASSERT_TRUE(Follow(own_, FactsPush(kChild, kTop, WS_CHILD, {7, 3, 17, 13})));
+    EXPECT_TRUE(own_.Find(kChild)) << "a title that fits again is kept again";
 }
 
 TEST_F(OwnWindowsTest, OtherPushesAreLeftUnreadForTheMessages)

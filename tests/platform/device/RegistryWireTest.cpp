@@ -58,11 +58,22 @@ TEST_F(RegistryWireTest, CallsReachTheServedStoreAndAnswerAsItDoes)
     EXPECT_EQ(remote_->EnumKey(parent, 0, name), ERROR_SUCCESS);
     EXPECT_EQ(name, u"Tolvar 3");
 
+    ASSERT_EQ(remote_->SetValues(key, {{.name = u"Volume", .value = {REG_DWORD, {3, 0, 0, 0}}},
+                                       {.name = u"Ring", .value = {REG_BINARY, {1}}}}),
+              ERROR_SUCCESS);
+    std::vector<NamedRegistryValue> all;
+    ASSERT_EQ(remote_->EnumValues(key, all), ERROR_SUCCESS);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[1].name, u"Volume");
+    EXPECT_EQ(all[2].value, (RegistryValue{REG_BINARY, {1}}));
+
     EXPECT_EQ(remote_->DeleteValue(key, u"Theme"), ERROR_SUCCESS);
     EXPECT_EQ(remote_->QueryValue(key, u"Theme", remoteRead), LONG(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(remote_->DeleteKey(user_, u"Software\\Quillent"), ERROR_SUCCESS);
     EXPECT_EQ(remote_->SetValue(key, u"Theme", theme), LONG(ERROR_KEY_DELETED))
         << "a key deleted meanwhile fails as it does in the store";
+    EXPECT_EQ(remote_->SetValues(key, {{.name = u"Theme", .value = theme}}), LONG(ERROR_KEY_DELETED));
+    EXPECT_EQ(remote_->EnumValues(key, all), LONG(ERROR_KEY_DELETED));
 }
 
 TEST_F(RegistryWireTest, FailedCallsLeaveTheirResultsAlone)

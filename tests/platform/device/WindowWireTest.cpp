@@ -224,7 +224,8 @@ private:
             if (!linked_.contains(process))
                 return false;
             const bool facts = push.size() > 1 && (push[1] == uint8_t(WindowPush::Facts) ||
-                                                   push[1] == uint8_t(WindowPush::Forget));
+                                                   push[1] == uint8_t(WindowPush::Forget) ||
+                                                   push[1] == uint8_t(WindowPush::UntitledFacts));
             (facts ? factsPushes_ : pushes_).push_back({process, std::move(push)});
         }
         pushed_.notify_all();
@@ -515,15 +516,22 @@ TEST_F(WindowServerTest, EveryChangeToAWindowsFactsIsPushedToItsOwnProcessInTheO
     }
 }
 
-TEST_F(WindowServerTest, AWindowWhoseFactsNoPushCarriesIsToldToBeForgotten)
+TEST_F(WindowServerTest, AWindowWhoseTitleNoPushCarriesIsToldWithoutIt)
 {
     const HWND window = AddWindow(kFirst, kThread);
     TakeFactsPushes();
     ASSERT_TRUE(table().SetTitle(window, std::u16string(kMaxFrameSize / 2, u'x')));
-    const auto told = ReadFactsPushes(TakeFactsPushes());
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].kind, WindowPush::Forget) << "the process asks the table for it instead";
-    EXPECT_EQ(told[0].window, window);
+    const auto pushes = TakeFactsPushes();
+    ASSERT_EQ(pushes.size(), 1u);
+    WireReader reader(pushes[0].bytes);
+    uint8_t service = 0;
+    uint8_t kind = 0;
+    WindowFacts facts;
+    ASSERT_TRUE(reader.U8(service) && reader.U8(kind) && ReadFacts(reader, facts) && reader.AtEnd());
+    EXPECT_EQ(kind, uint8_t(WindowPush::UntitledFacts)) << "the process asks the table for the title";
+    EXPECT_EQ(facts.handle, window);
+    EXPECT_EQ(facts.title, u"");
+    EXPECT_EQ(facts.threadId, kThread);
 }
 
 TEST_F(WindowServerTest, AToolMakesNoWindow)

@@ -176,6 +176,22 @@ TEST_F(RegistryServiceWatchTest, EveryWatchOfTheValueIsToldAndAnEndedOneIsNot)
     EXPECT_EQ(Told(), (std::vector<std::optional<RegistryValue>>{}));
 }
 
+TEST_F(RegistryServiceWatchTest, ValuesSetTogetherTellEachRealChangeInTurn)
+{
+    Watch(kWatchedKey, u"Theme");
+    Set(u"Software\\Quillent\\Tolvar 3", u"Theme", kDark);
+    Told();
+
+    EXPECT_EQ(
+        registry().SetValues(Create(u"Software\\Quillent\\Tolvar 3"), {{.name = u"Theme", .value = kDark},
+                                                                       {.name = u"Other", .value = kLight},
+                                                                       {.name = u"theme", .value = kLight},
+                                                                       {.name = u"Theme", .value = kDark}}),
+        ERROR_SUCCESS);
+    EXPECT_EQ(Told(), (std::vector<std::optional<RegistryValue>>{kLight, kDark}))
+        << "the same data is no change";
+}
+
 TEST_F(RegistryServiceWatchTest, WatchNeedsAPathFromARoot)
 {
     std::u16string tooDeep = u"HKEY_CURRENT_USER";

@@ -4,6 +4,7 @@
 #include "platform/base/format.h"
 #include "platform/base/wstring.h"
 #include "platform/device/DeviceOptions.h"
+#include "platform/registry/SetRegistryValues.h"
 
 #include <cstring>
 
@@ -43,6 +44,11 @@ const std::vector<KeyCall>& CallsOnAKey()
          [](HKEY key) {
              const Bytes data = DwordBytes(1);
              return RegSetValueExW(key, u"Present", 0, REG_DWORD, data.data(), DWORD(data.size()));
+         }},
+        {"SetRegistryValues",
+         [](HKEY key) {
+             return platform::SetRegistryValues(key,
+                                                {{.name = u"Present", .value = {REG_DWORD, DwordBytes(1)}}});
          }},
         {"RegDeleteValueW", [](HKEY key) { return RegDeleteValueW(key, u"Present"); }},
         {"RegDeleteKeyW", [](HKEY key) { return RegDeleteKeyW(key, u"Child"); }},

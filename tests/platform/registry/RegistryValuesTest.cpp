@@ -2,6 +2,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/base/wstring.h"
+#include "platform/registry/SetRegistryValues.h"
 
 #include <algorithm>
 
@@ -220,6 +221,65 @@ TEST_F(RegistryTest, EnumerationFollowsCreationOrderAndEndsWithNoMoreItems)
     ASSERT_EQ(RegDeleteKeyW(key, u"alpha"), ERROR_SUCCESS);
     EXPECT_EQ(ValueNames(key), (std::vector<std::u16string>{u"alpha", u"Mid", u""}));
     EXPECT_EQ(SubKeyNames(key), (std::vector<std::u16string>{u"Zeta", u"Mid"}));
+}
+
+TEST_F(RegistryTest, SeveralValuesSetTogetherAreSetInTurnAsOneByOne)
+{
+    const HKEY key = CreateKey(HKEY_CURRENT_USER, u"Software\\Quillent\\Tolvar");
+    SetValue(key, u"Kept", REG_DWORD, DwordBytes(1));
+    SetValue(key, u"Replaced", REG_DWORD, DwordBytes(2));
+
+    ASSERT_EQ(platform::SetRegistryValues(key, {{.name = u"New", .value = {REG_SZ, TextBytes(u"text\0"sv)}},
+                                                {.name = u"replaced", .value = {REG_BINARY, Bytes{7, 8, 9}}},
+                                                {.name = u"", .value = {REG_DWORD, DwordBytes(3)}},
+                                                {.name = u"New", .value = {REG_DWORD, DwordBytes(4)}}}),
+              ERROR_SUCCESS);
+
+    EXPECT_EQ(ValueNames(key), (std::vector<std::u16string>{u"Kept", u"Replaced", u"New", u""}));
+    EXPECT_EQ(QueryValue(key, u"Kept"), (platform::RegistryValue{REG_DWORD, DwordBytes(1)}));
+    EXPECT_EQ(QueryValue(key, u"Replaced"), (platform::RegistryValue{REG_BINARY, Bytes{7, 8, 9}}));
+    EXPECT_EQ(QueryValue(key, u""), (platform::RegistryValue{REG_DWORD, DwordBytes(3)}));
+    EXPECT_EQ(QueryValue(key, u"New"), (platform::RegistryValue{REG_DWORD, DwordBytes(4)}))
+        << "the later wins";
+    EXPECT_EQ(platform::SetRegistryValues(key, {}), ERROR_SUCCESS);
+}
+
+// An enumeration may read the key's values at once; what this process
+// changes meanwhile still shows at the next index.
+TEST_F(RegistryTest, AnEnumerationSeesWhatTheEnumeratingProcessChangesOnTheWay)
+{
+    const HKEY key = CreateKey(HKEY_CURRENT_USER, u"Software\\Quillent\\Tolvar");
+    for (const WCHAR* name : {u"A", u"B", u"C"})
+        SetValue(key, name, REG_DWORD, DwordBytes(1));
+    using At = std::pair<LONG, std::u16string>;
+    const auto nameAt = [&](DWORD index) {
+        WCHAR name[16] = {};
+        DWORD size = 16;
+        const LONG status = RegEnumValueW(key, index, name, &size, nullptr, nullptr, nullptr, nullptr);
+        return At{status, status == ERROR_SUCCESS ? std::u16string(name, size) : std::u16string()};
+    };
+
+    EXPECT_EQ(nameAt(0), (At{ERROR_SUCCESS, u"A"}));
+    ASSERT_EQ(RegDeleteValueW(key, u"A"), ERROR_SUCCESS);
+    EXPECT_EQ(nameAt(0), (At{ERROR_SUCCESS, u"B"})) << "deleting while enumerating from the start";
+    SetValue(key, u"D", REG_DWORD, DwordBytes(1));
+    EXPECT_EQ(nameAt(2), (At{ERROR_SUCCESS, u"D"}));
+    ASSERT_EQ(platform::SetRegistryValues(key, {{.name = u"E", .value = {REG_DWORD, DwordBytes(1)}}}),
+              ERROR_SUCCESS);
+    EXPECT_EQ(nameAt(3), (At{ERROR_SUCCESS, u"E"}));
+    EXPECT_EQ(nameAt(4), (At{ERROR_NO_MORE_ITEMS, u""}));
+    ASSERT_EQ(RegDeleteKeyW(key, u""), ERROR_SUCCESS);
+    EXPECT_EQ(nameAt(1), (At{ERROR_KEY_DELETED, u""}));
+}
+
+TEST_F(RegistryTest, AKeyWhoseValuesNoSingleAnswerCarriesStillEnumeratesWhole)
+{
+    const HKEY key = CreateKey(HKEY_CURRENT_USER, u"Software\\Quillent\\Tolvar");
+    const Bytes large(9 * 1024 * 1024, 0x5a);
+    SetValue(key, u"First", REG_BINARY, large);
+    SetValue(key, u"Second", REG_BINARY, large);
+
+    EXPECT_EQ(ValueNames(key), (std::vector<std::u16string>{u"First", u"Second"}));
 }
 
 TEST_F(RegistryTest, EnumeratedNamesNeedRoomForTheirTerminator)

@@ -4,6 +4,7 @@
 #include "support/BoundedWait.h"
 
 #include "platform/device/Clock.h"
+#include "platform/device/wire/FrameSocket.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/sync.h"
 
@@ -295,4 +296,24 @@ TEST_F(SendMessageTest, TextAndPlacementStayTheReceiversAfterTheSenderGaveUp)
     EXPECT_EQ(placed.x, 1);
     EXPECT_EQ(placed.cy, 4);
     EXPECT_EQ(placed.flags, UINT(SWP_NOZORDER));
+}
+
+// The device service tells a process of its windows' changes, a title too
+// long to tell left out: the window stays the process's own, so a send from
+// its thread runs at once, even one that may not wait for other sends.
+TEST_F(SendMessageTest, AWindowWhoseTitleIsTooLongToTellIsStillSentToDirectlyFromItsThread)
+{
+    const HWND window = NewWindow(WS_VISIBLE);
+    const std::u16string title((platform::wire::kMaxFrameSize - 40) / 2, u'T');
+    ASSERT_TRUE(SetWindowTextW(window, title.c_str()));
+    SetHook([](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        return message == WM_USER ? std::optional<LRESULT>(42) : std::nullopt;
+    });
+
+    DWORD_PTR result = 0;
+    EXPECT_NE(SendMessageTimeoutW(window, WM_USER, 0, 0, SMTO_BLOCK, 1000, &result), 0);
+    EXPECT_EQ(result, 42u);
+    EXPECT_EQ(SendMessageW(window, WM_USER, 0, 0), 42);
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_TRUE(IsWindowVisible(window));
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <ranges>
 #include <vector>
 
@@ -234,6 +235,27 @@ LONG LocalRegistry::SetValue(const RegistryKey& key, std::u16string_view name, c
     return ERROR_SUCCESS;
 }
 
+// The store is written once for all of them, and each watch told of each
+// change in the order the values were set.
+LONG LocalRegistry::SetValues(const RegistryKey& key, const std::vector<NamedRegistryValue>& values)
+{
+    std::unique_lock lock(mutex_);
+    Location at;
+    if (const LONG status = Find(key, at))
+        return status;
+    std::vector<Change> changes;
+    for (const NamedRegistryValue& named : values) {
+        const RegistryValue* old = at.node->FindValue(named.name);
+        const bool changed = !old || *old != named.value;
+        at.node->SetValue(named.name, named.value);
+        if (changed)
+            std::ranges::move(ValueChanged(at, named.name, named.value), std::back_inserter(changes));
+    }
+    Save();
+    Tell(std::move(lock), std::move(changes));
+    return ERROR_SUCCESS;
+}
+
 LONG LocalRegistry::DeleteValue(const RegistryKey& key, std::u16string_view name)
 {
     std::unique_lock lock(mutex_);
@@ -244,6 +266,18 @@ LONG LocalRegistry::DeleteValue(const RegistryKey& key, std::u16string_view name
         return ERROR_FILE_NOT_FOUND;
     Save();
     Tell(std::move(lock), ValueChanged(at, name, std::nullopt));
+    return ERROR_SUCCESS;
+}
+
+LONG LocalRegistry::EnumValues(const RegistryKey& key, std::vector<NamedRegistryValue>& values)
+{
+    std::lock_guard guard(mutex_);
+    Location at;
+    if (const LONG status = Find(key, at))
+        return status;
+    values.clear();
+    for (const auto& stored : at.node->values())
+        values.push_back({stored.name, stored.value});
     return ERROR_SUCCESS;
 }
 

@@ -44,9 +44,11 @@ public:
     LONG DeleteKey(const RegistryKey& base, std::u16string_view subKey) override;
     LONG QueryValue(const RegistryKey& key, std::u16string_view name, RegistryValue& value) override;
     LONG SetValue(const RegistryKey& key, std::u16string_view name, const RegistryValue& value) override;
+    LONG SetValues(const RegistryKey& key, const std::vector<NamedRegistryValue>& values) override;
     LONG DeleteValue(const RegistryKey& key, std::u16string_view name) override;
     LONG EnumValue(const RegistryKey& key, DWORD index, std::u16string& name, RegistryValue& value) override;
     LONG EnumKey(const RegistryKey& key, DWORD index, std::u16string& name) override;
+    LONG EnumValues(const RegistryKey& key, std::vector<NamedRegistryValue>& values) override;
     LONG QueryInfo(const RegistryKey& key, RegistryKeyInfo& info) override;
     LONG Watch(std::u16string_view keyPath, std::u16string_view valueName, RegistryWatchCallback callback,
                uint64_t& watch) override;

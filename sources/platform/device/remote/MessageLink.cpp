@@ -29,6 +29,7 @@ void MessageLink::Receive(wire::WireReader& push)
     // The copy of the process's own windows follows these (OwnWindows).
     case wire::WindowPush::Facts:
     case wire::WindowPush::Forget:
+    case wire::WindowPush::UntitledFacts:
         break;
     }
 }

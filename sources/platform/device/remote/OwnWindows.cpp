@@ -27,7 +27,16 @@ std::optional<WindowFacts> OwnWindows::Find(HWND window) const
 {
     std::lock_guard held(mutex_);
     const auto it = windows_.find(window);
-    return it == windows_.end() ? std::nullopt : std::optional(it->second);
+    return it == windows_.end() || !it->second.titled ? std::nullopt : std::optional(it->second.facts);
+}
+
+std::optional<WindowThread> OwnWindows::Thread(HWND window) const
+{
+    std::lock_guard held(mutex_);
+    const auto it = windows_.find(window);
+    if (it == windows_.end())
+        return std::nullopt;
+    return WindowThread{it->second.facts.processId, it->second.facts.threadId};
 }
 
 std::optional<bool> OwnWindows::IsVisible(HWND window, HWND root) const
@@ -38,9 +47,9 @@ std::optional<bool> OwnWindows::IsVisible(HWND window, HWND root) const
         const auto it = windows_.find(at);
         if (it == windows_.end())
             return std::nullopt;
-        if (!(it->second.style & WS_VISIBLE))
+        if (!(it->second.facts.style & WS_VISIBLE))
             return false;
-        at = it->second.parent;
+        at = it->second.facts.parent;
     }
     return true;
 }
@@ -51,7 +60,7 @@ std::optional<RECT> OwnWindows::ScreenRect(HWND window, HWND root) const
     const auto origin = OriginLocked(window, root);
     if (!origin)
         return std::nullopt;
-    const RECT& rect = windows_.at(window).rect;
+    const RECT& rect = windows_.at(window).facts.rect;
     return RECT{Saturated(origin->x), Saturated(origin->y),
                 Saturated(origin->x + (int64_t(rect.right) - rect.left)),
                 Saturated(origin->y + (int64_t(rect.bottom) - rect.top))};
@@ -73,9 +82,9 @@ std::optional<OwnWindows::ScreenOffset> OwnWindows::OriginLocked(HWND window, HW
         const auto it = windows_.find(at);
         if (it == windows_.end())
             return std::nullopt;
-        origin.x += it->second.rect.left;
-        origin.y += it->second.rect.top;
-        at = it->second.parent;
+        origin.x += it->second.facts.rect.left;
+        origin.y += it->second.facts.rect.top;
+        at = it->second.facts.parent;
     }
     return origin;
 }
@@ -86,13 +95,15 @@ bool OwnWindows::Follow(wire::WireReader& push)
     uint8_t kind = 0;
     if (!reader.U8(kind))
         return false;
-    if (kind == uint8_t(wire::WindowPush::Facts)) {
+    const bool untitled = kind == uint8_t(wire::WindowPush::UntitledFacts);
+    if (kind == uint8_t(wire::WindowPush::Facts) || untitled) {
         WindowFacts facts;
         const bool read = wire::ReadFacts(reader, facts) && reader.AtEnd();
         std::lock_guard held(mutex_);
-        if (read)
-            windows_[facts.handle] = std::move(facts);
-        else
+        if (read) {
+            const HWND handle = facts.handle;
+            windows_[handle] = Copy{.facts = std::move(facts), .titled = !untitled};
+        } else
             windows_.clear();
         return true;
     }

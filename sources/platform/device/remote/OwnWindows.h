@@ -5,8 +5,9 @@
 // (see DeviceLink), so the copy is never behind a change this process made;
 // one another process made reaches the copy before anything that process
 // tells this one after it. A window missing from the copy is another
-// process's, gone, or one whose facts the service would not push: the table
-// is asked.
+// process's or gone: the table is asked. A title too long to push is left
+// out of the copy (the window's facts are then asked for whole), the rest
+// of that window's facts kept.
 #pragma once
 
 #include "platform/device/wire/WireReader.h"
@@ -22,7 +23,9 @@ namespace platform {
 class OwnWindows {
 public:
     bool Has(HWND window) const;
+    // Nothing for a window whose title the copy lacks.
     std::optional<WindowFacts> Find(HWND window) const;
+    std::optional<WindowThread> Thread(HWND window) const;
     // Whether the window and its ancestors up to root are shown; nothing when
     // the window or an ancestor is not in the copy.
     std::optional<bool> IsVisible(HWND window, HWND root) const;
@@ -48,8 +51,13 @@ private:
     // limit; under mutex_.
     std::optional<ScreenOffset> OriginLocked(HWND window, HWND root) const;
 
+    struct Copy {
+        WindowFacts facts;
+        bool titled = true;
+    };
+
     mutable std::mutex mutex_;
-    std::unordered_map<HWND, WindowFacts> windows_;
+    std::unordered_map<HWND, Copy> windows_;
 };
 
 } // namespace platform

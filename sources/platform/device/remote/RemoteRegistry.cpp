@@ -20,6 +20,7 @@ LONG RemoteRegistry::OpenKey(const RegistryKey& base, std::u16string_view subKey
 
 LONG RemoteRegistry::DeleteKey(const RegistryKey& base, std::u16string_view subKey)
 {
+    DropListing();
     return LONG(wire::Invoke<wire::registry_calls::DeleteKey>(channel_.get(), base, subKey));
 }
 
@@ -30,18 +31,56 @@ LONG RemoteRegistry::QueryValue(const RegistryKey& key, std::u16string_view name
 
 LONG RemoteRegistry::SetValue(const RegistryKey& key, std::u16string_view name, const RegistryValue& value)
 {
+    DropListing();
     return LONG(wire::Invoke<wire::registry_calls::SetValue>(channel_.get(), key, name, value));
+}
+
+LONG RemoteRegistry::SetValues(const RegistryKey& key, const std::vector<NamedRegistryValue>& values)
+{
+    DropListing();
+    return LONG(wire::Invoke<wire::registry_calls::SetValues>(channel_.get(), key, values));
 }
 
 LONG RemoteRegistry::DeleteValue(const RegistryKey& key, std::u16string_view name)
 {
+    DropListing();
     return LONG(wire::Invoke<wire::registry_calls::DeleteValue>(channel_.get(), key, name));
 }
 
 LONG RemoteRegistry::EnumValue(const RegistryKey& key, DWORD index, std::u16string& name,
                                RegistryValue& value)
 {
+    {
+        std::lock_guard held(listingMutex_);
+        if (index == 0) {
+            listing_.reset();
+            std::vector<NamedRegistryValue> values;
+            const DWORD status = wire::Invoke<wire::registry_calls::EnumValues>(channel_.get(), key, values);
+            if (status == ERROR_SUCCESS)
+                listing_ = Listing{.key = key, .values = std::move(values)};
+            else if (status != ERROR_NOT_ENOUGH_MEMORY)
+                return LONG(status);
+        }
+        if (listing_ && listing_->key.path == key.path && listing_->key.serial == key.serial) {
+            if (index >= listing_->values.size())
+                return ERROR_NO_MORE_ITEMS;
+            name = listing_->values[index].name;
+            value = listing_->values[index].value;
+            return ERROR_SUCCESS;
+        }
+    }
     return LONG(wire::Invoke<wire::registry_calls::EnumValue>(channel_.get(), key, index, name, value));
+}
+
+LONG RemoteRegistry::EnumValues(const RegistryKey& key, std::vector<NamedRegistryValue>& values)
+{
+    return LONG(wire::Invoke<wire::registry_calls::EnumValues>(channel_.get(), key, values));
+}
+
+void RemoteRegistry::DropListing()
+{
+    std::lock_guard held(listingMutex_);
+    listing_.reset();
 }
 
 LONG RemoteRegistry::EnumKey(const RegistryKey& key, DWORD index, std::u16string& name)

@@ -53,9 +53,9 @@ std::optional<WindowFacts> RemoteWindowTable::Facts(HWND window) const
     return record ? std::optional<WindowFacts>(std::move(*record)) : std::nullopt;
 }
 
-std::optional<WindowFacts> RemoteWindowTable::FactsAtHand(HWND window) const
+std::optional<WindowThread> RemoteWindowTable::ThreadAtHand(HWND window) const
 {
-    return own_ ? own_->Find(window) : std::nullopt;
+    return own_ ? own_->Thread(window) : std::nullopt;
 }
 
 bool RemoteWindowTable::Exists(HWND window) const

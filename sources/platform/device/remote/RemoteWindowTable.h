@@ -40,7 +40,7 @@ public:
     // Another process's window's from its whole record: the service has no
     // call of its own for them.
     std::optional<WindowFacts> Facts(HWND window) const override;
-    std::optional<WindowFacts> FactsAtHand(HWND window) const override;
+    std::optional<WindowThread> ThreadAtHand(HWND window) const override;
     bool Exists(HWND window) const override;
     bool BeginDestroy(HWND window) override;
     bool IsVisible(HWND window) const override;

@@ -14,6 +14,8 @@ RegistryServer::RegistryServer(RegistryService& registry, PushFunction push)
 #undef TOLVAR_REGISTRY_ANSWER
     calls_.On<wire::registry_calls::Watch>(this, &RegistryServer::Watch);
     calls_.On<wire::registry_calls::Unwatch>(this, &RegistryServer::Unwatch);
+    calls_.On<wire::registry_calls::SetValues>(&registry_, &RegistryService::SetValues);
+    calls_.On<wire::registry_calls::EnumValues>(&registry_, &RegistryService::EnumValues);
 }
 
 RegistryServer::~RegistryServer()

@@ -96,10 +96,15 @@ std::vector<uint8_t> WindowServer::FactsPush(const WindowFacts& facts, LocalWind
     if (change == LocalWindowTable::FactsChange::Changed) {
         wire::WireWriter push = wire::ServiceMessage(wire::WindowPush::Facts);
         wire::WriteFacts(push, facts);
-        // A window whose title fills a frame is asked for instead: a push no
-        // frame carries would end the process's pushes.
         if (push.data().size() <= wire::kMaxFrameSize)
             return push.Take();
+        // A push no frame carries would end the process's pushes; the rest
+        // of the facts still go, so that the process knows its window.
+        WindowFacts untitled = facts;
+        untitled.title.clear();
+        wire::WireWriter shorter = wire::ServiceMessage(wire::WindowPush::UntitledFacts);
+        wire::WriteFacts(shorter, untitled);
+        return shorter.Take();
     }
     wire::WireWriter push = wire::ServiceMessage(wire::WindowPush::Forget);
     push.U32(facts.handle);

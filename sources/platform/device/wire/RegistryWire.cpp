@@ -31,6 +31,17 @@ bool ReadRegistryValue(WireReader& reader, RegistryValue& value)
     return true;
 }
 
+void WriteNamedRegistryValue(WireWriter& writer, const NamedRegistryValue& named)
+{
+    writer.Text(named.name);
+    WriteRegistryValue(writer, named.value);
+}
+
+bool ReadNamedRegistryValue(WireReader& reader, NamedRegistryValue& named)
+{
+    return reader.Text(named.name) && ReadRegistryValue(reader, named.value);
+}
+
 void WriteRegistryKeyInfo(WireWriter& writer, const RegistryKeyInfo& info)
 {
     writer.U32(info.subKeys)

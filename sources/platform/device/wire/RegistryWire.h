@@ -37,6 +37,10 @@ enum class RegistryCall : uint8_t {
     // A linked process's watches (registry_calls::Watch, Unwatch).
     Watch,
     Unwatch,
+    // Several values of one key in one request (RegistryService::SetValues).
+    SetValues,
+    // Every value of a key in one answer (RegistryService::EnumValues).
+    EnumValues,
 };
 
 #undef TOLVAR_REGISTRY_CALL_NUMBER
@@ -53,6 +57,9 @@ void WriteRegistryKey(WireWriter& writer, const RegistryKey& key);
 bool ReadRegistryKey(WireReader& reader, RegistryKey& key);
 void WriteRegistryValue(WireWriter& writer, const RegistryValue& value);
 bool ReadRegistryValue(WireReader& reader, RegistryValue& value);
+// The name as text, then the value.
+void WriteNamedRegistryValue(WireWriter& writer, const NamedRegistryValue& named);
+bool ReadNamedRegistryValue(WireReader& reader, NamedRegistryValue& named);
 // Five u32s in the order RegistryKeyInfo has them.
 void WriteRegistryKeyInfo(WireWriter& writer, const RegistryKeyInfo& info);
 bool ReadRegistryKeyInfo(WireReader& reader, RegistryKeyInfo& info);
@@ -70,10 +77,13 @@ TOLVAR_REGISTRY_CALLS(TOLVAR_REGISTRY_CALL_TYPE)
 using Watch = StatusCall<RegistryCall::Watch,
                          Status(uint64_t watch, std::u16string_view keyPath, std::u16string_view valueName)>;
 using Unwatch = StatusCall<RegistryCall::Unwatch, Status(uint64_t watch)>;
+using SetValues = StatusCall<RegistryCall::SetValues, decltype(&RegistryService::SetValues)>;
+using EnumValues = StatusCall<RegistryCall::EnumValues, decltype(&RegistryService::EnumValues)>;
 } // namespace registry_calls
 
 } // namespace platform::wire
 
 TOLVAR_WIRE_VALUE(platform::RegistryKey, WriteRegistryKey, ReadRegistryKey)
 TOLVAR_WIRE_VALUE(platform::RegistryValue, WriteRegistryValue, ReadRegistryValue)
+TOLVAR_WIRE_VALUE(platform::NamedRegistryValue, WriteNamedRegistryValue, ReadNamedRegistryValue)
 TOLVAR_WIRE_VALUE(platform::RegistryKeyInfo, WriteRegistryKeyInfo, ReadRegistryKeyInfo)

@@ -116,9 +116,12 @@ enum class WindowPush : uint8_t {
     // A window of the process as it is now (see WriteFacts): made, or changed
     // by a call of any process.
     Facts,
-    // u32 window: the process is to keep no copy of the window's facts, which
-    // has left the table or whose facts are more than a push carries.
+    // u32 window: the process is to keep no copy of the window's facts: it
+    // has left the table.
     Forget,
+    // As Facts, for a window whose title is more than a push carries: its
+    // facts with an empty title, which the process asks the table for.
+    UntitledFacts,
 };
 
 // The longest send note whose push still fits a frame: the push carries the
