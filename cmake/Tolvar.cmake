@@ -1,9 +1,10 @@
 # Every folder of sources/ builds one static library named after it from the
 # sources it holds, so adding a file needs no build change. A sub-folder or
 # file named in EXCLUDE is left out (a folder builds a library of its own, a
-# file a program).
+# file a program). A SHARED library is one copy for the whole process, for
+# the program and the plug-ins it loads alike.
 function(tolvar_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(left_out ${ARG_EXCLUDE})
@@ -15,7 +16,13 @@ function(tolvar_library name)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
     return()
   endif()
-  add_library(${name} STATIC ${srcs})
+  if(ARG_SHARED)
+    add_library(${name} SHARED ${srcs})
+  else()
+    add_library(${name} STATIC ${srcs})
+  endif()
+  # The device's plug-in libraries carry the program's static libraries.
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/sources)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()

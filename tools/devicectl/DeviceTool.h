@@ -78,3 +78,5 @@ int ContactCommand(DeviceTool& tool, const Arguments& arguments);
 int CategoryCommand(DeviceTool& tool, const Arguments& arguments);
 // store dump
 int StoreCommand(DeviceTool& tool, const Arguments& arguments);
+// today: the Today screen's items
+int TodayCommand(DeviceTool& tool, const Arguments& arguments);

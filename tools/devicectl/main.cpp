@@ -87,6 +87,8 @@
 //                                  the contact categories: id and name
 //   store dump                     lists \pim.vol: databases, records and
 //                                  their properties
+//   today                          the Today screen's items: name, library,
+//                                  enabled, window, height, selected
 //   stop                           ends the device service
 // ROOT is HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE or HKEY_CLASSES_ROOT. HWND and
 // CALL are hexadecimal as listed ("0x" or not); other numbers are decimal
@@ -127,7 +129,7 @@ constexpr const char* kUsage =
     "  sim mailbox [NUMBER|hex HEX|clear] | callpol | state [NAME VALUE]\n"
     "  contact add FIELD=VALUE... | contact set ID FIELD=VALUE... | contact del ID | contact list\n"
     "  category add NAME | category rename NAME NEW | category del NAME | category list\n"
-    "  store dump\n";
+    "  store dump | today\n";
 
 int StopDevice(DeviceTool& tool)
 {
@@ -212,6 +214,8 @@ int main(int argc, char** argv)
         result = CategoryCommand(tool, rest);
     else if (command == "store")
         result = StoreCommand(tool, rest);
+    else if (command == "today")
+        result = TodayCommand(tool, rest);
     if (result == 2)
         std::fputs(kUsage, stderr);
     return result;

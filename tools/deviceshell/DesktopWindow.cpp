@@ -1,38 +1,27 @@
 #include "DesktopWindow.h"
 
 #include "PhoneAppLink.h"
+#include "TaskBarMessages.h"
+#include "TodayPainter.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/text.h"
 #include "platform/kernel/time.h"
-#include "platform/locale/locale.h"
 #include "platform/windows/ShellDesktop.h"
+#include "platform/windows/keyboard.h"
 #include "platform/windows/message.h"
 #include "platform/windows/metrics.h"
 #include "platform/windows/window.h"
 
-#include <array>
-#include <string>
-
 namespace {
 
 constexpr char16_t kClassName[] = u"ShellDesktop";
-constexpr COLORREF kBackground = RGB(24, 64, 112);
-constexpr COLORREF kTextColour = RGB(255, 255, 255);
 constexpr UINT_PTR kClockTimer = 1;
+constexpr UINT_PTR kLayoutTimer = 2;
 // Often enough that the minute shown is never more than a few seconds late.
 constexpr UINT kClockPeriod = 5000;
-constexpr int kTextSize = 128;
-constexpr int kLineHeight = 40;
-
-std::u16string Formatted(bool date, const SYSTEMTIME& now)
-{
-    std::array<WCHAR, kTextSize> text{};
-    const int length =
-        date ? GetDateFormatW(LOCALE_USER_DEFAULT, DATE_LONGDATE, &now, nullptr, text.data(), kTextSize)
-             : GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &now, nullptr, text.data(), kTextSize);
-    // The count includes the terminating null.
-    return length > 1 ? std::u16string(text.data(), size_t(length - 1)) : std::u16string();
-}
+// Items change their height on their own: they are asked again this often.
+constexpr UINT kLayoutPeriod = 10000;
+// Posted to itself: builds the item list again from the registry.
+constexpr UINT kRebuildItems = WM_APP + 0x100;
 
 } // namespace
 
@@ -41,71 +30,165 @@ bool DesktopWindow::Create()
     const WNDCLASSW windowClass{.lpfnWndProc = Procedure, .lpszClassName = kClassName};
     if (!RegisterClassW(&windowClass))
         return false;
+    s_desktop = this;
     window_ = CreateWindowExW(0, kClassName, u"Desktop", WS_POPUP | WS_VISIBLE, 0, 0,
                               GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 0, 0, 0, nullptr);
     if (!window_ || !platform::SetShellDesktopWindow(window_))
         return false;
+    items_ = std::make_unique<TodayItemList>(window_);
     SetTimer(window_, kClockTimer, kClockPeriod, nullptr);
+    SetTimer(window_, kLayoutTimer, kLayoutPeriod, nullptr);
+    items_->Rebuild(today::DateItemHeight(ScreenHeight()));
     return true;
 }
 
 LRESULT DesktopWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (s_desktop && s_desktop->items_ && window == s_desktop->window_)
+        return s_desktop->Handle(message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT DesktopWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const int top = today::DateItemHeight(ScreenHeight());
     switch (message) {
     case WM_PAINT:
-        Paint(window);
+        Paint();
         return 0;
     case WM_TIMER:
-        if (wParam == kClockTimer && IsUncovered(window))
-            InvalidateRect(window, nullptr, FALSE);
+        if (wParam == kClockTimer && IsUncovered()) {
+            const RECT dateItem{0, 0, GetSystemMetrics(SM_CXSCREEN), top};
+            InvalidateRect(window_, &dateItem, FALSE);
+        } else if (wParam == kLayoutTimer) {
+            items_->Layout(top);
+        }
         return 0;
+    case WM_SETTINGCHANGE:
+        // An item may broadcast this from inside its own code: the list is
+        // rebuilt once that code has returned.
+        if (wParam == kTodayItemsChanged) {
+            PostMessageW(window_, kRebuildItems, 0, 0);
+        } else if (wParam == SETTINGCHANGE_RESET) {
+            MoveWindow(window_, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), TRUE);
+            items_->Layout(today::DateItemHeight(ScreenHeight()));
+            InvalidateRect(window_, nullptr, FALSE);
+        }
+        return 0;
+    case kRebuildItems:
+        items_->Rebuild(top);
+        InvalidateRect(window_, nullptr, FALSE);
+        return 0;
+    case TODAYM_GETCOLOR:
+        return LRESULT(today::Colour(wParam));
+    case TODAYM_DRAWWATERMARK:
+        return DrawWatermark(reinterpret_cast<const TODAYDRAWWATERMARKINFO*>(lParam));
+    case TODAYM_TOOKSELECTION:
+        items_->TookSelection(HWND(wParam));
+        return 0;
+    case WM_LBUTTONDOWN:
+        // A tap on the host's own area takes the selection from the items.
+        items_->TookSelection(0);
+        return DefWindowProcW(window_, message, wParam, lParam);
     case WM_ACTIVATE:
         // Coming to the front after the windows above went away: what they
         // drew is still on the screen.
         if (LOWORD(wParam) != WA_INACTIVE)
-            InvalidateRect(window, nullptr, FALSE);
-        return DefWindowProcW(window, message, wParam, lParam);
+            InvalidateRect(window_, nullptr, FALSE);
+        return DefWindowProcW(window_, message, wParam, lParam);
     case WM_KEYDOWN:
     case WM_CHAR:
     case WM_KEYUP:
-        ForwardKeyToPhoneApp(message, wParam, lParam);
+        if (!HandleKey(message, wParam))
+            ForwardKeyToPhoneApp(message, wParam, lParam);
         return 0;
+    case kTodayItemCount:
+        return LRESULT(items_->items().size());
+    case kTodayItemField:
+        return ItemField(wParam, lParam);
     default:
-        return DefWindowProcW(window, message, wParam, lParam);
+        return DefWindowProcW(window_, message, wParam, lParam);
     }
 }
 
-void DesktopWindow::Paint(HWND window)
+bool DesktopWindow::HandleKey(UINT message, WPARAM key)
+{
+    const bool navigation = key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT;
+    // The action key is the selected item's; with no item selected it is the
+    // phone application's, as before there were items.
+    if (key == VK_RETURN && items_->selected() < 0)
+        return false;
+    if (!navigation && key != VK_RETURN)
+        return false;
+    // WM_CHAR of the action key and the key releases have no meaning here.
+    if (message != WM_KEYDOWN)
+        return true;
+    if (key == VK_UP || key == VK_DOWN)
+        items_->MoveSelection(key == VK_UP ? -1 : 1, key);
+    else
+        items_->SendToSelected(key == VK_RETURN ? WM_TODAYCUSTOM_ACTION : WM_TODAYCUSTOM_USERNAVIGATION, key);
+    return true;
+}
+
+LRESULT DesktopWindow::ItemField(WPARAM place, LPARAM field) const
+{
+    const auto& items = items_->items();
+    if (place >= items.size())
+        return -1;
+    const TodayItemList::Item& item = *items[place];
+    switch (TodayItemField(field)) {
+    case TodayItemField::Key:
+        return LRESULT(item.key);
+    case TodayItemField::Window:
+        return LRESULT(item.record.hwndCustom);
+    case TodayItemField::Height:
+        return LRESULT(item.record.cyp);
+    case TodayItemField::Selected:
+        return items_->selected() == int(place) ? 1 : 0;
+    }
+    return -1;
+}
+
+LRESULT DesktopWindow::DrawWatermark(const TODAYDRAWWATERMARKINFO* info)
+{
+    if (!info || !info->hdc || !IsWindow(info->hwnd))
+        return FALSE;
+    // The item's coordinates start at its top left on the host.
+    RECT placed{};
+    GetWindowRect(info->hwnd, &placed);
+    POINT origin{placed.left, placed.top};
+    ScreenToClient(window_, &origin);
+    today::PaintBackground(info->hdc, info->rc, origin, ScreenHeight());
+    return TRUE;
+}
+
+int DesktopWindow::ScreenHeight() const
+{
+    return GetSystemMetrics(SM_CYSCREEN);
+}
+
+void DesktopWindow::Paint()
 {
     PAINTSTRUCT paint{};
-    const HDC dc = BeginPaint(window, &paint);
+    const HDC dc = BeginPaint(window_, &paint);
     if (!dc)
         return;
     RECT client{};
-    GetClientRect(window, &client);
-    const HBRUSH background = CreateSolidBrush(kBackground);
-    FillRect(dc, &client, background);
-    DeleteObject(background);
-
+    GetClientRect(window_, &client);
+    today::PaintBackground(dc, paint.rcPaint, POINT{0, 0}, ScreenHeight());
     SYSTEMTIME now{};
     GetLocalTime(&now);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, kTextColour);
-    const int middle = (client.top + client.bottom) / 2;
-    RECT timeLine{client.left, middle - kLineHeight, client.right, middle};
-    RECT dateLine{client.left, middle, client.right, middle + kLineHeight};
-    const std::u16string time = Formatted(false, now);
-    const std::u16string date = Formatted(true, now);
-    DrawTextW(dc, time.c_str(), int(time.size()), &timeLine, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    DrawTextW(dc, date.c_str(), int(date.size()), &dateLine, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    EndPaint(window, &paint);
+    const RECT dateItem{client.left, client.top, client.right,
+                        client.top + today::DateItemHeight(ScreenHeight())};
+    today::PaintDateItem(dc, dateItem, now);
+    EndPaint(window_, &paint);
 }
 
-bool DesktopWindow::IsUncovered(HWND window)
+bool DesktopWindow::IsUncovered() const
 {
     DWORD shell = 0;
-    GetWindowThreadProcessId(window, &shell);
-    for (HWND above = GetWindow(window, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+    GetWindowThreadProcessId(window_, &shell);
+    for (HWND above = GetWindow(window_, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
         DWORD owner = 0;
         GetWindowThreadProcessId(above, &owner);
         if (owner != shell && IsWindowVisible(above))

@@ -13,3 +13,18 @@ inline constexpr UINT kTaskBarHotKeyCount = WM_APP + 1;
 // A manual-reset named event the shell sets once its task bar is up with its
 // hot keys registered and its message loop about to run.
 inline constexpr char16_t kShellReadyEvent[] = u"DeviceShellReady";
+
+// Sent to the desktop, for tools: how many items the Today screen shows.
+inline constexpr UINT kTodayItemCount = WM_APP + 2;
+// Sent to the desktop, for tools: wParam an item's place on the Today screen,
+// lParam a TodayItemField; answers that field, or -1 for a place with no
+// item.
+inline constexpr UINT kTodayItemField = WM_APP + 3;
+enum class TodayItemField : LPARAM {
+    // The item's place among the subkeys of HKLM "Software\Microsoft\Today\Items".
+    Key,
+    Window,
+    Height,
+    // 1 when the item holds the selection.
+    Selected,
+};

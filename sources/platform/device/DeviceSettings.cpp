@@ -1,8 +1,21 @@
 #include "platform/device/DeviceSettings.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace platform {
+
+DeviceSettings::DeviceSettings()
+{
+    const char* asked = std::getenv("TOLVAR_SCREEN");
+    int width = 0;
+    int height = 0;
+    char rest = 0;
+    if (asked && std::sscanf(asked, "%dx%d%c", &width, &height, &rest) == 2 && width > 0 && height > 0 &&
+        width <= 4096 && height <= 4096)
+        screen_ = {width, height};
+}
 
 ScreenSize DeviceSettings::screen() const
 {

@@ -19,6 +19,10 @@ struct ScreenSize {
 
 class DeviceSettings {
 public:
+    // The screen is 480 x 800 unless TOLVAR_SCREEN gives WIDTHxHEIGHT, as
+    // the processes of a device started with it do, to see a smaller phone.
+    DeviceSettings();
+
     ScreenSize screen() const;
     void SetScreen(ScreenSize size);
     // Swaps width and height, as turning the device does.

@@ -1,6 +1,8 @@
 #include "platform/kernel/ProcessState.h"
 
+#include <algorithm>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -11,7 +13,7 @@ namespace {
 // whatever order the linker gives; a function's static is there for the first.
 struct Resets {
     std::mutex lock;
-    std::vector<std::function<void()>> all;
+    std::vector<std::pair<const ProcessState::Holder*, std::function<void()>>> all;
 };
 
 Resets& TheResets()
@@ -26,14 +28,21 @@ ProcessState::Holder::Holder(std::function<void()> reset)
 {
     Resets& resets = TheResets();
     std::lock_guard guard(resets.lock);
-    resets.all.push_back(std::move(reset));
+    resets.all.emplace_back(this, std::move(reset));
+}
+
+ProcessState::Holder::~Holder()
+{
+    Resets& resets = TheResets();
+    std::lock_guard guard(resets.lock);
+    std::erase_if(resets.all, [this](const auto& each) { return each.first == this; });
 }
 
 void ProcessState::ResetAll()
 {
     Resets& resets = TheResets();
     std::lock_guard guard(resets.lock);
-    for (const auto& reset : resets.all)
+    for (const auto& [holder, reset] : resets.all)
         reset();
 }
 

@@ -18,6 +18,8 @@ public:
     class Holder {
     public:
         explicit Holder(std::function<void()> reset);
+        // A plug-in library's holders go with the library.
+        ~Holder();
         Holder(const Holder&) = delete;
         Holder& operator=(const Holder&) = delete;
     };

@@ -5,6 +5,7 @@
 #include "platform/device/Device.h"
 #include "platform/drivers/HardwareSettings.h"
 #include "platform/drivers/drivers.h"
+#include "platform/files/files.h"
 #include "platform/kernel/HandleTable.h"
 #include "platform/kernel/ProcessState.h"
 #include "platform/ossvcs/wireless.h"
@@ -94,6 +95,20 @@ std::u16string BareName(std::u16string_view fileName)
     return name;
 }
 
+// The device path of a library file: a bare name is in \Windows, and a name
+// without an extension is a ".dll".
+std::u16string LibraryPath(std::u16string_view fileName)
+{
+    const size_t slash = fileName.find_last_of(u"\\/");
+    std::u16string path = slash == std::u16string_view::npos ? u"\\Windows\\" : u"";
+    path += fileName;
+    const std::u16string_view file =
+        slash == std::u16string_view::npos ? fileName : fileName.substr(slash + 1);
+    if (file.find(u'.') == std::u16string_view::npos)
+        path += u".dll";
+    return path;
+}
+
 } // namespace
 
 ModuleTable& ModuleTable::Instance()
@@ -105,6 +120,12 @@ ModuleTable& ModuleTable::Instance()
 void ModuleTable::Reset()
 {
     std::lock_guard guard(mutex_);
+    // The libraries stay mapped: unloading one would run its destructors,
+    // which may reach the state being reset right now.
+    for (auto& [handle, loaded] : loaded_) {
+        if (loaded.library)
+            left_.push_back(std::move(loaded.library));
+    }
     loaded_.clear();
 }
 
@@ -133,30 +154,64 @@ HMODULE ModuleTable::Load(std::u16string_view fileName, DWORD& error)
             }
         }
         const HMODULE handle = HandleTable::NewValue();
-        loaded_.emplace(handle, Loaded{module, 1});
+        loaded_.emplace(handle, Loaded{module, 1, nullptr});
         return handle;
     }
-    error = ERROR_MOD_NOT_FOUND;
-    return 0;
+    return LoadFile(fileName, error);
+}
+
+HMODULE ModuleTable::LoadFile(std::u16string_view fileName, DWORD& error)
+{
+    std::unique_ptr<DeviceLibrary> library = DeviceLibrary::Open(HostPath(LibraryPath(fileName)), error);
+    if (!library)
+        return 0;
+    std::lock_guard guard(mutex_);
+    for (auto& [handle, loaded] : loaded_) {
+        if (loaded.library && loaded.library->IsSameAs(*library)) {
+            ++loaded.count;
+            return handle;
+        }
+    }
+    const HMODULE handle = HandleTable::NewValue();
+    auto& entry = loaded_.emplace(handle, Loaded{0, 1, std::move(library)}).first->second;
+    if (!entry.library->Notify(handle, DLL_PROCESS_ATTACH)) {
+        loaded_.erase(handle);
+        error = ERROR_DLL_INIT_FAILED;
+        return 0;
+    }
+    return handle;
 }
 
 FARPROC ModuleTable::Lookup(HMODULE module, LPCWSTR procName, DWORD& error)
 {
-    size_t index = 0;
-    {
-        std::lock_guard guard(mutex_);
-        const auto found = loaded_.find(module);
-        if (found == loaded_.end()) {
-            error = ERROR_INVALID_HANDLE;
-            return nullptr;
-        }
-        index = found->second.module;
+    std::lock_guard guard(mutex_);
+    const auto found = loaded_.find(module);
+    if (found == loaded_.end()) {
+        error = ERROR_INVALID_HANDLE;
+        return nullptr;
     }
     if (!procName) {
         error = ERROR_INVALID_PARAMETER;
         return nullptr;
     }
     const uintptr_t value = reinterpret_cast<uintptr_t>(procName);
+    if (const DeviceLibrary* library = found->second.library.get()) {
+        FARPROC address = nullptr;
+        if (value < 0x10000) {
+            address = library->Lookup(WORD(value));
+        } else {
+            // Export names are plain ASCII; any other name is not exported.
+            std::string name;
+            for (const WCHAR* each = procName; *each; ++each)
+                name += *each < 0x80 ? char(*each) : '\0';
+            if (name.find('\0') == std::string::npos)
+                address = library->Lookup(name.c_str());
+        }
+        if (!address)
+            error = ERROR_PROC_NOT_FOUND;
+        return address;
+    }
+    const size_t index = found->second.module;
     for (const Export& each : kModules[index].exports) {
         const bool match = value < 0x10000 ? each.ordinal != 0 && each.ordinal == value
                                            : !each.name.empty() && each.name == std::u16string_view(procName);
@@ -169,12 +224,22 @@ FARPROC ModuleTable::Lookup(HMODULE module, LPCWSTR procName, DWORD& error)
 
 bool ModuleTable::Free(HMODULE module)
 {
-    std::lock_guard guard(mutex_);
-    const auto found = loaded_.find(module);
-    if (found == loaded_.end())
-        return false;
-    if (--found->second.count == 0)
+    std::unique_ptr<DeviceLibrary> library;
+    {
+        std::lock_guard guard(mutex_);
+        const auto found = loaded_.find(module);
+        if (found == loaded_.end())
+            return false;
+        if (--found->second.count > 0)
+            return true;
+        // Out of the table first: what DllMain does cannot reach a module on
+        // its way out. Unloading runs the library's destructors, which reach
+        // the process's state, outside the table's lock.
+        library = std::move(found->second.library);
         loaded_.erase(found);
+    }
+    if (library)
+        library->Notify(module, DLL_PROCESS_DETACH);
     return true;
 }
 

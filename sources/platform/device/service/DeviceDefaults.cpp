@@ -15,6 +15,11 @@ namespace platform {
 
 namespace {
 
+// The program's installer records its Today item switched off; the
+// program's first run switches it on.
+constexpr std::u16string_view kProgramTodayItem =
+    u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Today\\Items\\\"Quillent Tolvar\"";
+
 struct DefaultValue {
     std::u16string_view key;
     std::u16string_view name;
@@ -38,6 +43,9 @@ constexpr std::array kDefaults{
     DefaultValue{u"HKEY_LOCAL_MACHINE\\System\\State\\Hardware", u"Bluetooth", DWORD(0)},
     DefaultValue{u"HKEY_LOCAL_MACHINE\\System\\State\\Hardware", u"Headset", DWORD(0)},
     DefaultValue{u"HKEY_CURRENT_USER\\ControlPanel\\Sounds\\RingTone0", u"Sound", u"\\Windows\\Ring.wav"},
+    DefaultValue{kProgramTodayItem, u"DLL", u"\\Program Files\\Tolvar\\TolvarToday.dll"},
+    DefaultValue{kProgramTodayItem, u"Type", DWORD(4)},
+    DefaultValue{kProgramTodayItem, u"Enabled", DWORD(0)},
 };
 
 // The letters that stand for the dial keys on a letter keyboard, in the
