@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         LinkedDeviceTest::SetUp();
-        probe_ = Start({std::string(TOLVAR_UI_PROBE_DIR) + "/list_probe"});
+        probe_ = Start({std::string(TOLVAR_UI_PROBE_DIR) + "/list_probe", "lockstep"});
         ASSERT_EQ(probe_.ReadLine(), "ready");
     }
 
@@ -47,9 +47,15 @@ TEST_F(ListScreenLinkTest, TheRowsShowAndAFlungListComesToRestFurtherDown)
     }
 
     ASSERT_EQ(Devicectl({"drag", "240", "700", "240", "300", "200"}).first, 0);
-    for (int i = 0; i < 400; ++i)
+    // One pass at a time, however slowly the probe runs, until it rests.
+    std::string rest;
+    for (int pass = 0; pass < 400 && rest.empty(); ++pass) {
         AdvanceClock(10);
-    const std::string rest = probe_.ReadLine();
+        for (std::string line = probe_.ReadLine(); line != "pass"; line = probe_.ReadLine()) {
+            ASSERT_FALSE(line.empty()) << "the probe stopped talking";
+            rest = line;
+        }
+    }
     ASSERT_EQ(rest.rfind("rest ", 0), 0u) << rest;
     const int offset = std::stoi(rest.substr(5));
     EXPECT_GT(offset, 400) << "a fling carries it past the drag";

@@ -3,7 +3,9 @@
 // a white mark at its top left. A 10 ms window timer runs the frame's passes
 // (the program's counter, the input queue, the list) and paints. It prints
 // "ready" once the list is on the screen and "rest OFFSET" each time the
-// list comes to rest after it moved.
+// list comes to rest after it moved. Started with "lockstep", it also prints
+// "pass" after each pass, so that a test can move the clock one pass at a
+// time.
 #include "app/ScreenMetrics.h"
 #include "app/TickCounter.h"
 #include "platform/gdi/gdi.h"
@@ -58,6 +60,7 @@ private:
 Display* g_display;
 RowList* g_list;
 bool g_moving = false;
+bool g_lockstep = false;
 
 void Paint()
 {
@@ -81,6 +84,10 @@ void Pass()
         std::fflush(stdout);
     }
     g_moving = moving;
+    if (g_lockstep) {
+        std::puts("pass");
+        std::fflush(stdout);
+    }
 }
 
 LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -96,8 +103,9 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    g_lockstep = argc > 1 && std::string(argv[1]) == "lockstep";
     const WNDCLASSW windowClass{.lpfnWndProc = Procedure, .lpszClassName = u"ListProbe"};
     if (!RegisterClassW(&windowClass))
         return 1;
