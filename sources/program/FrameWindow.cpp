@@ -16,6 +16,7 @@
 #include "phone/PhoneManager.h"
 #include "phone/ShellIntegration.h"
 #include "phone/TapiLine.h"
+#include "phone/VolumeControl.h"
 #include "phone/WindowHelpers.h"
 #include "platform/kernel/ProcessState.h"
 #include "platform/kernel/time.h"
@@ -34,7 +35,6 @@
 #include "ui/EditControlManager.h"
 #include "ui/InputQueue.h"
 #include "ui/Skin.h"
-#include "ui/VolumeControl.h"
 
 #include <algorithm>
 #include <atomic>
@@ -139,6 +139,16 @@ FrameWindow::FrameWindow() : SkinElement(-1), InstanceSlot<FrameWindow>(this)
     InitializeCriticalSection(&lock_);
     PowerNotifier::Init();
     SkinElement::SetRedrawHook([this] { SetProcessing(true, Pace::Fast); });
+}
+
+HINSTANCE FrameWindow::appInstance() const
+{
+    return AppInstance();
+}
+
+bool FrameWindow::inCallDisplay() const
+{
+    return IsInCallMode(mode_);
 }
 
 FrameWindow::~FrameWindow()

@@ -19,6 +19,7 @@
 #include "app/PowerListener.h"
 #include "data/CallLogListener.h"
 #include "phone/KeyNavigation.h"
+#include "phone/PhoneHost.h"
 #include "platform/base/types.h"
 #include "platform/kernel/sync.h"
 #include "screens/ScreenHost.h"
@@ -54,6 +55,7 @@ bool IsMultiCallState();
 class FrameWindow : public SkinElement,
                     public InstanceSlot<FrameWindow>,
                     public ScreenHost,
+                    public PhoneHost,
                     public CallLogListener,
                     public PowerListener {
 public:
@@ -140,6 +142,11 @@ public:
 
     // The next pass or activation applies the display mode again.
     void RequestModeRefresh() override { modeRefreshPending_ = true; }
+
+    HINSTANCE appInstance() const override;
+    HWND keyWindow() const override { return window_; }
+    bool callInProgress() const override { return inCall_; }
+    bool inCallDisplay() const override;
     void LockApplication() override;
     void UnlockApplication() override;
     void ExitAfterFailure() override;

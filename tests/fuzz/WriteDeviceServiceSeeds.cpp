@@ -14,6 +14,7 @@
 #include "platform/device/wire/MessagingWire.h"
 #include "platform/device/wire/NetworkWire.h"
 #include "platform/device/wire/PimWire.h"
+#include "platform/device/wire/SoundWire.h"
 #include "platform/windows/message.h"
 
 #include <cstdio>
@@ -54,6 +55,7 @@ void WriteCalls(SeedWriter& seeds)
     seeds.Call<object_calls::Unwatch>("objects-Unwatch", event);
     seeds.Call<object_calls::GiveBack>("objects-GiveBack", event);
     seeds.Call<object_calls::AwaitState>("objects-AwaitState", event);
+    seeds.Call<object_calls::SetNamed>("objects-SetNamed", event);
 
 #define TOLVAR_SEED_WINDOW_CALL(Name, method) seeds.Call<window_calls::Name>("windows-" #Name, window);
     TOLVAR_WINDOW_TABLE_CALLS(TOLVAR_SEED_WINDOW_CALL)
@@ -77,6 +79,10 @@ void WriteCalls(SeedWriter& seeds)
     seeds.Call<notification_calls::Name>("notifications-" #Name, &SeedSubjects::notification);
     TOLVAR_NOTIFICATION_CALLS(TOLVAR_SEED_NOTIFICATION_CALL)
 #undef TOLVAR_SEED_NOTIFICATION_CALL
+
+#define TOLVAR_SEED_SOUND_CALL(Name) seeds.Call<sound_calls::Name>("sounds-" #Name, first);
+    TOLVAR_SOUND_CALLS(TOLVAR_SEED_SOUND_CALL)
+#undef TOLVAR_SEED_SOUND_CALL
 
 #define TOLVAR_SEED_INPUT_CALL(Name, method, Kind) seeds.Call<input_calls::Name>("input-" #Name, window);
     TOLVAR_INPUT_CALLS(TOLVAR_SEED_INPUT_CALL)

@@ -2,16 +2,23 @@
 #include "support/LinkedDeviceTest.h"
 #include "support/ProcessList.h"
 
+#include "app/AppSettings.h"
 #include "companion/AppPath.h"
+#include "platform/device/Device.h"
 #include "platform/device/DeviceProcesses.h"
+#include "platform/device/SoundService.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/sync.h"
 #include "platform/kernel/thread.h"
+#include "platform/notify/NotificationService.h"
 #include "platform/windows/message.h"
 #include "platform/windows/window.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 // The launchers with the program itself, on a device with its shell and phone
@@ -34,6 +41,7 @@ protected:
         std::filesystem::create_directories(root_ / "Windows");
         std::filesystem::create_symlink(TOLVAR_PROGRAM, root_ / "Program Files" / "Tolvar" / "Tolvar.exe");
         std::filesystem::create_symlink(TOLVAR_LAUNCH, root_ / "Windows" / "TolvarLaunch.exe");
+        std::filesystem::create_symlink(TOLVAR_NOTIFY, root_ / "Windows" / "TolvarNotify.exe");
     }
 
     void TearDown() override
@@ -98,6 +106,28 @@ protected:
         return running;
     }
 
+    // Whether a launcher's notification with these arguments is scheduled.
+    bool ReminderScheduled(std::u16string_view arguments)
+    {
+        std::vector<HANDLE> handles;
+        device().notifications().Handles(handles);
+        for (const HANDLE handle : handles) {
+            platform::NotificationRecord record;
+            if (device().notifications().Get(handle, record) == ERROR_SUCCESS &&
+                record.application == u"\\Windows\\TolvarNotify.exe" && record.arguments == arguments)
+                return true;
+        }
+        return false;
+    }
+
+    // How often the device played file.
+    size_t PlaysOf(std::u16string_view file)
+    {
+        std::vector<platform::SoundPlay> plays;
+        EXPECT_EQ(device().sounds().Plays(plays), ERROR_SUCCESS);
+        return size_t(std::ranges::count(plays, file, &platform::SoundPlay::file));
+    }
+
     std::vector<HANDLE> started_;
 };
 
@@ -137,6 +167,45 @@ TEST_F(LauncherProgramLinkTest, TwoLaunchersStartedTogetherLeaveOneProgramRunnin
     // above runs far ahead: the second copy may still be on its way out.
     EXPECT_TRUE(AwaitCondition([] { return RunningPrograms().size() == 1; }));
     EXPECT_NE(FindWindowW(u"QLTolvar", u"Tolvar"), 0u);
+}
+
+TEST_F(LauncherProgramLinkTest, AMissedCallIsRemindedThroughTheNotifyLauncher)
+{
+    constexpr char16_t kSound[] = u"\\remind.wav";
+    constexpr uint64_t kIntervalMs = 60000;
+    std::ofstream(root_ / "remind.wav") << "a reminder";
+    AppSettings& settings = AppSettings::Instance();
+    ASSERT_TRUE(settings.Load(kProgramKey, u"Options"));
+    settings.SetFlag(33, true);
+    settings.SetRingMissedCalls(kSound);
+    settings.SetIndexInterval(0);
+    settings.Save();
+    // The sound engine takes a counter of 0 for "never started".
+    AdvanceClock(1000);
+    Start(kProgram, u"-m");
+    ASSERT_NE(AwaitProgramUp(), 0u);
+
+    // The caller gives up before anyone answers: the phone application
+    // raises the platform's count.
+    ASSERT_EQ(Devicectl({"call", "in", "5550123"}).first, 0);
+    ASSERT_TRUE(AwaitPhoneApp([&] { return PlaysOf(u"\\Windows\\Ring.wav") == 1; })) << "it rings";
+    ASSERT_EQ(Devicectl({"call", "hangup"}).first, 0);
+    ASSERT_TRUE(AwaitCondition([&] { return ReminderScheduled(u"-rmc"); })) << "the watch, then 1139";
+    EXPECT_EQ(PlaysOf(kSound), 0u);
+
+    AdvanceClock(kIntervalMs - 1000);
+    EXPECT_TRUE(ReminderScheduled(u"-rmc")) << "not due before its interval";
+    EXPECT_EQ(PlaysOf(kSound), 0u);
+    // Due: the launcher starts and sends 1140, and the program plays.
+    AdvanceClock(1000);
+    EXPECT_TRUE(AwaitCondition([&] { return PlaysOf(kSound) == 1; }));
+    EXPECT_EQ(std::ranges::count_if(ListedProcesses(),
+                                    [](const ProcessRecord& process) {
+                                        return process.modulePath == u"\\Windows\\TolvarNotify.exe" &&
+                                               process.commandLine == u"-rmc";
+                                    }),
+              1);
+    EXPECT_TRUE(AwaitCondition([&] { return ReminderScheduled(u"-rmc"); })) << "the next one is scheduled";
 }
 
 } // namespace

@@ -34,7 +34,8 @@ TEST_F(PhoneControlLinkTest, ACodeForTheCallPolicyWindowReachesThePhoneApplicati
 
 TEST_F(PhoneControlLinkTest, DevicectlSetsWhatTheProgramReadsAndShowsWhatItDid)
 {
-    EXPECT_EQ(Devicectl({"hardware"}), (Output{0, "spk1 present\nbag0 present\nspeaker-mode present\n"}));
+    EXPECT_EQ(Devicectl({"hardware"}),
+              (Output{0, "spk1 present\nbag0 present\nspeaker-mode present\nwave present\n"}));
     EXPECT_EQ(Devicectl({"hardware", "spk1", "absent"}).first, 0);
     EXPECT_EQ(Devicectl({"hardware", "spk1"}), (Output{0, "spk1 absent\n"}));
     EXPECT_EQ(CreateFileW(u"SPK1:", 0, 0, nullptr, OPEN_EXISTING, 0, 0), INVALID_HANDLE_VALUE);

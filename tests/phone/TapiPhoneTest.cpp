@@ -15,7 +15,7 @@ using namespace platform;
 namespace {
 
 const HINSTANCE kInstance = 0x10000;
-constexpr DWORD kStartVolume = 0x8000;
+constexpr DWORD kStartVolume = 3 * 13107;
 
 class TapiPhoneTest : public TapiLineTest {
 protected:

@@ -1,6 +1,6 @@
 #include "FrameTest.h"
 
-#include "ui/VolumeControl.h"
+#include "phone/VolumeControl.h"
 #include "screens/phone/PhoneDialog.h"
 
 namespace {

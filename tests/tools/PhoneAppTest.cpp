@@ -2,6 +2,8 @@
 #include "phoneapp/PhoneAppMessages.h"
 #include "platform/base/errors.h"
 #include "platform/base/wstring.h"
+#include "platform/device/Device.h"
+#include "platform/device/SoundService.h"
 #include "platform/device/TelephonyService.h"
 #include "platform/device/service/DeviceBoot.h"
 #include "platform/kernel/handles.h"
@@ -136,6 +138,15 @@ protected:
                              std::to_string((rect.top + rect.bottom) / 2)})
                       .first,
                   0);
+    }
+
+    // The device's plays of the ring, oldest first.
+    std::vector<platform::SoundPlay> Rings()
+    {
+        std::vector<platform::SoundPlay> plays;
+        EXPECT_EQ(device().sounds().Plays(plays), ERROR_SUCCESS);
+        std::erase_if(plays, [](const platform::SoundPlay& play) { return play.event != u"RingTone0"; });
+        return plays;
     }
 
     LRESULT ForwardedKeys(UINT message) { return SendMessageW(main_, kPhoneForwardedKeyCount, message, 0); }
@@ -278,6 +289,53 @@ TEST_F(PhoneAppTest, EveryWayOfAnsweringOrDecliningReachesTheNetwork)
         ASSERT_TRUE(AwaitPhoneApp([&] { return !IsWindowVisible(main_); }));
         EXPECT_EQ(CallsIn(LINECALLSTATE_CONNECTED), 0);
     }
+}
+
+TEST_F(PhoneAppTest, AnOfferingCallRingsUntilTheStopEventIsSetOrTheOfferEnds)
+{
+    const auto stopByEvent = [this] {
+        ASSERT_EQ(Devicectl({"event", "set", "EventSounds_GlobalStopEvent"}).first, 0);
+    };
+    const auto stopByProgram = [] {
+        const HANDLE event = CreateEventW(nullptr, FALSE, FALSE, u"EventSounds_GlobalStopEvent");
+        ASSERT_NE(event, 0u);
+        SetEvent(event);
+        CloseHandle(event);
+    };
+    const auto stopByHangUp = [this] { ASSERT_EQ(Devicectl({"call", "hangup"}).first, 0); };
+    const struct {
+        const char* name;
+        std::function<void()> stop;
+        bool offerStays;
+    } ways[] = {
+        {.name = "devicectl sets the event", .stop = stopByEvent, .offerStays = true},
+        {.name = "a program sets the event", .stop = stopByProgram, .offerStays = true},
+        {.name = "the caller hangs up", .stop = stopByHangUp, .offerStays = false},
+    };
+    size_t rings = 0;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        CallArrives();
+        ASSERT_EQ(Rings().size(), ++rings);
+        const platform::SoundPlay ring = Rings().back();
+        EXPECT_EQ(ring.file, u"\\Windows\\Ring.wav");
+        EXPECT_EQ(ring.lengthMs, platform::kRingLengthMs) << "a ring lasts until it is stopped";
+        EXPECT_EQ(ring.stoppedAt, 0u);
+
+        AdvanceClock(700);
+        way.stop();
+        ASSERT_TRUE(AwaitPhoneApp([&] { return Rings().back().stoppedAt != 0; }));
+        EXPECT_EQ(Rings().back().stoppedAt, ring.startedAt + 700);
+        EXPECT_EQ(IsWindowVisible(incoming_) != FALSE, way.offerStays)
+            << "silencing leaves the call offering";
+        if (way.offerStays) {
+            SendMessageW(main_, kPhoneIgnore, 0, 0);
+            ASSERT_TRUE(AwaitPhoneApp([&] { return !IsWindowVisible(incoming_); }));
+        }
+        EXPECT_EQ(Rings().size(), rings) << "the end of the offer plays nothing more";
+    }
+    const std::string listing = Devicectl({"sounds"}).second;
+    EXPECT_NE(listing.find(" RingTone0 \"\\Windows\\Ring.wav\" p level "), std::string::npos) << listing;
 }
 
 TEST_F(PhoneAppTest, TheEndKeyDropsTheActiveCallsButNotAnOfferingOne)

@@ -80,3 +80,7 @@ int CategoryCommand(DeviceTool& tool, const Arguments& arguments);
 int StoreCommand(DeviceTool& tool, const Arguments& arguments);
 // today: the Today screen's items
 int TodayCommand(DeviceTool& tool, const Arguments& arguments);
+// sounds: the event sounds, rings and tones the device played.
+int SoundListCommand(DeviceTool& tool, const Arguments& arguments);
+// event set NAME
+int EventCommand(DeviceTool& tool, const Arguments& arguments);

@@ -1,5 +1,5 @@
 // hardware [PART [present|absent|failing]]: shows or sets whether the audio
-// parts (spk1, bag0, speaker-mode) are there, absent or failing.
+// parts (spk1, bag0, speaker-mode, wave) are there, absent or failing.
 // vibrator [clear]: prints the vibrator's timeline ("MS on|off", the device
 // clock's milliseconds), or forgets it.
 #include "DeviceTool.h"

@@ -64,7 +64,7 @@
 //   bttray [on|off]                shows or sets whether the Bluetooth tray
 //                                  window is there
 //   hardware [PART [present|absent|failing]]  shows or sets whether an audio
-//                                  part (spk1, bag0, speaker-mode) is there
+//                                  part (spk1, bag0, speaker-mode, wave) is there
 //   vibrator [clear]               the vibrator's switches: "MS on|off"
 //   sim mailbox [NUMBER|hex HEX|clear]  shows or sets the SIM's mailbox record
 //   callpol                        the codes the call-policy window was given
@@ -89,6 +89,11 @@
 //                                  their properties
 //   today                          the Today screen's items: name, library,
 //                                  enabled, window, height, selected
+//   sounds                         what the device played: "play TIME EVENT
+//                                  "FILE" SCRIPT level N length MS [stopped
+//                                  TIME]" and "tone TIME format HEX buffer HEX
+//                                  [ended TIME]", times in device milliseconds
+//   event set NAME                 sets the named event
 //   stop                           ends the device service
 // ROOT is HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE or HKEY_CLASSES_ROOT. HWND and
 // CALL are hexadecimal as listed ("0x" or not); other numbers are decimal
@@ -125,11 +130,11 @@ constexpr const char* kUsage =
     "  radio [wifi|bluetooth on|off|discoverable|absent|unloaded]\n"
     "  data [available|unavailable|up|down|number NUMBER]\n"
     "  net [online|offline|host NAME [ADDRESS:PORT]] | bttray [on|off]\n"
-    "  hardware [spk1|bag0|speaker-mode [present|absent|failing]] | vibrator [clear]\n"
+    "  hardware [spk1|bag0|speaker-mode|wave [present|absent|failing]] | vibrator [clear]\n"
     "  sim mailbox [NUMBER|hex HEX|clear] | callpol | state [NAME VALUE]\n"
     "  contact add FIELD=VALUE... | contact set ID FIELD=VALUE... | contact del ID | contact list\n"
     "  category add NAME | category rename NAME NEW | category del NAME | category list\n"
-    "  store dump | today\n";
+    "  store dump | today | sounds | event set NAME\n";
 
 int StopDevice(DeviceTool& tool)
 {
@@ -194,6 +199,10 @@ int main(int argc, char** argv)
         result = NetworkCommand(tool, command, rest);
     else if (command == "phoneapp")
         result = PhoneAppCommand(tool, rest);
+    else if (command == "sounds")
+        result = SoundListCommand(tool, rest);
+    else if (command == "event")
+        result = EventCommand(tool, rest);
     else if (command == "poom")
         result = PoomCommand(tool, rest);
     else if (command == "messages" || command == "sms" || command == "mms")

@@ -80,7 +80,8 @@ bool PhoneApp::Create()
 {
     g_app = this;
     changed_ = CreateEventW(nullptr, FALSE, FALSE, kPhoneAppChangedEvent);
-    if (!changed_ || !RegisterClasses() || !SoftKeyBar::RegisterClasses() || !CreateWindows())
+    if (!changed_ || !ringer_.Create() || !RegisterClasses() || !SoftKeyBar::RegisterClasses() ||
+        !CreateWindows())
         return false;
     RegisterHotKey(main_, kEndHotKeyId, 0, VK_TEND);
     return line_.Open();
@@ -250,6 +251,12 @@ void PhoneApp::OnCallState(HCALL call, DWORD state)
     Changed();
 }
 
+void PhoneApp::StopRinging()
+{
+    ringer_.Stop();
+    Changed();
+}
+
 HCALL PhoneApp::OfferingCall() const
 {
     // The newest offering call: handles grow.
@@ -309,8 +316,10 @@ void PhoneApp::UpdateOffer()
         BringForward(main_);
         ShowDialog(incoming_);
         softKeyBar_.Create();
+        ringer_.Start();
         return;
     }
+    ringer_.Stop();
     HideDialog(incoming_);
     softKeyBar_.Destroy();
 }

@@ -6,12 +6,14 @@
 //
 // While a call offers, the main window shows with the incoming-call dialog
 // and the soft-key bar; they go when no call offers any more. An offering
-// call that ends without being answered counts as missed. The end key (hot
+// call that ends without being answered counts as missed. The ring plays
+// while a call offers, until someone stops it (Ringer.h). The end key (hot
 // key 0 of the main window) drops the active calls.
 #pragma once
 
 #include "CallLine.h"
 #include "PhoneAppMessages.h"
+#include "Ringer.h"
 #include "SoftKeyBar.h"
 
 #include <map>
@@ -35,6 +37,8 @@ public:
     bool Create();
     // A state change the line reported (CallLine::kStateMessage).
     void OnCallState(HCALL call, DWORD state);
+    // The device's stop event was set (Ringer::kStopMessage).
+    void StopRinging();
 
 private:
     static LRESULT MainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -66,6 +70,7 @@ private:
     void Changed();
 
     CallLine line_;
+    Ringer ringer_;
     SoftKeyBar softKeyBar_;
     HWND main_ = 0;
     HWND log_ = 0;

@@ -43,6 +43,10 @@ int main()
             app.OnCallState(HCALL(message.wParam), DWORD(message.lParam));
             continue;
         }
+        if (!message.hwnd && message.message == Ringer::kStopMessage) {
+            app.StopRinging();
+            continue;
+        }
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

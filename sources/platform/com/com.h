@@ -89,6 +89,11 @@ HRESULT CoInitializeEx(LPVOID reserved, DWORD init);
 void CoUninitialize();
 // REGDB_E_CLASSNOTREG for a class the device does not have, E_NOINTERFACE when
 // the object lacks the interface; *object is NULL on any failure.
+// A new random GUID (version 4); E_INVALIDARG for a NULL guid.
+HRESULT CoCreateGuid(GUID* guid);
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in capitals; the characters
+// written with the terminator, 0 (nothing written) when chars is too small.
+int StringFromGUID2(REFGUID guid, WCHAR* text, int chars);
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, LPVOID* object);
 
 LPVOID CoTaskMemAlloc(size_t size);

@@ -17,6 +17,7 @@
 #include "platform/device/local/LocalObjects.h"
 #include "platform/device/local/LocalPim.h"
 #include "platform/device/local/LocalRegistry.h"
+#include "platform/device/local/LocalSounds.h"
 #include "platform/device/local/LocalTelephony.h"
 #include "platform/device/local/LocalWindowTable.h"
 #include "platform/device/remote/LinkedWindows.h"
@@ -29,6 +30,7 @@
 #include "platform/device/remote/RemoteObjects.h"
 #include "platform/device/remote/RemotePim.h"
 #include "platform/device/remote/RemoteRegistry.h"
+#include "platform/device/remote/RemoteSounds.h"
 #include "platform/device/remote/RemoteTelephony.h"
 #include "platform/device/wire/ClockWire.h"
 #include "platform/device/wire/InputWire.h"
@@ -138,6 +140,7 @@ Device::Device(const DeviceOptions& options)
         link_->SetPushHandler(wire::DeviceServiceId::Pim, pim->PushHandler());
         pim_ = std::move(pim);
         input_ = std::make_shared<RemoteInput>(link_);
+        sounds_ = std::make_shared<RemoteSounds>(link_);
         link_->SetPushHandler(wire::DeviceServiceId::Input, [this](wire::WireReader& push) {
             uint8_t what = 0;
             bool on = false;
@@ -178,6 +181,7 @@ Device::Device(const DeviceOptions& options)
     network_ = std::make_shared<LocalNetwork>(*windows_);
     pim_ = std::make_shared<LocalPim>(root_ / kPimVolumeName);
     hotKeys_ = std::make_shared<LocalHotKeys>();
+    sounds_ = std::make_shared<LocalSounds>(clock_);
     input_ = std::make_shared<LocalInput>(
         *windows_, *hotKeys_, clock_, *screen_,
         [](const MSG& message) {

@@ -42,6 +42,7 @@ class ProcessWindows;
 class RegistryService;
 class RemoteObjects;
 class ShellExecuteLog;
+class SoundService;
 class TelephonyService;
 class WindowTable;
 
@@ -120,6 +121,8 @@ public:
     // The object-store volume \pim.vol: the device service's when linked.
     // Open databases hold it, so that one outliving the device stays safe.
     std::shared_ptr<PimService> sharedPim() const { return pim_; }
+    // What the device played: the device service's when linked.
+    SoundService& sounds() { return *sounds_; }
     void SetModulePath(std::u16string path) { modulePath_ = std::move(path); }
 
     // Top-level folders of the root that stand for inserted storage cards.
@@ -163,6 +166,7 @@ private:
     std::shared_ptr<NetworkService> network_;
     std::shared_ptr<PimService> pim_;
     std::shared_ptr<InputService> input_;
+    std::shared_ptr<SoundService> sounds_;
     std::vector<std::u16string> storageCards_;
 };
 

@@ -33,6 +33,8 @@ const char* HardwarePartName(HardwarePart part)
         return "bag0";
     case HardwarePart::SpeakerMode:
         return "speaker-mode";
+    case HardwarePart::WaveOutput:
+        return "wave";
     }
     return "?";
 }

@@ -8,6 +8,7 @@
 #include "platform/files/files.h"
 #include "platform/kernel/HandleTable.h"
 #include "platform/kernel/ProcessState.h"
+#include "platform/ossvcs/eventsound.h"
 #include "platform/ossvcs/wireless.h"
 #include "platform/phone/phone.h"
 #include "platform/shell/shell.h"
@@ -57,6 +58,10 @@ const std::array kShellExports{
 };
 const std::array kServicesExports{
     Export{u"PlayEventSound", 0, CodeWordAddress(SwitchableFunction::PlayEventSound)},
+    Export{u"", kEventSoundPlayOrdinal,
+           reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&EventSoundPlay))},
+    Export{u"", kEventSoundStopOrdinal,
+           reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&EventSoundStop))},
     Export{u"", kChangeRadioStateOrdinal,
            reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&ChangeRadioState))},
     Export{u"", kGetWirelessDevicesOrdinal,

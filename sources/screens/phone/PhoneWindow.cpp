@@ -7,7 +7,9 @@
 #include "app/TickCounter.h"
 #include "data/PhoneNumber.h"
 #include "phone/MessageWriter.h"
+#include "phone/MissedCallNotifier.h"
 #include "phone/PhoneControl.h"
+#include "phone/VolumeControl.h"
 #include "platform/gdi/text.h"
 #include "platform/kernel/ProcessState.h"
 #include "screens/ScreenHost.h"
@@ -35,6 +37,7 @@ PhoneWindow::PhoneWindow() : SkinElement(kElementId), InstanceSlot(this)
 PhoneWindow::~PhoneWindow()
 {
     MessageWriter::Logoff();
+    MissedCallNotifier::Stop();
 }
 
 uint32_t PhoneWindow::PromptState()
@@ -85,7 +88,20 @@ bool PhoneWindow::Notify(NotifyCode code)
         else if (newsTimer == 0)
             newsTimer = host->CreateTimer(kNewsPeriodMs, 0);
     }
+    MissedCallNotifier::Start();
     return SkinElement::Notify(code);
+}
+
+void PhoneWindow::OnShow(bool shown)
+{
+    // The volume keys step the call volume while the phone screens show.
+    if (VolumeControl* volume = *VolumeControl::Instance()) {
+        if (shown)
+            volume->RegisterVolumeKeys();
+        else
+            volume->UnregisterVolumeKeys();
+    }
+    SkinElement::OnShow(shown);
 }
 
 void PhoneWindow::Draw(Surface& surface, int x, int y)

@@ -44,6 +44,8 @@ public:
     // Applies the options each time, then passes the code on: the frame's
     // news timer runs while the news setting (flag 29) is on.
     bool Notify(NotifyCode code) override;
+    // Takes the volume keys as it shows and gives them back as it hides.
+    void OnShow(bool shown) override;
 
     void Draw(Surface& surface, int x, int y) override;
 

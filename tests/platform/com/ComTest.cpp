@@ -107,3 +107,31 @@ TEST_F(ComTest, CreateInstanceMakesTheDevicesClasses)
     EXPECT_EQ(CoCreateInstance(CLSID_ImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, nullptr),
               E_POINTER);
 }
+
+namespace {
+
+TEST(GuidTest, NewGuidsAreRandomVersionFourAndDiffer)
+{
+    GUID first{};
+    GUID second{};
+    ASSERT_EQ(CoCreateGuid(&first), S_OK);
+    ASSERT_EQ(CoCreateGuid(&second), S_OK);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first.Data3 >> 12, 4);
+    EXPECT_EQ(first.Data4[0] & 0xC0, 0x80);
+    EXPECT_EQ(CoCreateGuid(nullptr), E_INVALIDARG);
+}
+
+TEST(GuidTest, TheTextFormIsBracedCapitalHexAndNeedsItsWholeBuffer)
+{
+    const GUID guid{0x0123ABCD, 0x4567, 0x89EF, {0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10}};
+    WCHAR text[40];
+    std::fill(std::begin(text), std::end(text), WCHAR(0xFFFF));
+    EXPECT_EQ(StringFromGUID2(guid, text, 38), 0);
+    EXPECT_EQ(text[0], WCHAR(0xFFFF));
+    ASSERT_EQ(StringFromGUID2(guid, text, 39), 39);
+    EXPECT_EQ(std::u16string(text), u"{0123ABCD-4567-89EF-FEDC-BA9876543210}");
+    EXPECT_EQ(text[39], WCHAR(0xFFFF));
+}
+
+} // namespace

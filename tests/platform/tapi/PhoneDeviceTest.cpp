@@ -153,7 +153,7 @@ TEST_F(PhoneDeviceTest, VolumesAreReadByAnyOpenPhoneAndSetByItsOwnerWithAReply)
 
     DWORD volume = 0xdeadbeef;
     ASSERT_EQ(phoneGetVolume(monitor, PHONEHOOKSWITCHDEV_SPEAKER, &volume), 0);
-    EXPECT_EQ(volume, 0x8000u);
+    EXPECT_EQ(volume, 3u * 13107) << "as the device's settings say";
     EXPECT_EQ(phoneSetVolume(monitor, PHONEHOOKSWITCHDEV_SPEAKER, 0x1000), PHONEERR_NOTOWNER);
     EXPECT_EQ(phoneSetHookSwitch(monitor, PHONEHOOKSWITCHDEV_SPEAKER, PHONEHOOKSWITCHMODE_SPEAKER),
               PHONEERR_NOTOWNER);

@@ -28,7 +28,9 @@ constexpr size_t kKeptUssdAnswers = 16;
 constexpr char16_t kManufacturer[] = u"Simdevice";
 constexpr char16_t kModel[] = u"Simulated phone";
 constexpr char16_t kSerialNumber[] = u"358240051111110";
-constexpr DWORD kStartVolume = 0x8000;
+// The volume HKCU "ControlPanel\Phone" "Vol" starts with, so that a new
+// device's phone and its settings agree.
+constexpr DWORD kStartVolume = 3 * 13107;
 constexpr DWORD kMaxVolume = 0xFFFF;
 constexpr DWORD kLinearRecords = 3;
 

@@ -46,6 +46,14 @@ constexpr std::array kDefaults{
     DefaultValue{kProgramTodayItem, u"DLL", u"\\Program Files\\Tolvar\\TolvarToday.dll"},
     DefaultValue{kProgramTodayItem, u"Type", DWORD(4)},
     DefaultValue{kProgramTodayItem, u"Enabled", DWORD(0)},
+    DefaultValue{u"HKEY_CURRENT_USER\\ControlPanel\\SoundCategories\\Ring", u"InitVol", DWORD(5)},
+    DefaultValue{u"HKEY_CURRENT_USER\\ControlPanel\\SoundCategories\\Ring", u"Speaker", DWORD(1)},
+    DefaultValue{u"HKEY_CURRENT_USER\\ControlPanel\\SoundCategories\\Ring", u"AttenuationCategory", DWORD(1)},
+    // The system volume at its top; the phone's call volume at level 3 of 5.
+    DefaultValue{u"HKEY_CURRENT_USER\\ControlPanel\\Volume", u"Volume", DWORD(0xFFFFFFFF)},
+    DefaultValue{u"HKEY_CURRENT_USER\\ControlPanel\\Phone", u"Vol", DWORD(3 * 13107)},
+    DefaultValue{u"HKEY_CURRENT_USER\\ControlPanel\\Notifications\\ShellOverrides", u"SavedInCallVolume",
+                 DWORD(3 * 13107)},
 };
 
 // The letters that stand for the dial keys on a letter keyboard, in the

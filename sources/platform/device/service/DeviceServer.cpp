@@ -15,6 +15,7 @@
 #include "platform/device/service/ProcessServer.h"
 #include "platform/device/service/RegistryServer.h"
 #include "platform/device/service/ServedProcess.h"
+#include "platform/device/service/SoundServer.h"
 #include "platform/device/service/TelephonyServer.h"
 #include "platform/device/service/WindowServer.h"
 #include "platform/device/wire/ControlWire.h"
@@ -107,6 +108,7 @@ DeviceServer::DeviceServer(const std::filesystem::path& root, const DeviceServer
                                            [this](DWORD processId, std::vector<uint8_t> push) {
                                                return Push(processId, std::move(push));
                                            }));
+    AddService(wire::DeviceServiceId::Sounds, std::make_unique<SoundServer>(clock_));
     nextProcessId_ = kFirstProcessId;
 }
 

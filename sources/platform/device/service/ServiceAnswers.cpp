@@ -47,6 +47,13 @@ void AnswerNotificationCalls(CallTable& calls, NotificationService& notification
 #undef TOLVAR_ANSWER_NOTIFICATION_CALL
 }
 
+void AnswerSoundCalls(CallTable& calls, SoundService& sounds)
+{
+#define TOLVAR_ANSWER_SOUND_CALL(Name) calls.On<sound_calls::Name>(&sounds, &SoundService::Name);
+    TOLVAR_SOUND_CALLS(TOLVAR_ANSWER_SOUND_CALL)
+#undef TOLVAR_ANSWER_SOUND_CALL
+}
+
 void AnswerProcessCalls(CallTable& calls, ProcessService& processes)
 {
     calls.On<process_calls::Start>(&processes, &ProcessService::Start);
@@ -82,6 +89,7 @@ void AnswerObjectCalls(CallTable& calls, SharedObjectTable& table)
             const auto wait = std::chrono::milliseconds(std::min(limit, kMaxAwaitMilliseconds));
             return table.AwaitState(name, condition, wait) ? DWORD(NO_ERROR) : DWORD(WAIT_TIMEOUT);
         });
+    calls.On<object_calls::SetNamed>([&table](std::u16string_view name) { return table.SetNamed(name); });
 }
 
 std::vector<uint8_t> AnswerObjectRequest(const CallTable& calls, DWORD caller, WireReader& request)
@@ -89,7 +97,7 @@ std::vector<uint8_t> AnswerObjectRequest(const CallTable& calls, DWORD caller, W
     uint8_t call = 0;
     if (!request.U8(call))
         return StatusAnswer(ERROR_INVALID_PARAMETER);
-    if (caller == 0 && ObjectCall(call) != ObjectCall::AwaitState)
+    if (caller == 0 && ObjectCall(call) != ObjectCall::AwaitState && ObjectCall(call) != ObjectCall::SetNamed)
         return StatusAnswer(ERROR_ACCESS_DENIED);
     auto answer = calls.Answer(caller, call, request);
     return answer ? std::move(*answer) : StatusAnswer(ERROR_INVALID_PARAMETER);

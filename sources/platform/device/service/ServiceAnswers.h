@@ -8,6 +8,7 @@
 #include "platform/device/wire/NotificationWire.h"
 #include "platform/device/wire/ObjectWire.h"
 #include "platform/device/wire/ProcessWire.h"
+#include "platform/device/wire/SoundWire.h"
 
 #include <cstdint>
 #include <vector>
@@ -16,9 +17,10 @@ namespace platform::wire {
 
 void AnswerHotKeyCalls(CallTable& calls, HotKeyService& hotKeys);
 void AnswerNotificationCalls(CallTable& calls, NotificationService& notifications);
+void AnswerSoundCalls(CallTable& calls, SoundService& sounds);
 void AnswerProcessCalls(CallTable& calls, ProcessService& processes);
 void AnswerObjectCalls(CallTable& calls, SharedObjectTable& table);
-// A tool (caller 0) may only await an object's state.
+// A tool (caller 0) may only await an object's state and set a named event.
 std::vector<uint8_t> AnswerObjectRequest(const CallTable& calls, DWORD caller, WireReader& request);
 
 } // namespace platform::wire

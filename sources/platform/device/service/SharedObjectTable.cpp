@@ -75,6 +75,17 @@ DWORD SharedObjectTable::Set(DWORD process, uint32_t object)
     return WithEvent(process, object, [this](uint32_t id, Object& event) { Signal(id, event); });
 }
 
+DWORD SharedObjectTable::SetNamed(std::u16string_view name)
+{
+    std::lock_guard held(mutex_);
+    const auto found = names_.find(name);
+    if (found == names_.end())
+        return ERROR_FILE_NOT_FOUND;
+    Signal(found->second, objects_.at(found->second));
+    changed_.notify_all();
+    return NO_ERROR;
+}
+
 DWORD SharedObjectTable::Reset(DWORD process, uint32_t object)
 {
     return WithEvent(process, object, [](uint32_t, Object& event) { event.signalled = false; });

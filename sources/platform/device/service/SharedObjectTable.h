@@ -53,6 +53,9 @@ public:
     DWORD Set(DWORD process, uint32_t object);
     DWORD Reset(DWORD process, uint32_t object);
     DWORD Pulse(DWORD process, uint32_t object);
+    // Sets the event of that name, as a tool that holds no handle does;
+    // ERROR_FILE_NOT_FOUND when no event has the name.
+    DWORD SetNamed(std::u16string_view name);
     DWORD GetData(DWORD process, uint32_t object, uint64_t& data);
     DWORD SetData(DWORD process, uint32_t object, uint64_t data);
 

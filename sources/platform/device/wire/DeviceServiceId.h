@@ -29,9 +29,11 @@ enum class DeviceServiceId : uint8_t {
     Pim = 12,
     // Connectivity, host names, the packet data connection and the radios.
     Network = 13,
+    // What the device played: event sounds, rings and tones.
+    Sounds = 14,
 };
 
-inline constexpr DeviceServiceId kLastDeviceService = DeviceServiceId::Network;
+inline constexpr DeviceServiceId kLastDeviceService = DeviceServiceId::Sounds;
 
 enum class SessionCall : uint8_t {
     // The first request of a process: u32 host process id, text module path,

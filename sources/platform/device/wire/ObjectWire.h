@@ -30,6 +30,7 @@ enum class ObjectCall : uint8_t {
     Unwatch,
     GiveBack,
     AwaitState,
+    SetNamed,
 };
 
 enum class ObjectPush : uint8_t {
@@ -75,6 +76,8 @@ using GiveBack = StatusCall<ObjectCall::GiveBack, Status(uint32_t object, GrantK
 using AwaitState =
     StatusCall<ObjectCall::AwaitState,
                Status(std::u16string_view name, const ObjectCondition& condition, uint32_t limit)>;
+// Sets the named event; tools may make it too.
+using SetNamed = StatusCall<ObjectCall::SetNamed, Status(std::u16string_view name)>;
 } // namespace object_calls
 
 // The push that carries a grant, its service's byte first.

@@ -30,6 +30,7 @@ enum class MessagingPush : uint8_t;
 enum class NetworkServiceCall : uint8_t;
 enum class PimCall : uint8_t;
 enum class PimPush : uint8_t;
+enum class SoundCall : uint8_t;
 
 // Which service each kind of message belongs to.
 struct MessageService {
@@ -55,6 +56,7 @@ struct MessageService {
     static constexpr DeviceServiceId Of(NetworkServiceCall) { return DeviceServiceId::Network; }
     static constexpr DeviceServiceId Of(PimCall) { return DeviceServiceId::Pim; }
     static constexpr DeviceServiceId Of(PimPush) { return DeviceServiceId::Pim; }
+    static constexpr DeviceServiceId Of(SoundCall) { return DeviceServiceId::Sounds; }
 };
 
 template <typename Kind> WireWriter ServiceMessage(Kind kind)

@@ -1,4 +1,4 @@
-#include "ui/VolumeControl.h"
+#include "phone/VolumeControl.h"
 
 #include "app/Resources.h"
 #include "app/ScreenMetrics.h"
@@ -31,12 +31,6 @@ Edges EdgesOf(const RECT& rect)
 {
     return {rect.left, rect.top, rect.right, rect.bottom};
 }
-
-class LevelledVolumeControl : public VolumeControl {
-public:
-    using VolumeControl::SetShownAt;
-    using VolumeControl::SetShownLevel;
-};
 
 class VolumeControlTest : public DirectDrawUiTest {
 protected:
@@ -101,9 +95,9 @@ TEST_F(VolumeControlTest, DrawsTheBarFilledUpToTheLevelCentredInItsArea)
     constexpr int kTop = kY + (kHeight - kBarHeight) / 2;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LevelledVolumeControl bar;
+        VolumeControl bar;
         bar.OnResize(kWidth, kHeight);
-        bar.SetShownLevel(c.level);
+        bar.SetLevel(c.level);
         auto surface = MakeSurface(40, 60, kBackground);
 
         bar.Draw(*surface, kX + bar.rect().left, kY + bar.rect().top);
@@ -161,22 +155,16 @@ TEST_F(VolumeControlTest, AnAreaOfTheBarsOwnSizeLeavesItWhereItIs)
     EXPECT_EQ(EdgesOf(bar.rect()), (Edges{30, 40, 30, 40}));
 }
 
-TEST_F(VolumeControlTest, StartsHiddenInItsSlotAndForgetsWhenAKeyShowedItOnHiding)
+TEST_F(VolumeControlTest, StartsHiddenInItsSlot)
 {
     ASSERT_EQ(*VolumeControl::Instance(), nullptr);
     {
-        LevelledVolumeControl bar;
+        VolumeControl bar;
         EXPECT_EQ(bar.id(), VolumeControl::kElementId);
         EXPECT_EQ(*VolumeControl::Instance(), &bar);
         EXPECT_EQ(bar.visibility(), Visibility::Hidden);
         EXPECT_EQ(bar.level(), 0u);
-
-        bar.SetVisible(true);
-        bar.SetShownAt(1234);
-        bar.OnShow(true);
-        EXPECT_EQ(bar.shownAt(), 1234u);
-        bar.SetVisible(false);
-        EXPECT_EQ(bar.shownAt(), 0u);
+        EXPECT_FALSE(bar.hasWorker());
     }
     EXPECT_EQ(*VolumeControl::Instance(), nullptr);
 }
