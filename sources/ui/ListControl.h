@@ -190,8 +190,6 @@ private:
     // A running movement ran past an end: it turns into an overshoot from
     // that end.
     void StartOvershoot(uint32_t now);
-    // Control coordinates of a point of the main window; false outside.
-    bool ToControl(POINT point, POINT& local) const;
 
     void MoveFirstVisible();
     // Paints the items of [from, to) of the content into the buffer; -1

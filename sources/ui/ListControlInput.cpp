@@ -35,13 +35,6 @@ void ListControl::Process()
         EditControlManager::Instance().EndEdit(true);
 }
 
-bool ListControl::ToControl(POINT point, POINT& local) const
-{
-    const RECT screen = ScreenRect();
-    local = {point.x - screen.left, point.y - screen.top};
-    return Contains(screen, point);
-}
-
 void ListControl::ProcessPointer(uint32_t now)
 {
     const InputQueue& input = InputQueue::Instance();
@@ -53,7 +46,7 @@ void ListControl::ProcessPointer(uint32_t now)
     }
     if (gesture == Gesture::Press) {
         POINT local{};
-        if (ToControl(input.currentPoint(), local))
+        if (ToLocal(input.currentPoint(), local))
             OnPress(local, now);
         return;
     }
@@ -87,7 +80,7 @@ void ListControl::OnDragOrRelease(Gesture gesture, POINT point, int dy, uint32_t
     if (longPressArmed_ && now - motion_.windowStart() > kLongPressMs) {
         longPressArmed_ = false;
         POINT local{};
-        if (ToControl(point, local)) {
+        if (ToLocal(point, local)) {
             const int index = ItemAtOffset(offset_ + local.y);
             if (const ListItem* item = GetItem(index)) {
                 if (OnItemPress(index, local.x, offset_ + local.y - item->top))
@@ -117,7 +110,7 @@ void ListControl::OnRelease(POINT point, uint32_t now)
 void ListControl::OnTap(POINT point)
 {
     POINT local{};
-    if (!ToControl(point, local))
+    if (!ToLocal(point, local))
         return;
     if (IsEditOpen()) {
         EditControlManager& edit = EditControlManager::Instance();

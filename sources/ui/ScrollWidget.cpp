@@ -18,11 +18,6 @@ int PositiveModulo(int value, int divisor)
     return rest < 0 ? rest + divisor : rest;
 }
 
-bool Contains(const RECT& rect, POINT point)
-{
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-
 } // namespace
 
 ScrollWidget::ScrollWidget() : SkinElement(-1)
@@ -207,13 +202,6 @@ void ScrollWidget::Process()
     StepMovement(now);
 }
 
-bool ScrollWidget::ToStrip(POINT point, POINT& local) const
-{
-    const RECT screen = ScreenRect();
-    local = {point.x - screen.left, point.y - screen.top};
-    return Contains(screen, point);
-}
-
 void ScrollWidget::ProcessPointer(uint32_t now)
 {
     const InputQueue& input = InputQueue::Instance();
@@ -224,7 +212,7 @@ void ScrollWidget::ProcessPointer(uint32_t now)
     }
     if (gesture == Gesture::Press) {
         POINT local{};
-        if (!ToStrip(input.currentPoint(), local))
+        if (!ToLocal(input.currentPoint(), local))
             return;
         pressed_ = true;
         pressTime_ = now;
@@ -267,7 +255,7 @@ void ScrollWidget::OnRelease(POINT point, uint32_t now)
 void ScrollWidget::OnTap(POINT point)
 {
     POINT local{};
-    const int index = ToStrip(point, local) ? EntryAt(position_ - height() / 2 + int(local.y)) : -1;
+    const int index = ToLocal(point, local) ? EntryAt(position_ - height() / 2 + int(local.y)) : -1;
     if (index < 0) {
         Snap(kSnapMs);
         return;

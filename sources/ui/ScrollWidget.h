@@ -103,7 +103,6 @@ private:
     int EntryNearPosition() const;
     // Snaps to the entry at the position unless it already rests there.
     void Snap(uint32_t duration);
-    bool ToStrip(POINT point, POINT& local) const;
     void ProcessPointer(uint32_t now);
     void OnRelease(POINT point, uint32_t now);
     void OnTap(POINT point);

@@ -190,6 +190,14 @@ RECT SkinElement::ScreenRect() const
     return screen;
 }
 
+bool SkinElement::ToLocal(POINT point, POINT& local) const
+{
+    const RECT screen = ScreenRect();
+    local = {point.x - screen.left, point.y - screen.top};
+    return point.x >= screen.left && point.x < screen.right && point.y >= screen.top &&
+           point.y < screen.bottom;
+}
+
 void SkinElement::Invalidate(const RECT* rect)
 {
     RequestRedraw();

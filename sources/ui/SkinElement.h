@@ -88,6 +88,9 @@ public:
     void Invalidate(const RECT* rect = nullptr);
     // The element's rectangle in screen coordinates.
     RECT ScreenRect() const;
+    // A screen point in the element's own coordinates; true when it lies on
+    // the element.
+    bool ToLocal(POINT point, POINT& local) const;
 
     // Shows popup over this element, or queues it while another shows.
     template <std::derived_from<SkinElement> T>
