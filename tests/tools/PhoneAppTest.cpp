@@ -316,7 +316,9 @@ TEST_F(PhoneAppTest, AnOfferingCallRingsUntilTheStopEventIsSetOrTheOfferEnds)
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
         CallArrives();
-        ASSERT_EQ(Rings().size(), ++rings);
+        // The ring starts after the windows show.
+        ++rings;
+        ASSERT_TRUE(AwaitPhoneApp([&] { return Rings().size() == rings; }));
         const platform::SoundPlay ring = Rings().back();
         EXPECT_EQ(ring.file, u"\\Windows\\Ring.wav");
         EXPECT_EQ(ring.lengthMs, platform::kRingLengthMs) << "a ring lasts until it is stopped";
