@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -228,25 +229,24 @@ std::u16string WindowTitle(HWND window)
     return std::u16string(title, size_t(std::max(length, 0)));
 }
 
-bool IsPhoneDialog(HWND dialog)
+bool IsPhoneDialog(HWND dialog, std::span<const ClassedWindow> children)
 {
-    if (HasChildChain(dialog, {u"Worker", u"DISPLAYCLASS", u"PIEHTML"}))
+    if (HasChildChain(children, {u"Worker", u"DISPLAYCLASS", u"PIEHTML"}))
         return false;
     if (WindowTitle(dialog) == State().title)
         return true;
-    return std::ranges::any_of(ChildWindows(dialog), [](HWND child) {
-        return WindowClassName(child).find(kPhoneChildMark) != std::u16string::npos;
+    return std::ranges::any_of(children, [](const ClassedWindow& child) {
+        return child.className.find(kPhoneChildMark) != std::u16string::npos;
     });
 }
 
-PhoneWindowKind DialogKind(HWND dialog)
+PhoneWindowKind DialogKind(std::span<const ClassedWindow> children)
 {
     size_t buttons = 0;
-    for (const HWND child : ChildWindows(dialog)) {
-        const std::u16string className = WindowClassName(child);
-        if (className == kPhoneButtonClass)
+    for (const ClassedWindow& child : children) {
+        if (child.className == kPhoneButtonClass)
             ++buttons;
-        else if (className == kDialPadClass)
+        else if (child.className == kDialPadClass)
             buttons += kDialPadControlWeight;
     }
     return buttons < kDialPadButtons ? PhoneWindowKind::CallDialog : PhoneWindowKind::DialPad;
@@ -259,14 +259,17 @@ bool TakeOverDialogs()
         if (State().table.Contains(window))
             continue;
         const std::u16string className = WindowClassName(window);
-        if (className == kDialogClass && IsPhoneDialog(window)) {
-            if (TakeOver(window, DialogKind(window))) {
-                grew = true;
-                if (!State().restored)
-                    MoveMenuBarAway(window);
-            }
-        } else if (className == kDialClass) {
+        if (className == kDialClass) {
             grew = TakeOver(window, PhoneWindowKind::CallLog) || grew;
+            continue;
+        }
+        if (className != kDialogClass)
+            continue;
+        const std::vector<ClassedWindow> children = ClassedChildWindows(window);
+        if (IsPhoneDialog(window, children) && TakeOver(window, DialogKind(children))) {
+            grew = true;
+            if (!State().restored)
+                MoveMenuBarAway(window);
         }
     }
     return grew;

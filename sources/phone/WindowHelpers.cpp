@@ -57,22 +57,41 @@ std::vector<HWND> TopLevelWindows()
     return windows;
 }
 
+std::vector<ClassedWindow> ClassedChildWindows(HWND window)
+{
+    std::vector<ClassedWindow> children;
+    for (const HWND child : ChildWindows(window))
+        children.push_back({.window = child, .className = WindowClassName(child)});
+    return children;
+}
+
 bool HasChildChain(HWND window, std::initializer_list<std::u16string_view> classes)
 {
-    std::vector<HWND> level{window};
-    for (const std::u16string_view className : classes) {
+    return HasChildChain(ClassedChildWindows(window), classes);
+}
+
+bool HasChildChain(std::span<const ClassedWindow> children,
+                   std::initializer_list<std::u16string_view> classes)
+{
+    if (classes.size() == 0)
+        return true;
+    std::vector<HWND> level;
+    for (const ClassedWindow& child : children) {
+        if (child.className == *classes.begin())
+            level.push_back(child.window);
+    }
+    for (auto className = std::next(classes.begin()); !level.empty() && className != classes.end();
+         ++className) {
         std::vector<HWND> next;
         for (const HWND parent : level) {
             for (const HWND child : ChildWindows(parent)) {
-                if (HasWindowClass(child, className))
+                if (HasWindowClass(child, *className))
                     next.push_back(child);
             }
         }
-        if (next.empty())
-            return false;
         level = std::move(next);
     }
-    return true;
+    return !level.empty();
 }
 
 bool IsOwnedBy(HWND window, HWND owner)

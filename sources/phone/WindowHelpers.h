@@ -8,6 +8,7 @@
 #include "platform/base/types.h"
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,9 +23,20 @@ bool HasWindowClass(HWND window, std::u16string_view className);
 std::vector<HWND> ChildWindows(HWND window);
 // The top-level windows in z-order, topmost first.
 std::vector<HWND> TopLevelWindows();
+// A window with its class name, read once for the several questions asked of
+// it: each read of another program's window is a trip to the device.
+struct ClassedWindow {
+    HWND window = 0;
+    std::u16string className;
+};
+// The direct children with their classes, first to last.
+std::vector<ClassedWindow> ClassedChildWindows(HWND window);
 // True when the window has a child of the first class that has a child of the
 // second, and so on down the chain.
 bool HasChildChain(HWND window, std::initializer_list<std::u16string_view> classes);
+// The same, starting from the window's children as already read.
+bool HasChildChain(std::span<const ClassedWindow> children,
+                   std::initializer_list<std::u16string_view> classes);
 // The owner chain of the window (GW_OWNER, repeatedly) reaches owner.
 bool IsOwnedBy(HWND window, HWND owner);
 

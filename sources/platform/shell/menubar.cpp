@@ -4,6 +4,7 @@
 #include "platform/shell/shell.h"
 #include "platform/windows/metrics.h"
 #include "platform/windows/window.h"
+#include "platform/windows/windowing.h"
 
 #include <array>
 
@@ -74,18 +75,11 @@ HWND SHFindMenuBar(HWND window)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    struct Search {
-        HWND owner;
-        HWND bar = 0;
-    } search{window};
-    EnumWindows(
-        [](HWND top, LPARAM data) -> BOOL {
-            auto& search = *reinterpret_cast<Search*>(data);
-            if (GetWindow(top, GW_OWNER) != search.owner || !IsMenuBarClass(top))
-                return TRUE;
-            search.bar = top;
-            return FALSE;
-        },
-        LPARAM(&search));
-    return search.bar;
+    // The windows it owns come in one answer, where walking every top-level
+    // window would ask for each one's owner.
+    for (const HWND owned : platform::windowing::Table().Owned(window)) {
+        if (IsMenuBarClass(owned))
+            return owned;
+    }
+    return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace platform::windowing;
 
@@ -30,8 +31,18 @@ BOOL EnumWindows(WNDENUMPROC callback, LPARAM data)
         return FALSE;
     }
     platform::WindowTable& table = Table();
-    for (HWND top : table.Children(table.root())) {
-        if (table.Exists(top) && !callback(top, data))
+    const std::vector<HWND> tops = table.Children(table.root());
+    // A window the callback destroyed is skipped. Only the windows known
+    // here for nothing are checked: another process's window may go at any
+    // moment anyway, and asking the device for each would cost a trip apiece.
+    std::vector<bool> known;
+    known.reserve(tops.size());
+    for (const HWND top : tops)
+        known.push_back(table.ThreadAtHand(top).has_value());
+    for (size_t i = 0; i < tops.size(); ++i) {
+        if (known[i] && !table.Exists(tops[i]))
+            continue;
+        if (!callback(tops[i], data))
             return FALSE;
     }
     return TRUE;

@@ -173,6 +173,20 @@ TEST_F(WindowDataTest, EnumWindowsWalksTopLevelWindowsFromTheTopUntilToldToStop)
     Walk first{.seen = {}, .stopAfter = 1};
     EXPECT_FALSE(EnumWindows(collect, LPARAM(&first)));
     EXPECT_EQ(first.seen, (std::vector{top}));
+
+    struct Destroying {
+        HWND victim;
+        std::vector<HWND> seen;
+    } destroying{.victim = bottom, .seen = {}};
+    EXPECT_TRUE(EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* walk = reinterpret_cast<Destroying*>(data);
+            walk->seen.push_back(window);
+            DestroyWindow(walk->victim);
+            return TRUE;
+        },
+        LPARAM(&destroying)));
+    EXPECT_EQ(destroying.seen, (std::vector{top})) << "a window the walk destroyed is not handed on";
 }
 
 TEST_F(WindowDataTest, TheListShowsEachWindowAfterItsParent)
