@@ -6,6 +6,7 @@
 #include "app/Resources.h"
 #include "app/TextHelpers.h"
 #include "data/ContactsDatabase.h"
+#include "data/ContactsListener.h"
 #include "data/NameFormat.h"
 #include "data/PhoneNumber.h"
 #include "data/Poom.h"
@@ -252,6 +253,21 @@ int ContactRecord::FavouriteCount() const
 {
     return int(
         std::count_if(favouriteSlots.begin(), favouriteSlots.end(), [](DWORD slot) { return slot != 0; }));
+}
+
+void ContactRecord::SetSpeedDial(int index, DWORD key)
+{
+    if (index < 0 || index >= kPhoneIndexCount)
+        return;
+    DWORD& stored = speedDialKeys[size_t(index)];
+    if (stored == key)
+        return;
+    const DWORD previous = stored;
+    stored = key;
+    if (ContactsDatabase::IsReady())
+        ContactsDatabase::UpdateSpeedDial(*this, key != 0, key != 0 ? key : previous);
+    ContactsDatabase::SaveCache();
+    ContactsListener::NotifyChanged(*this, 0);
 }
 
 void ContactRecord::SetSecondaryField(int number, std::u16string_view text)

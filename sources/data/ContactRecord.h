@@ -72,6 +72,11 @@ public:
     void DropEmptyFavourites();
     void DropEmptySpeedDials();
     int FavouriteCount() const;
+    // Gives the phone of the index the speed-dial key (0 for none); once the
+    // contacts are ready the platform's speed-dial list follows. The cache is
+    // saved and the change announced. An unchanged key, or an index outside
+    // 0 to 9, does nothing.
+    void SetSpeedDial(int index, DWORD key);
 
     // Numbers 1 to 3; others are ignored.
     void SetSecondaryField(int number, std::u16string_view text);

@@ -14,6 +14,7 @@
 #include "data/ProgressTracker.h"
 #include "data/RecordBuffer.h"
 #include "platform/objectstore/dbnotify.h"
+#include "platform/objectstore/objectstore.h"
 
 #include <array>
 #include <cstdint>
@@ -25,6 +26,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+class FileWriter;
 
 namespace ContactsDatabase {
 
@@ -115,6 +118,43 @@ bool ReadContactRecord(ContactRecord& record, HANDLE database, RecordBuffer& buf
 // Reads the categories and notes of a store contact through the contacts
 // object model, which gives them whole where a record read may cut them.
 void ReadLongTexts(ContactRecord& record);
+
+// Writes the contacts cache (every contact of the map, then the pending SIM
+// contacts) and the favourites cache (whole copies of the contacts with a
+// favourite), each copied over its companion once it is written whole. Does
+// nothing until the contacts are ready.
+void SaveCache();
+// A contact in the contacts cache keeps what the store does not: its photo,
+// ring tone, default number, speed dials and favourites, with the name and
+// mobile number that tell it again. The favourites cache keeps the names and
+// phones too, for readers without the store.
+enum class CacheRecord { Short, Full };
+void WriteRecord(FileWriter& writer, const ContactRecord& contact, CacheRecord form);
+// The contacts cache merges into the contacts of the map; the favourites
+// cache adds its contacts to the map.
+enum class CacheMode { Contacts, Favourites };
+enum class CacheLoad { Missing, Loaded, Unreadable };
+// A file of a version the mode does not read is deleted (in the contacts
+// mode with every photo) and counts as loaded. An unreadable file may have
+// been merged in part; the tracker's step is ended either way.
+CacheLoad LoadCache(std::u16string_view path, CacheMode mode, ProgressTracker* progress);
+
+// Finds the platform's speed-dial database of \pim.vol once and keeps its
+// object id; false while it cannot be found.
+bool FindSpeedDialDatabase();
+// Gives the contacts the speed-dial keys and favourites of the platform's
+// speed-dial list, and the voicemail number. False when the list cannot be
+// found.
+bool RebuildSpeedDials();
+// One record of the speed-dial list; a record that is not a contact's phone
+// under keys 2 to 9 or the voicemail number, or whose blob does not hold
+// what it is read for, is ignored.
+void ApplySpeedDialRecord(std::span<const CEPROPVAL> properties);
+// Adds the contact's phone that has the key to the platform's speed-dial
+// list, or removes the key's entry. SIM contacts and key 1 (the voicemail)
+// are never written: false. A removal is true unless the list cannot be
+// found; an addition is what the phone library answers.
+bool UpdateSpeedDial(ContactRecord& contact, bool add, DWORD key);
 
 // Takes over the source's store data into a contact of the map, marking in
 // its changeFlags what changed; the contact keeps its favourites, speed dials

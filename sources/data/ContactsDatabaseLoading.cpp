@@ -273,6 +273,47 @@ bool StartLoadingThread(ProgressTracker* progress)
     return false;
 }
 
+// The favourites cache, else its companion when it is missing; the contacts
+// stay unready, so nothing is told and nothing is saved.
+bool LoadFavourites()
+{
+    const std::u16string& main = Files().favouritesCache;
+    const std::u16string& path = FileExists(main) ? main : Files().favouritesCacheCopy;
+    if (LoadCache(path, CacheMode::Favourites, nullptr) == CacheLoad::Unreadable) {
+        WriteLogWarning(u"Contacts DB: initialization");
+        return false;
+    }
+    ContactsListener::NotifyReloaded();
+    return true;
+}
+
+// The contacts cache; the speed-dial list stands in for a missing one, the
+// companion for one that cannot be read, without what the failed read had
+// added to the pending SIM contacts.
+void LoadContactsCache(ProgressTracker* progress)
+{
+    const size_t pending = PendingSimContacts().size();
+    bool damaged = false;
+    try {
+        const CacheLoad loaded = LoadCache(Files().contactsCache, CacheMode::Contacts, progress);
+        if (loaded == CacheLoad::Missing)
+            RebuildSpeedDials();
+        damaged = loaded == CacheLoad::Unreadable;
+    } catch (...) {
+        damaged = true;
+    }
+    if (!damaged)
+        return;
+    WriteLogWarning(u"ITP: 2");
+    PendingSimContacts().resize(pending);
+    try {
+        if (LoadCache(Files().contactsCacheCopy, CacheMode::Contacts, progress) == CacheLoad::Unreadable)
+            WriteLogWarning(u"ITP: 2 backup");
+    } catch (...) {
+        WriteLogWarning(u"ITP: 2 backup");
+    }
+}
+
 } // namespace
 
 bool Start(std::u16string_view dataFolder, LoadForm form, ProgressTracker* progress)
@@ -281,10 +322,8 @@ bool Start(std::u16string_view dataFolder, LoadForm form, ProgressTracker* progr
         Reset();
         SetDataFolder(dataFolder);
         CreateFolderTree(ImagesFolder(), FolderCreation::WithParents);
-        if (form == LoadForm::FavouritesOnly) {
-            ContactsListener::NotifyReloaded();
-            return true;
-        }
+        if (form == LoadForm::FavouritesOnly)
+            return LoadFavourites();
         SetLoading(true);
         if (StartLoadingThread(progress))
             return true;
@@ -320,6 +359,7 @@ DWORD InitThreadProc(ProgressTracker* progress)
     } catch (...) {
         WriteLogWarning(u"ITP: 1");
     }
+    LoadContactsCache(progress);
     // The contacts are ready once the categories and the companies, read
     // here too, are; the rest of the loading leaves the map alone.
     SetReady(true);

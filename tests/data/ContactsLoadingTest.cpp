@@ -135,10 +135,11 @@ TEST_F(ContactsLoadingTest, ProgressRunsUpToTheStoreShareAndEndsInFinished)
 
     Load(&tracker);
 
-    // The store's records are 80 of the loading's 100 parts.
+    // The store's records are 80 of the loading's 100 parts, the missing
+    // contacts cache 5 more.
     ASSERT_THAT(tracker.values, Not(IsEmpty()));
     EXPECT_EQ(tracker.values.front(), 200u);
-    EXPECT_EQ(tracker.values.back(), 800u);
+    EXPECT_EQ(tracker.values.back(), 850u);
     EXPECT_TRUE(std::ranges::is_sorted(tracker.values));
     EXPECT_EQ(tracker.finished, 1);
     EXPECT_TRUE(ContactsDatabase::IsReady());

@@ -98,6 +98,12 @@ protected:
 
     // Runs the loading on this thread.
     void Load(ProgressTracker* progress = nullptr) { ContactsDatabase::InitThreadProc(progress); }
+    // The loading run again on the same store, as at the next start.
+    void Reload()
+    {
+        ContactsDatabase::Reset();
+        Load();
+    }
 
     const ContactRecord* Contact(int32_t id) const
     {

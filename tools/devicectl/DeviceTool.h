@@ -76,6 +76,9 @@ int ContactCommand(DeviceTool& tool, const Arguments& arguments);
 // category add NAME | category rename NAME NEW | category del NAME |
 // category list
 int CategoryCommand(DeviceTool& tool, const Arguments& arguments);
+// speeddial set KEY CONTACT PHONE | speeddial voicemail NUMBER |
+// speeddial del KEY | speeddial list
+int SpeedDialCommand(DeviceTool& tool, const Arguments& arguments);
 // store dump
 int StoreCommand(DeviceTool& tool, const Arguments& arguments);
 // today: the Today screen's items

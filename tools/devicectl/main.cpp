@@ -85,6 +85,13 @@
 //                                  by ", "), notes or picture (a host file)
 //   category add|del NAME | category rename NAME NEW | category list
 //                                  the contact categories: id and name
+//   speeddial set KEY CONTACT PHONE  a contact's phone (FIELD as for contact:
+//                                  mobile, work, ...) gets the speed-dial key
+//   speeddial voicemail NUMBER     the voicemail number, speed-dial key 1
+//   speeddial del KEY              the key's speed-dial entry goes
+//   speeddial list                 lists the speed-dial entries: KEY contact
+//                                  ID PHONE, KEY voicemail NUMBER, or KEY
+//                                  number NUMBER NAME
 //   store dump                     lists \pim.vol: databases, records and
 //                                  their properties
 //   today                          the Today screen's items: name, library,
@@ -134,6 +141,7 @@ constexpr const char* kUsage =
     "  sim mailbox [NUMBER|hex HEX|clear] | callpol | state [NAME VALUE]\n"
     "  contact add FIELD=VALUE... | contact set ID FIELD=VALUE... | contact del ID | contact list\n"
     "  category add NAME | category rename NAME NEW | category del NAME | category list\n"
+    "  speeddial set KEY CONTACT PHONE | speeddial voicemail NUMBER | speeddial del KEY | speeddial list\n"
     "  store dump | today | sounds | event set NAME\n";
 
 int StopDevice(DeviceTool& tool)
@@ -221,6 +229,8 @@ int main(int argc, char** argv)
         result = ContactCommand(tool, rest);
     else if (command == "category")
         result = CategoryCommand(tool, rest);
+    else if (command == "speeddial")
+        result = SpeedDialCommand(tool, rest);
     else if (command == "store")
         result = StoreCommand(tool, rest);
     else if (command == "today")

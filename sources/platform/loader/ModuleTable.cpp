@@ -82,6 +82,8 @@ bool IsExported(const Export& each)
 const std::array kPhoneExports{
     Export{u"", kPhonePlaceCallOrdinal,
            reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&PhonePlaceCall))},
+    Export{u"", kPhoneAddSpeedDialOrdinal,
+           reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&PhoneAddSpeedDial))},
 };
 const std::array kModules{
     Module{u"aygshell", kShellExports},

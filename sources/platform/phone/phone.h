@@ -29,3 +29,12 @@ inline constexpr DWORD kPhoneCallRequestSize = 28;
 inline constexpr WORD kPhonePlaceCallOrdinal = 5;
 
 LONG PhonePlaceCall(const PHONECALLREQUEST* request);
+
+// The phone library's creation of a speed-dial entry, its export ordinal 6,
+// under our own name: the number, with the name to show for it, under a key
+// from 1 to 99 of the platform's speed-dial list, in place of any entry the
+// key had. The flags must be 0. S_OK, or a negative status: E_INVALIDARG for
+// a bad request or an empty number, else the store's error as an HRESULT.
+inline constexpr WORD kPhoneAddSpeedDialOrdinal = 6;
+
+HRESULT PhoneAddSpeedDial(DWORD flags, DWORD key, LPCWSTR name, LPCWSTR number);

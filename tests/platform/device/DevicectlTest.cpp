@@ -330,6 +330,37 @@ TEST_F(DevicectlTest, ShowsAndSetsTheRadiosTheDataConnectionTheNetworkAndTheBlue
 }
 
 } // namespace
+
+TEST_F(DevicectlTest, WritesTheSpeedDialListAsTheContactsApplicationDoes)
+{
+    const auto [addCode, added] = Devicectl({"contact", "add", "last=Byron", "mobile=+44 20", "car=0777"});
+    ASSERT_EQ(addCode, 0);
+    const std::string id = added.substr(0, added.find('\n'));
+
+    ASSERT_EQ(Devicectl({"speeddial", "set", "2", id, "car"}).first, 0);
+    ASSERT_EQ(Devicectl({"speeddial", "voicemail", "+49171"}).first, 0);
+    ASSERT_EQ(Devicectl({"speeddial", "set", "2", id, "mobile"}).first, 0) << "in place of the key's entry";
+    EXPECT_EQ(Devicectl({"speeddial", "list"}),
+              std::make_pair(0, "2 contact " + id + " mobile\n1 voicemail +49171\n"));
+
+    ASSERT_EQ(Devicectl({"speeddial", "del", "2"}).first, 0);
+    EXPECT_EQ(Devicectl({"speeddial", "list"}), std::make_pair(0, std::string("1 voicemail +49171\n")));
+    EXPECT_EQ(Devicectl({"speeddial", "del", "2"}).first, 1) << "it is gone";
+    EXPECT_EQ(Devicectl({"speeddial", "set", "3", "0x80000077", "mobile"}).first, 1) << "no such contact";
+    EXPECT_EQ(Devicectl({"speeddial", "set", "100", id, "mobile"}).first, 1) << "the list's keys end at 99";
+
+    for (const std::vector<std::string>& wrong :
+         std::vector<std::vector<std::string>>{{"speeddial", "set", "3", id, "first"},
+                                               {"speeddial", "set", "3", id},
+                                               {"speeddial", "set", "three", id, "mobile"},
+                                               {"speeddial", "del", "x"},
+                                               {"speeddial", "list", "all"},
+                                               {"speeddial"}}) {
+        SCOPED_TRACE(wrong.size() > 1 ? wrong[1] : wrong[0]);
+        EXPECT_EQ(Devicectl(wrong).first, 2);
+    }
+}
+
 TEST_F(DevicectlTest, WritesContactsAndCategoriesAndDumpsTheStore)
 {
     const auto picture =

@@ -1,0 +1,410 @@
+#include "app/FileHelpers.h"
+#include "app/FileReader.h"
+#include "app/FileWriter.h"
+#include "app/Log.h"
+#include "data/ContactsDatabase.h"
+#include "data/ContactsListener.h"
+
+#include <array>
+#include <cstdint>
+
+namespace ContactsDatabase {
+
+namespace {
+
+constexpr DWORD kWrittenVersion = 8;
+
+using Field = CompactText ContactRecord::*;
+
+// The texts of a favourites cache record after the program's own data.
+constexpr std::array<Field, 15> kFullRecordTexts = {
+    &ContactRecord::firstName,   &ContactRecord::middleName,     &ContactRecord::lastName,
+    &ContactRecord::mobilePhone, &ContactRecord::carPhone,       &ContactRecord::homePhone,
+    &ContactRecord::homePhone2,  &ContactRecord::workPhone,      &ContactRecord::workPhone2,
+    &ContactRecord::workFax,     &ContactRecord::homeFax,        &ContactRecord::pagerPhone,
+    &ContactRecord::radioPhone,  &ContactRecord::preferredPhone, &ContactRecord::tenthPhone,
+};
+
+// The smallest a record of each layout can be: every text empty.
+constexpr uint64_t kTextSize = 4;
+constexpr uint64_t kTableSize = 4 * kPhoneIndexCount;
+constexpr uint64_t kOwnDataSize = 2 * kTextSize + 4 + kTableSize;
+constexpr uint64_t kSpeedDialSize = kTableSize;
+
+uint64_t SmallestShortRecord(DWORD version)
+{
+    const uint64_t speedDials = version >= 7 ? kSpeedDialSize : 0;
+    return version == 4 ? 4 + kOwnDataSize : 4 + 2 * kTextSize + kOwnDataSize + speedDials;
+}
+
+uint64_t SmallestFullRecord(DWORD version)
+{
+    return 4 + kOwnDataSize + (version >= 7 ? kSpeedDialSize : 0) + kFullRecordTexts.size() * kTextSize;
+}
+
+int32_t ReadI32(FileReader& reader)
+{
+    DWORD value = 0;
+    reader.ReadU32(value);
+    return int32_t(value);
+}
+
+std::u16string ReadText(FileReader& reader)
+{
+    std::u16string text;
+    reader.ReadString(text);
+    return text;
+}
+
+void ReadTable(FileReader& reader, std::array<DWORD, kPhoneIndexCount>& table)
+{
+    std::array<BYTE, kTableSize> bytes;
+    if (!reader.Read(bytes.data(), bytes.size()))
+        throw FileReadError();
+    for (size_t word = 0; word < table.size(); ++word) {
+        const BYTE* at = &bytes[word * 4];
+        table[word] = DWORD(at[0]) | DWORD(at[1]) << 8 | DWORD(at[2]) << 16 | DWORD(at[3]) << 24;
+    }
+}
+
+// A count of records that the rest of the file cannot hold is refused before
+// anything is made for them.
+void CheckCount(const FileReader& reader, DWORD count, uint64_t smallestRecord, uint64_t after = 0)
+{
+    if (count * smallestRecord + after > reader.BytesLeft())
+        throw FileReadError();
+}
+
+// A photo is a file of the images folder: a name that reaches out of it is
+// no photo, so that a damaged file can neither show nor delete files
+// elsewhere.
+std::u16string PhotoName(std::u16string name)
+{
+    if (name.find_first_of(u"\\/:") != std::u16string::npos || name == u"." || name == u"..")
+        return {};
+    return name;
+}
+
+// What the program keeps of a contact that the store does not, in the cache's
+// order; version 6 has no speed dials.
+enum class SpeedDials { Absent, Present };
+
+void ReadOwnData(FileReader& reader, ContactRecord& contact, SpeedDials speedDials)
+{
+    contact.photoFileName = PhotoName(ReadText(reader));
+    contact.ringTone = ReadText(reader);
+    contact.defaultPhoneIndex = ReadI32(reader);
+    if (speedDials == SpeedDials::Present)
+        ReadTable(reader, contact.speedDialKeys);
+    ReadTable(reader, contact.favouriteSlots);
+}
+
+// In one write: a cache of many contacts is mostly these tables.
+void WriteTable(FileWriter& writer, const std::array<DWORD, kPhoneIndexCount>& table)
+{
+    std::array<BYTE, kTableSize> bytes;
+    for (size_t word = 0; word < table.size(); ++word) {
+        for (size_t byte = 0; byte < 4; ++byte)
+            bytes[word * 4 + byte] = BYTE(table[word] >> (8 * byte));
+    }
+    writer.Write(bytes.data(), bytes.size());
+}
+
+void Repair(ContactRecord& contact)
+{
+    contact.FixDefaultPhone();
+    contact.DropEmptyFavourites();
+    contact.DropEmptySpeedDials();
+}
+
+ContactRecord* InMap(int32_t id)
+{
+    const auto found = Contacts().find(id);
+    return found == Contacts().end() ? nullptr : found->second.get();
+}
+
+// Whether the map's contact is the one the cache knew under its id: by its
+// last name, or by its mobile number when it has no last name.
+bool SamePerson(const ContactRecord& contact, std::u16string_view lastName, std::u16string_view mobile)
+{
+    if (contact.lastName.empty())
+        return PhoneNumber::Equal(contact.mobilePhone.view(), mobile);
+    return contact.lastName.view() == lastName;
+}
+
+// The first contact of the map with both the last name and the mobile
+// number, one of them set; null for none.
+ContactRecord* FindByNameAndMobile(std::u16string_view lastName, std::u16string_view mobile)
+{
+    for (const auto& [id, contact] : Contacts()) {
+        if ((contact->lastName.empty() && contact->mobilePhone.empty()) ||
+            contact->lastName.view() != lastName || !PhoneNumber::Equal(contact->mobilePhone.view(), mobile))
+            continue;
+        return contact.get();
+    }
+    return nullptr;
+}
+
+// A record of a contact the map does not hold: a store contact's photo is
+// deleted, a SIM contact waits for the SIM in the pending list.
+void ReadMissing(FileReader& reader, int32_t id, std::u16string lastName, std::u16string mobile,
+                 SpeedDials speedDials)
+{
+    auto contact = std::make_unique<ContactRecord>();
+    contact->id = id;
+    contact->lastName = lastName;
+    contact->mobilePhone = mobile;
+    ReadOwnData(reader, *contact, speedDials);
+    if (id > 0)
+        PendingSimContacts().push_back(std::move(contact));
+    else
+        contact->DeletePhotoFile();
+}
+
+// The records of versions 7 and 8: the cached data goes to the contact of the
+// id when it is still the same person, else to one with its last name and
+// mobile number.
+void ReadContactsBody(FileReader& reader, DWORD version, DWORD count, ProgressTracker* progress)
+{
+    ContactRecord scratch;
+    for (DWORD record = 0; record < count; ++record) {
+        const int32_t id = ReadI32(reader);
+        std::u16string lastName = ReadText(reader);
+        std::u16string mobile = ReadText(reader);
+        if (ContactRecord* found = InMap(id)) {
+            ContactRecord* target =
+                SamePerson(*found, lastName, mobile) ? found : FindByNameAndMobile(lastName, mobile);
+            ReadOwnData(reader, target ? *target : scratch, SpeedDials::Present);
+            if (target)
+                Repair(*target);
+        } else {
+            ReadMissing(reader, id, std::move(lastName), std::move(mobile), SpeedDials::Present);
+        }
+        if (progress)
+            progress->Advance();
+    }
+    if (version == 8) {
+        std::array<BYTE, 12> trailer{};
+        if (!reader.Read(trailer.data(), trailer.size()))
+            throw FileReadError();
+        CacheTrailer() = trailer;
+    }
+}
+
+void ReadContactsRecords(FileReader& reader, DWORD version, ProgressTracker* progress)
+{
+    DWORD count = 0;
+    reader.ReadU32(count);
+    CheckCount(reader, count, SmallestShortRecord(version), 4 + (version == 8 ? 12 : 0));
+    reader.ReadU32(FavouriteOrder());
+    if (!progress) {
+        ReadContactsBody(reader, version, count, nullptr);
+        return;
+    }
+    progress->BeginStep(ProgressStep(count));
+    try {
+        ReadContactsBody(reader, version, count, progress);
+    } catch (...) {
+        // The loading's own step goes on after a file that fails.
+        progress->EndStep();
+        throw;
+    }
+    progress->EndStep();
+}
+
+// Version 6 has no speed dials and no same-person test. Its name and mobile
+// number are the store's at the time; the store's own stay.
+void ReadVersion6Records(FileReader& reader)
+{
+    DWORD count = 0;
+    reader.ReadU32(count);
+    CheckCount(reader, count, SmallestShortRecord(6), 4);
+    reader.ReadU32(FavouriteOrder());
+    for (DWORD record = 0; record < count; ++record) {
+        const int32_t id = ReadI32(reader);
+        std::u16string lastName = ReadText(reader);
+        std::u16string mobile = ReadText(reader);
+        if (ContactRecord* found = InMap(id)) {
+            ReadOwnData(reader, *found, SpeedDials::Absent);
+            found->FixDefaultPhone();
+            found->DropEmptyFavourites();
+        } else {
+            ReadMissing(reader, id, std::move(lastName), std::move(mobile), SpeedDials::Absent);
+        }
+    }
+}
+
+// Version 4 gives a contact of the map its photo and default number alone.
+void ReadVersion4Records(FileReader& reader)
+{
+    BYTE ignored[8];
+    if (!reader.Read(ignored, sizeof ignored))
+        throw FileReadError();
+    DWORD count = 0;
+    reader.ReadU32(count);
+    CheckCount(reader, count, SmallestShortRecord(4));
+    ContactRecord scratch;
+    for (DWORD record = 0; record < count; ++record) {
+        const int32_t id = ReadI32(reader);
+        ReadOwnData(reader, scratch, SpeedDials::Absent);
+        if (ContactRecord* found = InMap(id)) {
+            found->photoFileName = scratch.photoFileName;
+            found->defaultPhoneIndex = scratch.defaultPhoneIndex;
+            found->FixDefaultPhone();
+        }
+    }
+}
+
+void ReadFavouritesRecords(FileReader& reader, DWORD version)
+{
+    DWORD count = 0;
+    reader.ReadU32(count);
+    CheckCount(reader, count, SmallestFullRecord(version));
+    const SpeedDials speedDials = version >= 7 ? SpeedDials::Present : SpeedDials::Absent;
+    for (DWORD record = 0; record < count; ++record) {
+        auto contact = std::make_unique<ContactRecord>();
+        contact->id = ReadI32(reader);
+        ReadOwnData(reader, *contact, speedDials);
+        for (const Field field : kFullRecordTexts)
+            (*contact).*field = ReadText(reader);
+        if (version >= 7)
+            contact->storeRecordId = 1;
+        AddToMap(std::move(contact));
+    }
+}
+
+bool Readable(DWORD version, CacheMode mode)
+{
+    if (version == 6 || version == 7 || version == 8)
+        return true;
+    return version == 4 && mode == CacheMode::Contacts;
+}
+
+// A file of a version no reader takes goes, and in the contacts mode the
+// photos it named with it.
+void Discard(std::u16string_view path, CacheMode mode)
+{
+    DeleteFileForced(path);
+    if (mode == CacheMode::Contacts) {
+        DeleteFolderTree(ImagesFolder());
+        CreateFolderTree(ImagesFolder(), FolderCreation::WithParents);
+    }
+}
+
+void ReadCache(FileReader& reader, std::u16string_view path, CacheMode mode, ProgressTracker* progress)
+{
+    DWORD version = 0;
+    reader.ReadU32(version);
+    if (!Readable(version, mode)) {
+        Discard(path, mode);
+        return;
+    }
+    if (mode == CacheMode::Favourites)
+        ReadFavouritesRecords(reader, version);
+    else if (version >= 7)
+        ReadContactsRecords(reader, version, progress);
+    else if (version == 6)
+        ReadVersion6Records(reader);
+    else
+        ReadVersion4Records(reader);
+}
+
+// Writes the file whole and only then copies it over its companion, which a
+// failed write leaves as it was.
+template <typename Write>
+bool SaveFile(const std::u16string& path, const std::u16string& companion, Write write)
+{
+    FileWriter writer(FileBuffering::Buffered);
+    if (!writer.Open(path))
+        return false;
+    write(writer);
+    if (!writer.Close())
+        return false;
+    return CopyFileWithProgress(path, companion);
+}
+
+void WriteContactsCache(FileWriter& writer)
+{
+    writer.WriteU32(kWrittenVersion);
+    writer.WriteU32(DWORD(Contacts().size() + PendingSimContacts().size()));
+    writer.WriteU32(FavouriteOrder());
+    for (const auto& [id, contact] : Contacts())
+        WriteRecord(writer, *contact, CacheRecord::Short);
+    for (const std::unique_ptr<ContactRecord>& contact : PendingSimContacts())
+        WriteRecord(writer, *contact, CacheRecord::Short);
+    writer.Write(CacheTrailer().data(), CacheTrailer().size());
+}
+
+void WriteFavouritesCache(FileWriter& writer)
+{
+    std::vector<const ContactRecord*> favourites;
+    for (const auto& [id, contact] : Contacts()) {
+        if (contact->FavouriteCount() > 0)
+            favourites.push_back(contact.get());
+    }
+    writer.WriteU32(kWrittenVersion);
+    writer.WriteU32(DWORD(favourites.size()));
+    for (const ContactRecord* contact : favourites)
+        WriteRecord(writer, *contact, CacheRecord::Full);
+}
+
+} // namespace
+
+void WriteRecord(FileWriter& writer, const ContactRecord& contact, CacheRecord form)
+{
+    writer.WriteU32(DWORD(contact.id));
+    if (form == CacheRecord::Short) {
+        writer.WriteString(contact.lastName.view());
+        writer.WriteString(contact.mobilePhone.view());
+    }
+    writer.WriteString(contact.photoFileName.view());
+    writer.WriteString(contact.ringTone.view());
+    writer.WriteU32(DWORD(contact.defaultPhoneIndex));
+    WriteTable(writer, contact.speedDialKeys);
+    WriteTable(writer, contact.favouriteSlots);
+    if (form == CacheRecord::Full) {
+        for (const Field field : kFullRecordTexts)
+            writer.WriteString((contact.*field).view());
+    }
+}
+
+void SaveCache()
+{
+    if (!IsReady())
+        return;
+    try {
+        if (!SaveFile(Files().contactsCache, Files().contactsCacheCopy, WriteContactsCache))
+            WriteLogWarning(u"C::EC");
+    } catch (...) {
+        WriteLogWarning(u"C::EC");
+    }
+    try {
+        if (!SaveFile(Files().favouritesCache, Files().favouritesCacheCopy, WriteFavouritesCache))
+            WriteLogWarning(u"C::ECF");
+    } catch (...) {
+        WriteLogWarning(u"C::ECF");
+    }
+    ContactsListener::NotifySaved();
+}
+
+CacheLoad LoadCache(std::u16string_view path, CacheMode mode, ProgressTracker* progress)
+{
+    if (!FileExists(path)) {
+        if (progress)
+            progress->Advance();
+        return CacheLoad::Missing;
+    }
+    // Only the contacts mode of versions 7 and 8 reports progress.
+    ProgressTracker* reported = mode == CacheMode::Contacts ? progress : nullptr;
+    try {
+        FileReader reader(FileBuffering::Buffered);
+        if (!reader.Open(path))
+            return CacheLoad::Unreadable;
+        ReadCache(reader, path, mode, reported);
+        return CacheLoad::Loaded;
+    } catch (...) {
+        return CacheLoad::Unreadable;
+    }
+}
+
+} // namespace ContactsDatabase
