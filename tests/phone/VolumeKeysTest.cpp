@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -93,6 +94,19 @@ protected:
         DestroyWindow(host_.window);
         ForgetKeys();
         DeviceTest::TearDown();
+    }
+
+    // The worker may be in the middle of a write when the clock moves, and
+    // then waits a whole period after it: the clock moves on a period at a
+    // time until the writes are there.
+    bool AwaitWrites(const std::function<bool(const std::vector<DWORD>&)>& done)
+    {
+        return AwaitCondition([&, this] {
+            if (done(Writes()))
+                return true;
+            AdvanceClock(VolumeControl::kWorkerPeriodMs);
+            return false;
+        });
     }
 
     static void ForgetKeys()
@@ -188,8 +202,8 @@ TEST_F(VolumeKeysTest, HoldingVolumeDownStepsOnThePressThenOnTheHoldAndOnEachRep
     }
     Up(Keys::kVolumeDown);
     Pass();
-    AdvanceClock(VolumeControl::kWorkerPeriodMs);
-    ASSERT_TRUE(AwaitCondition([] { return !Writes().empty() && Writes().back() == 0; }));
+    ASSERT_TRUE(
+        AwaitWrites([](const std::vector<DWORD>& writes) { return !writes.empty() && writes.back() == 0; }));
 }
 
 TEST_F(VolumeKeysTest, ABurstOfStepsIsWrittenOnceWithItsLastLevel)
@@ -201,8 +215,7 @@ TEST_F(VolumeKeysTest, ABurstOfStepsIsWrittenOnceWithItsLastLevel)
     Tap(Keys::kVolumeDown);
     Tap(Keys::kVolumeDown);
     EXPECT_EQ(bar_->level(), 1u);
-    AdvanceClock(VolumeControl::kWorkerPeriodMs);
-    ASSERT_TRUE(AwaitCondition([] { return Writes().size() == 2; }));
+    ASSERT_TRUE(AwaitWrites([](const std::vector<DWORD>& writes) { return writes.size() == 2; }));
     EXPECT_EQ(Writes().back(), 1 * kPhoneVolumeStep);
 }
 
