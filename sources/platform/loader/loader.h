@@ -5,8 +5,9 @@
 // (SHFullScreen), "ossvcs.dll" exports "PlayEventSound" and, by ordinal, its
 // wireless device functions 273, 276 and 280 (ossvcs/wireless.h) and its
 // speaker-mode switch 218 (SetSpeakerMode, drivers.h; absent on a device set
-// so), and
-// "phone.dll" exports its make-call as ordinal 5 (PhonePlaceCall). A module
+// so),
+// "phone.dll" exports its make-call as ordinal 5 (PhonePlaceCall), and
+// "cellcore.dll" exports its SIM functions by ordinal (sim/sim.h). A module
 // is named by its file name with or without ".dll" and with or without a
 // folder, ignoring case.
 //
