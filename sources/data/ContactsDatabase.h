@@ -101,6 +101,9 @@ void Reset();
 DWORD InitThreadProc(ProgressTracker* progress);
 // The loading thread while it runs, else 0.
 HANDLE LoadingThread();
+// What the loading thread (or the SIM reading thread) does last: closes its
+// own handle and clears it.
+void CloseLoadingThread();
 
 // Finds the contacts database of \pim.vol once and keeps its object id. The
 // quick pass looks at each database's first record only; the thorough one at
@@ -182,6 +185,54 @@ std::unique_ptr<ContactRecord> RemoveFromMap(int32_t id);
 // contact counts only when no contact of the store matched at all, and then
 // the first one that matches stays.
 ContactRecord* FindByNumber(std::u16string_view number);
+
+// The SIM phone book. SIM contacts keep their entry's index as their id, the
+// entry's text as lastName and its number as mobilePhone.
+
+// Raised once an entry of the SIM was read (or written by the program): until
+// then the SIM's notifications are not followed. Reset leaves it as it is.
+bool IsSimPresent();
+// Starts ReadSimWithProgress on a thread of its own, held as the loading
+// thread, with the loading state raised from before it starts. False when it
+// could not.
+bool StartSimReading(ProgressTracker* progress);
+// The SIM reading thread's body, the tracker may be null: ReadSimPhoneBook
+// under a step of its own, then the loading state cleared and the loading
+// thread's handle closed. Always 0.
+DWORD ReadSimWithProgress(ProgressTracker* progress);
+// Puts every entry of the SIM's phone book into the map that is not there yet,
+// taking the pending contact of the same name and number where there is one,
+// so that it keeps the data the contacts cache had for it.
+void ReadSimPhoneBook(ProgressTracker* progress);
+// Once the SIM was read: when the contacts are ready and a SIM is there, saves
+// the caches and announces every SIM contact; then opens the connection that
+// follows the SIM's changes, once for the program's life.
+void StartSimWatch();
+// A change the SIM announced (stored or deleted, with the entry's index),
+// applied on the user-interface thread; ignored while the loading thread
+// fills the map.
+void OnSimNotification(DWORD code, DWORD index);
+// A stored entry the map does not hold yet becomes a contact.
+void OnSimEntryStored(DWORD index);
+// The SIM contact of the index read again from its entry.
+void RefreshSimContact(int32_t index);
+// The SIM contact of the index taken out of the map and destroyed.
+void RemoveSimContact(int32_t index);
+// Writes the contact's name and number into the first free entry of the SIM
+// and adds it to the map with its photo and ring tone. False, with nothing
+// made, when the SIM cannot be reached, is full or refuses the write.
+bool AddSimContact(const ContactRecord& contact);
+// Writes the edited copy's name and number into its entry of the SIM, then
+// into the map contact, which takes over the copy's photo file and ring tone.
+// False, with nothing changed, when the entry cannot be read or written.
+bool UpdateSimContact(ContactRecord& source, ContactRecord& target);
+// Deletes a SIM contact from the SIM and from the map, or a store contact
+// through the contacts object model (the store's notification then takes it
+// out of the map). The contact may be destroyed when it returns.
+void DeleteSimContact(ContactRecord& contact);
+// A SIM contact of the entry's index, text and number.
+void FillFromSimEntry(ContactRecord& contact, int32_t index, std::u16string_view text,
+                      std::u16string_view number);
 
 // Rebuilds every contact's search keys, in map order.
 void RebuildSearchKeys();

@@ -258,11 +258,16 @@ DWORD LoadingThreadEntry(LPVOID progress)
     return InitThreadProc(static_cast<ProgressTracker*>(progress));
 }
 
-bool StartLoadingThread(ProgressTracker* progress)
+DWORD SimReadingThreadEntry(LPVOID progress)
+{
+    return ReadSimWithProgress(static_cast<ProgressTracker*>(progress));
+}
+
+bool StartLoadingThread(ProgressTracker* progress, LPTHREAD_START_ROUTINE entry = LoadingThreadEntry)
 {
     // Suspended until its handle is kept, so that the thread's own close at
     // its end finds it.
-    const HANDLE thread = CreateThread(nullptr, 0, LoadingThreadEntry, progress, CREATE_SUSPENDED, nullptr);
+    const HANDLE thread = CreateThread(nullptr, 0, entry, progress, CREATE_SUSPENDED, nullptr);
     if (!thread)
         return false;
     g_loadingThread = thread;
@@ -350,6 +355,21 @@ HANDLE LoadingThread()
     return g_loadingThread;
 }
 
+void CloseLoadingThread()
+{
+    if (const HANDLE self = g_loadingThread.exchange(0))
+        CloseHandle(self);
+}
+
+bool StartSimReading(ProgressTracker* progress)
+{
+    SetLoading(true);
+    if (StartLoadingThread(progress, SimReadingThreadEntry))
+        return true;
+    SetLoading(false);
+    return false;
+}
+
 DWORD InitThreadProc(ProgressTracker* progress)
 {
     try {
@@ -371,8 +391,7 @@ DWORD InitThreadProc(ProgressTracker* progress)
         WriteLogWarning(u"CONTACT::ITP error.");
         DeleteIfPresent(Files().favouritesCache);
     }
-    if (const HANDLE self = g_loadingThread.exchange(0))
-        CloseHandle(self);
+    CloseLoadingThread();
     return 0;
 }
 

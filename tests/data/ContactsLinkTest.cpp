@@ -127,3 +127,27 @@ TEST_F(ContactsLinkTest, DevicectlsChangesReachTheMapAndTheListenersOnceTheConta
 
     EXPECT_THAT(listener.heard, ElementsAre("added Byron", "changed Lovelace", "deleted Lovelace"));
 }
+
+TEST_F(ContactsLinkTest, DevicectlsSimChangesReachTheMapOnTheUserInterfaceThread)
+{
+    ContactsDbNotifier& simNotifier = ContactsDbNotifier::Global();
+    simNotifier.Start(window_);
+    EXPECT_EQ(Devicectl({"sim", "add", "1", "Anna", "0301"}).first, 0);
+    ContactsDatabase::InitThreadProc(nullptr);
+    ContactsDatabase::ReadSimPhoneBook(nullptr);
+    ContactsDatabase::StartSimWatch();
+    HearingListener listener;
+
+    EXPECT_EQ(Devicectl({"sim", "add", "4", "Bert", "+49 30 4"}).first, 0);
+    ASSERT_TRUE(PumpMessagesUntil([] { return ContactsDatabase::Contacts().contains(4); }));
+    EXPECT_EQ(ContactsDatabase::FindByNumber(u"+49304"), ContactsDatabase::Contacts().at(4).get());
+    EXPECT_EQ(Devicectl({"sim", "set", "1", "Anna Berg", "0302"}).first, 0);
+    ASSERT_TRUE(PumpMessagesUntil(
+        [] { return ContactsDatabase::Contacts().at(1)->lastName.view() == u"Anna Berg"; }));
+    EXPECT_EQ(Devicectl({"sim", "del", "4"}).first, 0);
+    ASSERT_TRUE(PumpMessagesUntil([] { return !ContactsDatabase::Contacts().contains(4); }));
+
+    EXPECT_THAT(listener.heard, ElementsAre("added Bert", "changed Anna Berg", "deleted Bert"));
+    simNotifier.AdoptSimSession(0);
+    simNotifier.Close();
+}

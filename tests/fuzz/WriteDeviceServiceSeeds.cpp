@@ -14,6 +14,7 @@
 #include "platform/device/wire/MessagingWire.h"
 #include "platform/device/wire/NetworkWire.h"
 #include "platform/device/wire/PimWire.h"
+#include "platform/device/wire/SimWire.h"
 #include "platform/device/wire/SoundWire.h"
 #include "platform/windows/message.h"
 
@@ -83,6 +84,12 @@ void WriteCalls(SeedWriter& seeds)
 #define TOLVAR_SEED_SOUND_CALL(Name) seeds.Call<sound_calls::Name>("sounds-" #Name, first);
     TOLVAR_SOUND_CALLS(TOLVAR_SEED_SOUND_CALL)
 #undef TOLVAR_SEED_SOUND_CALL
+
+#define TOLVAR_SEED_SIM_CALL(Name) seeds.Call<sim_calls::Name>("sim-" #Name, first);
+    TOLVAR_SIM_CALLS(TOLVAR_SEED_SIM_CALL)
+#undef TOLVAR_SEED_SIM_CALL
+    seeds.Call<sim_calls::Watch>("sim-Watch", first);
+    seeds.Call<sim_calls::Unwatch>("sim-Unwatch", first);
 
 #define TOLVAR_SEED_INPUT_CALL(Name, method, Kind) seeds.Call<input_calls::Name>("input-" #Name, window);
     TOLVAR_INPUT_CALLS(TOLVAR_SEED_INPUT_CALL)

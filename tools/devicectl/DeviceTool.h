@@ -64,7 +64,8 @@ int ConnectionCommand(DeviceTool& tool, const std::string& command, const Argume
 int HardwareCommand(DeviceTool& tool, const Arguments& arguments);
 // vibrator [clear]
 int VibratorCommand(DeviceTool& tool, const Arguments& arguments);
-// sim mailbox [NUMBER|hex HEX|clear]
+// sim mailbox [NUMBER|hex HEX|clear], sim add|set INDEX NAME NUMBER, sim del
+// INDEX, sim list, sim size N, sim remove|insert
 int SimCommand(DeviceTool& tool, const Arguments& arguments);
 // callpol
 int CallPolicyCommand(DeviceTool& tool, const Arguments& arguments);

@@ -3,9 +3,18 @@
 // the digits 0-9, "*" and "#", at most 20).
 // sim mailbox hex HEX: the first mailbox record holds these bytes.
 // sim mailbox clear: the SIM holds no mailbox records.
+// sim add|set INDEX NAME NUMBER, sim del INDEX: an entry of the phone book
+// made, changed or deleted, told to every process that watches the SIM.
+// sim list: "size N inserted|removed", then each entry as
+// "INDEX "NAME" NUMBER".
+// sim size N, sim remove, sim insert: the phone book's size; the card out of
+// the device and back.
 #include "DeviceTool.h"
+#include "NumberArgument.h"
 
 #include "platform/base/errors.h"
+#include "platform/base/wstring.h"
+#include "platform/device/remote/RemoteSim.h"
 #include "platform/device/remote/RemoteTelephony.h"
 
 #include <array>
@@ -88,11 +97,78 @@ int Show(platform::RemoteTelephony& network)
     return 0;
 }
 
+// 1, saying why, when the device refuses.
+int Done(DWORD status)
+{
+    if (status == ERROR_SUCCESS)
+        return 0;
+    std::fprintf(stderr, "devicectl: the SIM refused (error %u)\n", status);
+    return 1;
+}
+
+int ListCard(platform::SimService& card)
+{
+    std::vector<platform::SimEntry> entries;
+    DWORD size = 0;
+    bool inserted = false;
+    if (const DWORD status = card.Card(entries, size, inserted); status != ERROR_SUCCESS)
+        return Done(status);
+    std::printf("size %u %s\n", size, inserted ? "inserted" : "removed");
+    for (const platform::SimEntry& entry : entries)
+        std::printf("%u \"%s\" %s\n", entry.index, platform::ToUtf8(entry.text).c_str(),
+                    platform::ToUtf8(entry.number).c_str());
+    return 0;
+}
+
+// add stores into an empty entry only, set changes an entry that is there.
+int StoreEntry(platform::SimService& card, const Arguments& arguments)
+{
+    const auto index = NumberArgument<DWORD>(arguments[1], NumberForm::Decimal);
+    if (!index)
+        return 2;
+    platform::SimEntry existing;
+    const DWORD status = card.ReadEntry(*index, existing);
+    const bool adding = arguments[0] == "add";
+    if (status == ERROR_SUCCESS && adding) {
+        std::fprintf(stderr, "devicectl: entry %u is taken\n", *index);
+        return 1;
+    }
+    if (status != ERROR_SUCCESS && (!adding || status != ERROR_NOT_FOUND))
+        return Done(status);
+    const std::string& number = arguments[3];
+    return Done(card.WriteEntry({.index = *index,
+                                 .number = platform::ToUtf16(number),
+                                 .addressType = number.starts_with('+') ? 1u : 0u,
+                                 .numberingPlan = 1,
+                                 .text = platform::ToUtf16(arguments[2])}));
+}
+
+int PhoneBookCommand(DeviceTool& tool, const Arguments& arguments)
+{
+    platform::RemoteSim card(tool.channel);
+    const std::string& command = arguments[0];
+    if (command == "list" && arguments.size() == 1)
+        return ListCard(card);
+    if ((command == "add" || command == "set") && arguments.size() == 4)
+        return StoreEntry(card, arguments);
+    if ((command == "remove" || command == "insert") && arguments.size() == 1)
+        return Done(card.SetInserted(command == "insert"));
+    if ((command == "del" || command == "size") && arguments.size() == 2) {
+        const auto number = NumberArgument<DWORD>(arguments[1], NumberForm::Decimal);
+        if (!number)
+            return 2;
+        return Done(command == "del" ? card.DeleteEntry(*number) : card.SetSize(*number));
+    }
+    return 2;
+}
+
 } // namespace
 
 int SimCommand(DeviceTool& tool, const Arguments& arguments)
 {
-    if (arguments.empty() || arguments[0] != "mailbox" || arguments.size() > 3)
+    if (!arguments.empty() && arguments[0] != "mailbox")
+        return PhoneBookCommand(tool, arguments);
+    if (arguments.empty() || arguments.size() > 3)
         return 2;
     platform::RemoteTelephony network(tool.channel);
     if (arguments.size() == 1)

@@ -67,6 +67,13 @@
 //                                  part (spk1, bag0, speaker-mode, wave) is there
 //   vibrator [clear]               the vibrator's switches: "MS on|off"
 //   sim mailbox [NUMBER|hex HEX|clear]  shows or sets the SIM's mailbox record
+//   sim add|set INDEX NAME NUMBER  makes or changes an entry of the SIM's
+//                                  phone book
+//   sim del INDEX                  deletes an entry of the phone book
+//   sim list                       the phone book: "size N inserted|removed",
+//                                  then "INDEX "NAME" NUMBER" for each entry
+//   sim size N | sim remove | sim insert  the phone book's size; the SIM taken
+//                                  out and put back
 //   callpol                        the codes the call-policy window was given
 //   state [NAME VALUE]             shows or sets the state values the phone
 //                                  program reads: speaker, bluetooth, headset,
@@ -139,6 +146,7 @@ constexpr const char* kUsage =
     "  net [online|offline|host NAME [ADDRESS:PORT]] | bttray [on|off]\n"
     "  hardware [spk1|bag0|speaker-mode|wave [present|absent|failing]] | vibrator [clear]\n"
     "  sim mailbox [NUMBER|hex HEX|clear] | callpol | state [NAME VALUE]\n"
+    "  sim add|set INDEX NAME NUMBER | sim del INDEX | sim list | sim size N | sim remove|insert\n"
     "  contact add FIELD=VALUE... | contact set ID FIELD=VALUE... | contact del ID | contact list\n"
     "  category add NAME | category rename NAME NEW | category del NAME | category list\n"
     "  speeddial set KEY CONTACT PHONE | speeddial voicemail NUMBER | speeddial del KEY | speeddial list\n"

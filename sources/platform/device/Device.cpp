@@ -17,6 +17,7 @@
 #include "platform/device/local/LocalObjects.h"
 #include "platform/device/local/LocalPim.h"
 #include "platform/device/local/LocalRegistry.h"
+#include "platform/device/local/LocalSim.h"
 #include "platform/device/local/LocalSounds.h"
 #include "platform/device/local/LocalTelephony.h"
 #include "platform/device/local/LocalWindowTable.h"
@@ -30,6 +31,7 @@
 #include "platform/device/remote/RemoteObjects.h"
 #include "platform/device/remote/RemotePim.h"
 #include "platform/device/remote/RemoteRegistry.h"
+#include "platform/device/remote/RemoteSim.h"
 #include "platform/device/remote/RemoteSounds.h"
 #include "platform/device/remote/RemoteTelephony.h"
 #include "platform/device/wire/ClockWire.h"
@@ -141,6 +143,9 @@ Device::Device(const DeviceOptions& options)
         pim_ = std::move(pim);
         input_ = std::make_shared<RemoteInput>(link_);
         sounds_ = std::make_shared<RemoteSounds>(link_);
+        auto sim = std::make_shared<RemoteSim>(link_);
+        link_->SetPushHandler(wire::DeviceServiceId::Sim, sim->PushHandler());
+        sim_ = std::move(sim);
         link_->SetPushHandler(wire::DeviceServiceId::Input, [this](wire::WireReader& push) {
             uint8_t what = 0;
             bool on = false;
@@ -182,6 +187,7 @@ Device::Device(const DeviceOptions& options)
     pim_ = std::make_shared<LocalPim>(root_ / kPimVolumeName);
     hotKeys_ = std::make_shared<LocalHotKeys>();
     sounds_ = std::make_shared<LocalSounds>(clock_);
+    sim_ = std::make_shared<LocalSim>(stateFolder() / LocalSim::kFileName);
     input_ = std::make_shared<LocalInput>(
         *windows_, *hotKeys_, clock_, *screen_,
         [](const MSG& message) {

@@ -42,6 +42,7 @@ class ProcessWindows;
 class RegistryService;
 class RemoteObjects;
 class ShellExecuteLog;
+class SimService;
 class SoundService;
 class TelephonyService;
 class WindowTable;
@@ -123,6 +124,8 @@ public:
     std::shared_ptr<PimService> sharedPim() const { return pim_; }
     // What the device played: the device service's when linked.
     SoundService& sounds() { return *sounds_; }
+    // The SIM card and its phone book: the device service's when linked.
+    SimService& sim() { return *sim_; }
     void SetModulePath(std::u16string path) { modulePath_ = std::move(path); }
 
     // Top-level folders of the root that stand for inserted storage cards.
@@ -167,6 +170,7 @@ private:
     std::shared_ptr<PimService> pim_;
     std::shared_ptr<InputService> input_;
     std::shared_ptr<SoundService> sounds_;
+    std::shared_ptr<SimService> sim_;
     std::vector<std::u16string> storageCards_;
 };
 

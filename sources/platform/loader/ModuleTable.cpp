@@ -12,6 +12,7 @@
 #include "platform/ossvcs/wireless.h"
 #include "platform/phone/phone.h"
 #include "platform/shell/shell.h"
+#include "platform/sim/sim.h"
 
 #include <array>
 #include <atomic>
@@ -85,8 +86,27 @@ const std::array kPhoneExports{
     Export{u"", kPhoneAddSpeedDialOrdinal,
            reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&PhoneAddSpeedDial))},
 };
+const std::array kCellularExports{
+    Export{u"", kSimInitializeOrdinal,
+           reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SimInitialize))},
+    Export{u"", kSimDeinitializeOrdinal,
+           reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SimDeinitialize))},
+    Export{u"", kSimReadPhonebookEntryOrdinal,
+           reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SimReadPhonebookEntry))},
+    Export{u"", kSimGetPhonebookStatusOrdinal,
+           reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SimGetPhonebookStatus))},
+    Export{u"", kSimWritePhonebookEntryOrdinal,
+           reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SimWritePhonebookEntry))},
+    Export{u"", kSimDeletePhonebookEntryOrdinal,
+           reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SimDeletePhonebookEntry))},
+    Export{u"", kSimReadRecordOrdinal,
+           reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SimReadRecord))},
+    Export{u"", kSimGetRecordInfoOrdinal,
+           reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SimGetRecordInfo))},
+};
 const std::array kModules{
     Module{u"aygshell", kShellExports},
+    Module{u"cellcore", kCellularExports},
     Module{u"ossvcs", kServicesExports},
     Module{u"phone", kPhoneExports},
 };

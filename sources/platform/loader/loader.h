@@ -5,9 +5,10 @@
 // (SHFullScreen), "ossvcs.dll" exports "PlayEventSound" and, by ordinal, its
 // wireless device functions 273, 276 and 280 (ossvcs/wireless.h) and its
 // speaker-mode switch 218 (SetSpeakerMode, drivers.h; absent on a device set
-// so), and
+// so),
 // "phone.dll" exports its make-call as ordinal 5 (PhonePlaceCall) and its
-// speed-dial creation as ordinal 6 (PhoneAddSpeedDial). A module
+// speed-dial creation as ordinal 6 (PhoneAddSpeedDial), and
+// "cellcore.dll" exports its SIM functions by ordinal (sim/sim.h). A module
 // is named by its file name with or without ".dll" and with or without a
 // folder, ignoring case.
 //

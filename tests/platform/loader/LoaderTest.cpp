@@ -46,7 +46,8 @@ TEST_F(LoaderTest, LibrariesAreFoundByFileNameWithOrWithoutFolderAndExtensionIgn
         {"other case, no extension", u"AYGSHELL", true},
         {"with the device folder", u"\\Windows\\ossvcs.dll", true},
         {"the phone library", u"phone.dll", true},
-        {"a library the device lacks", u"cellcore.dll", false},
+        {"the cellular library", u"cellcore", true},
+        {"a library the device lacks", u"nosuchlibrary.dll", false},
         {"empty", u"", false},
     };
     for (const Case& c : cases) {

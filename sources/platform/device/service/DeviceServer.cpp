@@ -15,6 +15,7 @@
 #include "platform/device/service/ProcessServer.h"
 #include "platform/device/service/RegistryServer.h"
 #include "platform/device/service/ServedProcess.h"
+#include "platform/device/service/SimServer.h"
 #include "platform/device/service/SoundServer.h"
 #include "platform/device/service/TelephonyServer.h"
 #include "platform/device/service/WindowServer.h"
@@ -109,6 +110,11 @@ DeviceServer::DeviceServer(const std::filesystem::path& root, const DeviceServer
                                                return Push(processId, std::move(push));
                                            }));
     AddService(wire::DeviceServiceId::Sounds, std::make_unique<SoundServer>(clock_));
+    AddService(wire::DeviceServiceId::Sim,
+               std::make_unique<SimServer>(root_ / Device::kStateFolderName / LocalSim::kFileName,
+                                           [this](DWORD processId, std::vector<uint8_t> push) {
+                                               return Push(processId, std::move(push));
+                                           }));
     nextProcessId_ = kFirstProcessId;
 }
 

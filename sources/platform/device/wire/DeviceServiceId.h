@@ -31,9 +31,11 @@ enum class DeviceServiceId : uint8_t {
     Network = 13,
     // What the device played: event sounds, rings and tones.
     Sounds = 14,
+    // The SIM card and its phone book.
+    Sim = 15,
 };
 
-inline constexpr DeviceServiceId kLastDeviceService = DeviceServiceId::Sounds;
+inline constexpr DeviceServiceId kLastDeviceService = DeviceServiceId::Sim;
 
 enum class SessionCall : uint8_t {
     // The first request of a process: u32 host process id, text module path,

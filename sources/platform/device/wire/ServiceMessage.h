@@ -31,6 +31,8 @@ enum class NetworkServiceCall : uint8_t;
 enum class PimCall : uint8_t;
 enum class PimPush : uint8_t;
 enum class SoundCall : uint8_t;
+enum class SimCall : uint8_t;
+enum class SimPush : uint8_t;
 
 // Which service each kind of message belongs to.
 struct MessageService {
@@ -57,6 +59,8 @@ struct MessageService {
     static constexpr DeviceServiceId Of(PimCall) { return DeviceServiceId::Pim; }
     static constexpr DeviceServiceId Of(PimPush) { return DeviceServiceId::Pim; }
     static constexpr DeviceServiceId Of(SoundCall) { return DeviceServiceId::Sounds; }
+    static constexpr DeviceServiceId Of(SimCall) { return DeviceServiceId::Sim; }
+    static constexpr DeviceServiceId Of(SimPush) { return DeviceServiceId::Sim; }
 };
 
 template <typename Kind> WireWriter ServiceMessage(Kind kind)
