@@ -2,6 +2,7 @@
 
 #include "app/FileHelpers.h"
 #include "app/Log.h"
+#include "data/CallLogDatabase.h"
 #include "data/ContactStoreFields.h"
 #include "data/ContactsListener.h"
 #include "data/PimVolume.h"
@@ -286,13 +287,16 @@ bool Start(std::u16string_view dataFolder, LoadForm form, ProgressTracker* progr
             return true;
         }
         SetLoading(true);
+        CallLogDatabase::SetLoaderRunning(true);
         if (StartLoadingThread(progress))
             return true;
         SetLoading(false);
+        CallLogDatabase::SetLoaderRunning(false);
         WriteLogWarning(u"Contacts DB: initialization");
         return false;
     } catch (...) {
         SetLoading(false);
+        CallLogDatabase::SetLoaderRunning(false);
         WriteLogWarning(u"Contacts DB: initialization");
         if (form == LoadForm::Whole)
             DeleteIfPresent(Files().contactsCache);
@@ -324,6 +328,12 @@ DWORD InitThreadProc(ProgressTracker* progress)
     // here too, are; the rest of the loading leaves the map alone.
     SetReady(true);
     SetLoading(false);
+    try {
+        CallLogDatabase::Init(progress);
+    } catch (...) {
+        WriteLogWarning(u"ITP: 5");
+    }
+    CallLogDatabase::SetLoaderRunning(false);
     try {
         if (progress)
             progress->EndStep();

@@ -76,6 +76,9 @@ int ContactCommand(DeviceTool& tool, const Arguments& arguments);
 // category add NAME | category rename NAME NEW | category del NAME |
 // category list
 int CategoryCommand(DeviceTool& tool, const Arguments& arguments);
+// calllog add --missed|--in|--out NUMBER [--name TEXT] [--start TIME]
+// [--seconds N] | calllog del OID | calllog list
+int CallLogCommand(DeviceTool& tool, const Arguments& arguments);
 // store dump
 int StoreCommand(DeviceTool& tool, const Arguments& arguments);
 // today: the Today screen's items

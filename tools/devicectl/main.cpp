@@ -85,6 +85,14 @@
 //                                  by ", "), notes or picture (a host file)
 //   category add|del NAME | category rename NAME NEW | category list
 //                                  the contact categories: id and name
+//   calllog add --missed|--in|--out NUMBER [--name TEXT] [--start TIME]
+//           [--seconds N]          adds a call to the platform's call log, as
+//                                  the phone application writes it, and prints
+//                                  its record (TIME as for clock set; without
+//                                  it the call ends now; 0 seconds by default)
+//   calllog del OID                the platform drops a call from its log
+//   calllog list                   lists the call log: record, kind (missed,
+//                                  in, out), number, start, seconds, "name"
 //   store dump                     lists \pim.vol: databases, records and
 //                                  their properties
 //   today                          the Today screen's items: name, library,
@@ -134,6 +142,8 @@ constexpr const char* kUsage =
     "  sim mailbox [NUMBER|hex HEX|clear] | callpol | state [NAME VALUE]\n"
     "  contact add FIELD=VALUE... | contact set ID FIELD=VALUE... | contact del ID | contact list\n"
     "  category add NAME | category rename NAME NEW | category del NAME | category list\n"
+    "  calllog add --missed|--in|--out NUMBER [--name TEXT] [--start TIME] [--seconds N]\n"
+    "  calllog del OID | calllog list\n"
     "  store dump | today | sounds | event set NAME\n";
 
 int StopDevice(DeviceTool& tool)
@@ -221,6 +231,8 @@ int main(int argc, char** argv)
         result = ContactCommand(tool, rest);
     else if (command == "category")
         result = CategoryCommand(tool, rest);
+    else if (command == "calllog")
+        result = CallLogCommand(tool, rest);
     else if (command == "store")
         result = StoreCommand(tool, rest);
     else if (command == "today")

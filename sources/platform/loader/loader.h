@@ -6,7 +6,8 @@
 // wireless device functions 273, 276 and 280 (ossvcs/wireless.h) and its
 // speaker-mode switch 218 (SetSpeakerMode, drivers.h; absent on a device set
 // so), and
-// "phone.dll" exports its make-call as ordinal 5 (PhonePlaceCall). A module
+// "phone.dll" exports its make-call as ordinal 5 (PhonePlaceCall) and its
+// call log as ordinals 1, 3 and 4 (phone/calllog.h). A module
 // is named by its file name with or without ".dll" and with or without a
 // folder, ignoring case.
 //
