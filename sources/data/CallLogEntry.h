@@ -23,4 +23,17 @@ struct CallLogEntry {
     // UTC.
     FILETIME StartTime{};
     FILETIME EndTime{};
+
+    // Whole seconds from start to end; a call that ends before it starts
+    // lasted 0 seconds.
+    uint64_t DurationSeconds() const;
+    // "01:15" below an hour, else "1:02:05", the hours going on past a day.
+    std::u16string FormatDuration() const;
+    // The local time of day the call started, in the user's format without
+    // seconds.
+    std::u16string FormatStartTime() const;
 };
+
+// The kind a platform record's flags give: their low four bits 4 missed, 6
+// incoming, anything else outgoing.
+CallKind CallKindFromFlags(DWORD flags);

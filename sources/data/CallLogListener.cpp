@@ -12,6 +12,17 @@ std::set<CallLogListener*>& Listeners()
     return listeners;
 }
 
+// A listener may go while others are told; the ones gone are skipped.
+template <typename Call> void TellAll(const Call& call)
+{
+    if (!CallLogDatabase::IsLoaded())
+        return;
+    const std::vector<CallLogListener*> listeners(Listeners().begin(), Listeners().end());
+    for (CallLogListener* listener : listeners)
+        if (Listeners().contains(listener))
+            call(*listener);
+}
+
 } // namespace
 
 CallLogListener::CallLogListener()
@@ -31,11 +42,15 @@ const std::set<CallLogListener*>& CallLogListener::Registry()
 
 void CallLogListener::NotifyReloaded()
 {
-    if (!CallLogDatabase::IsLoaded())
-        return;
-    // A listener may go while others are told; the ones gone are skipped.
-    const std::vector<CallLogListener*> listeners(Listeners().begin(), Listeners().end());
-    for (CallLogListener* listener : listeners)
-        if (Listeners().contains(listener))
-            listener->OnCallsReloaded();
+    TellAll([](CallLogListener& listener) { listener.OnCallsReloaded(); });
+}
+
+void CallLogListener::NotifyAdded(const CallLogEntry& entry)
+{
+    TellAll([&entry](CallLogListener& listener) { listener.OnCallAdded(entry); });
+}
+
+void CallLogListener::NotifyDeleted(const CallLogEntry& entry)
+{
+    TellAll([&entry](CallLogListener& listener) { listener.OnCallDeleted(entry); });
 }

@@ -1,6 +1,7 @@
 // The base of every object that follows the call history. A listener is
 // registered for its whole life; the call log tells every registered one, in
 // the order of their addresses, so none may rely on coming before another.
+// Nothing is told before the history is loaded.
 #pragma once
 
 #include "data/CallLogEntry.h"
@@ -20,9 +21,9 @@ public:
     // The entry is deleted once the call returns: keep no pointer to it.
     virtual void OnCallDeleted(const CallLogEntry& entry) = 0;
 
-    // Calls OnCallsReloaded of every listener once the history is loaded;
-    // nothing before.
     static void NotifyReloaded();
+    static void NotifyAdded(const CallLogEntry& entry);
+    static void NotifyDeleted(const CallLogEntry& entry);
 
     static const std::set<CallLogListener*>& Registry();
 };

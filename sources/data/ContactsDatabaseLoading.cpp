@@ -2,6 +2,7 @@
 
 #include "app/FileHelpers.h"
 #include "app/Log.h"
+#include "data/CallLogDatabase.h"
 #include "data/ContactStoreFields.h"
 #include "data/ContactsListener.h"
 #include "data/PimVolume.h"
@@ -330,13 +331,16 @@ bool Start(std::u16string_view dataFolder, LoadForm form, ProgressTracker* progr
         if (form == LoadForm::FavouritesOnly)
             return LoadFavourites();
         SetLoading(true);
+        CallLogDatabase::SetLoaderRunning(true);
         if (StartLoadingThread(progress))
             return true;
         SetLoading(false);
+        CallLogDatabase::SetLoaderRunning(false);
         WriteLogWarning(u"Contacts DB: initialization");
         return false;
     } catch (...) {
         SetLoading(false);
+        CallLogDatabase::SetLoaderRunning(false);
         WriteLogWarning(u"Contacts DB: initialization");
         if (form == LoadForm::Whole)
             DeleteIfPresent(Files().contactsCache);
@@ -384,6 +388,12 @@ DWORD InitThreadProc(ProgressTracker* progress)
     // here too, are; the rest of the loading leaves the map alone.
     SetReady(true);
     SetLoading(false);
+    try {
+        CallLogDatabase::Init(progress);
+    } catch (...) {
+        WriteLogWarning(u"ITP: 5");
+    }
+    CallLogDatabase::SetLoaderRunning(false);
     try {
         if (progress)
             progress->EndStep();

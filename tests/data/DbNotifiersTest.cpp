@@ -1,5 +1,6 @@
 #include "data/CallsDbNotifier.h"
 #include "data/CategoriesDbNotifier.h"
+#include "support/DeviceTest.h"
 
 #include <gtest/gtest.h>
 
@@ -47,9 +48,12 @@ CENOTIFICATION Report(UINT type, CEOID oid)
     return {.dwSize = sizeof(CENOTIFICATION), .dwParam = 0, .uType = type, .oid = oid, .oidParent = 7};
 }
 
+// The calls notifier looks for the device's call log as it starts.
+class DbNotifiersTest : public DeviceTest {};
+
 } // namespace
 
-TEST(DbNotifiersTest, TheMainWindowStartsAndClosesEveryNotifierAnyNumberOfTimes)
+TEST_F(DbNotifiersTest, TheMainWindowStartsAndClosesEveryNotifierAnyNumberOfTimes)
 {
     const auto expectWindow = [](HWND expected) {
         for (const NotifierCase& notifier : Notifiers()) {
@@ -76,7 +80,7 @@ TEST(DbNotifiersTest, TheMainWindowStartsAndClosesEveryNotifierAnyNumberOfTimes)
     expectWindow(0);
 }
 
-TEST(DbNotifiersTest, NoReportIsAppliedWhileNoDatabaseIsOpen)
+TEST_F(DbNotifiersTest, NoReportIsAppliedWhileNoDatabaseIsOpen)
 {
     RecordingNotifier<CallsDbNotifier> calls;
     RecordingNotifier<CategoriesDbNotifier> categories;

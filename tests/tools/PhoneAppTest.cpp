@@ -1,3 +1,8 @@
+#include "app/AppFolders.h"
+#include "app/FileHelpers.h"
+#include "data/CallLogDatabase.h"
+#include "data/CallLogListener.h"
+#include "data/CallsDbNotifier.h"
 #include "phone/WindowHelpers.h"
 #include "phoneapp/PhoneAppMessages.h"
 #include "platform/base/errors.h"
@@ -9,6 +14,9 @@
 #include "platform/kernel/handles.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/sync.h"
+#include "platform/objectstore/objectstore.h"
+#include "platform/phone/CallLogRecords.h"
+#include "platform/phone/phone.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/shell.h"
 #include "platform/tapi/tapi.h"
@@ -20,7 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -158,6 +168,61 @@ protected:
 };
 
 class DeviceWithoutPhoneAppTest : public LinkedDeviceTest {};
+
+// A call of the platform's call log as the application wrote it.
+struct LoggedCall {
+    DWORD flags = 0;
+    std::u16string number;
+    uint64_t seconds = 0;
+
+    bool operator==(const LoggedCall&) const = default;
+};
+
+std::vector<LoggedCall> PlatformCallLog()
+{
+    platform::PimService& volume = *platform::Device::Current().sharedPim();
+    DWORD status = ERROR_SUCCESS;
+    const CEOID database = platform::FindCallLogDatabase(volume, status);
+    std::vector<LoggedCall> calls;
+    CEOID at = 0;
+    for (status = volume.Seek(database, 0, CEDB_SEEK_BEGINNING, 0, at); status == ERROR_SUCCESS;
+         status = volume.Seek(database, at, CEDB_SEEK_CURRENT, 1, at)) {
+        platform::PimRecord record;
+        if (volume.ReadRecord(at, platform::PimRead::Whole, record) != ERROR_SUCCESS)
+            break;
+        LoggedCall& call = calls.emplace_back();
+        uint64_t start = 0;
+        for (const platform::PimProperty& property : record.properties) {
+            if (property.id == platform::kCallLogFlagsProperty)
+                call.flags = DWORD(property.number);
+            else if (property.id == platform::kCallLogNumberProperty)
+                call.number = property.text;
+            else if (property.id == platform::kCallLogStartProperty)
+                start = property.number;
+            else if (property.id == platform::kCallLogEndProperty)
+                call.seconds = (property.number - start) / 10000000;
+        }
+    }
+    return calls;
+}
+
+// Hands every report of the object store to the program's notifiers, as the
+// main window does.
+LRESULT StoreReportProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_DBNOTIFICATION)
+        return DefWindowProcW(window, message, wParam, lParam);
+    DbChangeListener::DispatchAll(reinterpret_cast<CENOTIFICATION*>(lParam));
+    return 0;
+}
+
+class AddedCalls : public CallLogListener {
+public:
+    void OnCallAdded(const CallLogEntry& entry) override { added.push_back(entry); }
+    void OnCallDeleted(const CallLogEntry&) override {}
+
+    std::vector<CallLogEntry> added;
+};
 
 TEST_F(PhoneAppTest, BootsWithItsWindowsHiddenAndHoldsTheEndKey)
 {
@@ -424,3 +489,71 @@ TEST_F(DeviceWithoutPhoneAppTest, DevicectlSaysTheApplicationDoesNotRun)
 }
 
 } // namespace
+
+TEST_F(PhoneAppTest, EveryCallThatEndsIsWrittenIntoThePlatformsCallLog)
+{
+    CallArrives();
+    AdvanceClock(4000);
+    ASSERT_EQ(Devicectl({"call", "hangup"}).first, 0);
+    ASSERT_TRUE(AwaitPhoneApp([&] { return PlatformCallLog().size() == 1; }));
+
+    CallArrives();
+    SendMessageW(main_, kPhoneAnswer, 0, 0);
+    ASSERT_TRUE(AwaitPhoneApp([&] { return CallsIn(LINECALLSTATE_CONNECTED) == 1; }));
+    AdvanceClock(61000);
+    ASSERT_EQ(Devicectl({"call", "hangup"}).first, 0);
+    ASSERT_TRUE(AwaitPhoneApp([&] { return PlatformCallLog().size() == 2; }));
+
+    PHONECALLREQUEST request{.cbSize = kPhoneCallRequestSize, .dwFlags = PHONE_CALL_DIRECT};
+    request.pszDestAddress = u"0301234";
+    ASSERT_EQ(PhonePlaceCall(&request), ERROR_SUCCESS);
+    ASSERT_EQ(Devicectl({"call", "answer"}).first, 0);
+    ASSERT_TRUE(AwaitPhoneApp([&] { return CallsIn(LINECALLSTATE_CONNECTED) == 1; }));
+    AdvanceClock(3000);
+    ASSERT_EQ(Devicectl({"call", "hangup"}).first, 0);
+    ASSERT_TRUE(AwaitPhoneApp([&] { return PlatformCallLog().size() == 3; }));
+
+    EXPECT_EQ(PlatformCallLog(), (std::vector<LoggedCall>{{platform::kCallLogMissedFlags, u"5550123", 4},
+                                                          {platform::kCallLogIncomingFlags, u"5550123", 61},
+                                                          {platform::kCallLogOutgoingFlags, u"0301234", 3}}));
+}
+
+TEST_F(PhoneAppTest, AMissedCallReachesAProgramsCallLogListenerAndItsCallsCache)
+{
+    SetAppFolder(kDataFolder, u"\\data");
+    CEOID seeded = 0;
+    ASSERT_EQ(platform::WriteCallLogRecord(*device().sharedPim(),
+                                           {.start = 100, .end = 200, .number = u"5550100"}, seeded),
+              DWORD(ERROR_SUCCESS));
+    ASSERT_TRUE(CallLogDatabase::Init(nullptr));
+    const WNDCLASSW windowClass{.lpfnWndProc = StoreReportProcedure, .lpszClassName = u"CallsProgram"};
+    ASSERT_NE(RegisterClassW(&windowClass), 0);
+    const HWND window = CreateWindowExW(0, u"CallsProgram", u"", 0, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    ASSERT_NE(window, 0u);
+    CallsDbNotifier notifier;
+    notifier.Start(window);
+    ASSERT_NE(notifier.database(), INVALID_HANDLE_VALUE);
+    AddedCalls listener;
+
+    CallArrives();
+    ASSERT_EQ(Devicectl({"call", "hangup"}).first, 0);
+    EXPECT_TRUE(PumpMessagesUntil([&] { return !listener.added.empty(); }));
+
+    ASSERT_EQ(listener.added.size(), 1u);
+    EXPECT_EQ(listener.added[0].Kind, CallKind::Missed);
+    EXPECT_EQ(listener.added[0].Number, u"5550123");
+    std::ifstream file(root_ / "data" / "qlcaldb.qdb", std::ios::binary);
+    const std::string cache{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(cache.substr(0, 8), std::string("\x01\0\0\0\x02\0\0\0", 8));
+    EXPECT_NE(cache.find(std::string("5\0"
+                                     "5\0"
+                                     "5\0"
+                                     "0\0"
+                                     "1\0"
+                                     "2\0"
+                                     "3\0",
+                                     14)),
+              std::string::npos);
+    notifier.Close();
+    DestroyWindow(window);
+}

@@ -80,6 +80,9 @@ int CategoryCommand(DeviceTool& tool, const Arguments& arguments);
 // speeddial set KEY CONTACT PHONE | speeddial voicemail NUMBER |
 // speeddial del KEY | speeddial list
 int SpeedDialCommand(DeviceTool& tool, const Arguments& arguments);
+// calllog add --missed|--in|--out NUMBER [--name TEXT] [--start TIME]
+// [--seconds N] | calllog del OID | calllog list
+int CallLogCommand(DeviceTool& tool, const Arguments& arguments);
 // store dump
 int StoreCommand(DeviceTool& tool, const Arguments& arguments);
 // today: the Today screen's items

@@ -99,6 +99,14 @@
 //   speeddial list                 lists the speed-dial entries: KEY contact
 //                                  ID PHONE, KEY voicemail NUMBER, or KEY
 //                                  number NUMBER NAME
+//   calllog add --missed|--in|--out NUMBER [--name TEXT] [--start TIME]
+//           [--seconds N]          adds a call to the platform's call log, as
+//                                  the phone application writes it, and prints
+//                                  its record (TIME as for clock set; without
+//                                  it the call ends now; 0 seconds by default)
+//   calllog del OID                the platform drops a call from its log
+//   calllog list                   lists the call log: record, kind (missed,
+//                                  in, out), number, start, seconds, "name"
 //   store dump                     lists \pim.vol: databases, records and
 //                                  their properties
 //   today                          the Today screen's items: name, library,
@@ -150,6 +158,8 @@ constexpr const char* kUsage =
     "  contact add FIELD=VALUE... | contact set ID FIELD=VALUE... | contact del ID | contact list\n"
     "  category add NAME | category rename NAME NEW | category del NAME | category list\n"
     "  speeddial set KEY CONTACT PHONE | speeddial voicemail NUMBER | speeddial del KEY | speeddial list\n"
+    "  calllog add --missed|--in|--out NUMBER [--name TEXT] [--start TIME] [--seconds N]\n"
+    "  calllog del OID | calllog list\n"
     "  store dump | today | sounds | event set NAME\n";
 
 int StopDevice(DeviceTool& tool)
@@ -239,6 +249,8 @@ int main(int argc, char** argv)
         result = CategoryCommand(tool, rest);
     else if (command == "speeddial")
         result = SpeedDialCommand(tool, rest);
+    else if (command == "calllog")
+        result = CallLogCommand(tool, rest);
     else if (command == "store")
         result = StoreCommand(tool, rest);
     else if (command == "today")

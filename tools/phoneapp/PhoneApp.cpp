@@ -234,6 +234,7 @@ void PhoneApp::OnForwardedKey(UINT message, WPARAM wParam)
 
 void PhoneApp::OnCallState(HCALL call, DWORD state)
 {
+    callLog_.OnCallState(call, state);
     const auto known = calls_.find(call);
     if (state == LINECALLSTATE_IDLE || state == LINECALLSTATE_DISCONNECTED) {
         if (known != calls_.end()) {

@@ -6,12 +6,14 @@
 //
 // While a call offers, the main window shows with the incoming-call dialog
 // and the soft-key bar; they go when no call offers any more. An offering
-// call that ends without being answered counts as missed. The ring plays
-// while a call offers, until someone stops it (Ringer.h). The end key (hot
-// key 0 of the main window) drops the active calls.
+// call that ends without being answered counts as missed. Every call that
+// ends is written into the platform's call log (CallLogWriter.h). The ring
+// plays while a call offers, until someone stops it (Ringer.h). The end key
+// (hot key 0 of the main window) drops the active calls.
 #pragma once
 
 #include "CallLine.h"
+#include "CallLogWriter.h"
 #include "PhoneAppMessages.h"
 #include "Ringer.h"
 #include "SoftKeyBar.h"
@@ -70,6 +72,7 @@ private:
     void Changed();
 
     CallLine line_;
+    CallLogWriter callLog_;
     Ringer ringer_;
     SoftKeyBar softKeyBar_;
     HWND main_ = 0;

@@ -10,6 +10,7 @@
 #include "platform/kernel/ProcessState.h"
 #include "platform/ossvcs/eventsound.h"
 #include "platform/ossvcs/wireless.h"
+#include "platform/phone/calllog.h"
 #include "platform/phone/phone.h"
 #include "platform/shell/shell.h"
 #include "platform/sim/sim.h"
@@ -83,6 +84,12 @@ bool IsExported(const Export& each)
 const std::array kPhoneExports{
     Export{u"", kPhonePlaceCallOrdinal,
            reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&PhonePlaceCall))},
+    Export{u"", kPhoneOpenCallLogOrdinal,
+           reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&PhoneOpenCallLog))},
+    Export{u"", kPhoneCloseCallLogOrdinal,
+           reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&PhoneCloseCallLog))},
+    Export{u"", kPhoneSeekCallLogOrdinal,
+           reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&PhoneSeekCallLog))},
     Export{u"", kPhoneAddSpeedDialOrdinal,
            reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&PhoneAddSpeedDial))},
 };

@@ -6,8 +6,9 @@
 // wireless device functions 273, 276 and 280 (ossvcs/wireless.h) and its
 // speaker-mode switch 218 (SetSpeakerMode, drivers.h; absent on a device set
 // so),
-// "phone.dll" exports its make-call as ordinal 5 (PhonePlaceCall) and its
-// speed-dial creation as ordinal 6 (PhoneAddSpeedDial), and
+// "phone.dll" exports its make-call as ordinal 5 (PhonePlaceCall), its
+// speed-dial creation as ordinal 6 (PhoneAddSpeedDial) and its call log as
+// ordinals 1, 3 and 4 (phone/calllog.h), and
 // "cellcore.dll" exports its SIM functions by ordinal (sim/sim.h). A module
 // is named by its file name with or without ".dll" and with or without a
 // folder, ignoring case.

@@ -408,3 +408,43 @@ TEST_F(DevicectlTest, WritesContactsAndCategoriesAndDumpsTheStore)
         EXPECT_EQ(Devicectl(wrong).first, 2);
     }
 }
+
+TEST_F(DevicectlTest, WritesListsAndDropsCallsOfThePlatformsCallLog)
+{
+    const auto [missedCode, missed] =
+        Devicectl({"calllog", "add", "--missed", "5550101", "--start", "2026-01-04T08:30:00"});
+    ASSERT_EQ(missedCode, 0);
+    const std::string missedId = missed.substr(0, missed.find('\n'));
+    ASSERT_EQ(Devicectl({"calllog", "add", "--in", "+44 20", "--name", "Ada Byron", "--start",
+                         "2026-01-04T09:00:00", "--seconds", "75"})
+                  .first,
+              0);
+    AdvanceClock(60000);
+    const auto [outCode, out] = Devicectl({"calllog", "add", "--out", "0301234", "--seconds", "30"});
+    ASSERT_EQ(outCode, 0);
+    const std::string outId = out.substr(0, out.find('\n'));
+
+    const auto [listCode, listing] = Devicectl({"calllog", "list"});
+    EXPECT_EQ(listCode, 0);
+    EXPECT_EQ(listing, missedId + " missed 5550101 2026-01-04T08:30:00 0\n" +
+                           Hex("0x%08X", unsigned(std::stoul(outId, nullptr, 16)) - 1) +
+                           " in +44 20 2026-01-04T09:00:00 75 \"Ada Byron\"\n" + outId +
+                           " out 0301234 2026-01-05T09:00:30 30\n")
+        << "without a start the call ends now";
+
+    ASSERT_EQ(Devicectl({"calllog", "del", missedId}).first, 0);
+    EXPECT_EQ(Devicectl({"calllog", "list"}).second.find(missedId), std::string::npos);
+    EXPECT_EQ(Devicectl({"calllog", "del", missedId}).first, 1) << "it is gone";
+
+    for (const std::vector<std::string>& wrong :
+         std::vector<std::vector<std::string>>{{"calllog", "add", "--lost", "5550101"},
+                                               {"calllog", "add", "--in"},
+                                               {"calllog", "add", "--in", "1", "--start", "yesterday"},
+                                               {"calllog", "add", "--in", "1", "--seconds", "-5"},
+                                               {"calllog", "add", "--in", "1", "--name"},
+                                               {"calllog", "del", "0xzz"},
+                                               {"calllog", "list", "all"}}) {
+        SCOPED_TRACE(wrong[1] + " " + wrong.back());
+        EXPECT_EQ(Devicectl(wrong).first, 2);
+    }
+}

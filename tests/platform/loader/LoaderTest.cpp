@@ -94,7 +94,7 @@ TEST_F(LoaderTest, ExportsAreFoundByNameOrOrdinalAndTheMakeCallCanBeCalled)
     SetLastError(0xdeadbeef);
     EXPECT_EQ(GetProcAddressW(shell, u"PlayEventSound"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
-    EXPECT_EQ(GetProcAddressW(phone, MAKEINTRESOURCEW(4)), nullptr);
+    EXPECT_EQ(GetProcAddressW(phone, MAKEINTRESOURCEW(2)), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
 
     // Through the generic function type, as a caller of any export casts.
