@@ -22,6 +22,10 @@ inline constexpr size_t kSettingsFontSlots = 100;
 inline constexpr size_t kSettingsFlagCount = 38;
 // Flags that several parts of the program read, named once so they agree.
 inline constexpr size_t kFlagContactsRedirect = 1;
+// The lists show their rows' pictures.
+inline constexpr size_t kFlagShowPictures = 2;
+// A tap on the text of a list's selected row acts only as the second of two.
+inline constexpr size_t kFlagDoubleTapText = 8;
 inline constexpr size_t kFlagOwnIncomingCallScreen = 14;
 inline constexpr size_t kFlagNews = 29;
 

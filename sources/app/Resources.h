@@ -14,6 +14,12 @@
 // Language strings.
 #define TOLVAR_LANGUAGE_STRINGS(X)                                                                           \
     X(KeyLettersFirst, 1, 12, "characters of the phone keys 0 to 9, * and # for the keypad-letter search")   \
+    X(DialogOk, 70, 1, "button of a message dialog that only tells something")                               \
+    X(DialogCancel, 71, 1, "right button of a message dialog that asks to delete or save")                   \
+    X(DialogYes, 72, 1, "left button of a message dialog that asks a question")                              \
+    X(DialogNo, 73, 1, "right button of a message dialog that asks a question")                              \
+    X(DialogDelete, 74, 1, "left button of a message dialog that asks to delete")                            \
+    X(DialogSave, 75, 1, "left button of a message dialog that asks to save")                                \
     X(UssdFailed, 90, 1, "answer shown when a USSD code could not be sent")                                  \
     X(UssdRefused, 91, 1, "answer shown when the network refused a USSD code or its answer did not come")    \
     X(DateGroupFirst, 100, 14,                                                                               \
@@ -36,6 +42,7 @@
 
 // Skin images.
 #define TOLVAR_SKIN_IMAGES(X)                                                                                \
+    X(ListEdgeMark, 2, 1, "mark at the right end of an empty list's edge")                                   \
     X(VolumeTopCap, 9, 1, "top cap of the volume bar; its width is the bar's")                               \
     X(VolumeBottomCap, 10, 1, "bottom cap of the volume bar")                                                \
     X(VolumeSegments, 11, 1,                                                                                 \
@@ -44,10 +51,15 @@
     X(ListRow, 89, 1,                                                                                        \
       "background of a list row that is not selected; also the frame over a contact picture")                \
     X(ListRowSelected, 90, 1, "background of the selected list row")                                         \
+    X(ListRowTapped, 91, 1, "background of the selected list row while its text part is tapped")             \
     X(GroupHeader, 102, 1, "background of a group header row")                                               \
     X(ListTexture, 103, 1, "texture of an empty list background")                                            \
     X(ListEdge, 104, 1, "edge of an empty list background")                                                  \
     X(RowDetailsMark, 107, 1, "mark at the right edge of the selected row")                                  \
+    X(RowPictureMark, 108, 1, "mark at the right edge of the selected row while its picture part is tapped") \
+    X(PictureFrame, 113, 1,                                                                                  \
+      "frame of a list row's picture, the picture of rows without one; its width is the picture square's")   \
+    X(PictureSelected, 114, 1, "picture of the selected list row when the row has none")                     \
     X(CallKindIncoming, 115, 1, "icon of an incoming call")                                                  \
     X(CallKindOutgoing, 116, 1, "icon of an outgoing call")                                                  \
     X(CallKindMissed, 117, 1, "icon of a missed call")                                                       \
@@ -58,11 +70,19 @@
     X(CallerArea, 148, 1, "caller area of the call screens")                                                 \
     X(CallerPhoto, 149, 1, "frame of the caller's photo; its height is the photo height")                    \
     X(Favourite, 170, 1, "mark of a favourite contact")                                                      \
+    X(DialogFrame, 175, 1, "box of a message dialog, whose size is the box's")                               \
+    X(DialogEdge, 176, 1,                                                                                    \
+      "edge across the top and bottom of a message dialog; half its height is the margin")                   \
+    X(DialogDecoration, 177, 1, "mark left of a message dialog's text")                                      \
+    X(DialogProgressBackground, 179, 1, "progress bar of a message dialog, empty")                           \
+    X(DialogProgressFill, 180, 1, "fill of a message dialog's progress bar")                                 \
+    X(DialogButtonFace, 181, 2, "face of a message dialog's button in three slices: normal, then pressed")   \
     X(SpeedDialFree, 191, 1, "mark at the corner of a dial key whose speed-dial slot is free")               \
     X(DatePickerFrame, 484, 1,                                                                               \
       "cell of a date picker column, whose size lays the picker out; tiled behind the column's values")      \
     X(DatePickerColumn, 485, 1,                                                                              \
       "band of a date picker column, whose width is the column's; drawn over it about the centre line")      \
+    X(DialogCaptionBand, 507, 1, "band behind a message dialog's caption, whose height is the band's")       \
     X(ValueBox, 553, 1, "value box of a text item, drawn in three slices")                                   \
     X(ClearButton, 554, 1, "clear button at the right end of a text item")                                   \
     X(PinnedMark, 555, 1, "kept decoded with the images every screen needs; its screen names it")            \
@@ -74,12 +94,19 @@
     X(IncomingCallBackground, 3, 1, "background of the incoming-call window")                                \
     X(PageBackground, 10, 1, "background of the phone window's pages")                                       \
     X(CallViewBackground, 69, 1, "background of the in-call page")                                           \
+    X(DialogBackground, 91, 1, "over the screen behind a message dialog; its alpha lets the screen show")    \
     X(IndexFillFirst, 31, 2, "index bar where the skin lacks its images: the highlight, then the strip")
 
 // Skin colour sets: four colours that one text style draws with.
 #define TOLVAR_SKIN_COLOR_SETS(X)                                                                            \
     X(DatePickerValue, 3, 1, "values of the date picker's columns")                                          \
-    X(IndexLetters, 25, 2, "index bar letters: normal and highlighted")
+    X(RowText, 8, 2, "text of a picture list row: normal, selected")                                         \
+    X(SearchMatch, 12, 2, "the part of a row's text that matches the search: normal, selected")              \
+    X(SearchMatchBackground, 14, 2, "background of a search match (its first colour): normal, selected")     \
+    X(IndexLetters, 25, 2, "index bar letters: normal and highlighted")                                      \
+    X(DialogCaption, 35, 1, "caption of a message dialog")                                                   \
+    X(DialogText, 36, 1, "text of a message dialog")                                                         \
+    X(DialogButton, 37, 2, "label of a message dialog's button: normal, pressed")
 
 // Font slots of the settings store.
 #define TOLVAR_FONT_SLOTS(X)                                                                                 \

@@ -8,8 +8,9 @@ namespace {
 
 using namespace SkinImageId;
 
-constexpr std::array<uint32_t, 35> kPinnedImages = {
+constexpr std::array<uint32_t, 36> kPinnedImages = {
     ListRow,
+    PictureFrame,
     ListRowSelected,
     ListTexture,
     GroupHeader,

@@ -26,6 +26,16 @@ platform::ProcessState::Holder g_clipReset([] {
 
 } // namespace
 
+DirtyRegion::ScopedClip::ScopedClip(const RECT& clip) : saved_(g_clip)
+{
+    g_clip = clip;
+}
+
+DirtyRegion::ScopedClip::~ScopedClip()
+{
+    g_clip = saved_;
+}
+
 void DirtyRegion::Add(const RECT& rect)
 {
     Rects().push_back(rect);

@@ -10,6 +10,20 @@
 
 class DirtyRegion {
 public:
+    // While it lives, the clip is the given rectangle: a tree drawn into a
+    // surface of its own is clipped by that surface, not by the screen's
+    // paint.
+    class ScopedClip {
+    public:
+        explicit ScopedClip(const RECT& clip);
+        ~ScopedClip();
+        ScopedClip(const ScopedClip&) = delete;
+        ScopedClip& operator=(const ScopedClip&) = delete;
+
+    private:
+        RECT saved_;
+    };
+
     static void Add(const RECT& rect);
     // Starts a paint and clears the redraw request. A full redraw clips to
     // the whole display; otherwise the clip is the union of the rectangles,

@@ -89,9 +89,9 @@ TEST_F(SkinImageTest, EachAskForAnImageQueuesItAndATrimFreesTwoEntries)
 TEST_F(SkinImageTest, ThePinnedImagesAreTheListedOnesWithinTheImageTable)
 {
     EXPECT_THAT(AppSkin::PinnedImages(),
-                ElementsAre(89, 90, 103, 102, 104, 107, 115, 116, 117, 133, 134, 135, 136, 137, 138, 139, 140,
-                            141, 142, 143, 144, 145, 146, 147, 170, 191, 555, 556, 553, 554, 132, 484, 485,
-                            148, 149));
+                ElementsAre(89, 113, 90, 103, 102, 104, 107, 115, 116, 117, 133, 134, 135, 136, 137, 138, 139,
+                            140, 141, 142, 143, 144, 145, 146, 147, 170, 191, 555, 556, 553, 554, 132, 484,
+                            485, 148, 149));
     for (uint32_t number = 0; number < skin_.imageCount(); ++number) {
         const bool listed =
             std::ranges::find(AppSkin::PinnedImages(), number) != AppSkin::PinnedImages().end();

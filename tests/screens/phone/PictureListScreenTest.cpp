@@ -1,0 +1,431 @@
+#include "support/DeviceTest.h"
+#include "support/TestSkin.h"
+
+#include "app/AppFolders.h"
+#include "app/AppSettings.h"
+#include "app/ScreenMetrics.h"
+#include "app/TickCounter.h"
+#include "platform/device/DeviceSettings.h"
+#include "platform/gdi/gdi.h"
+#include "platform/windows.h"
+#include "screens/phone/MainPagesWindow.h"
+#include "screens/phone/PictureListScreen.h"
+#include "ui/AppSkin.h"
+#include "ui/BitmapImage.h"
+#include "ui/DirtyRegion.h"
+#include "ui/Display.h"
+#include "ui/InputQueue.h"
+#include "ui/PicturePool.h"
+#include "ui/Skin.h"
+#include "ui/TextDrawing.h"
+
+#include <gmock/gmock.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using Part = PictureListScreen::TapPart;
+
+constexpr int kWidth = 480;
+constexpr int kRowHeight = 80;
+constexpr int kRows = 5;
+constexpr int kPassMs = 10;
+// The frame image's width: the square the picture stands in.
+constexpr int kSquare = 60;
+constexpr SkinColorBytes kNoColour{255, 0, 255, 255};
+
+// What DrawTextW was asked to draw, and how.
+struct DrawnText {
+    std::u16string text;
+    RECT rect;
+    int background;
+    COLORREF backgroundColour;
+    COLORREF colour;
+};
+std::vector<DrawnText> g_drawn;
+
+int RecordText(HDC dc, LPCWSTR text, int count, RECT* rect, UINT)
+{
+    g_drawn.push_back(
+        {std::u16string(text, size_t(count)), *rect, GetBkMode(dc), GetBkColor(dc), GetTextColor(dc)});
+    return 1;
+}
+
+COLORREF ColourRef(const SkinColor& colour)
+{
+    return RGB(colour.red, colour.green, colour.blue);
+}
+
+class TestPictureList : public PictureListScreen {
+public:
+    explicit TestPictureList(SettingsStore& settings) : PictureListScreen(0, settings) {}
+
+    std::vector<Part> actions;
+    std::vector<Row> rows = std::vector<Row>(kRows);
+
+    void DrawItem(Surface& surface, int y, int index, int height) override
+    {
+        DrawRow(surface, y, index, height, GetItem(index) ? rows[size_t(index)] : Row{});
+    }
+    void OnItemAction(TapPart part) override { actions.push_back(part); }
+};
+
+class PictureListScreenTest : public DeviceTest {
+protected:
+    void SetUp() override
+    {
+        DeviceTest::SetUp();
+        device().settings().SetScreen({.width = kWidth, .height = 800});
+        UpdateScreenMetrics();
+        display_ = std::make_unique<Display>();
+        ASSERT_TRUE(display_->Open());
+        display_->CreatePrimarySurface(kWidth, 800);
+        AdvanceClock(1000);
+        UpdateTicks();
+
+        SkinContent content = MakeTestSkinContent({.width = kWidth, .height = 800, .imageSize = {8, 8}});
+        const std::pair<int, TestImageSize> sizes[] = {
+            {SkinImageId::ListRow, {8, kRowHeight}},
+            {SkinImageId::ListRowSelected, {8, kRowHeight}},
+            {SkinImageId::ListRowTapped, {8, kRowHeight}},
+            {SkinImageId::RowDetailsMark, {20, 20}},
+            {SkinImageId::RowPictureMark, {20, 20}},
+            {SkinImageId::PictureFrame, {kSquare, kSquare}},
+            {SkinImageId::PictureSelected, {kSquare, kSquare}},
+        };
+        for (const auto& [number, size] : sizes)
+            content.images[uint32_t(number)] =
+                Solid(size.width, size.height, TestSkinPixel(uint32_t(number)));
+        // Plain text: one drawing for each piece.
+        for (SkinColorSet& set : content.colorSets)
+            set[1] = set[2] = set[3] = kNoColour;
+        CreateDirectoryW(u"\\skins", nullptr);
+        ASSERT_TRUE(SkinWriter::Write(u"\\skins\\Test.qlt", content));
+        ASSERT_TRUE(skin_.Load(u"\\skins", u"qlt", u"Test"));
+        SkinElement::SetSkin(&skin_);
+
+        settings_.SetFlag(kFlagShowPictures, true);
+        settings_.SetFlag(kFlagDoubleTapText, false);
+        page_ = std::make_unique<SkinElement>(-1);
+        page_->SetRect({0, 0, kWidth, 800});
+        list_ = page_->AddChild(std::make_unique<TestPictureList>(settings_));
+        list_->SetRect({0, 0, kWidth, kRows * kRowHeight});
+        list_->SetItems(std::vector<ListItem>(kRows, ListItem{.height = kRowHeight}),
+                        ListControl::OffsetReset::Reset, ListControl::HeaderReserve::Off);
+        list_->Notify(NotifyCode::StyleLoaded);
+        target_ = std::make_unique<Surface>();
+        ASSERT_TRUE(target_->Create(kWidth, 2 * kRowHeight));
+    }
+    void TearDown() override
+    {
+        SetTextDrawer(nullptr);
+        g_drawn.clear();
+        page_.reset();
+        target_.reset();
+        PictureListScreen::ReleaseSharedImages();
+        SkinElement::SetSkin(nullptr);
+        display_.reset();
+        DeviceTest::TearDown();
+    }
+
+    static Image Solid(uint32_t width, uint32_t height, uint32_t pixel)
+    {
+        Image image;
+        image.SetData(width, height, nullptr, false);
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x)
+                image.SetPixel(x, y, pixel);
+        return image;
+    }
+
+    void Pass(uint32_t ms = kPassMs)
+    {
+        AdvanceClock(ms);
+        UpdateTicks();
+        InputQueue::Instance().Process();
+        page_->ProcessTree();
+    }
+    void Tap(int row, int x)
+    {
+        const int y = row * kRowHeight + kRowHeight / 2;
+        InputQueue::Instance().Push({.kind = PointerKind::Down, .x = x, .y = y});
+        Pass();
+        InputQueue::Instance().Push({.kind = PointerKind::Up, .x = x, .y = y});
+        Pass();
+        Pass();
+        Pass();
+    }
+    uint16_t At(int x, int y) const
+    {
+        const Surface::Pixels pixels = target_->Lock();
+        return pixels ? pixels.Row(y)[x] : uint16_t(0xDEAD);
+    }
+    // The row painted alone at the top of the target.
+    void DrawRow(int index, const PictureListScreen::Row& row = {}, int height = kRowHeight)
+    {
+        target_->FillRect(0, 0, kWidth, height, {});
+        list_->DrawRow(*target_, 0, index, height, row);
+    }
+
+    AppSkin skin_;
+    AppSettings settings_;
+    std::unique_ptr<Display> display_;
+    std::unique_ptr<SkinElement> page_;
+    TestPictureList* list_ = nullptr;
+    std::unique_ptr<Surface> target_;
+};
+
+TEST_F(PictureListScreenTest, AFirstTapOnlySelectsTheRowAndASecondOneRunsTheActionOfThePartHit)
+{
+    const struct {
+        const char* name;
+        int x;
+        Part part;
+    } cases[] = {
+        {.name = "text part", .x = 100, .part = Part::Text},
+        {.name = "left of the rightmost square", .x = kWidth - kRowHeight, .part = Part::Text},
+        {.name = "rightmost square", .x = kWidth - kRowHeight + 1, .part = Part::Picture},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        list_->actions.clear();
+        list_->SetSelection(0, ListControl::Search::Forward, ListControl::HeaderPull::Off);
+        Tap(2, c.x);
+        EXPECT_EQ(list_->selectedIndex(), 2);
+        EXPECT_THAT(list_->actions, IsEmpty());
+
+        Tap(2, c.x);
+        EXPECT_THAT(list_->actions, ElementsAre(c.part));
+        Pass(400);
+        Pass();
+    }
+}
+
+TEST_F(PictureListScreenTest, WithTheDoubleTapFlagOnlyASecondTextTapWithin400MsActs)
+{
+    settings_.SetFlag(kFlagDoubleTapText, true);
+    Tap(1, 100);
+    Tap(1, 100);
+    EXPECT_THAT(list_->actions, IsEmpty()) << "the first tap on the selected row";
+    Pass(450);
+    Tap(1, 100);
+    EXPECT_THAT(list_->actions, IsEmpty()) << "more than 400 ms after the last one";
+    Tap(1, 100);
+    EXPECT_THAT(list_->actions, ElementsAre(Part::Text));
+
+    Pass(400);
+    Tap(1, kWidth - 10);
+    EXPECT_THAT(list_->actions, ElementsAre(Part::Text, Part::Picture)) << "the picture part acts at once";
+}
+
+TEST_F(PictureListScreenTest, TheTappedPartStaysHighlightedFor300MsAfterTheAction)
+{
+    Tap(0, 100);
+    ASSERT_THAT(list_->actions, ElementsAre(Part::Text));
+    EXPECT_TRUE(PictureListScreen::isTapShown());
+    DrawRow(0);
+    EXPECT_EQ(At(200, 40), TestSkinPixel565(SkinImageId::ListRowTapped));
+
+    // The list took the tap on the pass before the action's.
+    Pass(280);
+    EXPECT_EQ(PictureListScreen::tapPart(), Part::Text);
+    Pass(20);
+    EXPECT_EQ(PictureListScreen::tapPart(), Part::None);
+    EXPECT_FALSE(PictureListScreen::isTapShown());
+    DrawRow(0);
+    EXPECT_EQ(At(200, 40), TestSkinPixel565(SkinImageId::ListRowSelected));
+    EXPECT_THAT(list_->actions, ElementsAre(Part::Text)) << "the action runs once";
+}
+
+TEST_F(PictureListScreenTest, TheMarkOfTheSelectedRowShowsWhichPartIsTapped)
+{
+    PictureListScreen::Row row{.marker = true};
+    DrawRow(0, row);
+    EXPECT_EQ(At(kWidth - 10, 40), TestSkinPixel565(SkinImageId::RowDetailsMark));
+    Tap(0, kWidth - 10);
+    DrawRow(0, row);
+    EXPECT_EQ(At(kWidth - 10, 40), TestSkinPixel565(SkinImageId::RowPictureMark));
+    DrawRow(1, row);
+    EXPECT_EQ(At(kWidth - 10, 40), TestSkinPixel565(SkinImageId::ListRow)) << "only the selected row";
+}
+
+TEST_F(PictureListScreenTest, WhileTheMainPagesPickAContactTapsOnTheSelectedRowAreIgnored)
+{
+    auto pages = std::make_unique<MainPagesWindow>();
+    pages->SetPickMode(true);
+    Tap(0, 100);
+    Tap(0, kWidth - 10);
+    EXPECT_THAT(list_->actions, IsEmpty());
+    Tap(3, 100);
+    EXPECT_EQ(list_->selectedIndex(), 3) << "another row is still selected";
+}
+
+TEST_F(PictureListScreenTest, ARowWithoutAPictureShowsTheSharedFrameOrOnTheSelectedRowItsOwnImage)
+{
+    SetAppFolder(kTempFolder, u"\\temp");
+    PicturePool pool;
+    pool.Open(u"imagestest");
+    pool.SavePicture(4, Solid(20, 20, 0xFF00FF00));
+    const int centreX = 1 + kSquare / 2;
+    const int centreY = 1 + kSquare / 2;
+    const struct {
+        const char* name;
+        int index;
+        PictureListScreen::Row row;
+        uint16_t expected;
+    } cases[] = {
+        {.name = "no picture",
+         .index = 1,
+         .row = {},
+         .expected = TestSkinPixel565(SkinImageId::PictureFrame)},
+        {.name = "no picture, selected",
+         .index = 0,
+         .row = {},
+         .expected = TestSkinPixel565(SkinImageId::PictureSelected)},
+        {.name = "an id the pool does not hold",
+         .index = 1,
+         .row = {.pool = &pool, .pictureId = 9},
+         .expected = TestSkinPixel565(SkinImageId::PictureFrame)},
+        {.name = "the pool's picture, centred",
+         .index = 1,
+         .row = {.pool = &pool, .pictureId = 4},
+         .expected = SkinColor{.green = 255}.To565()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawRow(c.index, c.row);
+        EXPECT_EQ(At(centreX, centreY), c.expected);
+    }
+    EXPECT_EQ(At(centreX - 11, centreY), TestSkinPixel565(SkinImageId::ListRow))
+        << "a small picture is centred";
+
+    settings_.SetFlag(kFlagShowPictures, false);
+    DrawRow(1);
+    EXPECT_EQ(At(centreX, centreY), TestSkinPixel565(SkinImageId::ListRow));
+}
+
+TEST_F(PictureListScreenTest, OneTwoOrThreeLinesArePlacedInTheRowByWhatHeightIsLeft)
+{
+    RECT measured{0, 0, kWidth, 0};
+    ASSERT_TRUE(MeasureText(SkinElement::MeasuringDC(), list_->firstLineFont(), u"First", measured, 0));
+    const int first = int(measured.bottom);
+    measured = {0, 0, kWidth, 0};
+    ASSERT_TRUE(MeasureText(SkinElement::MeasuringDC(), list_->otherLinesFont(), u"Second", measured, 0));
+    const int other = int(measured.bottom);
+
+    const int tall = 2 * kRowHeight;
+    const int threeRest = tall - first - 2 * other;
+    const int twoRest = kRowHeight - first - other;
+    const struct {
+        const char* name;
+        std::array<std::u16string_view, 3> lines;
+        int height;
+        std::vector<int> tops;
+    } cases[] = {
+        {.name = "one line, centred",
+         .lines = {u"First", u"", u""},
+         .height = kRowHeight,
+         .tops = {(kRowHeight - first) / 2}},
+        {.name = "two lines, two fifths of the rest outside each",
+         .lines = {u"First", u"Second", u""},
+         .height = kRowHeight,
+         .tops = {2 * twoRest / 5, kRowHeight - 2 * twoRest / 5 - other}},
+        {.name = "three lines, a quarter of the rest above each, the third a pixel higher",
+         .lines = {u"First", u"Second", u"Third"},
+         .height = tall,
+         .tops = {threeRest / 4, threeRest / 4 + first + threeRest / 4,
+                  threeRest / 4 + first + threeRest / 4 + other + threeRest / 4 - 1}},
+        {.name = "an empty first line is skipped",
+         .lines = {u"", u"Second", u""},
+         .height = kRowHeight,
+         .tops = {(kRowHeight - other) / 2}},
+        {.name = "a line that no longer fits is left out",
+         .lines = {u"First", u"Second", u""},
+         .height = first + other - 1,
+         .tops = {(other - 1) / 2}},
+    };
+    SetTextDrawer(RecordText);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_drawn.clear();
+        PictureListScreen::Row row;
+        for (size_t i = 0; i < 3; ++i)
+            row.lines[i].text = c.lines[i];
+        DrawRow(1, row, c.height);
+        std::vector<int> tops;
+        for (const DrawnText& drawn : g_drawn) {
+            tops.push_back(int(drawn.rect.top));
+            EXPECT_EQ(drawn.rect.left, c.height + 8) << "after the picture square";
+        }
+        EXPECT_EQ(tops, c.tops);
+    }
+}
+
+TEST_F(PictureListScreenTest, ASearchMatchIsDrawnInItsColourSetsOnAnOpaqueBackground)
+{
+    SetTextDrawer(RecordText);
+    PictureListScreen::Row row;
+    row.lines[0] = {.text = u"Alexander", .matchStart = 2, .matchLength = 3};
+    const struct {
+        const char* name;
+        int index;
+        int plain, match, background;
+    } cases[] = {
+        {.name = "normal row", .index = 1, .plain = 8, .match = 12, .background = 14},
+        {.name = "selected row", .index = 0, .plain = 9, .match = 13, .background = 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_drawn.clear();
+        DrawRow(c.index, row);
+        ASSERT_EQ(g_drawn.size(), 3u);
+        EXPECT_EQ(g_drawn[0].text, u"Al");
+        EXPECT_EQ(g_drawn[1].text, u"exa");
+        EXPECT_EQ(g_drawn[2].text, u"nder");
+        EXPECT_EQ(g_drawn[0].colour, ColourRef(TestSkinColorSet(uint32_t(c.plain))[0]));
+        EXPECT_EQ(g_drawn[0].background, TRANSPARENT);
+        EXPECT_EQ(g_drawn[1].colour, ColourRef(TestSkinColorSet(uint32_t(c.match))[0]));
+        EXPECT_EQ(g_drawn[1].background, OPAQUE);
+        EXPECT_EQ(g_drawn[1].backgroundColour, ColourRef(TestSkinColorSet(uint32_t(c.background))[0]));
+        EXPECT_EQ(g_drawn[2].colour, ColourRef(TestSkinColorSet(uint32_t(c.plain))[0]));
+        EXPECT_EQ(g_drawn[1].rect.left, g_drawn[0].rect.right) << "the pieces follow each other";
+        EXPECT_EQ(g_drawn[2].rect.left, g_drawn[1].rect.right);
+    }
+}
+
+TEST_F(PictureListScreenTest, PageShownSelectsTheFirstRowOnlyWhenThereAreRowsAndTabSelectedAlways)
+{
+    list_->SetSelection(3, ListControl::Search::Forward, ListControl::HeaderPull::Off);
+    list_->OnPageShown();
+    EXPECT_EQ(list_->selectedIndex(), 0);
+    list_->SetSelection(3, ListControl::Search::Forward, ListControl::HeaderPull::Off);
+    list_->OnTabSelected(true);
+    EXPECT_EQ(list_->selectedIndex(), 0);
+
+    list_->SetItems({}, ListControl::OffsetReset::Reset, ListControl::HeaderReserve::Off);
+    list_->OnPageShown();
+    list_->OnTabSelected(true);
+    EXPECT_EQ(list_->selectedIndex(), -1);
+}
+
+TEST_F(PictureListScreenTest, StyleNotificationsTakeTheFontsTheFrameAndTheScrollBarColour)
+{
+    PictureListScreen::ReleaseSharedImages();
+    ASSERT_EQ(PictureListScreen::SharedFrame(), nullptr);
+    list_->Notify(NotifyCode::StyleChanged);
+    ASSERT_NE(PictureListScreen::SharedFrame(), nullptr);
+    EXPECT_EQ(PictureListScreen::SharedFrame()->width(), uint32_t(kSquare));
+    EXPECT_TRUE(skin_.IsPinned(SkinImageId::PictureFrame));
+    EXPECT_TRUE(skin_.IsPinned(SkinImageId::ListRow));
+    EXPECT_EQ(list_->firstLineFont(), settings_.GetFont(FontSlot::ContactLine));
+    EXPECT_EQ(list_->otherLinesFont(), settings_.GetFont(FontSlot::CallStrip));
+    EXPECT_EQ(list_->headerFont(), settings_.GetFont(FontSlot::HeaderBar));
+    EXPECT_EQ(list_->sectionFont(), settings_.GetFont(FontSlot::SectionHeader));
+}
+
+} // namespace
