@@ -78,6 +78,13 @@
     X(DialogProgressFill, 180, 1, "fill of a message dialog's progress bar")                                 \
     X(DialogButtonFace, 181, 2, "face of a message dialog's button in three slices: normal, then pressed")   \
     X(SpeedDialFree, 191, 1, "mark at the corner of a dial key whose speed-dial slot is free")               \
+    X(TodayBar, 419, 1, "Today item's bar: its height is the bar's, its width one element's cell")           \
+    X(TodayOpenAbove, 441, 1,                                                                                \
+      "mark of the Today element whose panel is open above the bar, at its cell's top")                      \
+    X(TodayOpenBelow, 442, 1,                                                                                \
+      "mark of the Today element whose panel is open below the bar, at its cell's bottom")                   \
+    X(TodayBarFiller, 443, 1, "Today item's bar beside the cells, from its left edge")                       \
+    X(TodayTile, 457, 1, "Today panel tile; the screen width over its height limits the number of elements") \
     X(DatePickerFrame, 484, 1,                                                                               \
       "cell of a date picker column, whose size lays the picker out; tiled behind the column's values")      \
     X(DatePickerColumn, 485, 1,                                                                              \
@@ -95,6 +102,8 @@
     X(PageBackground, 10, 1, "background of the phone window's pages")                                       \
     X(CallViewBackground, 69, 1, "background of the in-call page")                                           \
     X(DialogBackground, 91, 1, "over the screen behind a message dialog; its alpha lets the screen show")    \
+    X(TodayPanelEdge, 112, 1, "line of an open Today panel along the bar")                                   \
+    X(TodayPanelTint, 113, 1, "tint over the Today background behind a panel, weighed by its alpha")         \
     X(IndexFillFirst, 31, 2, "index bar where the skin lacks its images: the highlight, then the strip")
 
 // Skin colour sets: four colours that one text style draws with.

@@ -5,7 +5,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/ProcessState.h"
 #include "platform/windows/metrics.h"
-#include "ui/Display.h"
+#include "ui/DirectDrawSlot.h"
 #include "ui/ImageLock.h"
 #include "ui/PixelBlend.h"
 #include "ui/TileLayout.h"
@@ -217,7 +217,7 @@ void BitmapImage::Count()
         return;
     counted_ = true;
     ImageLock lock;
-    if (g_shared.instances++ == 0 && !Display::HasDirectDraw())
+    if (g_shared.instances++ == 0 && !DirectDrawSlot::Get())
         CreateSharedGdi();
 }
 
@@ -244,7 +244,7 @@ void BitmapImage::Empty()
 
 bool BitmapImage::Store565(uint32_t width, uint32_t height, const uint16_t* pixels)
 {
-    if (!Display::HasDirectDraw()) {
+    if (!DirectDrawSlot::Get()) {
         bitmap_ = CreateBitmap(int(width), int(height), 1, 16, pixels);
         return bitmap_ != 0;
     }
@@ -389,6 +389,68 @@ void BitmapImage::DrawToDC(HDC dc, int x, int y, int sourceX, int sourceY, int w
         BitBlt(dc, piece.x, piece.y, piece.width, piece.height, g_shared.dc, piece.sourceX, piece.sourceY,
                SRCCOPY);
         SelectObject(g_shared.dc, previous);
+    }
+}
+
+void BitmapImage::BlendColor(HDC dc, int x, int y, int width, int height, SkinColor colour)
+{
+    if (!dc || width <= 0 || height <= 0)
+        return;
+    ImageLock lock;
+    HDC work = g_shared.dc;
+    uint8_t* bits = g_shared.bits;
+    ptrdiff_t pitch = g_shared.dib ? RowBytes(g_shared.dib) : 0;
+    HDC temporaryDc = 0;
+    HBITMAP temporary = 0;
+    HGDIOBJ previous = 0;
+    // The shared section is screen-wide: a wider or taller rectangle would
+    // be cut off in it.
+    if (!work || width > g_shared.width || height > kSharedDibHeight) {
+        void* temporaryBits = nullptr;
+        temporary = CreateTopDownDib(width, height, 32, &temporaryBits);
+        if (!temporary) {
+            const uint32_t packed = uint32_t(colour.red) | uint32_t(colour.green) << 8 |
+                                    uint32_t(colour.blue) << 16 | uint32_t(colour.alpha) << 24;
+            WriteLogWarning(u"BI::BC error (0x%x): can't create DIBSection (x=%d,y=%d,w=%d,h=%d,c=0x%X)",
+                            GetLastError(), x, y, width, height, packed);
+            return;
+        }
+        temporaryDc = CreateCompatibleDC(0);
+        previous = SelectObject(temporaryDc, temporary);
+        work = temporaryDc;
+        bits = static_cast<uint8_t*>(temporaryBits);
+        pitch = RowBytes(temporary);
+    }
+    BitBlt(work, 0, 0, width, height, dc, x, y, SRCCOPY);
+    auto* blended = reinterpret_cast<uint16_t*>(lock.Scratch(size_t(width) * size_t(height) * 2));
+    if (blended) {
+        const uint32_t alpha = colour.alpha;
+        const uint32_t rest = 256 - alpha;
+        for (int row = 0; row < height; ++row) {
+            // Rows of a DIB section lie a stride apart, which need not be the
+            // rectangle's width.
+            const uint8_t* source = bits + ptrdiff_t(row) * pitch;
+            uint16_t* target = blended + size_t(row) * size_t(width);
+            for (int column = 0; column < width; ++column, source += 4) {
+                const uint32_t red = colour.red * alpha + rest * source[2];
+                const uint32_t green = colour.green * alpha + rest * source[1];
+                const uint32_t blue = colour.blue * alpha + rest * source[0];
+                target[column] = uint16_t((red & 0xF800) | (((green >> 10) << 5) & 0x7E0) | (blue >> 11));
+            }
+        }
+        if (const HBITMAP result = CreateBitmap(width, height, 1, 16, blended)) {
+            const HDC resultDc = CreateCompatibleDC(0);
+            const HGDIOBJ resultPrevious = SelectObject(resultDc, result);
+            BitBlt(dc, x, y, width, height, resultDc, 0, 0, SRCCOPY);
+            SelectObject(resultDc, resultPrevious);
+            DeleteDC(resultDc);
+            DeleteObject(result);
+        }
+    }
+    if (temporaryDc) {
+        SelectObject(temporaryDc, previous);
+        DeleteDC(temporaryDc);
+        DeleteObject(temporary);
     }
 }
 
@@ -570,7 +632,7 @@ void BitmapImage::FlattenOnImage(const BitmapImage& background, int sourceX, int
                 line[column] = pixel::Blend(line[column], ReadPixel(source));
         }
     };
-    if (Display::HasDirectDraw()) {
+    if (DirectDrawSlot::Get()) {
         if (!surface_.Create(width, uint32_t(rows)))
             return;
         background.DrawOpaque(surface_, 0, 0, sourceX, sourceY, int(width), rows);

@@ -78,6 +78,10 @@ public:
     // Mixes every pixel of the pixel copy with the colour by the colour's
     // alpha (divided by 255); the pixels' alpha stays.
     void ApplyAlphaColor(SkinColor colour);
+    // Tints the context's rectangle with the colour, weighed by its alpha out
+    // of 256, and writes it back as 5-6-5 pixels. A rectangle larger than
+    // the shared DIB section goes through one of its own.
+    static void BlendColor(HDC dc, int x, int y, int width, int height, SkinColor colour);
     // Turns the pixel copy's rows from firstRow (rows 0: to the bottom) into
     // a surface (or GDI bitmap) of the picture over a solid colour; the
     // picture is those rows from then on.

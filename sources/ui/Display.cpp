@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/ScreenMetrics.h"
+#include "ui/DirectDrawSlot.h"
 
 #include <algorithm>
 
@@ -38,6 +39,8 @@ bool Display::Open()
     Release();
     if (FAILED(DirectDrawCreate(nullptr, directDraw_.Out(), nullptr)) || !directDraw_)
         return false;
+    if (g_instance == this)
+        DirectDrawSlot::Set(directDraw_.get());
     directDraw_->SetCooperativeLevel(0, DDSCL_NORMAL);
     directDraw_->CreateClipper(0, primaryClipper_.Out(), nullptr);
     directDraw_->CreateClipper(0, backClipper_.Out(), nullptr);
@@ -93,6 +96,8 @@ void Display::Release()
 {
     primaryClipper_.Reset();
     primary_.Reset();
+    if (directDraw_ && DirectDrawSlot::Get() == directDraw_.get())
+        DirectDrawSlot::Set(nullptr);
     directDraw_.Reset();
     backClipper_.Reset();
     back_.Release();

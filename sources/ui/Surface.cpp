@@ -1,7 +1,7 @@
 #include "ui/Surface.h"
 
 #include "app/Log.h"
-#include "ui/Display.h"
+#include "ui/DirectDrawSlot.h"
 #include "ui/PixelBlend.h"
 
 #include <algorithm>
@@ -36,7 +36,7 @@ bool Surface::Create(uint32_t width, uint32_t height)
     description.dwHeight = height;
     description.dwWidth = width;
     description.ddsCaps.dwCaps = DDSCAPS_SYSTEMMEMORY;
-    IDirectDraw* directDraw = Display::Instance() ? Display::Instance()->directDraw() : nullptr;
+    IDirectDraw* directDraw = DirectDrawSlot::Get();
     if (!directDraw || FAILED(directDraw->CreateSurface(&description, surface_.Out(), nullptr)) ||
         !surface_) {
         surface_.Reset();

@@ -185,7 +185,7 @@ TEST_F(SkinCompilerTest, WritesTheOldLayoutForVersions1210And1200)
 {
     WriteSource("art/opaque.svg", kOpaqueSvg);
     WriteManifest("color 0 - #102030\n"
-                  "color 113 - #405060\n"
+                  "color 113 TodayPanelTint #405060\n"
                   "image 89 ListRow art/opaque.svg\n"
                   "image 482 - art/opaque.svg\n");
     // 12 header bytes, exactly 483 offsets, exactly 114 colours, images.

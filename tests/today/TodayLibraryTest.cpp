@@ -57,7 +57,7 @@ TEST_F(TodayLibraryTest, TheLibrarysEntryIsItsOrdinalAndItsOwnCopiesLeaveTheLoad
     EXPECT_EQ(reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(entry)),
               GetProcAddressW(library, u"InitializeCustomItem"));
     TODAYLISTITEM record{};
-    EXPECT_EQ(entry(&record, 0), 0u) << "the item has no window of its own yet";
+    EXPECT_EQ(entry(&record, 0), 0u) << "without skins the item cannot be built";
 
     EXPECT_EQ(GetAppFolder(0), u"\\Own");
     EXPECT_EQ(AppSettings::Instance().GetTheme(), u"Mine");

@@ -6,7 +6,12 @@
 #include "ui/BitmapImage.h"
 #include "ui/ImageFile.h"
 
+#include "ui/PixelBlend.h"
+
 #include <gmock/gmock.h>
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -205,6 +210,75 @@ TEST_F(GdiBitmapTest, WithoutTheSharedDibNothingIsDrawnThroughGdi)
     const BitmapImage opaque(Solid(2, 1, 0xFFC86432, false));
     opaque.DrawToDC(dc_, 0, 0, 0, 0, 0, 0);
     EXPECT_EQ(TargetLine(0), std::vector<uint16_t>(2, 0xCB26));
+}
+
+TEST_F(GdiBitmapTest, BlendColorTintsTheRectangleByTheColoursAlphaOutOf256)
+{
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        RECT area;
+        SkinColor colour;
+        // A bitmap alive shares its DIB section, which takes rectangles up
+        // to the screen's width and 150 rows.
+        bool shared;
+    };
+    const Case cases[] = {
+        {"half, odd width, shared section", 7, 3, {1, 1, 6, 3}, {200, 100, 50, 128}, true},
+        {"opaque", 5, 2, {0, 0, 5, 2}, {10, 250, 130, 255}, true},
+        {"clear", 5, 2, {0, 0, 5, 2}, {255, 255, 255, 0}, true},
+        {"a little, odd width, a section of its own", 9, 2, {2, 0, 9, 2}, {0, 0, 255, 30}, false},
+        {"wider than the screen", 483, 2, {0, 0, 483, 2}, {90, 60, 30, 200}, true},
+        {"taller than the shared section", 3, 151, {0, 0, 3, 151}, {90, 60, 30, 200}, true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::optional<BitmapImage> keeper;
+        if (row.shared)
+            keeper.emplace(Solid(1, 1, 0xFF000000, false));
+        HDC dc = Target(row.width, row.height, 0);
+        // A different pixel everywhere.
+        const int rowUnits = (row.width + 1) / 2 * 2;
+        for (int y = 0; y < row.height; ++y)
+            for (int x = 0; x < row.width; ++x)
+                bits_[y * rowUnits + x] = uint16_t(0x9E3B * (y * row.width + x + 1));
+        std::vector<std::vector<uint16_t>> before;
+        for (int y = 0; y < row.height; ++y)
+            before.push_back(TargetLine(y));
+
+        BitmapImage::BlendColor(dc, row.area.left, row.area.top, row.area.right - row.area.left,
+                                row.area.bottom - row.area.top, row.colour);
+        const uint32_t alpha = row.colour.alpha;
+        for (int y = 0; y < row.height; ++y) {
+            const std::vector<uint16_t> line = TargetLine(y);
+            for (int x = 0; x < row.width; ++x) {
+                const uint16_t old = before[size_t(y)][size_t(x)];
+                uint16_t expected = old;
+                if (x >= row.area.left && x < row.area.right && y >= row.area.top && y < row.area.bottom) {
+                    const uint32_t red = row.colour.red * alpha + (256 - alpha) * pixel::Red565(old);
+                    const uint32_t green = row.colour.green * alpha + (256 - alpha) * pixel::Green565(old);
+                    const uint32_t blue = row.colour.blue * alpha + (256 - alpha) * pixel::Blue565(old);
+                    expected = uint16_t((red & 0xF800) | (((green >> 10) << 5) & 0x7E0) | (blue >> 11));
+                }
+                ASSERT_EQ(line[size_t(x)], expected) << x << "," << y;
+            }
+        }
+        SelectObject(dc_, previous_);
+        DeleteDC(dc_);
+        DeleteObject(dib_);
+        dc_ = 0;
+    }
+}
+
+TEST_F(GdiBitmapTest, BlendColorLogsARectangleNoSectionCanHoldWithTheColourInHex)
+{
+    HDC dc = Target(2, 2, 0x1234);
+    BitmapImage::BlendColor(dc, 0, 1, 20000, 2, {0x96, 0x64, 0x32, 0x80});
+    EXPECT_EQ(TargetLine(1), std::vector<uint16_t>(2, 0x1234));
+    EXPECT_THAT(
+        ReadHostFile(GetLogFilePath()),
+        HasSubstr("BI::BC error (0x8): can't create DIBSection (x=0,y=1,w=20000,h=2,c=0x80326496)\n"));
 }
 
 } // namespace

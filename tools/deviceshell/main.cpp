@@ -6,12 +6,15 @@
 #include "StartupFolder.h"
 #include "TaskBarMessages.h"
 #include "TaskBarWindow.h"
+#include "platform/com/com.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/sync.h"
 #include "platform/windows/message.h"
 
 int main()
 {
+    // The Today items run on this thread and reach COM objects from it.
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     DesktopWindow desktop;
     TaskBarWindow taskBar;
     if (!desktop.Create() || !taskBar.Create())
@@ -30,5 +33,6 @@ int main()
         DispatchMessageW(&message);
     }
     CloseHandle(ready);
+    CoUninitialize();
     return 0;
 }

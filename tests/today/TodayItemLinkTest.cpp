@@ -1,0 +1,212 @@
+#include "support/BoundedWait.h"
+#include "support/LinkedDeviceTest.h"
+
+#include "deviceshell/TaskBarMessages.h"
+#include "platform/kernel/handles.h"
+#include "platform/kernel/process.h"
+#include "platform/kernel/sync.h"
+#include "platform/registry/registry.h"
+#include "platform/shell/today.h"
+#include "platform/windows/message.h"
+#include "platform/windows/window.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+// The real program and the item library on a device with its shell: the
+// program's first run switches the item on, and the shell's Today host loads
+// it.
+namespace {
+
+constexpr WCHAR kProgram[] = u"\\Program Files\\Tolvar\\Tolvar.exe";
+constexpr WCHAR kProgramKey[] = u"Software\\Quillent\\Tolvar 3";
+constexpr WCHAR kItemKey[] = u"Software\\Microsoft\\Today\\Items\\\"Quillent Tolvar\"";
+// The bar's height in the default skin at 480 x 800.
+constexpr LRESULT kBarHeight = 64;
+
+DWORD ReadDword(HKEY root, LPCWSTR path, LPCWSTR name)
+{
+    HKEY key = 0;
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    if (RegOpenKeyExW(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return 0;
+    if (RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size) !=
+        ERROR_SUCCESS)
+        value = 0;
+    RegCloseKey(key);
+    return value;
+}
+
+void WriteString(LPCWSTR path, LPCWSTR name, const std::u16string& text)
+{
+    HKEY key = 0;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, 0, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   DWORD((text.size() + 1) * 2));
+    RegCloseKey(key);
+}
+
+class TodayItemLinkTest : public LinkedDeviceTest {
+protected:
+    TodayItemLinkTest() : LinkedDeviceTest(Shell::Installed, PhoneApp::Installed) {}
+
+    void PrepareRoot() override
+    {
+        std::filesystem::copy(TOLVAR_DEVICE_FILES, root_, std::filesystem::copy_options::recursive);
+        const auto folder = root_ / "Program Files" / "Tolvar";
+        std::filesystem::create_symlink(TOLVAR_PROGRAM, folder / "Tolvar.exe");
+        std::filesystem::create_symlink(library_, folder / "TolvarToday.dll");
+    }
+
+    void TearDown() override
+    {
+        if (program_) {
+            if (const HWND main = FindWindowW(u"QLTolvar", u"Tolvar"))
+                PostMessageW(main, 1124, 0, 0);
+            AwaitObject(program_);
+            CloseHandle(program_);
+        }
+        LinkedDeviceTest::TearDown();
+    }
+
+    // Starts the program hidden and waits for the end of its start-up.
+    void StartProgram()
+    {
+        std::u16string commandLine = u"-m";
+        PROCESS_INFORMATION information{};
+        ASSERT_TRUE(CreateProcessW(kProgram, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                   nullptr, &information));
+        CloseHandle(information.hThread);
+        program_ = information.hProcess;
+        ASSERT_TRUE(AwaitCondition([] {
+            const HANDLE event = OpenEventW(EVENT_ALL_ACCESS, FALSE, u"EventTolvarSMSFix");
+            if (event)
+                CloseHandle(event);
+            return event != 0;
+        }));
+    }
+
+    HWND Desktop() const { return GetDesktopWindow(); }
+    LRESULT ItemCount() const { return SendMessageW(Desktop(), kTodayItemCount, 0, 0); }
+    HWND ItemWindow() const
+    {
+        return HWND(SendMessageW(Desktop(), kTodayItemField, 0, LPARAM(TodayItemField::Window)));
+    }
+
+    // As the program does when it switches its item: the host builds its items again.
+    static void Broadcast()
+    {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, kTodayItemsChanged, 0, SMTO_NORMAL, 3000,
+                            &answer);
+    }
+
+    // The host shows our item, of its class, named in "Today".
+    testing::AssertionResult AwaitItem()
+    {
+        const bool shown = AwaitCondition([&] {
+            if (ItemCount() != 1)
+                return false;
+            const HWND window = ItemWindow();
+            WCHAR name[32] = {};
+            GetClassNameW(window, name, 32);
+            return std::u16string(name) == u"QLTolvarToday" &&
+                   ReadDword(HKEY_CURRENT_USER, kProgramKey, u"Today") == DWORD(window);
+        });
+        return shown ? testing::AssertionSuccess() : testing::AssertionFailure() << ItemCount() << " items";
+    }
+
+    testing::AssertionResult AwaitNoItem()
+    {
+        return AwaitCondition([&] { return ItemCount() == 0; })
+                   ? testing::AssertionSuccess()
+                   : testing::AssertionFailure() << ItemCount() << " items";
+    }
+
+    HANDLE program_ = 0;
+    const char* library_ = TOLVAR_TODAY_LIBRARY;
+};
+
+// The item with a stand-in element of every kind in place of the library's.
+class TodayDemoLinkTest : public TodayItemLinkTest {
+protected:
+    TodayDemoLinkTest() { library_ = TOLVAR_TODAY_DEMO; }
+
+    static std::u16string Refreshes()
+    {
+        HKEY key = 0;
+        WCHAR text[1024] = {};
+        DWORD size = sizeof text - sizeof(WCHAR);
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Tolvar Tests\\TodayDemo", 0, KEY_READ, &key) !=
+            ERROR_SUCCESS)
+            return {};
+        RegQueryValueExW(key, u"Refreshes", nullptr, nullptr, reinterpret_cast<LPBYTE>(text), &size);
+        RegCloseKey(key);
+        return text;
+    }
+};
+
+} // namespace
+
+TEST_F(TodayItemLinkTest, AfterTheProgramsFirstRunTheTodayScreenShowsTheItemBarHigh)
+{
+    EXPECT_EQ(ReadDword(HKEY_LOCAL_MACHINE, kItemKey, u"Enabled"), 0u) << "installed switched off";
+    StartProgram();
+    ASSERT_TRUE(AwaitItem());
+    EXPECT_EQ(SendMessageW(Desktop(), kTodayItemField, 0, LPARAM(TodayItemField::Height)), kBarHeight);
+    RECT item{};
+    GetWindowRect(ItemWindow(), &item);
+    RECT host{};
+    GetClientRect(Desktop(), &host);
+    EXPECT_EQ(item.right - item.left, host.right - host.left);
+}
+
+TEST_F(TodayItemLinkTest, AStartUpThatFailsLeavesTheTodayScreenWithoutTheItem)
+{
+    StartProgram();
+    ASSERT_TRUE(AwaitItem());
+
+    // The object model refuses.
+    ASSERT_EQ(Devicectl({"poom", "fail", "logon"}).first, 0);
+    Broadcast();
+    EXPECT_TRUE(AwaitNoItem());
+    EXPECT_EQ(ReadDword(HKEY_LOCAL_MACHINE, kItemKey, u"Enabled"), 1u);
+    ASSERT_EQ(Devicectl({"poom", "ok"}).first, 0);
+    Broadcast();
+    ASSERT_TRUE(AwaitItem()) << "nothing of the failed start-up stands in the way";
+
+    // The skins are gone.
+    std::filesystem::rename(root_ / "Program Files" / "Tolvar" / "skins", root_ / "skins.away");
+    Broadcast();
+    EXPECT_TRUE(AwaitNoItem());
+    std::filesystem::rename(root_ / "skins.away", root_ / "Program Files" / "Tolvar" / "skins");
+
+    // The program's folder is missing: the host waits once, then the item
+    // switches itself off.
+    WriteString(kProgramKey, u"sAppPath", u"\\Storage Card\\Tolvar");
+    PostMessageW(Desktop(), WM_SETTINGCHANGE, kTodayItemsChanged, 0);
+    // The host's wait starts when its thread gets there, which this process
+    // cannot see: the clock moves on until the item has given up.
+    EXPECT_TRUE(AwaitCondition([&] {
+        AdvanceClock(500);
+        return ReadDword(HKEY_LOCAL_MACHINE, kItemKey, u"Enabled") == 0;
+    }));
+    EXPECT_TRUE(AwaitNoItem());
+}
+
+TEST_F(TodayDemoLinkTest, RefreshesPostedToTheWindowNamedInTodayReachEveryElementInListOrder)
+{
+    StartProgram();
+    ASSERT_TRUE(AwaitItem());
+    const HWND window = HWND(ReadDword(HKEY_CURRENT_USER, kProgramKey, u"Today"));
+    PostMessageW(window, 1124, 0, 0);
+    PostMessageW(window, 1125, 0, 0);
+    const std::u16string expected = u"1:1124;2:1124;3:1124;4:1124;5:1124;6:1124;7:1124;8:1124;"
+                                    u"1:1125;2:1125;3:1125;4:1125;5:1125;6:1125;7:1125;8:1125;";
+    EXPECT_TRUE(AwaitCondition([&] { return Refreshes() == expected; }));
+}
