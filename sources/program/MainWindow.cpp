@@ -35,10 +35,6 @@
 
 namespace {
 
-constexpr std::u16string_view kNameMarker = u"%name%=";
-constexpr std::u16string_view kNumberMarker = u"%number%=";
-constexpr std::u16string_view kSubjectMarker = u"%subject%=";
-
 // The private messages that bring the program forward on a page once the
 // frame is ready.
 struct PageMessage {
@@ -112,44 +108,18 @@ std::u16string CopiedText(const COPYDATASTRUCT& data)
     return text;
 }
 
-struct SenderFields {
-    std::u16string name;
-    std::u16string number;
-    std::u16string subject;
-};
-
-// A request whose markers are missing or out of order (a sender name may
-// hold one) counts as one without markers.
-SenderFields ParseSenderRequest(std::u16string_view text)
-{
-    const size_t name = text.find(kNameMarker);
-    if (name == std::u16string_view::npos)
-        return {};
-    const size_t nameEnd = name + kNameMarker.size();
-    const size_t number = text.find(kNumberMarker, nameEnd);
-    if (number == std::u16string_view::npos)
-        return {};
-    const size_t numberEnd = number + kNumberMarker.size();
-    const size_t subject = text.find(kSubjectMarker, numberEnd);
-    if (subject == std::u16string_view::npos)
-        return {};
-    return {.name = std::u16string(text.substr(nameEnd, number - nameEnd)),
-            .number = std::u16string(text.substr(numberEnd, subject - numberEnd)),
-            .subject = std::u16string(text.substr(subject + kSubjectMarker.size()))};
-}
-
 void AnswerSenderLookup(const COPYDATASTRUCT& data)
 {
-    SenderFields fields = ParseSenderRequest(CopiedText(data));
+    // A request whose markers are missing or out of order (a sender name may
+    // hold one) counts as one without markers.
+    SenderFields fields = ParseSenderFields(CopiedText(data)).value_or(SenderFields{});
     const bool nameChanged = MessageWriter::FormatRecipient(fields.name, fields.number);
     const bool subjectChanged = MessageWriter::ReplaceNumbersWithNames(fields.subject);
     DWORD_PTR answer = 0;
     if (nameChanged || subjectChanged) {
         // Not FormatString: its cut at 2047 characters would lose the end of
         // an answer the buffer has room for.
-        const std::u16string text = std::u16string(kNameMarker) + fields.name +
-                                    std::u16string(kNumberMarker) + fields.number +
-                                    std::u16string(kSubjectMarker) + fields.subject;
+        const std::u16string text = FormatSenderFields(fields);
         if ((text.size() + 1) * sizeof(char16_t) <= kSenderAnswerBytes) {
             std::copy(text.begin(), text.end(), g_senderAnswer.begin());
             g_senderAnswer[text.size()] = u'\0';

@@ -11,16 +11,13 @@
 // hidden, so that the launchers keep finding it.
 #pragma once
 
+#include "companion/SenderLookup.h"
 #include "phone/MainWindowMessages.h"
 #include "phone/TapiLine.h"
 #include "platform/base/types.h"
 
 #include <string>
 #include <string_view>
-
-inline constexpr char16_t kRuleEventName[] = u"EventTolvarSMSFix";
-// The sender lookup's answer with its terminator, in bytes, at most.
-inline constexpr DWORD kSenderAnswerBytes = 8192;
 
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

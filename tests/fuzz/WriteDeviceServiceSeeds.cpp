@@ -122,6 +122,10 @@ void WriteCalls(SeedWriter& seeds)
     seeds.Call<messaging_calls::Sent>("messaging-Sent", first);
     seeds.Call<messaging_calls::Compose>("messaging-Compose", first);
     seeds.Call<messaging_calls::ComposeRequests>("messaging-ComposeRequests", first);
+    seeds.Call<messaging_calls::ServeIncomingSms>("messaging-ServeIncomingSms", first);
+    seeds.Call<messaging_calls::StopIncomingSms>("messaging-StopIncomingSms", first);
+    seeds.Call<messaging_calls::Receive>("messaging-Receive", first);
+    seeds.Call<messaging_calls::Arrive>("messaging-Arrive", first);
 
     seeds.Call<network_calls::SetOnline>("network-SetOnline", first);
     seeds.Call<network_calls::Connected>("network-Connected", first);

@@ -256,7 +256,9 @@ void LinkedDeviceTest::SetUp()
         SpawnOnDevice({TOLVAR_SIMDEVICE, "--root", root_.string(), "--virtual-clock", "--headless"}, root_);
     ASSERT_TRUE(service_.running());
     ASSERT_EQ(service_.ReadLine(), "ready");
-    platform::Device::Start({.root = root_, .connection = platform::DeviceConnection::ServiceIfRunning});
+    platform::Device::Start({.root = root_,
+                             .modulePath = modulePath_,
+                             .connection = platform::DeviceConnection::ServiceIfRunning});
     ASSERT_TRUE(device().link()) << "the test process links to the device service";
     if (shell_ == Shell::Installed)
         WaitForShell();

@@ -10,6 +10,7 @@
 
 #include "platform/device/Clock.h"
 #include "platform/device/Device.h"
+#include "platform/device/DeviceOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,9 @@ protected:
 
     std::filesystem::path root_;
     Program service_;
+    // The program this process stands for on the device; the main program
+    // unless a test says otherwise before SetUp.
+    std::u16string modulePath_ = platform::DeviceOptions{}.modulePath;
 
 private:
     void WaitForShell();

@@ -1,13 +1,17 @@
 // The component object model as far as the device's programs use it: class
 // and interface ids, IUnknown, the per-thread initialisation, CoCreateInstance
 // for the classes the device has (the imaging factory and the contacts
-// object model's application object, pim.h), task memory, and
+// object model's application object, pim.h), the class factory interface an
+// in-process server's DllGetClassObject hands out, class ids read from their
+// text, task memory, and
 // streams: IStream over memory (CreateStreamOnHGlobal) and, inside the
 // platform, over files.
 // A thread must call CoInitializeEx before CoCreateInstance, as on the device;
 // both threading models are accepted and behave alike, since no object is
-// marshalled between threads. Aggregation, class factories, registration,
-// monikers and structured storage are not simulated.
+// marshalled between threads. Aggregation, registration of classes with
+// CoCreateInstance, monikers and structured storage are not simulated: a
+// program that hosts an in-process server loads its library and calls its
+// exports itself.
 // Memory streams: CreateStreamOnHGlobal of NULL makes a stream that grows as
 // it is written. Over a local memory block the stream is the block's size
 // and cannot grow past it (STG_E_MEDIUMFULL), since blocks do not move here;
@@ -50,8 +54,10 @@ inline constexpr HRESULT E_UNEXPECTED = HRESULT(0x8000FFFFu);
 inline constexpr HRESULT E_ACCESSDENIED = HRESULT(0x80070005u);
 inline constexpr HRESULT RPC_E_CHANGED_MODE = HRESULT(0x80010106u);
 inline constexpr HRESULT CLASS_E_NOAGGREGATION = HRESULT(0x80040110u);
+inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = HRESULT(0x80040111u);
 inline constexpr HRESULT REGDB_E_CLASSNOTREG = HRESULT(0x80040154u);
 inline constexpr HRESULT CO_E_NOTINITIALIZED = HRESULT(0x800401F0u);
+inline constexpr HRESULT CO_E_CLASSSTRING = HRESULT(0x800401F3u);
 inline constexpr HRESULT STG_E_INVALIDFUNCTION = HRESULT(0x80030001u);
 inline constexpr HRESULT STG_E_ACCESSDENIED = HRESULT(0x80030005u);
 inline constexpr HRESULT STG_E_INVALIDPOINTER = HRESULT(0x80030009u);
@@ -65,6 +71,8 @@ inline constexpr IID IID_ISequentialStream = {
     0x0C733A30, 0x2A1C, 0x11CE, {0xAD, 0xE5, 0x00, 0xAA, 0x00, 0x44, 0x77, 0x3D}};
 inline constexpr IID IID_IStream = {
     0x0000000C, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_IClassFactory = {
+    0x00000001, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 struct IUnknown {
     virtual HRESULT QueryInterface(REFIID iid, void** object) = 0;
@@ -74,6 +82,18 @@ struct IUnknown {
 protected:
     ~IUnknown() = default;
 };
+
+struct IClassFactory : IUnknown {
+    virtual HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) = 0;
+    virtual HRESULT LockServer(BOOL lock) = 0;
+
+protected:
+    ~IClassFactory() = default;
+};
+
+// An in-process server's exports, as its host finds them by name.
+using LPFNGETCLASSOBJECT = HRESULT (*)(REFCLSID clsid, REFIID iid, LPVOID* object);
+using LPFNCANUNLOADNOW = HRESULT (*)();
 
 inline constexpr DWORD COINIT_MULTITHREADED = 0x0;
 inline constexpr DWORD COINIT_APARTMENTTHREADED = 0x2;
@@ -94,6 +114,10 @@ HRESULT CoCreateGuid(GUID* guid);
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in capitals; the characters
 // written with the terminator, 0 (nothing written) when chars is too small.
 int StringFromGUID2(REFGUID guid, WCHAR* text, int chars);
+// The class id of "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in either case,
+// braces included; CO_E_CLASSSTRING (the id zeroed) for any other text,
+// E_INVALIDARG for a NULL id.
+HRESULT CLSIDFromString(LPCWSTR text, CLSID* clsid);
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, LPVOID* object);
 
 LPVOID CoTaskMemAlloc(size_t size);

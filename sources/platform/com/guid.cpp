@@ -37,3 +37,47 @@ int StringFromGUID2(REFGUID guid, WCHAR* text, int chars)
         text[at] = WCHAR(narrow[at]);
     return kChars;
 }
+
+HRESULT CLSIDFromString(LPCWSTR text, CLSID* clsid)
+{
+    if (!clsid)
+        return E_INVALIDARG;
+    *clsid = {};
+    // X stands for a hex digit; everything else must be there as it is.
+    constexpr char kPattern[] = "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}";
+    constexpr size_t kLength = sizeof kPattern - 1;
+    if (!text)
+        return CO_E_CLASSSTRING;
+    BYTE digits[32];
+    size_t count = 0;
+    for (size_t at = 0; at < kLength; ++at) {
+        const WCHAR unit = text[at];
+        if (kPattern[at] != 'X') {
+            if (unit != WCHAR(kPattern[at]))
+                return CO_E_CLASSSTRING;
+            continue;
+        }
+        if (unit >= u'0' && unit <= u'9')
+            digits[count++] = BYTE(unit - u'0');
+        else if (unit >= u'a' && unit <= u'f')
+            digits[count++] = BYTE(unit - u'a' + 10);
+        else if (unit >= u'A' && unit <= u'F')
+            digits[count++] = BYTE(unit - u'A' + 10);
+        else
+            return CO_E_CLASSSTRING;
+    }
+    if (text[kLength] != 0)
+        return CO_E_CLASSSTRING;
+    const auto number = [&](size_t from, size_t digitCount) {
+        uint32_t value = 0;
+        for (size_t at = from; at < from + digitCount; ++at)
+            value = value << 4 | digits[at];
+        return value;
+    };
+    clsid->Data1 = number(0, 8);
+    clsid->Data2 = WORD(number(8, 4));
+    clsid->Data3 = WORD(number(12, 4));
+    for (size_t at = 0; at < 8; ++at)
+        clsid->Data4[at] = BYTE(number(16 + 2 * at, 2));
+    return S_OK;
+}

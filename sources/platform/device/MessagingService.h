@@ -7,6 +7,18 @@
 // network arrives unread in the store's Inbox and counts in the store's
 // HKCU "System\State\Messages\<store>\Unread" "Count".
 //
+// An SMS from the network goes to the SMS transport while one serves: the
+// transport receives it into the Inbox, where it is held back (kept from the
+// list of messages, from the unread count and from every advise) while the
+// transport's rule clients rewrite it, and then lets it arrive. A message
+// arrives in the same order whoever delivers it: the unread count goes up
+// first, and only then do the advises hear of the message and of the Inbox's
+// change, so a listener that reads the count sees the new one. Deliver
+// returns once the message has arrived. A transport that has not received
+// the message within 5 s (real time) is taken for hung, and one that stops
+// serving ends its deliveries: their messages arrive as they are, or as they
+// came when the transport had not received them.
+//
 // A process advises a store under a sink number of its own choosing and hears
 // of every change of that store as one batch of notices per change.
 // The service also records what the SMS interface sends and what the compose
@@ -74,6 +86,9 @@ struct MessageNotice {
 
 // Runs with the service's lock held: it must only queue the notices.
 using MessageNoticeSink = std::function<void(const std::vector<MessageNotice>& notices)>;
+// Hands the transport an SMS from the network, as its delivery number and
+// the message's values; it must only queue it, as Deliver waits meanwhile.
+using IncomingSmsSink = std::function<void(DWORD delivery, const StoredMessage& message)>;
 
 // Each step of the messaging a test or tool can make fail.
 enum class MessagingStep : uint8_t {
@@ -163,6 +178,16 @@ public:
     virtual DWORD Sent(std::vector<OutgoingMessage>& sent) = 0;
     virtual DWORD Compose(const ComposeRequest& request) = 0;
     virtual DWORD ComposeRequests(std::vector<ComposeRequest>& requests) = 0;
+
+    // The SMS transport's side. One transport serves at a time (a second
+    // one: ERROR_ALREADY_EXISTS); a process's ends when it leaves.
+    virtual DWORD ServeIncomingSms(IncomingSmsSink take) = 0;
+    virtual DWORD StopIncomingSms() = 0;
+    // Stores the delivery's message in the SMS store's Inbox, held back;
+    // once per delivery (else ERROR_INVALID_PARAMETER).
+    virtual DWORD Receive(DWORD delivery, const StoredMessage& message, EntryBytes& entryId) = 0;
+    // The delivery is over: its message, if received, arrives.
+    virtual DWORD Arrive(DWORD delivery) = 0;
 };
 
 // What an entry id names: ids are four flag bytes, a byte of kind (1 to 5 a

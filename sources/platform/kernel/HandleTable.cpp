@@ -44,4 +44,10 @@ std::shared_ptr<KernelObject> HandleTable::Remove(HANDLE handle)
     return object;
 }
 
+size_t HandleTable::Count() const
+{
+    std::lock_guard guard(mutex_);
+    return objects_.size();
+}
+
 } // namespace platform

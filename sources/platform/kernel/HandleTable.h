@@ -31,6 +31,8 @@ public:
     }
     // The object, so the caller can finish closing it outside the table's lock.
     std::shared_ptr<KernelObject> Remove(HANDLE handle);
+    // How many handles are open.
+    size_t Count() const;
 
 private:
     mutable std::mutex mutex_;

@@ -59,7 +59,10 @@ HRESULT MapiStore::Unadvise(ULONG connection)
 HRESULT MapiStore::OpenEntry(ULONG cbEntryId, LPENTRYID entryId, LPCIID, ULONG, ULONG* objectType,
                              IUnknown** object)
 {
-    return Open(cbEntryId, entryId, MessagingStep::OpenFolder, objectType, object);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(entryId);
+    const bool message = entryId && KindOfEntry(EntryBytes(bytes, bytes + cbEntryId)) == EntryKind::Message;
+    return Open(cbEntryId, entryId, message ? MessagingStep::OpenMessage : MessagingStep::OpenFolder,
+                objectType, object);
 }
 
 HRESULT MapiStore::Open(ULONG cbEntryId, LPENTRYID entryId, MessagingStep step, ULONG* objectType,

@@ -8,7 +8,7 @@
 //
 // Simulated: the store table's QueryRows (rows of PR_ENTRYID and
 // PR_DISPLAY_NAME_W); IMsgStore GetProps, Advise, Unadvise and OpenEntry of a
-// folder; IMAPIFolder CreateMessage; IMessage GetProps, SetProps,
+// folder or a message; IMAPIFolder CreateMessage; IMessage GetProps, SetProps,
 // GetIDsFromNames (the named properties are the device's, created on
 // demand), ModifyRecipients (MODRECIP_ADD), GetRecipientTable, SaveChanges,
 // SubmitMessage; IMAPISession OpenEntry of a message. Everything else answers
@@ -16,6 +16,9 @@
 // service records the request with its fields (devicectl messages). Every
 // simulated step can be made to fail through the messaging service
 // (devicectl messages fail).
+// Rule clients (IMailRuleClient) are in-process servers that the device's SMS
+// transport loads for incoming messages (the rules under HKEY_LOCAL_MACHINE
+// "\Software\Microsoft\Inbox\Svc\SMS\Rules").
 #pragma once
 
 #include "platform/com/com.h"
@@ -38,6 +41,7 @@ inline constexpr ULONG MAPI_UNICODE = 0x80000000;
 inline constexpr ULONG MAPI_BEST_ACCESS = 0x00000010;
 inline constexpr ULONG MAPI_CREATE = 0x00000002;
 inline constexpr ULONG MODRECIP_ADD = 0x00000002;
+inline constexpr ULONG KEEP_OPEN_READWRITE = 0x00000002;
 inline constexpr ULONG MAPI_TO = 1;
 
 inline constexpr ULONG MAPI_STORE = 1;
@@ -297,6 +301,24 @@ struct IMAPISession : IUnknown {
 
 protected:
     ~IMAPISession() = default;
+};
+
+// What a rule client asks to do with the messages it is given, and what it
+// answers for each.
+enum MRCACCESS { MRC_ACCESS_NONE = 0, MRC_ACCESS_READ = 1, MRC_ACCESS_WRITE = 2 };
+enum MRCHANDLED { MRC_NOT_HANDLED = 0, MRC_HANDLED_CONTINUE = 1, MRC_HANDLED_DONTCONTINUE = 2 };
+
+inline constexpr IID IID_IMailRuleClient = {
+    0x96D2552D, 0xB83B, 0x4B48, {0x8E, 0x89, 0xDC, 0xC2, 0x65, 0x12, 0xDB, 0xA4}};
+
+struct IMailRuleClient : IUnknown {
+    virtual HRESULT Initialize(IMsgStore* store, MRCACCESS* desired) = 0;
+    // A message that arrived in the folder; eventType is the fnev event.
+    virtual HRESULT ProcessMessage(IMsgStore* store, ULONG cbMessage, LPENTRYID message, ULONG cbFolder,
+                                   LPENTRYID folder, ULONG* eventType, MRCHANDLED* handled) = 0;
+
+protected:
+    ~IMailRuleClient() = default;
 };
 
 // The session's calls run on any thread. MAPIInitialize counts, and

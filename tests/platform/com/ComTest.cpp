@@ -3,6 +3,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/imaging/imaging.h"
 
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -132,6 +133,44 @@ TEST(GuidTest, TheTextFormIsBracedCapitalHexAndNeedsItsWholeBuffer)
     ASSERT_EQ(StringFromGUID2(guid, text, 39), 39);
     EXPECT_EQ(std::u16string(text), u"{0123ABCD-4567-89EF-FEDC-BA9876543210}");
     EXPECT_EQ(text[39], WCHAR(0xFFFF));
+}
+
+TEST(GuidTest, AClassIdIsReadFromItsTextInEitherCaseAndNothingElse)
+{
+    const CLSID expected{0xB17096DE, 0x2A0E, 0x45D3, {0xAB, 0x8A, 0x26, 0xE4, 0x09, 0x1F, 0x01, 0x8F}};
+    struct Case {
+        const char* name;
+        const WCHAR* text;
+        HRESULT result;
+    };
+    const Case cases[] = {
+        {.name = "capitals", .text = u"{B17096DE-2A0E-45D3-AB8A-26E4091F018F}", .result = S_OK},
+        {.name = "one group in lower case",
+         .text = u"{B17096DE-2A0E-45d3-AB8A-26E4091F018F}",
+         .result = S_OK},
+        {.name = "all lower case", .text = u"{b17096de-2a0e-45d3-ab8a-26e4091f018f}", .result = S_OK},
+        {.name = "without braces",
+         .text = u"B17096DE-2A0E-45D3-AB8A-26E4091F018F",
+         .result = CO_E_CLASSSTRING},
+        {.name = "cut short", .text = u"{B17096DE-2A0E-45D3-AB8A-26E4091F01", .result = CO_E_CLASSSTRING},
+        {.name = "longer", .text = u"{B17096DE-2A0E-45D3-AB8A-26E4091F018F}x", .result = CO_E_CLASSSTRING},
+        {.name = "not a digit",
+         .text = u"{B17096DE-2A0E-45D3-AB8A-26E4091F018G}",
+         .result = CO_E_CLASSSTRING},
+        {.name = "a dash moved",
+         .text = u"{B17096D-E2A0E-45D3-AB8A-26E4091F018F}",
+         .result = CO_E_CLASSSTRING},
+        {.name = "empty", .text = u"", .result = CO_E_CLASSSTRING},
+        {.name = "none", .text = nullptr, .result = CO_E_CLASSSTRING},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        CLSID read;
+        std::memset(&read, 0xFF, sizeof read);
+        EXPECT_EQ(CLSIDFromString(row.text, &read), row.result);
+        EXPECT_EQ(read, row.result == S_OK ? expected : CLSID{});
+    }
+    EXPECT_EQ(CLSIDFromString(u"{B17096DE-2A0E-45D3-AB8A-26E4091F018F}", nullptr), E_INVALIDARG);
 }
 
 } // namespace

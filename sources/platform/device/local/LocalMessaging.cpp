@@ -7,6 +7,7 @@
 #include "platform/registry/registry.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace platform {
 
@@ -64,6 +65,18 @@ MessageNotice FolderChanged(const EntryBytes& folder)
     return {.event = fnevObjectModified, .objectType = MAPI_FOLDER, .entryId = folder};
 }
 
+std::vector<MessageNotice> Created(const StoredMessage& message)
+{
+    return {{.event = fnevObjectCreated,
+             .objectType = MAPI_MESSAGE,
+             .entryId = message.entryId,
+             .parentId = message.parentId},
+            FolderChanged(message.parentId)};
+}
+
+constexpr std::u16string_view kSmsStore = u"SMS";
+constexpr auto kTakeLimit = std::chrono::seconds(5);
+
 } // namespace
 
 LocalMessaging::LocalMessaging(RegistryService& registry, std::shared_ptr<Clock> clock)
@@ -76,6 +89,12 @@ LocalMessaging::LocalMessaging(RegistryService& registry, std::shared_ptr<Clock>
 const LocalMessaging::Store* LocalMessaging::FindStore(DWORD number) const
 {
     const auto found = std::ranges::find(stores_, number, &Store::number);
+    return found == stores_.end() ? nullptr : &*found;
+}
+
+const LocalMessaging::Store* LocalMessaging::FindStore(std::u16string_view name) const
+{
+    const auto found = std::ranges::find(stores_, name, &Store::name);
     return found == stores_.end() ? nullptr : &*found;
 }
 
@@ -128,6 +147,16 @@ void LocalMessaging::Notify(DWORD store, const std::vector<MessageNotice>& notic
     }
 }
 
+void LocalMessaging::Add(StoredMessage& message)
+{
+    message.entryId = MakeId(kMessageKind, StoreOf(message.parentId));
+    for (int shift = 0; shift < 32; shift += 8)
+        message.entryId.push_back(uint8_t(nextMessage_ >> shift));
+    ++nextMessage_;
+    SetValue(message.values, {.tag = PR_LAST_MODIFICATION_TIME, .number = Now()});
+    messages_[message.entryId] = message;
+}
+
 DWORD LocalMessaging::Save(StoredMessage& message)
 {
     std::lock_guard guard(mutex_);
@@ -135,17 +164,8 @@ DWORD LocalMessaging::Save(StoredMessage& message)
     if (message.entryId.empty()) {
         if (KindOfEntry(message.parentId) != EntryKind::Folder || !FindStore(StoreOf(message.parentId)))
             return DWORD(MAPI_E_INVALID_ENTRYID);
-        message.entryId = MakeId(kMessageKind, StoreOf(message.parentId));
-        for (int shift = 0; shift < 32; shift += 8)
-            message.entryId.push_back(uint8_t(nextMessage_ >> shift));
-        ++nextMessage_;
-        SetValue(message.values, {.tag = PR_LAST_MODIFICATION_TIME, .number = Now()});
-        messages_[message.entryId] = message;
-        notices.push_back({.event = fnevObjectCreated,
-                           .objectType = MAPI_MESSAGE,
-                           .entryId = message.entryId,
-                           .parentId = message.parentId});
-        notices.push_back(FolderChanged(message.parentId));
+        Add(message);
+        notices = Created(message);
     } else {
         const auto found = messages_.find(message.entryId);
         if (found == messages_.end())
@@ -162,6 +182,9 @@ DWORD LocalMessaging::Save(StoredMessage& message)
         found->second.values = message.values;
         found->second.recipients = message.recipients;
         message.parentId = found->second.parentId;
+        // A held message's changes are part of its arrival.
+        if (held_.contains(message.entryId))
+            return ERROR_SUCCESS;
         notices.push_back(std::move(changed));
     }
     Notify(StoreOf(message.entryId), notices);
@@ -228,32 +251,70 @@ DWORD LocalMessaging::Messages(std::vector<StoredMessage>& messages)
 {
     std::lock_guard guard(mutex_);
     messages.clear();
-    for (const auto& [id, message] : messages_)
-        messages.push_back(message);
+    for (const auto& [id, message] : messages_) {
+        if (!held_.contains(id))
+            messages.push_back(message);
+    }
     return ERROR_SUCCESS;
+}
+
+void LocalMessaging::Hold(DWORD store, const StoredMessage& message, EntryBytes& entryId)
+{
+    StoredMessage delivered = message;
+    delivered.parentId = FolderId(store, StoreFolder::Inbox);
+    SetValue(delivered.values, {.tag = PR_MESSAGE_DELIVERY_TIME, .number = Now()});
+    SetValue(delivered.values, {.tag = PR_MESSAGE_FLAGS, .number = 0});
+    Add(delivered);
+    held_.insert(delivered.entryId);
+    entryId = delivered.entryId;
+}
+
+void LocalMessaging::Arrived(const EntryBytes& entryId)
+{
+    {
+        std::lock_guard guard(mutex_);
+        if (!held_.erase(entryId))
+            return;
+    }
+    CountUnread(StoreOf(entryId));
+    std::lock_guard guard(mutex_);
+    if (const auto found = messages_.find(entryId); found != messages_.end())
+        Notify(StoreOf(entryId), Created(found->second));
 }
 
 DWORD LocalMessaging::Deliver(std::u16string_view storeName, const StoredMessage& message,
                               EntryBytes& entryId)
 {
-    DWORD number = 0;
-    {
-        std::lock_guard guard(mutex_);
-        const auto store = std::ranges::find(stores_, storeName, &Store::name);
-        if (store == stores_.end())
-            return DWORD(MAPI_E_NOT_FOUND);
-        number = store->number;
+    std::unique_lock lock(mutex_);
+    const Store* store = FindStore(storeName);
+    if (!store)
+        return DWORD(MAPI_E_NOT_FOUND);
+    const DWORD number = store->number;
+    if (storeName == kSmsStore && incoming_) {
+        const DWORD delivery = nextDelivery_++;
+        deliveries_[delivery] = {};
+        const IncomingSmsSink take = incoming_;
+        lock.unlock();
+        take(delivery, message);
+        lock.lock();
+        // A transport that does not even take the message is taken for hung;
+        // once it holds the message, its rule clients may take their time.
+        Delivery& pending = deliveries_[delivery];
+        if (!deliveryOver_.wait_for(lock, kTakeLimit, [&] { return pending.received || pending.over; }))
+            pending.over = true;
+        deliveryOver_.wait(lock, [&] { return pending.over; });
+        const Delivery over = deliveries_.extract(delivery).mapped();
+        if (over.received) {
+            lock.unlock();
+            // The transport may have stopped before it let the message arrive.
+            Arrived(over.entryId);
+            entryId = over.entryId;
+            return ERROR_SUCCESS;
+        }
     }
-    StoredMessage delivered = message;
-    delivered.entryId.clear();
-    delivered.parentId = FolderId(number, StoreFolder::Inbox);
-    SetValue(delivered.values, {.tag = PR_MESSAGE_DELIVERY_TIME, .number = Now()});
-    SetValue(delivered.values, {.tag = PR_MESSAGE_FLAGS, .number = 0});
-    const DWORD status = Save(delivered);
-    if (status != ERROR_SUCCESS)
-        return status;
-    entryId = delivered.entryId;
-    CountUnread(number);
+    Hold(number, message, entryId);
+    lock.unlock();
+    Arrived(entryId);
     return ERROR_SUCCESS;
 }
 
@@ -288,6 +349,8 @@ DWORD LocalMessaging::Delete(const EntryBytes& entryId)
             return DWORD(MAPI_E_NOT_FOUND);
         const EntryBytes parent = found->second.parentId;
         messages_.erase(found);
+        if (held_.erase(entryId))
+            return ERROR_SUCCESS;
         Notify(
             StoreOf(entryId),
             {{.event = fnevObjectDeleted, .objectType = MAPI_MESSAGE, .entryId = entryId, .parentId = parent},
@@ -310,7 +373,8 @@ void LocalMessaging::CountUnread(DWORD number)
         const EntryBytes inbox = FolderId(number, StoreFolder::Inbox);
         for (auto& [id, message] : messages_) {
             const MessageValue* flags = FindValue(message.values, PR_MESSAGE_FLAGS);
-            if (message.parentId == inbox && !(flags && (flags->number & MSGFLAG_READ)))
+            if (message.parentId == inbox && !(flags && (flags->number & MSGFLAG_READ)) &&
+                !held_.contains(id))
                 ++unread;
         }
     }
@@ -386,6 +450,68 @@ DWORD LocalMessaging::ComposeRequests(std::vector<ComposeRequest>& requests)
 {
     std::lock_guard guard(mutex_);
     requests = composed_;
+    return ERROR_SUCCESS;
+}
+
+DWORD LocalMessaging::ServeIncomingSms(IncomingSmsSink take)
+{
+    std::lock_guard guard(mutex_);
+    if (incoming_)
+        return ERROR_ALREADY_EXISTS;
+    incoming_ = std::move(take);
+    return ERROR_SUCCESS;
+}
+
+DWORD LocalMessaging::StopIncomingSms()
+{
+    {
+        std::lock_guard guard(mutex_);
+        if (!incoming_)
+            return ERROR_NOT_FOUND;
+        incoming_ = nullptr;
+        for (auto& [number, delivery] : deliveries_)
+            delivery.over = true;
+    }
+    deliveryOver_.notify_all();
+    return ERROR_SUCCESS;
+}
+
+DWORD LocalMessaging::Receive(DWORD delivery, const StoredMessage& message, EntryBytes& entryId)
+{
+    {
+        std::lock_guard guard(mutex_);
+        const auto found = deliveries_.find(delivery);
+        if (found == deliveries_.end() || found->second.over || found->second.received)
+            return ERROR_INVALID_PARAMETER;
+        const Store* store = FindStore(kSmsStore);
+        if (!store)
+            return DWORD(MAPI_E_NOT_FOUND);
+        Hold(store->number, message, entryId);
+        found->second.received = true;
+        found->second.entryId = entryId;
+    }
+    deliveryOver_.notify_all();
+    return ERROR_SUCCESS;
+}
+
+DWORD LocalMessaging::Arrive(DWORD delivery)
+{
+    EntryBytes entryId;
+    {
+        std::lock_guard guard(mutex_);
+        const auto found = deliveries_.find(delivery);
+        if (found == deliveries_.end() || found->second.over)
+            return ERROR_INVALID_PARAMETER;
+        entryId = found->second.entryId;
+    }
+    if (!entryId.empty())
+        Arrived(entryId);
+    {
+        std::lock_guard guard(mutex_);
+        if (const auto found = deliveries_.find(delivery); found != deliveries_.end())
+            found->second.over = true;
+    }
+    deliveryOver_.notify_all();
     return ERROR_SUCCESS;
 }
 

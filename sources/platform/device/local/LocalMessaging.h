@@ -1,13 +1,17 @@
 // The device's message stores inside one process (a unit test's device, or
 // the device service's), under one lock. Every change tells the sinks that
-// advised its store at once, as one batch, with the lock held.
+// advised its store at once, as one batch, with the lock held. A delivery to
+// the SMS transport waits, without the lock, until the transport lets its
+// message arrive or stops serving.
 #pragma once
 
 #include "platform/device/MessagingService.h"
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 namespace platform {
 
@@ -36,11 +40,21 @@ public:
     DWORD Sent(std::vector<OutgoingMessage>& sent) override;
     DWORD Compose(const ComposeRequest& request) override;
     DWORD ComposeRequests(std::vector<ComposeRequest>& requests) override;
+    DWORD ServeIncomingSms(IncomingSmsSink take) override;
+    DWORD StopIncomingSms() override;
+    DWORD Receive(DWORD delivery, const StoredMessage& message, EntryBytes& entryId) override;
+    DWORD Arrive(DWORD delivery) override;
 
 private:
     struct Store {
         DWORD number = 0;
         std::u16string name;
+    };
+    // An SMS handed to the transport.
+    struct Delivery {
+        bool received = false;
+        EntryBytes entryId;
+        bool over = false;
     };
     struct Advice {
         DWORD store = 0;
@@ -49,6 +63,14 @@ private:
     };
 
     const Store* FindStore(DWORD number) const;
+    const Store* FindStore(std::u16string_view name) const;
+    // Gives a new message its entry id and keeps it; mutex_ held.
+    void Add(StoredMessage& message);
+    // A message from the network, kept in the store's Inbox but held back;
+    // mutex_ held.
+    void Hold(DWORD store, const StoredMessage& message, EntryBytes& entryId);
+    // The held message arrives: counted, then announced; mutex_ not held.
+    void Arrived(const EntryBytes& entryId);
     EntryBytes FolderId(DWORD store, StoreFolder folder) const;
     void Notify(DWORD store, const std::vector<MessageNotice>& notices);
     void Move(StoredMessage& message, StoreFolder to, std::vector<MessageNotice>& notices);
@@ -66,6 +88,11 @@ private:
     std::map<MessagingStep, DWORD> faults_;
     std::vector<OutgoingMessage> sent_;
     std::vector<ComposeRequest> composed_;
+    IncomingSmsSink incoming_;
+    DWORD nextDelivery_ = 1;
+    std::map<DWORD, Delivery> deliveries_;
+    std::condition_variable deliveryOver_;
+    std::set<EntryBytes> held_;
 };
 
 } // namespace platform

@@ -105,13 +105,71 @@ DWORD RemoteMessaging::ComposeRequests(std::vector<ComposeRequest>& requests)
     return wire::Invoke<calls::ComposeRequests>(channel_.get(), requests);
 }
 
+DWORD RemoteMessaging::ServeIncomingSms(IncomingSmsSink take)
+{
+    {
+        std::lock_guard guard(sinks_->mutex);
+        if (sinks_->incoming)
+            return ERROR_ALREADY_EXISTS;
+        sinks_->incoming = std::move(take);
+    }
+    const DWORD status = wire::Invoke<calls::ServeIncomingSms>(channel_.get());
+    if (status != ERROR_SUCCESS) {
+        std::lock_guard guard(sinks_->mutex);
+        sinks_->incoming = nullptr;
+    }
+    return status;
+}
+
+DWORD RemoteMessaging::StopIncomingSms()
+{
+    const DWORD status = wire::Invoke<calls::StopIncomingSms>(channel_.get());
+    std::lock_guard guard(sinks_->mutex);
+    sinks_->incoming = nullptr;
+    return status;
+}
+
+DWORD RemoteMessaging::Receive(DWORD delivery, const StoredMessage& message, EntryBytes& entryId)
+{
+    return wire::Invoke<calls::Receive>(channel_.get(), delivery, message, entryId);
+}
+
+DWORD RemoteMessaging::Arrive(DWORD delivery)
+{
+    return wire::Invoke<calls::Arrive>(channel_.get(), delivery);
+}
+
+namespace {
+
+void TakeIncomingSms(wire::WireReader& push, const IncomingSmsSink& incoming)
+{
+    uint32_t delivery = 0;
+    StoredMessage message;
+    if (push.U32(delivery) && wire::ReadStoredMessage(push, message) && push.AtEnd() && incoming)
+        incoming(delivery, message);
+}
+
+} // namespace
+
 std::function<void(wire::WireReader& push)> RemoteMessaging::PushHandler() const
 {
     return [sinks = sinks_](wire::WireReader& push) {
         uint8_t kind = 0;
+        if (!push.U8(kind))
+            return;
+        if (kind == uint8_t(wire::MessagingPush::IncomingSms)) {
+            // Outside the lock: the transport may stop serving from its sink.
+            IncomingSmsSink incoming;
+            {
+                std::lock_guard guard(sinks->mutex);
+                incoming = sinks->incoming;
+            }
+            TakeIncomingSms(push, incoming);
+            return;
+        }
         uint32_t sink = 0;
         std::vector<MessageNotice> notices;
-        if (!push.U8(kind) || kind != uint8_t(wire::MessagingPush::Notices) || !push.U32(sink) ||
+        if (kind != uint8_t(wire::MessagingPush::Notices) || !push.U32(sink) ||
             !wire::WireValue<std::vector<MessageNotice>>::Read(push, notices) || !push.AtEnd())
             return;
         std::lock_guard guard(sinks->mutex);

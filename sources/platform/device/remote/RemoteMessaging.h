@@ -36,6 +36,10 @@ public:
     DWORD Sent(std::vector<OutgoingMessage>& sent) override;
     DWORD Compose(const ComposeRequest& request) override;
     DWORD ComposeRequests(std::vector<ComposeRequest>& requests) override;
+    DWORD ServeIncomingSms(IncomingSmsSink take) override;
+    DWORD StopIncomingSms() override;
+    DWORD Receive(DWORD delivery, const StoredMessage& message, EntryBytes& entryId) override;
+    DWORD Arrive(DWORD delivery) override;
 
     // Takes the service's pushes, the reader standing after the service's
     // byte. It shares the sinks with this object, so it may outlive it; a
@@ -46,6 +50,7 @@ private:
     struct Sinks {
         std::mutex mutex;
         std::map<DWORD, MessageNoticeSink> notify;
+        IncomingSmsSink incoming;
     };
 
     const std::shared_ptr<wire::RequestChannel> channel_;

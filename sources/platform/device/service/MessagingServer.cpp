@@ -27,6 +27,10 @@ MessagingServer::MessagingServer(RegistryService& registry, std::shared_ptr<Cloc
     calls_.On<calls::Sent>(&stores_, &LocalMessaging::Sent);
     calls_.On<calls::Compose>(&stores_, &LocalMessaging::Compose);
     calls_.On<calls::ComposeRequests>(&stores_, &LocalMessaging::ComposeRequests);
+    calls_.On<calls::ServeIncomingSms>(this, &MessagingServer::ServeIncomingSms);
+    calls_.On<calls::StopIncomingSms>(this, &MessagingServer::StopIncomingSms);
+    calls_.On<calls::Receive>(&stores_, &LocalMessaging::Receive);
+    calls_.On<calls::Arrive>(&stores_, &LocalMessaging::Arrive);
 }
 
 std::vector<uint8_t> MessagingServer::Answer(DWORD caller, wire::WireReader& request)
@@ -65,8 +69,34 @@ DWORD MessagingServer::Unadvise(DWORD caller, DWORD sink)
     return stores_.Unadvise(number);
 }
 
+DWORD MessagingServer::ServeIncomingSms(DWORD caller)
+{
+    if (caller == 0)
+        return ERROR_NOT_SUPPORTED;
+    std::lock_guard guard(mutex_);
+    const DWORD status =
+        stores_.ServeIncomingSms([push = push_, caller](DWORD delivery, const StoredMessage& message) {
+            push(caller, wire::IncomingSmsPush(delivery, message));
+        });
+    if (status == ERROR_SUCCESS)
+        transport_ = caller;
+    return status;
+}
+
+DWORD MessagingServer::StopIncomingSms(DWORD caller)
+{
+    {
+        std::lock_guard guard(mutex_);
+        if (caller == 0 || caller != transport_)
+            return ERROR_NOT_FOUND;
+        transport_ = 0;
+    }
+    return stores_.StopIncomingSms();
+}
+
 void MessagingServer::ProcessLeft(DWORD processId)
 {
+    StopIncomingSms(processId);
     std::vector<DWORD> ended;
     {
         std::lock_guard guard(mutex_);

@@ -2,7 +2,8 @@
 // of the device and for tools. A process's advises are its own: it numbers
 // them, their notices are pushed to it, and they end when it leaves. A tool
 // that never said hello has nowhere to be pushed to and cannot advise
-// (ERROR_NOT_SUPPORTED).
+// (ERROR_NOT_SUPPORTED), nor serve as the SMS transport, whose incoming SMS
+// are pushed to it and whose service ends when it leaves.
 #pragma once
 
 #include "platform/device/local/LocalMessaging.h"
@@ -30,6 +31,8 @@ public:
 private:
     DWORD Advise(DWORD caller, DWORD sink, const EntryBytes& store, DWORD mask);
     DWORD Unadvise(DWORD caller, DWORD sink);
+    DWORD ServeIncomingSms(DWORD caller);
+    DWORD StopIncomingSms(DWORD caller);
 
     LocalMessaging stores_;
     const PushFunction push_;
@@ -37,6 +40,8 @@ private:
     // The stores' sink number for each process's sink.
     std::map<std::pair<DWORD, DWORD>, DWORD> sinks_;
     DWORD nextSink_ = 1;
+    // The process that serves as the SMS transport; 0 for none.
+    DWORD transport_ = 0;
     wire::CallTable calls_;
 };
 

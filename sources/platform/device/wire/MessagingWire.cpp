@@ -99,4 +99,12 @@ std::vector<uint8_t> MessageNoticesPush(DWORD sink, const std::vector<MessageNot
     return writer.Take();
 }
 
+std::vector<uint8_t> IncomingSmsPush(DWORD delivery, const StoredMessage& message)
+{
+    WireWriter writer = ServiceMessage(MessagingPush::IncomingSms);
+    writer.U32(delivery);
+    WriteStoredMessage(writer, message);
+    return writer.Take();
+}
+
 } // namespace platform::wire

@@ -32,11 +32,17 @@ enum class MessagingCall : uint8_t {
     Sent,
     Compose,
     ComposeRequests,
+    ServeIncomingSms,
+    StopIncomingSms,
+    Receive,
+    Arrive,
 };
 
 enum class MessagingPush : uint8_t {
     // u32 sink, the notices.
     Notices = 1,
+    // To the SMS transport: u32 delivery, the message.
+    IncomingSms,
 };
 
 void WriteMessageValue(WireWriter& writer, const MessageValue& value);
@@ -53,9 +59,11 @@ void WriteComposeRequest(WireWriter& writer, const ComposeRequest& request);
 bool ReadComposeRequest(WireReader& reader, ComposeRequest& request);
 // A whole Notices push, the service's byte first.
 std::vector<uint8_t> MessageNoticesPush(DWORD sink, const std::vector<MessageNotice>& notices);
+// A whole IncomingSms push, the service's byte first.
+std::vector<uint8_t> IncomingSmsPush(DWORD delivery, const StoredMessage& message);
 
-// One type per call, for Invoke and CallTable. Only a process advises: a tool
-// has nowhere to hear the notices.
+// One type per call, for Invoke and CallTable. Only a process advises or
+// serves as the SMS transport: a tool has nowhere to hear the pushes.
 namespace messaging_calls {
 using Stores = StatusCall<MessagingCall::Stores, decltype(&MessagingService::Stores)>;
 using SetAccounts = StatusCall<MessagingCall::SetAccounts, decltype(&MessagingService::SetAccounts)>;
@@ -75,6 +83,11 @@ using Sent = StatusCall<MessagingCall::Sent, decltype(&MessagingService::Sent)>;
 using Compose = StatusCall<MessagingCall::Compose, decltype(&MessagingService::Compose)>;
 using ComposeRequests =
     StatusCall<MessagingCall::ComposeRequests, decltype(&MessagingService::ComposeRequests)>;
+using ServeIncomingSms = StatusCall<MessagingCall::ServeIncomingSms, Status()>;
+using StopIncomingSms =
+    StatusCall<MessagingCall::StopIncomingSms, decltype(&MessagingService::StopIncomingSms)>;
+using Receive = StatusCall<MessagingCall::Receive, decltype(&MessagingService::Receive)>;
+using Arrive = StatusCall<MessagingCall::Arrive, decltype(&MessagingService::Arrive)>;
 } // namespace messaging_calls
 
 } // namespace platform::wire

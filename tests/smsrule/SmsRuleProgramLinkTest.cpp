@@ -1,0 +1,175 @@
+#include "support/BoundedWait.h"
+#include "support/LinkedDeviceTest.h"
+#include "support/ProcessList.h"
+
+#include "platform/base/wstring.h"
+#include "platform/device/Device.h"
+#include "platform/device/MessagingService.h"
+#include "platform/kernel/handles.h"
+#include "platform/kernel/process.h"
+#include "platform/kernel/sync.h"
+#include "platform/mapi/mapi.h"
+#include "platform/windows/message.h"
+#include "platform/windows/window.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// Incoming SMS on a device as it boots, with its SMS transport, the message
+// rule library it registers at its first boot, and the program itself with
+// the sample contacts.
+namespace {
+
+constexpr WCHAR kProgram[] = u"\\Program Files\\Tolvar\\Tolvar.exe";
+constexpr UINT kMessageExit = 1124;
+
+class SmsRuleProgramLinkTest : public LinkedDeviceTest {
+protected:
+    // The first process named Tolvar.exe is the program's, not this one.
+    SmsRuleProgramLinkTest() : LinkedDeviceTest(Shell::Installed, PhoneApp::Installed)
+    {
+        modulePath_ = u"\\Windows\\linktest.exe";
+    }
+
+    void PrepareRoot() override
+    {
+        std::filesystem::copy(TOLVAR_DEVICE_FILES, root_, std::filesystem::copy_options::recursive);
+        std::filesystem::create_directories(root_ / "Windows");
+        std::filesystem::create_directories(root_ / "Program Files" / "Tolvar");
+        std::filesystem::create_symlink(TOLVAR_PROGRAM, root_ / "Program Files" / "Tolvar" / "Tolvar.exe");
+        std::filesystem::create_symlink(TOLVAR_SMSTRANSPORT, root_ / "Windows" / "smstransport.exe");
+        std::filesystem::create_symlink(TOLVAR_REGSVR, root_ / "Windows" / "regsvr.exe");
+        std::filesystem::create_symlink(TOLVAR_SMSRULE_LIBRARY, root_ / "Windows" / "TolvarSMSFix.dll");
+    }
+
+    void SetUp() override
+    {
+        LinkedDeviceTest::SetUp();
+        ASSERT_TRUE(AwaitCondition([] {
+            const HANDLE serving = OpenEventW(EVENT_ALL_ACCESS, FALSE, u"SmsTransportServing");
+            if (serving)
+                CloseHandle(serving);
+            return serving != 0;
+        })) << "the transport serves";
+        ASSERT_TRUE(AwaitCondition([] {
+            for (const platform::ProcessRecord& process : ListedProcesses()) {
+                if (process.modulePath == u"\\Windows\\regsvr.exe" && !process.running)
+                    return process.exitCode == DWORD(S_OK);
+            }
+            return false;
+        })) << "the first boot registers the rule library";
+    }
+
+    void TearDown() override
+    {
+        if (program_) {
+            if (const HWND main = FindWindowW(u"QLTolvar", u"Tolvar"))
+                PostMessageW(main, kMessageExit, 0, 0);
+            EXPECT_TRUE(AwaitEnd(program_));
+            CloseHandle(program_);
+        }
+        LinkedDeviceTest::TearDown();
+    }
+
+    // The program, once its start-up is over: the rule event, made last,
+    // exists.
+    void StartProgram()
+    {
+        PROCESS_INFORMATION started{};
+        std::u16string commandLine = u"-m";
+        ASSERT_TRUE(CreateProcessW(kProgram, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                   nullptr, &started));
+        CloseHandle(started.hThread);
+        program_ = started.hProcess;
+        ASSERT_TRUE(AwaitCondition([] {
+            const HANDLE event = OpenEventW(EVENT_ALL_ACCESS, FALSE, u"EventTolvarSMSFix");
+            if (event)
+                CloseHandle(event);
+            return event != 0 && FindWindowW(u"QLTolvar", u"Tolvar") != 0;
+        }));
+    }
+
+    struct Stored {
+        std::u16string name;
+        std::u16string address;
+        std::u16string subject;
+    };
+
+    // devicectl sms in, then what devicectl messages lists for the message.
+    Stored Incoming(std::u16string_view number, std::u16string_view text)
+    {
+        const auto [code, output] =
+            Devicectl({"sms", "in", platform::ToUtf8(number), platform::ToUtf8(text)});
+        EXPECT_EQ(code, 0) << output;
+        platform::EntryBytes id;
+        for (size_t at = 0; at + 1 < output.size() && output[at] != '\n'; at += 2)
+            id.push_back(uint8_t(std::stoi(output.substr(at, 2), nullptr, 16)));
+        platform::StoredMessage latest;
+        EXPECT_EQ(device().messaging().Read(id, latest), ERROR_SUCCESS) << output;
+        Stored stored;
+        for (const platform::MessageValue& value : latest.values) {
+            if (value.tag == PR_SENDER_NAME_W)
+                stored.name = value.text;
+            else if (value.tag == PR_SENDER_EMAIL_ADDRESS_W)
+                stored.address = value.text;
+            else if (value.tag == PR_SUBJECT_W)
+                stored.subject = value.text;
+        }
+        return stored;
+    }
+
+    // The default device's sample address book, one devicectl command a
+    // line, its arguments quoted as in a shell.
+    void AddSampleContacts()
+    {
+        std::ifstream book(TOLVAR_ADDRESS_BOOK);
+        for (std::string line; std::getline(book, line);) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            std::vector<std::string> arguments(1);
+            bool quoted = false;
+            for (const char c : line) {
+                if (c == '"')
+                    quoted = !quoted;
+                else if (c == ' ' && !quoted)
+                    arguments.emplace_back();
+                else
+                    arguments.back() += c;
+            }
+            ASSERT_EQ(Devicectl(arguments).first, 0) << line;
+        }
+    }
+
+    HANDLE program_ = 0;
+};
+
+TEST_F(SmsRuleProgramLinkTest, WithoutTheProgramAnSmsIsStoredAsItCameAtOnce)
+{
+    AddSampleContacts();
+    const uint64_t before = device().clock().Ticks();
+    const Stored stored = Incoming(u"+1 555 0100", u"Hello");
+    EXPECT_EQ(stored.name, u"+1 555 0100");
+    EXPECT_EQ(stored.address, u"+1 555 0100");
+    EXPECT_EQ(stored.subject, u"Hello");
+    EXPECT_EQ(device().clock().Ticks(), before) << "no wait on the clock";
+    const auto [code, listed] = Devicectl({"messages"});
+    EXPECT_NE(listed.find("from \"+1 555 0100\" <+1 555 0100>: \"Hello\""), std::string::npos) << listed;
+}
+
+TEST_F(SmsRuleProgramLinkTest, AnSmsTheProgramKnowsNothingOfIsStoredAsItCame)
+{
+    AddSampleContacts();
+    StartProgram();
+    const uint64_t before = device().clock().Ticks();
+    const Stored stored = Incoming(u"+44 20 7946 0000", u"Call +44 20 7946 0001");
+    EXPECT_EQ(stored.name, u"+44 20 7946 0000");
+    EXPECT_EQ(stored.address, u"+44 20 7946 0000");
+    EXPECT_EQ(stored.subject, u"Call +44 20 7946 0001");
+    EXPECT_EQ(device().clock().Ticks(), before) << "the program answered at once";
+}
+
+} // namespace
