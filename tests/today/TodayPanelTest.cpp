@@ -186,15 +186,17 @@ TEST_F(TodayPanelTest, TapsHoldsAndReleasesActOpenAndCloseThePanel)
         EXPECT_EQ(rect.top, row.itemTop);
         EXPECT_EQ(rect.bottom - rect.top, row.height);
         EXPECT_EQ(tookSelection_.size(), row.tookSelection);
-        if (!tookSelection_.empty())
+        if (!tookSelection_.empty()) {
             EXPECT_EQ(HWND(tookSelection_.front()), window_);
+        }
         EXPECT_FALSE(item().holdFired());
         if (row.state == TodayPanelState::OpenAbove) {
             EXPECT_EQ(item().barRect().top, rect.bottom - rect.top - kBarHeight) << "the bar at the bottom";
             EXPECT_EQ(item().panelRect().bottom, item().barRect().top - 1);
         }
-        if (row.state == TodayPanelState::None)
+        if (row.state == TodayPanelState::None) {
             EXPECT_NE(GetCapture(), window_) << "the capture is released";
+        }
         DestroyWindow(window_);
         GetTodaySelection().Clear();
     }

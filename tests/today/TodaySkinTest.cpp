@@ -92,8 +92,9 @@ TEST_F(TodaySkinTest, AnOldSkinMakesItsParentsColourSetsFromTheTableAndACurrentS
             derived[row.set] = true;
         }
         for (uint32_t set = 0; set < kSkinColorSetCount; ++set) {
-            if (!derived[set])
+            if (!derived[set]) {
                 EXPECT_EQ(*skin.GetColorSet(set), TestSkinColorSet(set, kParentTint)) << set;
+            }
         }
     }
 
