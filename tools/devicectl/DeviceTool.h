@@ -62,6 +62,8 @@ int MessagingCommand(DeviceTool& tool, const std::string& command, const Argumen
 int ConnectionCommand(DeviceTool& tool, const std::string& command, const Arguments& arguments);
 // hardware [PART [present|absent|failing]]
 int HardwareCommand(DeviceTool& tool, const Arguments& arguments);
+// disk [host|failing|BYTES]
+int DiskCommand(DeviceTool& tool, const Arguments& arguments);
 // vibrator [clear]
 int VibratorCommand(DeviceTool& tool, const Arguments& arguments);
 // sim mailbox [NUMBER|hex HEX|clear], sim add|set INDEX NAME NUMBER, sim del

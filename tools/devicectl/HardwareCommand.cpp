@@ -1,11 +1,14 @@
 // hardware [PART [present|absent|failing]]: shows or sets whether the audio
 // parts (spk1, bag0, speaker-mode, wave) are there, absent or failing.
+// disk [host|failing|BYTES]: shows or sets the free space the device's
+// storage reports: the host volume's, none (the query fails) or a figure.
 // vibrator [clear]: prints the vibrator's timeline ("MS on|off", the device
 // clock's milliseconds), or forgets it.
 #include "DeviceTool.h"
 
 #include "platform/device/Device.h"
 #include "platform/drivers/HardwareSettings.h"
+#include "platform/files/DiskSpaceSetting.h"
 #include "platform/nled/VibratorTimeline.h"
 
 #include <cinttypes>
@@ -42,6 +45,24 @@ int HardwareCommand(DeviceTool& tool, const Arguments& arguments)
     if (!state)
         return 2;
     if (!platform::WriteHardwareState(stateFolder, *part, *state)) {
+        std::fprintf(stderr, "devicectl: cannot write the setting in %s\n", stateFolder.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int DiskCommand(DeviceTool& tool, const Arguments& arguments)
+{
+    const auto stateFolder = tool.root / platform::Device::kStateFolderName;
+    if (arguments.empty()) {
+        std::printf("%s\n",
+                    platform::DiskSpaceSettingText(platform::ReadDiskSpaceSetting(stateFolder)).c_str());
+        return 0;
+    }
+    const auto setting = platform::DiskSpaceSettingNamed(arguments[0]);
+    if (!setting || arguments.size() > 1)
+        return 2;
+    if (!platform::WriteDiskSpaceSetting(stateFolder, *setting)) {
         std::fprintf(stderr, "devicectl: cannot write the setting in %s\n", stateFolder.c_str());
         return 1;
     }

@@ -65,6 +65,8 @@
 //                                  window is there
 //   hardware [PART [present|absent|failing]]  shows or sets whether an audio
 //                                  part (spk1, bag0, speaker-mode, wave) is there
+//   disk [host|failing|BYTES]      shows or sets the free space the storage
+//                                  reports: the host's, a failing query, a figure
 //   vibrator [clear]               the vibrator's switches: "MS on|off"
 //   sim mailbox [NUMBER|hex HEX|clear]  shows or sets the SIM's mailbox record
 //   sim add|set INDEX NAME NUMBER  makes or changes an entry of the SIM's
@@ -153,6 +155,7 @@ constexpr const char* kUsage =
     "  data [available|unavailable|up|down|number NUMBER]\n"
     "  net [online|offline|host NAME [ADDRESS:PORT]] | bttray [on|off]\n"
     "  hardware [spk1|bag0|speaker-mode|wave [present|absent|failing]] | vibrator [clear]\n"
+    "  disk [host|failing|BYTES]\n"
     "  sim mailbox [NUMBER|hex HEX|clear] | callpol | state [NAME VALUE]\n"
     "  sim add|set INDEX NAME NUMBER | sim del INDEX | sim list | sim size N | sim remove|insert\n"
     "  contact add FIELD=VALUE... | contact set ID FIELD=VALUE... | contact del ID | contact list\n"
@@ -235,6 +238,8 @@ int main(int argc, char** argv)
         result = MessagingCommand(tool, command, rest);
     else if (command == "hardware")
         result = HardwareCommand(tool, rest);
+    else if (command == "disk")
+        result = DiskCommand(tool, rest);
     else if (command == "vibrator")
         result = VibratorCommand(tool, rest);
     else if (command == "sim")

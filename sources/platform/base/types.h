@@ -112,6 +112,13 @@ struct SECURITY_ATTRIBUTES {
 };
 using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 
+// Only the 64-bit view: reading the two halves of a union member written as a
+// whole is not defined in C++.
+struct ULARGE_INTEGER {
+    ULONGLONG QuadPart;
+};
+using PULARGE_INTEGER = ULARGE_INTEGER*;
+
 inline constexpr ULONGLONG FileTimeToU64(const FILETIME& ft)
 {
     return (ULONGLONG(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;

@@ -127,10 +127,6 @@ void CoTaskMemFree(LPVOID memory);
 using HGLOBAL = HLOCAL;
 using LPOLESTR = WCHAR*;
 
-struct ULARGE_INTEGER {
-    ULONGLONG QuadPart;
-};
-
 inline constexpr DWORD STREAM_SEEK_SET = 0;
 inline constexpr DWORD STREAM_SEEK_CUR = 1;
 inline constexpr DWORD STREAM_SEEK_END = 2;

@@ -104,6 +104,14 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD metho
 BOOL SetEndOfFile(HANDLE file);
 BOOL FlushFileBuffers(HANDLE file);
 
+// The free and total bytes of the storage that holds a folder (null: the
+// root). The device has one volume: the host file system of the device root,
+// or what the device's disk-space setting (DiskSpaceSetting.h) says. Each
+// output may be null. Fails with the folder's reason when it does not exist,
+// and with ERROR_NOT_READY when the setting makes the query fail.
+BOOL GetDiskFreeSpaceExW(LPCWSTR folder, PULARGE_INTEGER freeToCaller, PULARGE_INTEGER totalBytes,
+                         PULARGE_INTEGER totalFree);
+
 // The C runtime's file calls on device paths. The FILE* is the host's, so the
 // standard fread, fwrite, fseek, ftell, fflush and fclose apply. Opening a
 // read-only file for writing fails, as on the device.
