@@ -16,8 +16,10 @@ constexpr std::u16string_view kHostFolder = u"<host>\\";
 std::u16string DevicePathOf(const fs::path& relative)
 {
     std::u16string path;
-    for (const fs::path& part : relative)
-        path += u"\\" + ToUtf16(part.string());
+    for (const fs::path& part : relative) {
+        path += u'\\';
+        path += ToUtf16(part.string());
+    }
     return path;
 }
 

@@ -30,7 +30,7 @@ struct FontRequest {
     auto operator<=>(const FontRequest&) const = default;
 };
 
-class Font : public GlyphAdvances {
+class Font final : public GlyphAdvances {
 public:
     // Null when no face loads for the request.
     static std::shared_ptr<Font> Open(FontLibrary& library, const FontMatcher& matcher,

@@ -24,8 +24,10 @@ namespace platform {
 namespace {
 
 // Each function's first instruction as the device's library has it: a store
-// of the registers the function keeps, never a return.
-alignas(4) DWORD g_codeWords[] = {0xE92D40F0, 0xE92D4010, 0xE92D4070};
+// of the registers the function keeps, never a return. A program may patch
+// them; the process reset puts them back.
+constexpr std::array<DWORD, 3> kOriginalCodeWords = {0xE92D40F0, 0xE92D4010, 0xE92D4070};
+alignas(4) DWORD g_codeWords[] = {kOriginalCodeWords[0], kOriginalCodeWords[1], kOriginalCodeWords[2]};
 
 struct Export {
     std::u16string_view name;
@@ -165,7 +167,11 @@ void ModuleTable::Reset()
 
 namespace {
 
-ProcessState::Holder g_loadedReset([] { ModuleTable::Instance().Reset(); });
+ProcessState::Holder g_loadedReset([] {
+    ModuleTable::Instance().Reset();
+    for (size_t word = 0; word < kOriginalCodeWords.size(); ++word)
+        std::atomic_ref<DWORD>(g_codeWords[word]).store(kOriginalCodeWords[word]);
+});
 
 } // namespace
 

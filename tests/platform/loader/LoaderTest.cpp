@@ -1,6 +1,7 @@
 #include "platform/loader/loader.h"
 #include "platform/base/errors.h"
 #include "platform/com/com.h"
+#include "platform/kernel/ProcessState.h"
 #include "platform/kernel/process.h"
 #include "platform/loader/shellfunctions.h"
 #include "platform/phone/phone.h"
@@ -150,4 +151,15 @@ TEST_F(LoaderTest, AShellFunctionDoesNothingWhileItsCodeWordIsTheReturnInstructi
         c.call();
         EXPECT_EQ(GetLastError(), ERROR_CALL_NOT_IMPLEMENTED) << "the word written back runs it again";
     }
+}
+
+TEST(LoaderState, APatchedCodeWordDoesNotOutliveTheProcessState)
+{
+    const HMODULE module = LoadLibraryW(u"aygshell.dll");
+    const FARPROC address = GetProcAddressW(module, u"SHBoxEx");
+    FreeLibrary(module);
+    const DWORD original = ReadWord(address);
+    ASSERT_TRUE(WriteWord(address, kReturnInstruction));
+    platform::ProcessState::ResetAll();
+    EXPECT_EQ(ReadWord(address), original);
 }
