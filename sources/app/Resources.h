@@ -26,7 +26,11 @@
       "date-group labels of the call lists, one per bucket: today, yesterday, weekdays, "                    \
       "last week, weeks, months, older")                                                                     \
     X(NoName, 150, 1, "name shown for a contact without one")                                                \
+    X(CategoryUnknown, 151, 1, "built-in category of the contacts none of whose categories is known")        \
+    X(CategoryAll, 152, 1, "built-in category that every contact belongs to")                                \
+    X(CategoryNoContact, 153, 1, "built-in category of a caller without a contact")                          \
     X(UnknownNumber, 154, 1, "number shown for a caller whose number the line does not give")                \
+    X(FavouritesCategory, 155, 1, "contact category that the contacts with a favourite number belong to")    \
     X(SizeBytes, 161, 1, "unit after a size in bytes")                                                       \
     X(SizeKilobytes, 162, 1, "unit after a size in kilobytes")                                               \
     X(SizeMegabytes, 163, 1, "unit after a size in megabytes")                                               \

@@ -72,6 +72,10 @@ public:
     void DropEmptyFavourites();
     void DropEmptySpeedDials();
     int FavouriteCount() const;
+    // A store contact with a favourite number belongs to the favourites
+    // category, one without none to it: the store's item follows, which
+    // creates the category when it lacks it. SIM contacts are left alone.
+    void SyncFavouritesCategory();
     // Gives the phone of the index the speed-dial key (0 for none); once the
     // contacts are ready the platform's speed-dial list follows. The cache is
     // saved and the change announced. An unchanged key, or an index outside

@@ -94,8 +94,8 @@ enum class LoadForm { Whole, FavouritesOnly };
 // not: then no thread runs, and after an unexpected failure the contacts
 // cache, which may have caused it, is deleted.
 bool Start(std::u16string_view dataFolder, LoadForm form, ProgressTracker* progress);
-// Clears the ready flag and destroys every contact; the favourite order, the
-// cache trailer and the databases found stay.
+// Clears the ready flag, resets the categories and destroys every contact;
+// the favourite order, the cache trailer and the databases found stay.
 void Reset();
 // The loading thread's body; the tracker may be null. Always 0.
 DWORD InitThreadProc(ProgressTracker* progress);

@@ -2,7 +2,10 @@
 
 #include "app/FileHelpers.h"
 #include "app/Log.h"
+#include "app/PathHelpers.h"
 #include "data/CallLogDatabase.h"
+#include "data/CategoryDatabase.h"
+#include "data/CompanyDatabase.h"
 #include "data/ContactStoreFields.h"
 #include "data/ContactsListener.h"
 #include "data/PimVolume.h"
@@ -351,6 +354,7 @@ bool Start(std::u16string_view dataFolder, LoadForm form, ProgressTracker* progr
 void Reset()
 {
     SetReady(false);
+    CategoryDatabase::Reset();
     ClearContacts();
 }
 
@@ -384,9 +388,20 @@ DWORD InitThreadProc(ProgressTracker* progress)
         WriteLogWarning(u"ITP: 1");
     }
     LoadContactsCache(progress);
-    // The contacts are ready once the categories and the companies, read
-    // here too, are; the rest of the loading leaves the map alone.
-    SetReady(true);
+    const std::u16string dataFolder = GetParentFolder(Files().contactsCache);
+    try {
+        CategoryDatabase::Init(dataFolder, progress);
+    } catch (...) {
+        WriteLogWarning(u"ITP: 3");
+    }
+    // The contacts are ready once the categories and the companies know
+    // them; the rest of the loading leaves the map alone.
+    try {
+        CompanyDatabase::Init(dataFolder, progress);
+        SetReady(true);
+    } catch (...) {
+        WriteLogWarning(u"ITP: 4");
+    }
     SetLoading(false);
     try {
         CallLogDatabase::Init(progress);

@@ -121,6 +121,7 @@ void ApplyContactPhone(const CEBLOB& blob, DWORD key)
     DWORD& favourite = contact->favouriteSlots[size_t(index)];
     if (favourite != key) {
         favourite = key;
+        contact->SyncFavouritesCategory();
         SaveCache();
         contact->changeFlags = kContactFavouritesChanged;
         ContactsListener::NotifyChanged(*contact, 0);

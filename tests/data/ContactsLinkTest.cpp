@@ -104,6 +104,9 @@ TEST_F(ContactsLinkTest, DevicectlsChangesReachTheMapAndTheListenersOnceTheConta
     ASSERT_TRUE(AwaitReports(1));
     EXPECT_THAT(ContactsDatabase::Contacts(), IsEmpty()) << "dropped before the ready flag";
 
+    // A store with a category spares the loading its temporary contact,
+    // whose reports would be counted with devicectl's.
+    EXPECT_EQ(Devicectl({"category", "add", "Golf"}).first, 0);
     ContactsDatabase::InitThreadProc(nullptr);
     EXPECT_TRUE(ContactsDatabase::Contacts().contains(early));
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -136,10 +137,12 @@ TEST_F(ContactsLoadingTest, ProgressRunsUpToTheStoreShareAndEndsInFinished)
     Load(&tracker);
 
     // The store's records are 80 of the loading's 100 parts, the missing
-    // contacts cache 5 more.
+    // contacts cache, the categories and the companies 5 more each.
     ASSERT_THAT(tracker.values, Not(IsEmpty()));
     EXPECT_EQ(tracker.values.front(), 200u);
-    EXPECT_EQ(tracker.values.back(), 850u);
+    EXPECT_THAT(tracker.values, Contains(850u));
+    EXPECT_THAT(tracker.values, Contains(900u));
+    EXPECT_EQ(tracker.values.back(), 950u);
     EXPECT_TRUE(std::ranges::is_sorted(tracker.values));
     EXPECT_EQ(tracker.finished, 1);
     EXPECT_TRUE(ContactsDatabase::IsReady());

@@ -183,6 +183,10 @@ TEST_F(ContactsNotifierTest, TheProgramsPhotoGoesOnlyWithTheStoresPicture)
 
 TEST_F(ContactsNotifierTest, AReportOfAnotherDatabaseIsLeftToItsOwner)
 {
+    // A store with a category spares the loading its temporary contact,
+    // whose reports would mix with the ones looked for.
+    CEOID work = 0;
+    ASSERT_EQ(store().AddCategory(u"Work", work), DWORD(ERROR_SUCCESS));
     Load();
     const CEOID categories = StoreDatabase(u"categories");
     CEOID database = categories;

@@ -277,3 +277,21 @@ TEST_F(ContactsSpeedDialTest, AnEmptySpeedDialListCannotBeFound)
 }
 
 } // namespace
+
+TEST_F(ContactsSpeedDialTest, AFavouriteFromTheListPutsAStoreContactIntoTheFavouritesCategory)
+{
+    LoadLanguage(u"||155|Starred||\n");
+    Load();
+
+    Apply(3, 1, Blob({0, 0, 0, byron_.record, 0x96}));
+
+    ASSERT_EQ(Byron().favouriteSlots[0], 3u);
+    platform::PimRecord record;
+    ASSERT_EQ(store().ReadRecord(byron_.record, platform::PimRead::Whole, record), DWORD(ERROR_SUCCESS));
+    std::u16string categories;
+    for (const platform::PimProperty& property : record.properties) {
+        if (property.id == platform::kCategoriesProperty)
+            categories = property.text;
+    }
+    EXPECT_EQ(categories, u"Starred");
+}

@@ -1,0 +1,201 @@
+#include "CategoriesTest.h"
+
+#include "data/CompanyListener.h"
+#include "data/ContactsListener.h"
+
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+namespace {
+
+constexpr char16_t kData[] = u"\\Data";
+constexpr char16_t kFile[] = u"\\Data\\qlcompdb.qdb";
+constexpr char16_t kCompanion[] = u"\\Data\\qlcompdbc.qdbc";
+constexpr char16_t kPictures[] = u"\\Data\\imagescomp";
+
+class HearingListener : public CompanyListener {
+public:
+    void OnCompanyAdded(CompanyRecord& company) override { Hear("added", company); }
+    void OnCompanyChanged(CompanyRecord& company) override { Hear("changed", company); }
+    void OnCompanyDeleted(CompanyRecord& company) override { Hear("deleted", company); }
+
+    std::vector<std::string> heard;
+
+private:
+    void Hear(const std::string& what, const CompanyRecord& company)
+    {
+        heard.push_back(what + " " + platform::ToUtf8(company.name));
+    }
+};
+
+struct FileCompany {
+    std::u16string name;
+    std::u16string picture;
+    std::u16string ringTone;
+};
+
+std::string CompaniesFile(const std::vector<FileCompany>& companies, uint32_t version = 1)
+{
+    CacheBytes bytes;
+    bytes.U32(version).U32(uint32_t(companies.size()));
+    for (const FileCompany& company : companies)
+        bytes.Text(company.name).Text(company.picture).Text(company.ringTone);
+    return bytes.str();
+}
+
+class CompanyDatabaseTest : public CategoriesTest {
+protected:
+    bool Init() { return CompanyDatabase::Init(kData, nullptr); }
+
+    CompanyRecord* Company(std::u16string_view name)
+    {
+        const auto found = CompanyDatabase::Companies().find(name);
+        return found == CompanyDatabase::Companies().end() ? nullptr : found->second.get();
+    }
+    std::vector<std::u16string> Names()
+    {
+        std::vector<std::u16string> names;
+        for (const auto& [name, company] : CompanyDatabase::Companies())
+            names.push_back(name);
+        return names;
+    }
+};
+
+} // namespace
+
+TEST_F(CompanyDatabaseTest, CompaniesDifferingOnlyInCaseAreTwo)
+{
+    ContactRecord& upper = AddContact(-5, u"", u"ACME");
+    ContactRecord& lower = AddContact(-6, u"", u"Acme");
+    AddContact(-7, u"", u"");
+
+    ASSERT_TRUE(Init());
+
+    EXPECT_THAT(Names(), ElementsAre(u"ACME", u"Acme"));
+    EXPECT_THAT(Company(u"ACME")->members, ElementsAre(&upper));
+    EXPECT_THAT(Company(u"Acme")->members, ElementsAre(&lower));
+    EXPECT_EQ(CompanyDatabase::FindForContact(lower), Company(u"Acme"));
+    EXPECT_EQ(ReadHostFile(kFile), CompaniesFile({{u"ACME"}, {u"Acme"}}));
+    EXPECT_EQ(ReadHostFile(kCompanion), ReadHostFile(kFile));
+}
+
+TEST_F(CompanyDatabaseTest, AContactMovingAwayTakesItsLastCompanyWithItsPictureAlong)
+{
+    ContactRecord& ada = AddContact(-5, u"", u"Acme");
+    ContactRecord& bert = AddContact(-6, u"", u"Initech");
+    const std::u16string picture = AddPictureFile(kPictures, u"acme.dat");
+    WriteHostFile(kFile, CompaniesFile({{u"Acme", u"acme.dat", u"\\acme.wav"}}));
+    ASSERT_TRUE(Init());
+    ContactsDatabase::SetReady(true);
+    ASSERT_EQ(Company(u"Acme")->ringTone, u"\\acme.wav");
+    HearingListener listener;
+
+    ada.company = u"Initech";
+    ContactsListener::NotifyChanged(ada, kContactCompanyChanged);
+    EXPECT_THAT(Company(u"Initech")->members, UnorderedElementsAre(&ada, &bert));
+    bert.company = u"Globex";
+    ContactsListener::NotifyChanged(bert, kContactCompanyChanged);
+    ContactsListener::NotifyDeleted(ada);
+
+    EXPECT_THAT(Names(), ElementsAre(u"Globex"));
+    EXPECT_FALSE(FileExists(picture));
+    EXPECT_THAT(listener.heard, ElementsAre("deleted Acme", "added Globex", "deleted Initech"));
+    // Membership alone does not rewrite the file.
+    EXPECT_EQ(ReadHostFile(kFile), CompaniesFile({{u"Acme", u"acme.dat", u"\\acme.wav"}, {u"Initech"}}));
+}
+
+TEST_F(CompanyDatabaseTest, AFileOfAnotherVersionGoesWithEveryPicture)
+{
+    AddContact(-5, u"", u"Acme");
+    const std::u16string picture = AddPictureFile(kPictures, u"acme.dat");
+    WriteHostFile(kFile, CompaniesFile({{u"Acme", u"acme.dat"}}, 2));
+
+    ASSERT_TRUE(Init());
+
+    EXPECT_FALSE(FileExists(picture));
+    EXPECT_TRUE(FileExists(kPictures));
+    EXPECT_THAT(Company(u"Acme")->pictureFileName, IsEmpty());
+    EXPECT_EQ(ReadHostFile(kFile), CompaniesFile({{u"Acme"}}));
+}
+
+TEST_F(CompanyDatabaseTest, WithTheFileMissingTheCompanionIsReadAndBothAreWrittenAgain)
+{
+    AddContact(-5, u"", u"Acme");
+    WriteHostFile(kCompanion, CompaniesFile({{u"Acme", u"acme.dat", u"\\acme.wav"}}));
+
+    ASSERT_TRUE(Init());
+
+    EXPECT_EQ(Company(u"Acme")->pictureFileName, u"acme.dat");
+    EXPECT_EQ(ReadHostFile(kFile), CompaniesFile({{u"Acme", u"acme.dat", u"\\acme.wav"}}));
+    EXPECT_EQ(ReadHostFile(kCompanion), ReadHostFile(kFile));
+}
+
+TEST_F(CompanyDatabaseTest, CompaniesWithoutMembersAreDroppedAtStartWithTheirPictures)
+{
+    AddContact(-5, u"", u"Acme");
+    const std::u16string picture = AddPictureFile(kPictures, u"gone.dat");
+    WriteHostFile(kFile, CompaniesFile({{u"Acme"}, {u"Gone", u"gone.dat"}}));
+    HearingListener listener;
+
+    ASSERT_TRUE(Init());
+
+    EXPECT_THAT(Names(), ElementsAre(u"Acme"));
+    EXPECT_FALSE(FileExists(picture));
+    EXPECT_THAT(listener.heard, IsEmpty()) << "nobody is told before the companies are ready";
+    EXPECT_EQ(ReadHostFile(kFile), CompaniesFile({{u"Acme"}}));
+}
+
+TEST_F(CompanyDatabaseTest, AFileThatFailsIsDeletedAndTheNextStartReadsTheOther)
+{
+    AddContact(-5, u"", u"Acme");
+    const std::string whole = CompaniesFile({{u"Acme", u"acme.dat"}});
+    const std::string cut = whole.substr(0, whole.size() - 1);
+
+    WriteHostFile(kFile, cut);
+    WriteHostFile(kCompanion, whole);
+    EXPECT_FALSE(Init());
+    EXPECT_THAT(Log(), HasSubstr("Company: In error."));
+    EXPECT_FALSE(CompanyDatabase::IsReady());
+    EXPECT_FALSE(FileExists(kFile));
+    ASSERT_TRUE(Init());
+    EXPECT_EQ(Company(u"Acme")->pictureFileName, u"acme.dat");
+    EXPECT_EQ(ReadHostFile(kFile), whole);
+
+    DeleteFileForced(kFile);
+    WriteHostFile(kCompanion, cut);
+    EXPECT_FALSE(Init());
+    EXPECT_FALSE(FileExists(kCompanion)) << "a broken companion fails one start only";
+    ASSERT_TRUE(Init());
+    EXPECT_EQ(ReadHostFile(kFile), CompaniesFile({{u"Acme"}}));
+}
+
+TEST_F(CompanyDatabaseTest, PicturesAndRingTonesAreSavedAndAnnounced)
+{
+    AddContact(-5, u"", u"Acme");
+    ASSERT_TRUE(Init());
+    CompanyRecord& acme = *Company(u"Acme");
+    HearingListener listener;
+
+    acme.SetRingTone(u"\\acme.wav");
+    ASSERT_TRUE(acme.SetPicture(&small_));
+    const std::u16string written = acme.PicturePath();
+    EXPECT_TRUE(FileExists(written));
+    EXPECT_EQ(ReadHostFile(kFile), CompaniesFile({{u"Acme", acme.pictureFileName, u"\\acme.wav"}}));
+
+    SetFreeSpace(100);
+    EXPECT_FALSE(acme.SetPicture(&small_));
+    EXPECT_EQ(acme.PicturePath(), written);
+    EXPECT_TRUE(FileExists(written));
+
+    EXPECT_TRUE(acme.SetPicture(nullptr));
+    EXPECT_FALSE(FileExists(written));
+    EXPECT_EQ(ReadHostFile(kFile), CompaniesFile({{u"Acme", u"", u"\\acme.wav"}}));
+    EXPECT_THAT(listener.heard, ElementsAre("changed Acme", "changed Acme", "changed Acme", "changed Acme"));
+}
