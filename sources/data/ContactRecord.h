@@ -11,9 +11,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class BitmapImage;
+class Image;
+struct IImage;
+struct ImageInfo;
 
 // A variant date (days since 30 December 1899): 1 January 4501, which stands
 // for a date that is not set.
@@ -32,6 +38,12 @@ inline constexpr DWORD kContactOtherChange = 32;
 
 enum class ContactKind { Store, Sim };
 
+// How a photo is fitted to a square box: wholly inside it, or covering it.
+enum class PhotoBox { Fit, Fill };
+
+// Whether a changed field is written back to where the contact lives.
+enum class WriteBack { No, Yes };
+
 class ContactRecord {
 public:
     explicit ContactRecord(ContactKind kind = ContactKind::Store);
@@ -47,6 +59,22 @@ public:
     // Whether the contact has a photo of its own, or else a picture in the
     // platform's contacts store.
     bool HasPhoto() const;
+    // Opens the photo file, else a store contact's picture in the store.
+    // *image is the caller's reference on success and null on failure.
+    bool LoadPhoto(IImage** image, ImageInfo& info) const;
+    // The photo decoded into a square box and reduced to 5-6-5 colour. The
+    // bitmap and the image, when asked for, get it: a held one is filled
+    // again, an empty one made. False, with neither touched, when no picture
+    // was made.
+    bool LoadPhotoImage(uint32_t boxSize, PhotoBox box, std::unique_ptr<BitmapImage>* bitmap,
+                        std::unique_ptr<Image>* image) const;
+    // Writes the picture as the contact's photo file, under a new name when
+    // it has none, unless the volume lacks room for it. False when nothing
+    // was saved; a name made for it is then forgotten again.
+    bool SavePhoto(const Image& image);
+    // Becomes a copy of the source with a photo file of its own, carrying
+    // neither its speed dials nor its store record.
+    void AssignWithPhoto(const ContactRecord& source);
 
     // Derives the search keys from the contact's current texts; a key whose
     // text would be empty stays absent.
@@ -81,6 +109,13 @@ public:
     // saved and the change announced. An unchanged key, or an index outside
     // 0 to 9, does nothing.
     void SetSpeedDial(int index, DWORD key);
+    // Writes the number of a phone index 0 to 9 to the store item, or to the
+    // SIM entry, which the contact is then read again from. A store contact's
+    // own field is left to the caller.
+    void SavePhoneNumber(int index, std::u16string_view number);
+    // The contact's own ring tone; written back, the store item gets it (or
+    // a SIM contact's change is announced) and the caches are saved.
+    void SetRingTone(std::u16string_view path, WriteBack writeBack);
 
     // Numbers 1 to 3; others are ignored.
     void SetSecondaryField(int number, std::u16string_view text);
@@ -124,6 +159,11 @@ public:
     // The format fileAs is written in, or the first available format that
     // puts the given name first when that one does.
     DWORD DetectNameFormat() const;
+
+    // Writes the contact as a vCard 2.1 in the ANSI code page to
+    // "\Namecard1.vcf" in the temp folder, replacing the last one; the path
+    // is given either way. False when the file cannot be opened.
+    bool WriteVCard(std::u16string& path) const;
 
     // The program-wide copy of the setting "FileAsAllContacts" that
     // DisplayName follows: a name format, or 1 for each contact's fileAs.

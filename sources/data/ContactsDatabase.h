@@ -159,6 +159,15 @@ void ApplySpeedDialRecord(std::span<const CEPROPVAL> properties);
 // found; an addition is what the phone library answers.
 bool UpdateSpeedDial(ContactRecord& contact, bool add, DWORD key);
 
+// Writes an edited copy of a contact to the platform's contacts store: the
+// fields a new contact has, or those that differ from the previous contact
+// it was copied from (null for a new one), and its photo when its path is no
+// longer the one the edit started with. On success the map, the caches and
+// the listeners follow at once; a new contact that could not be written
+// leaves no item behind. The old photo path is cleared either way. False
+// when nothing was written.
+bool SaveContact(ContactRecord& edited, ContactRecord* previous, std::u16string& oldPhotoPath);
+
 // Takes over the source's store data into a contact of the map, marking in
 // its changeFlags what changed; the contact keeps its favourites, speed dials
 // and default number where their phones are still there.
@@ -226,6 +235,9 @@ bool AddSimContact(const ContactRecord& contact);
 // into the map contact, which takes over the copy's photo file and ring tone.
 // False, with nothing changed, when the entry cannot be read or written.
 bool UpdateSimContact(ContactRecord& source, ContactRecord& target);
+// Writes the name and number into the SIM entry of the index, marking an
+// international number; false when the entry cannot be read or written.
+bool RewriteSimEntry(int32_t index, std::u16string_view name, std::u16string_view number);
 // Deletes a SIM contact from the SIM and from the map, or a store contact
 // through the contacts object model (the store's notification then takes it
 // out of the map). The contact may be destroyed when it returns.

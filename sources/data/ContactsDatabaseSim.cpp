@@ -292,6 +292,18 @@ bool UpdateSimContact(ContactRecord& source, ContactRecord& target)
     }
 }
 
+bool RewriteSimEntry(int32_t index, std::u16string_view name, std::u16string_view number)
+{
+    SimSession session;
+    SIMPHONEBOOKENTRY entry = SimSession::EmptyEntry();
+    DWORD used = 0;
+    DWORD total = 0;
+    if (!session.Status(used, total) || !session.Read(DWORD(index), entry))
+        return false;
+    SetEntryNameAndNumber(entry, name, number);
+    return session.Write(DWORD(index), entry);
+}
+
 void DeleteSimContact(ContactRecord& contact)
 {
     try {

@@ -1,4 +1,6 @@
 #include "data/Poom.h"
+
+#include "app/Log.h"
 #include "platform/kernel/ProcessState.h"
 
 namespace {
@@ -31,4 +33,21 @@ void Poom::Logoff()
 IPOutlookApp* Poom::Application()
 {
     return g_application;
+}
+
+bool Poom::Renew()
+{
+    if (Logon())
+        return true;
+    WriteLogWarning(u"> POOM initialize - failed!");
+    return false;
+}
+
+platform::ComPtr<IItem> Poom::ItemOf(LONG id)
+{
+    platform::ComPtr<IDispatch> found;
+    platform::ComPtr<IItem> item;
+    if (g_application && SUCCEEDED(g_application->GetItemFromOid(id, found.Out())) && found)
+        found->QueryInterface(IID_IItem, item.OutVoid());
+    return item;
 }

@@ -139,6 +139,8 @@ inline constexpr DWORD STGM_READ = 0x0;
 inline constexpr DWORD STGM_WRITE = 0x1;
 inline constexpr DWORD STGM_READWRITE = 0x2;
 
+inline constexpr DWORD STGC_DEFAULT = 0;
+
 struct STATSTG {
     LPOLESTR pwcsName;
     DWORD type;
