@@ -83,12 +83,25 @@
     X(DialogButtonFace, 181, 2, "face of a message dialog's button in three slices: normal, then pressed")   \
     X(SpeedDialFree, 191, 1, "mark at the corner of a dial key whose speed-dial slot is free")               \
     X(TodayBar, 419, 1, "Today item's bar: its height is the bar's, its width one element's cell")           \
+    X(TodayTogglesCell, 425, 1, "cell of the Today connection toggles")                                      \
+    X(TodayTogglesCellOpen, 426, 1, "cell of the Today connection toggles while its panel is open")          \
+    X(TodayProfileCellFirst, 427, 14,                                                                        \
+      "cells of the Today profile element, two per sound profile 0 to 6: normal, then with its panel open")  \
     X(TodayOpenAbove, 441, 1,                                                                                \
       "mark of the Today element whose panel is open above the bar, at its cell's top")                      \
     X(TodayOpenBelow, 442, 1,                                                                                \
       "mark of the Today element whose panel is open below the bar, at its cell's bottom")                   \
     X(TodayBarFiller, 443, 1, "Today item's bar beside the cells, from its left edge")                       \
     X(TodayTile, 457, 1, "Today panel tile; the screen width over its height limits the number of elements") \
+    X(TodayButtonBusy, 459, 1, "over a Today switch button whose switch is still under way")                 \
+    X(TodayButtonPressed, 460, 1, "over the pressed Today switch or profile button")                         \
+    X(TodayRadioFirst, 461, 3, "Today phone radio button: on, off, unknown; its size sizes the toggles")     \
+    X(TodayBluetoothFirst, 464, 4, "Today Bluetooth button: on, discoverable, off, unknown")                 \
+    X(TodayWiFiFirst, 468, 3, "Today Wi-Fi button: on, off, unknown")                                        \
+    X(TodayProfileFirst, 471, 7, "Today sound profile buttons 0 to 6; their size sizes the profile panel")   \
+    X(TodayAllOffActive, 478, 1, "Today all-radios button while the radios it switched off wait")            \
+    X(TodayAllOff, 479, 1, "Today all-radios button, switching every radio off")                             \
+    X(TodayDataFirst, 480, 3, "Today packet data button: connected, none, unknown")                          \
     X(DatePickerFrame, 484, 1,                                                                               \
       "cell of a date picker column, whose size lays the picker out; tiled behind the column's values")      \
     X(DatePickerColumn, 485, 1,                                                                              \

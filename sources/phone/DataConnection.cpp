@@ -88,6 +88,8 @@ bool IsPathAvailable()
         }
         ReleaseConnection(connection, 0);
         return available;
+    } catch (const platform::ThreadTerminated&) {
+        throw;
     } catch (...) {
         WriteLogWarning(u"DC: IPA");
         return false;
@@ -113,6 +115,8 @@ bool EstablishSync()
         std::lock_guard guard(g_handlesMutex);
         g_handles.push_back(connection);
         return true;
+    } catch (const platform::ThreadTerminated&) {
+        throw;
     } catch (...) {
         WriteLogWarning(u"DC: ES");
         return false;
@@ -129,6 +133,8 @@ void ReleaseAll()
         }
         for (const HANDLE connection : handles)
             ReleaseConnection(connection, 1);
+    } catch (const platform::ThreadTerminated&) {
+        throw;
     } catch (...) {
         WriteLogWarning(u"DC: RA");
     }
@@ -159,6 +165,8 @@ HANDLE FindGprsRasConnection()
                 return connections[index].hrasconn;
         }
         return 0;
+    } catch (const platform::ThreadTerminated&) {
+        throw;
     } catch (...) {
         WriteLogWarning(u"DC: FGR");
         return 0;
@@ -181,6 +189,8 @@ void ReleaseIpAddresses()
         IP_ADAPTER_INDEX_MAP* const adapters = info->Adapter;
         for (LONG index = 0; index < info->NumAdapters; ++index)
             IpReleaseAddress(&adapters[index]);
+    } catch (const platform::ThreadTerminated&) {
+        throw;
     } catch (...) {
         WriteLogWarning(u"DC: RIA");
     }
@@ -203,6 +213,8 @@ void Set(DataMode mode)
         } else {
             ReleaseIpAddresses();
         }
+    } catch (const platform::ThreadTerminated&) {
+        throw;
     } catch (...) {
         WriteLogWarning(u"DC: S");
     }

@@ -1,6 +1,7 @@
 #include "phone/RadioDevices.h"
 
 #include "app/Log.h"
+#include "platform/kernel/thread.h"
 #include "platform/loader/loader.h"
 #include "platform/ossvcs/wireless.h"
 
@@ -49,6 +50,8 @@ bool QueryOrSet(RadioAccess access, RadioDeviceType type, DWORD& state)
         freeList(devices);
         FreeLibrary(library);
         return device != nullptr;
+    } catch (const platform::ThreadTerminated&) {
+        throw;
     } catch (...) {
         WriteLogWarning(u"RD: QOS");
         return false;

@@ -72,6 +72,8 @@ RadioState GetRadioState(RadioKind kind)
             return DataState();
         }
         return RadioState::Unknown;
+    } catch (const platform::ThreadTerminated&) {
+        throw;
     } catch (...) {
         WriteLogWarning(u"RS: GRS");
         return RadioState::Unknown;

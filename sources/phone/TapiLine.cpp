@@ -68,7 +68,7 @@ platform::ProcessState::Holder g_lineReset([] {
          {&g_line.conferencedWatch, &g_line.pendingWatch, &g_line.dialToneWatch, &g_line.connectedWatch})
         watch->Forget();
     for (RequestSlot* slot : {&g_line.dropAndWaitSlot, &g_line.dropSlot, &g_line.holdSlot,
-                              &g_line.conferenceSlot, &g_line.muteSlot})
+                              &g_line.conferenceSlot, &g_line.muteSlot, &g_line.radioSlot})
         slot->Forget();
     g_line.commands.clear();
     g_line.worker = 0;

@@ -113,6 +113,18 @@ bool SendUssd(const std::u16string& code, std::u16string& text, UssdMode mode);
 bool NeedsFlashForHold();
 enum class RadioState { Off = 0, On = 1, Unknown = 2 };
 RadioState GetEquipmentState();
+// The line's LINEEQUIPSTATE_ value; false without a line or when the line
+// cannot tell.
+bool ReadEquipmentState(DWORD& state);
+// The radio's requests, each on the radio slot under its event name
+// ("LineEvent03", "LineEvent05", "LineEvent04") and waited for up to
+// kRadioWaitMs: -1, 0 or 1 as the slot's wait answers. A refused request
+// and a reply that fails or never comes are logged by the slot. One thread
+// at a time.
+int Unregister();
+int SetEquipmentState(DWORD state);
+// Automatic mode, no operator.
+int Register();
 // The device's serial number, maker and model, asked of the line once a run;
 // empty without a line or when the line gave none. A serial number of zeros
 // is empty.
@@ -145,6 +157,7 @@ inline constexpr DWORD kConferenceWaitMs = 3000;
 inline constexpr DWORD kWatchWaitMs = 500;
 inline constexpr DWORD kUssdReplyWaitMs = 21000;
 inline constexpr DWORD kUssdTextWaitMs = 6000;
+inline constexpr DWORD kRadioWaitMs = 15000;
 // RejectAndDial's pause between the drop and the call back, and its looks
 // for the new call and the pause before each.
 inline constexpr DWORD kCallBackPauseMs = 2000;

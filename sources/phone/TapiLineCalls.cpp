@@ -59,8 +59,8 @@ void OnLineReply(LONG requestId, LONG result)
             return;
         }
     }
-    for (RequestSlot* slot :
-         {&line.dropAndWaitSlot, &line.dropSlot, &line.holdSlot, &line.conferenceSlot, &line.muteSlot}) {
+    for (RequestSlot* slot : {&line.dropAndWaitSlot, &line.dropSlot, &line.holdSlot, &line.conferenceSlot,
+                              &line.muteSlot, &line.radioSlot}) {
         if (slot->Reply(requestId, result))
             return;
     }

@@ -2,8 +2,10 @@
 #include "phone/TapiStructure.h"
 
 #include "app/Log.h"
+#include "platform/kernel/thread.h"
 #include "platform/tapi/extapi.h"
 
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -34,9 +36,77 @@ void ReadGeneralInfo(TapiLineState& line)
         line.serialNumber.clear();
 }
 
+// Ends the radio slot's request however its wait is left: a thread
+// terminated while it waits unwinds through here.
+class RadioRequestScope {
+public:
+    explicit RadioRequestScope(std::u16string_view name) : slot_(LineModule().radioSlot)
+    {
+        slot_.Begin(name, TapiLine::kRadioWaitMs);
+    }
+    ~RadioRequestScope() { slot_.End(); }
+    RadioRequestScope(const RadioRequestScope&) = delete;
+    RadioRequestScope& operator=(const RadioRequestScope&) = delete;
+
+    template <typename Request> int Run(Request request)
+    {
+        TapiLine::Issue(slot_, request);
+        return slot_.Wait();
+    }
+
+private:
+    RequestSlot& slot_;
+};
+
+template <typename Request> int RadioRequest(std::u16string_view name, const char16_t* tag, Request request)
+{
+    try {
+        const HLINE line = LineModule().line;
+        if (!line)
+            return 0;
+        RadioRequestScope scope(name);
+        return scope.Run([&] { return request(line); });
+    } catch (const platform::ThreadTerminated&) {
+        throw;
+    } catch (...) {
+        WriteLogWarning(tag);
+        return -1;
+    }
+}
+
 } // namespace
 
 namespace TapiLine {
+
+bool ReadEquipmentState(DWORD& state)
+{
+    try {
+        const HLINE line = LineModule().line;
+        DWORD support = 0;
+        return line && lineGetEquipmentState(line, &state, &support) == 0;
+    } catch (...) {
+        WriteLogWarning(u"TL: RES");
+        return false;
+    }
+}
+
+int Unregister()
+{
+    return RadioRequest(u"LineEvent03", u"TL: UR", [](HLINE line) { return lineUnregister(line); });
+}
+
+int SetEquipmentState(DWORD state)
+{
+    return RadioRequest(u"LineEvent05", u"TL: SES",
+                        [state](HLINE line) { return lineSetEquipmentState(line, state); });
+}
+
+int Register()
+{
+    return RadioRequest(u"LineEvent04", u"TL: RG", [](HLINE line) {
+        return lineRegister(line, LINEREGMODE_AUTOMATIC, nullptr, LINEOPFORMAT_NONE);
+    });
+}
 
 RadioState GetEquipmentState()
 {

@@ -49,6 +49,7 @@ struct TapiLineState {
     RequestSlot holdSlot;
     RequestSlot conferenceSlot;
     RequestSlot muteSlot;
+    RequestSlot radioSlot;
 
     // Under the command lock.
     std::deque<DWORD> commands;

@@ -1,8 +1,18 @@
 #include "today/TodayElementFactory.h"
 
-std::unique_ptr<TodayElement> CreateTodayElement(DWORD, const TodayElementPeers&)
+#include "today/ConnectionTogglesElement.h"
+#include "today/ProfileElement.h"
+
+std::unique_ptr<TodayElement> CreateTodayElement(DWORD kind, const TodayElementPeers& peers)
 {
-    // No element kind is built yet: every id still takes its place in the
-    // list's length, and none makes an element.
-    return nullptr;
+    // An id no element kind is built for still takes its place in the list's
+    // length, and makes no element.
+    switch (kind) {
+    case kTodayConnectionToggles:
+        return std::make_unique<ConnectionTogglesElement>(peers.togglesCarryProfile);
+    case kTodayProfile:
+        return std::make_unique<ProfileElement>();
+    default:
+        return nullptr;
+    }
 }

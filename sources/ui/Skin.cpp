@@ -477,6 +477,17 @@ void Skin::ReleaseControlImages(const void* owner)
     }
 }
 
+void Skin::ReleaseImage(uint32_t number)
+{
+    Skin* skin = ImageSkin(number);
+    if (!skin || skin->slots_[number].pinned)
+        return;
+    ImageSlot& slot = skin->slots_[number];
+    slot.image.reset();
+    slot.placeholder = false;
+    std::erase(skin->releaseQueue_, number);
+}
+
 void Skin::PinImage(uint32_t number)
 {
     if (number >= slots_.size())

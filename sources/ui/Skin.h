@@ -99,6 +99,10 @@ public:
     // Queues the decoded pinned images the owner holds, in every skin of the
     // chain; nothing for a null owner.
     void ReleaseControlImages(const void* owner);
+    // Drops the decoded image of the number from the skin of the chain that
+    // has it, so that its next use decodes it again; a pinned image stays,
+    // as its control may still draw it.
+    void ReleaseImage(uint32_t number);
 
     virtual bool IsSupportedVersion(uint32_t version) const { return true; }
     // The version a skin of another version borrows from; 0 for a skin that

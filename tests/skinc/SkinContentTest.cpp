@@ -187,7 +187,7 @@ TEST_F(SkinCompilerTest, WritesTheOldLayoutForVersions1210And1200)
     WriteManifest("color 0 - #102030\n"
                   "color 113 TodayPanelTint #405060\n"
                   "image 89 ListRow art/opaque.svg\n"
-                  "image 482 - art/opaque.svg\n");
+                  "image 482 TodayDataFirst+2 art/opaque.svg\n");
     // 12 header bytes, exactly 483 offsets, exactly 114 colours, images.
     constexpr size_t kOldColors = 12 + 483 * 4;
     constexpr size_t kOldImages = kOldColors + 114 * 4;

@@ -2,6 +2,7 @@
 #include "support/LinkedDeviceTest.h"
 
 #include "deviceshell/TaskBarMessages.h"
+#include "platform/device/TelephonyService.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/sync.h"
@@ -10,6 +11,7 @@
 #include "platform/windows/message.h"
 #include "platform/windows/window.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -209,4 +211,46 @@ TEST_F(TodayDemoLinkTest, RefreshesPostedToTheWindowNamedInTodayReachEveryElemen
     const std::u16string expected = u"1:1124;2:1124;3:1124;4:1124;5:1124;6:1124;7:1124;8:1124;"
                                     u"1:1125;2:1125;3:1125;4:1125;5:1125;6:1125;7:1125;8:1125;";
     EXPECT_TRUE(AwaitCondition([&] { return Refreshes() == expected; }));
+}
+
+TEST_F(TodayItemLinkTest, TheHostReloadingTheItemWhileARadioSwitchWaitsEndsTheSwitchBeforeTheLibraryGoes)
+{
+    StartProgram();
+    ASSERT_TRUE(AwaitItem());
+    const HWND item = ItemWindow();
+    // The default list makes the toggles and the profile element, centred.
+    constexpr POINT kToggles{480 / 2 - 28, 32};
+    constexpr POINT kRadioButton{48, kBarHeight + 37};
+    const auto tap = [&](POINT point) {
+        SendMessageW(item, WM_LBUTTONDOWN, 0, MAKELPARAM(point.x, point.y));
+        SendMessageW(item, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+    };
+    const auto orders = [&](platform::CallAction kind) {
+        std::vector<platform::CallOrder> requests;
+        EXPECT_EQ(device().telephony().Requests(requests), 0u);
+        return std::ranges::count_if(requests, [&](const platform::CallOrder& order) {
+            return order.process != 0 && order.action == kind;
+        });
+    };
+    ASSERT_EQ(Devicectl({"reply", "none", "unregister"}).first, 0);
+    tap(kToggles);
+    tap(kRadioButton);
+    ASSERT_TRUE(AwaitCondition([&] { return orders(platform::CallAction::Unregister) == 1; }));
+
+    Broadcast();
+    ASSERT_TRUE(AwaitCondition([&] { return ItemWindow() != item && ItemCount() == 1; }))
+        << "the host, alive, built its item again";
+    // The event of the request it waited for went when the switch left its
+    // wait and unwound, before the old library was freed.
+    const HANDLE event = OpenEventW(EVENT_ALL_ACCESS, FALSE, u"LineEvent03");
+    EXPECT_EQ(event, 0u) << "the switch still waits";
+    if (event)
+        CloseHandle(event);
+    // Left running, the switch would have lowered the radio once its wait
+    // ran out, in a library the host had freed.
+    AdvanceClock(16000);
+    EXPECT_TRUE(AwaitItem());
+    EXPECT_EQ(orders(platform::CallAction::SetEquipmentState), 0);
+    EXPECT_NE(Devicectl({"radio"}).second.find("equipment 5\nregistration registered"), std::string::npos)
+        << "still as it was";
 }

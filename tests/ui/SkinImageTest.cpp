@@ -221,3 +221,23 @@ TEST_F(SkinImageTest, AMagentaPlaceholderStandsInWhileTheSkinFileIsGone)
     EXPECT_EQ(skin_.GetImage(11), first);
     EXPECT_EQ(DrawnPixel(*first), 0xF81F);
 }
+
+TEST_F(SkinImageTest, AReleasedImageIsDroppedAndDecodedAgainOnItsNextUseButAPinnedOneStays)
+{
+    skin_.GetImage(9);
+    skin_.GetImage(10);
+    skin_.GetImage(9);
+    skin_.ReleaseImage(9);
+    EXPECT_FALSE(skin_.IsImageDecoded(9));
+    EXPECT_THAT(skin_.releaseQueue(), ElementsAre(10)) << "nothing left to free later";
+    const BitmapImage* again = skin_.GetImage(9);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(DrawnPixel(*again), TestSkinPixel565(9));
+
+    skin_.GetImage(SkinImageId::ListRow, &ownerA_);
+    skin_.ReleaseImage(SkinImageId::ListRow);
+    EXPECT_TRUE(skin_.IsImageDecoded(SkinImageId::ListRow)) << "its control may still draw it";
+    skin_.ReleaseImage(11);
+    skin_.ReleaseImage(uint32_t(skin_.imageCount()));
+    EXPECT_FALSE(skin_.IsImageDecoded(11));
+}

@@ -3,13 +3,15 @@
 // NAME [ADDRESS:PORT]] | bttray [on|off]: shows or changes the device's
 // radios, its packet data connection, its connectivity and host table, and
 // the Bluetooth tray window. Each form without a change prints what the
-// device says.
+// device says; the radios' list ends with the phone radio's equipment state
+// and whether the device is registered with the network.
 #include "DeviceTool.h"
 
 #include "platform/base/errors.h"
 #include "platform/base/wstring.h"
 #include "platform/device/NetworkService.h"
 #include "platform/device/remote/RemoteNetwork.h"
+#include "platform/device/remote/RemoteTelephony.h"
 
 #include <cstdio>
 #include <optional>
@@ -52,11 +54,15 @@ std::optional<WirelessRadio> RadioNamed(WirelessType type, const std::string& wo
     return std::nullopt;
 }
 
-int Radio(platform::RemoteNetwork& network, const Arguments& arguments)
+int Radio(DeviceTool& tool, platform::RemoteNetwork& network, const Arguments& arguments)
 {
     if (arguments.empty()) {
         std::vector<WirelessRadio> radios;
         if (const DWORD status = network.Radios(radios); status != ERROR_SUCCESS)
+            return Done(status);
+        platform::NetworkState phone;
+        if (const DWORD status = platform::RemoteTelephony(tool.channel).State(phone);
+            status != ERROR_SUCCESS)
             return Done(status);
         for (const WirelessRadio& radio : radios) {
             const char* shown = radio.presence == RadioPresence::Absent     ? "absent"
@@ -65,6 +71,8 @@ int Radio(platform::RemoteNetwork& network, const Arguments& arguments)
                                                                             : "?";
             std::printf("%s %s\n", platform::WirelessTypeName(radio.type), shown);
         }
+        std::printf("equipment %u\nregistration %s\n", unsigned(phone.equipmentState),
+                    phone.registered ? "registered" : "unregistered");
         return 0;
     }
     if (arguments.size() != 2)
@@ -146,7 +154,7 @@ int ConnectionCommand(DeviceTool& tool, const std::string& command, const Argume
 {
     platform::RemoteNetwork network(tool.channel);
     if (command == "radio")
-        return Radio(network, arguments);
+        return Radio(tool, network, arguments);
     if (command == "data")
         return Data(network, arguments);
     if (command == "net")

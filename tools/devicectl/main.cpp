@@ -51,9 +51,11 @@
 //   messages ok STEP               the step works again
 //   sms in NUMBER TEXT, mms in NUMBER TEXT  a message arrives, unread
 //   sms read                       the oldest unread SMS is read
-//   radio [wifi|bluetooth STATE]   lists the radios, or sets one: on, off,
-//                                  discoverable, absent, or (Wi-Fi) unloaded:
-//                                  there, but listed only once its driver loads
+//   radio [wifi|bluetooth STATE]   lists the radios, the phone radio's equipment
+//                                  state and the registration, or sets one:
+//                                  on, off, discoverable, absent, or (Wi-Fi)
+//                                  unloaded: there, but listed only once its
+//                                  driver loads
 //   data [available|unavailable|up|down]  shows the packet data connection,
 //                                  whether a path for it exists, or brings it
 //                                  up or hangs it up

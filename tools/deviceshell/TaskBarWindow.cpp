@@ -1,6 +1,7 @@
 #include "TaskBarWindow.h"
 
 #include "PhoneAppLink.h"
+#include "SoundMode.h"
 #include "TaskBarMessages.h"
 #include "platform/windows/keyboard.h"
 #include "platform/windows/metrics.h"
@@ -61,6 +62,8 @@ LRESULT TaskBarWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_KEYUP:
         ForwardKeyToPhoneApp(message, wParam, lParam);
         return 0;
+    case kTaskBarSoundMode:
+        return SetSoundMode(wParam) ? 1 : 0;
     default:
         return DefWindowProcW(window, message, wParam, lParam);
     }

@@ -5,7 +5,7 @@
 // Programs may take these keys away for a while and give them back. Beyond
 // counting, the task bar gives a press of the talk key to the phone
 // application, and forwards to it the keys that reach the task bar while the
-// desktop shows (PhoneAppLink.h).
+// desktop shows (PhoneAppLink.h), and keeps the sound mode (SoundMode.h).
 #pragma once
 
 #include "platform/base/types.h"

@@ -81,6 +81,10 @@ struct NetworkState {
     bool muted = false;
     // How many phone devices the device's processes have open.
     DWORD openPhones = 0;
+    // The radio's LINEEQUIPSTATE_ value, and whether the device is registered
+    // with the network.
+    DWORD equipmentState = 0;
+    bool registered = false;
 };
 
 // How the network answers the next order of a kind that a process gives: as
@@ -138,7 +142,8 @@ enum class CallAction : uint8_t {
     // text (reply Normal), refused (Fail) or never (None).
     SetUssdAnswer,
     // From the network: the system type flags (other), the radio's equipment
-    // state (other), the serial number (text).
+    // state (other), the serial number (text). A process sets the equipment
+    // state too, answered by LINE_REPLY.
     SetSystemType,
     SetEquipmentState,
     SetSerialNumber,
@@ -157,8 +162,12 @@ enum class CallAction : uint8_t {
     SetSimRecord,
     GetSimRecordInfo,
     ReadSimRecord,
+    // From the device: leaving the network, and registering with it again in
+    // automatic mode, which fails while the radio is off.
+    Unregister,
+    Register,
 };
-inline constexpr CallAction kLastCallAction = CallAction::ReadSimRecord;
+inline constexpr CallAction kLastCallAction = CallAction::Register;
 
 struct CallOrder {
     CallAction action = CallAction::Answer;

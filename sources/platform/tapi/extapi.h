@@ -1,13 +1,13 @@
 // The cellular line library's extensions to the line functions, over the
 // device's phone network: the call counts, supplementary-service (USSD) codes,
 // the mute state, the radio's equipment state, the device's general
-// information and the network's system type. Each needs an open line of the
+// information and the network's system type, the radio's equipment state and
+// the registration with the network. Each needs an open line of the
 // cellular device: LINEERR_INVALLINEHANDLE for a handle that is no open line,
 // LINEERR_OPERATIONUNAVAIL for a line that carries no calls, LINEERR_INVALPOINTER
 // for a missing output, LINEERR_OPERATIONFAILED when the network refuses or
-// cannot be reached. Outputs are written on success only. Setting the
-// equipment state, the operator and the radio's other functions are not
-// simulated.
+// cannot be reached. Outputs are written on success only. Choosing an
+// operator and the radio's other functions are not simulated.
 #pragma once
 
 #include "platform/tapi/tapi.h"
@@ -27,6 +27,12 @@ inline constexpr DWORD LINEEQUIPSTATE_RXONLY = 2;
 inline constexpr DWORD LINEEQUIPSTATE_TXONLY = 3;
 inline constexpr DWORD LINEEQUIPSTATE_NOTXRX = 4;
 inline constexpr DWORD LINEEQUIPSTATE_FULL = 5;
+
+inline constexpr DWORD LINEREGMODE_AUTOMATIC = 0x00000001;
+inline constexpr DWORD LINEREGMODE_MANUAL = 0x00000002;
+inline constexpr DWORD LINEREGMODE_MANAUTO = 0x00000004;
+
+inline constexpr DWORD LINEOPFORMAT_NONE = 0x00000000;
 
 inline constexpr DWORD LINERADIOSUPPORT_OFF = 1;
 inline constexpr DWORD LINERADIOSUPPORT_ON = 2;
@@ -86,6 +92,15 @@ LONG lineSetMuteState(HLINE line, DWORD state);
 // A LINEEQUIPSTATE_ value, and LINERADIOSUPPORT_ON unless the radio is at
 // its minimum.
 LONG lineGetEquipmentState(HLINE line, LPDWORD equipmentState, LPDWORD radioSupport);
+// Sets a LINEEQUIPSTATE_ value: asynchronous, a request id whose LINE_REPLY
+// follows; LINEERR_INVALPARAM for another value.
+LONG lineSetEquipmentState(HLINE line, DWORD state);
+// Registers with the network, or leaves it: asynchronous, as above. Only the
+// automatic mode without an operator (NULL, LINEOPFORMAT_NONE) is simulated;
+// any other is LINEERR_OPERATIONUNAVAIL. Registering fails in its LINE_REPLY
+// while the radio is off.
+LONG lineRegister(HLINE line, DWORD mode, LPCWSTR operatorName, DWORD operatorFormat);
+LONG lineUnregister(HLINE line);
 // The device's maker, model and serial number (the revision and the
 // subscriber number are empty), laid out as variable-size structures are.
 LONG lineGetGeneralInfo(HLINE line, LPLINEGENERALINFO info);

@@ -23,6 +23,31 @@ LONG lineGetEquipmentState(HLINE line, LPDWORD equipmentState, LPDWORD radioSupp
     return 0;
 }
 
+LONG lineSetEquipmentState(HLINE line, DWORD state)
+{
+    if (const LONG status = CellularLine(line); status != 0)
+        return status;
+    if (state < LINEEQUIPSTATE_MINIMUM || state > LINEEQUIPSTATE_FULL)
+        return LINEERR_INVALPARAM;
+    return LineRequest(line, {.action = CallAction::SetEquipmentState, .other = state});
+}
+
+LONG lineRegister(HLINE line, DWORD mode, LPCWSTR operatorName, DWORD operatorFormat)
+{
+    if (const LONG status = CellularLine(line); status != 0)
+        return status;
+    if (mode != LINEREGMODE_AUTOMATIC || operatorName || operatorFormat != LINEOPFORMAT_NONE)
+        return LINEERR_OPERATIONUNAVAIL;
+    return LineRequest(line, {.action = CallAction::Register});
+}
+
+LONG lineUnregister(HLINE line)
+{
+    if (const LONG status = CellularLine(line); status != 0)
+        return status;
+    return LineRequest(line, {.action = CallAction::Unregister});
+}
+
 LONG lineGetGeneralInfo(HLINE line, LPLINEGENERALINFO info)
 {
     if (const LONG status = CellularLine(line); status != 0)

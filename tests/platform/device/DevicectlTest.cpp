@@ -292,11 +292,16 @@ namespace {
 
 TEST_F(DevicectlTest, ShowsAndSetsTheRadiosTheDataConnectionTheNetworkAndTheBluetoothTray)
 {
-    EXPECT_EQ(Devicectl({"radio"}), (std::pair<int, std::string>{0, "wifi off\nphone on\nbluetooth off\n"}));
+    EXPECT_EQ(Devicectl({"radio"}),
+              (std::pair<int, std::string>{
+                  0, "wifi off\nphone on\nbluetooth off\nequipment 5\nregistration registered\n"}));
     EXPECT_EQ(Devicectl({"radio", "wifi", "unloaded"}).first, 0);
     EXPECT_EQ(Devicectl({"radio", "bluetooth", "discoverable"}).first, 0);
-    EXPECT_EQ(Devicectl({"radio"}),
-              (std::pair<int, std::string>{0, "wifi unloaded\nphone on\nbluetooth discoverable\n"}));
+    EXPECT_EQ(Devicectl({"radio", "equipment", "1"}).first, 0);
+    EXPECT_EQ(
+        Devicectl({"radio"}),
+        (std::pair<int, std::string>{
+            0, "wifi unloaded\nphone on\nbluetooth discoverable\nequipment 1\nregistration registered\n"}));
     EXPECT_EQ(Devicectl({"radio", "bluetooth", "unloaded"}).first, 2) << "only Wi-Fi has a driver to load";
     EXPECT_EQ(Devicectl({"radio", "phone", "off"}).first, 2);
 

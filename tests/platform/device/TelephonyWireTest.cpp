@@ -202,6 +202,8 @@ TEST_F(TelephonyWireTest, AnswersOfQueriesAndCodesAndTheCallsARequestMadeTravelW
     ASSERT_EQ(remote_.Act({.action = CallAction::SetEquipmentState, .other = 4}, outcome), ERROR_SUCCESS);
     ASSERT_EQ(remote_.Act({.action = CallAction::GetEquipmentState}, outcome), ERROR_SUCCESS);
     EXPECT_EQ(outcome.value, 4u);
+    // Back on, for the calls below.
+    ASSERT_EQ(remote_.Act({.action = CallAction::SetEquipmentState, .other = 5}, outcome), ERROR_SUCCESS);
 
     ASSERT_EQ(remote_.Act({.action = CallAction::Incoming, .text = u"1"}, outcome), ERROR_SUCCESS);
     ASSERT_EQ(remote_.Act({.action = CallAction::Answer}, outcome), ERROR_SUCCESS);

@@ -189,3 +189,68 @@ TEST_F(ExtensionTest, GeneralInformationTellsItsNeededSizeAndPlacesItsTextsWhenT
     EXPECT_EQ(lineGetGeneralInfo(line, As<LINEGENERALINFO>(small)), LINEERR_STRUCTURETOOSMALL);
     EXPECT_EQ(small, before);
 }
+
+TEST_F(ExtensionTest, TheRadioIsSwitchedAndRegisteredByRequestsAndOffersNoCallsWhileOffOrUnregistered)
+{
+    const HLINE line = Open(Initialize());
+    const auto reply = [&](LONG request) {
+        const std::vector<Heard> heard = TakeHeard();
+        EXPECT_EQ(heard.size(), 1u);
+        if (heard.size() != 1)
+            return LONG(1);
+        EXPECT_EQ(heard[0].message, LINE_REPLY);
+        EXPECT_EQ(LONG(heard[0].param1), request);
+        return LONG(heard[0].param2);
+    };
+    const auto state = [&] {
+        NetworkState network;
+        EXPECT_EQ(device().telephony().State(network), ERROR_SUCCESS);
+        return std::pair(network.equipmentState, network.registered);
+    };
+    const auto offers = [&](CallAction action) {
+        CallOutcome outcome;
+        return device().telephony().Act({.action = action, .text = u"+4930123"}, outcome) == ERROR_SUCCESS;
+    };
+    EXPECT_EQ(state(), std::pair(LINEEQUIPSTATE_FULL, true));
+
+    EXPECT_EQ(reply(lineUnregister(line)), 0);
+    EXPECT_EQ(state(), std::pair(LINEEQUIPSTATE_FULL, false));
+    EXPECT_FALSE(offers(CallAction::Incoming)) << "unregistered";
+    EXPECT_EQ(reply(lineSetEquipmentState(line, LINEEQUIPSTATE_MINIMUM)), 0);
+    EXPECT_EQ(reply(lineRegister(line, LINEREGMODE_AUTOMATIC, nullptr, LINEOPFORMAT_NONE)),
+              LINEERR_OPERATIONFAILED)
+        << "no registration without the radio";
+    EXPECT_EQ(state(), std::pair(LINEEQUIPSTATE_MINIMUM, false));
+    EXPECT_FALSE(offers(CallAction::Incoming));
+    EXPECT_FALSE(offers(CallAction::Dial));
+
+    EXPECT_EQ(reply(lineSetEquipmentState(line, LINEEQUIPSTATE_FULL)), 0);
+    EXPECT_EQ(reply(lineRegister(line, LINEREGMODE_AUTOMATIC, nullptr, LINEOPFORMAT_NONE)), 0);
+    EXPECT_EQ(state(), std::pair(LINEEQUIPSTATE_FULL, true));
+    EXPECT_TRUE(offers(CallAction::Incoming));
+    TakeHeard();
+
+    // What the simulation does not take is refused at once, with nothing
+    // asked of the network.
+    EXPECT_EQ(lineSetEquipmentState(line, 0), LINEERR_INVALPARAM);
+    EXPECT_EQ(lineSetEquipmentState(line, 6), LINEERR_INVALPARAM);
+    EXPECT_EQ(lineRegister(line, LINEREGMODE_MANUAL, nullptr, LINEOPFORMAT_NONE), LINEERR_OPERATIONUNAVAIL);
+    EXPECT_EQ(lineRegister(line, LINEREGMODE_AUTOMATIC, u"Operator", LINEOPFORMAT_NONE),
+              LINEERR_OPERATIONUNAVAIL);
+    EXPECT_EQ(lineUnregister(0), LINEERR_INVALLINEHANDLE);
+    EXPECT_TRUE(TakeHeard().empty());
+
+    // Refused, failing or never answered, a request changes nothing.
+    Act({.action = CallAction::NextReply,
+         .other = DWORD(CallAction::Unregister),
+         .reply = ReplyMode::Refuse});
+    EXPECT_EQ(lineUnregister(line), LINEERR_OPERATIONFAILED);
+    Act({.action = CallAction::NextReply, .other = DWORD(CallAction::Unregister), .reply = ReplyMode::Fail});
+    EXPECT_EQ(reply(lineUnregister(line)), LINEERR_OPERATIONFAILED);
+    Act({.action = CallAction::NextReply,
+         .other = DWORD(CallAction::SetEquipmentState),
+         .reply = ReplyMode::None});
+    EXPECT_GT(lineSetEquipmentState(line, LINEEQUIPSTATE_MINIMUM), 0);
+    EXPECT_TRUE(TakeHeard().empty());
+    EXPECT_EQ(state(), std::pair(LINEEQUIPSTATE_FULL, true));
+}

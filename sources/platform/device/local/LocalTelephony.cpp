@@ -137,6 +137,10 @@ const char* CallActionName(CallAction action)
         return "sim-record-info";
     case CallAction::ReadSimRecord:
         return "read-sim-record";
+    case CallAction::Unregister:
+        return "unregister";
+    case CallAction::Register:
+        return "register";
     }
     return "?";
 }
@@ -259,6 +263,8 @@ DWORD LocalTelephony::State(NetworkState& state)
     state.calls = calls_;
     state.muted = muted_;
     state.openPhones = DWORD(phones_.size());
+    state.equipmentState = equipmentState_;
+    state.registered = registered_;
     return ERROR_SUCCESS;
 }
 
@@ -409,8 +415,12 @@ LONG LocalTelephony::Run(const CallOrder& order, CallOutcome& outcome)
         muted_ = order.action == CallAction::Mute;
         return 0;
     case CallAction::Incoming:
+        if (!Reachable())
+            return LINEERR_OPERATIONFAILED;
         return Arrive(order, outcome);
     case CallAction::Dial:
+        if (!Reachable())
+            return LINEERR_OPERATIONFAILED;
         return Dial(order, outcome);
     case CallAction::CallerNumber:
         if (!(call = Target(order.call, kAnyState, status)))
@@ -522,6 +532,14 @@ LONG LocalTelephony::Run(const CallOrder& order, CallOutcome& outcome)
     case CallAction::GetSimRecordInfo:
     case CallAction::ReadSimRecord:
         return RunSim(order, outcome);
+    case CallAction::Unregister:
+        registered_ = false;
+        return 0;
+    case CallAction::Register:
+        if (!RadioOn())
+            return LINEERR_OPERATIONFAILED;
+        registered_ = true;
+        return 0;
     }
     return LINEERR_OPERATIONUNAVAIL;
 }
@@ -599,6 +617,16 @@ LONG LocalTelephony::RunSim(const CallOrder& order, CallOutcome& outcome)
         outcome.data = found->second.records[order.value - 1];
         return 0;
     }
+}
+
+bool LocalTelephony::RadioOn() const
+{
+    return equipmentState_ != LINEEQUIPSTATE_MINIMUM && equipmentState_ != LINEEQUIPSTATE_NOTXRX;
+}
+
+bool LocalTelephony::Reachable() const
+{
+    return RadioOn() && registered_;
 }
 
 bool LocalTelephony::HoldsByFlash() const

@@ -18,9 +18,12 @@
 // or a CDMA one), the digit "!" holds the connected call, or swaps it with a
 // held one.
 //
-// It starts on a GSM network with the radio fully on, a serial number of its
-// own, and refusing every USSD code until told how to answer them. The answers
-// to codes are kept by id, the latest 16. Its phone devices start at half
+// With the radio off (at its minimum, or neither sending nor receiving) or
+// the device unregistered, no call arrives and none can be placed.
+//
+// It starts on a GSM network with the radio fully on and registered, a
+// serial number of its own, and refusing every USSD code until told how to
+// answer them. The answers to codes are kept by id, the latest 16. Its phone devices start at half
 // volume with the loudspeaker on hook, and its SIM holds no record files.
 #pragma once
 
@@ -71,6 +74,10 @@ private:
     // "!" on a network that holds by a flash.
     void Flash(DWORD connected);
     bool HoldsByFlash() const;
+    // The radio transmits and receives at all; calls need it on and the
+    // device registered.
+    bool RadioOn() const;
+    bool Reachable() const;
     // The mode the next order of its kind from a process was given, once.
     ReplyMode TakeReply(const CallOrder& order);
     LONG AddToConference(NetworkCall& conference, NetworkCall& call);
@@ -121,6 +128,7 @@ private:
     std::map<DWORD, std::u16string> ussdAnswers_;
     DWORD systemType_;
     DWORD equipmentState_;
+    bool registered_ = true;
     std::u16string serialNumber_;
 };
 

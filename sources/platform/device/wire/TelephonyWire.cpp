@@ -50,13 +50,17 @@ bool ReadNetworkCall(WireReader& reader, NetworkCall& call)
 
 void WriteNetworkState(WireWriter& writer, const NetworkState& state)
 {
-    writer.List(state.calls, WriteNetworkCall).Flag(state.muted).U32(state.openPhones);
+    writer.List(state.calls, WriteNetworkCall)
+        .Flag(state.muted)
+        .U32(state.openPhones)
+        .U32(state.equipmentState)
+        .Flag(state.registered);
 }
 
 bool ReadNetworkState(WireReader& reader, NetworkState& state)
 {
     return reader.List(state.calls, ReadNetworkCall) && reader.Flag(state.muted) &&
-           reader.U32(state.openPhones);
+           reader.U32(state.openPhones) && reader.U32(state.equipmentState) && reader.Flag(state.registered);
 }
 
 void WriteCallOrder(WireWriter& writer, const CallOrder& order)

@@ -34,7 +34,8 @@ void WriteLineDevice(WireWriter& writer, const LineDeviceInfo& device);
 bool ReadLineDevice(WireReader& reader, LineDeviceInfo& device);
 void WriteNetworkCall(WireWriter& writer, const NetworkCall& call);
 bool ReadNetworkCall(WireReader& reader, NetworkCall& call);
-// The calls, then the mute flag and the open phones.
+// The calls, then the mute flag, the open phones, the equipment state and
+// the registration.
 void WriteNetworkState(WireWriter& writer, const NetworkState& state);
 bool ReadNetworkState(WireReader& reader, NetworkState& state);
 void WriteCallOrder(WireWriter& writer, const CallOrder& order);

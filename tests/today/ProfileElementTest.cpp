@@ -1,0 +1,160 @@
+#include "TodayItemFixture.h"
+
+#include "app/RegistryHelpers.h"
+#include "platform/gdi/gdi.h"
+#include "support/BoundedThread.h"
+#include "support/BoundedWait.h"
+#include "today/ProfileElement.h"
+#include "today/SoundProfiles.h"
+#include "today/TodaySelection.h"
+#include "ui/PixelBlend.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr int kButtonSize = 72;
+constexpr char16_t kRingTone[] = u"ControlPanel\\Sounds\\RingTone0";
+
+std::u16string Script()
+{
+    HKEY key = 0;
+    std::u16string script;
+    if (OpenRegKey(HKEY_CURRENT_USER, kRingTone, key, false)) {
+        ReadRegString(key, u"Script", script);
+        CloseRegKey(key);
+    }
+    return script;
+}
+
+// The profile element alone on the bar, without a task bar: a profile set
+// shows in the ring script alone.
+class ProfileElementTest : public TodayItemTest {
+protected:
+    void SetUp() override
+    {
+        TodayItemTest::SetUp();
+        item().SetElementFactory(nullptr);
+        SaveSettings({kTodayProfile});
+        WriteProfileSkin(kButtonSize);
+        HKEY key = 0;
+        ASSERT_TRUE(OpenRegKey(HKEY_CURRENT_USER, kRingTone, key, true));
+        CloseRegKey(key);
+    }
+
+    void WriteProfileSkin(int buttonHeight)
+    {
+        TestSkinOptions options = SkinOptions();
+        options.sizes[SkinImageId::TodayProfileFirst] = {kButtonSize, uint32_t(buttonHeight)};
+        options.sizes[SkinImageId::TodayButtonPressed] = {kButtonSize, kButtonSize};
+        WriteSkin(options);
+    }
+
+    static ProfileElement& Profile()
+    {
+        return static_cast<ProfileElement&>(*TodayItemController::Instance().elements().at(0));
+    }
+
+    // The item's pixel at a point, painted afresh.
+    static uint16_t PixelAt(POINT point)
+    {
+        const int width = 480;
+        const int height = kBarHeight + kButtonSize + 2;
+        BITMAPINFO info{};
+        info.bmiHeader = {.biSize = kBitmapInfoHeaderSize,
+                          .biWidth = width,
+                          .biHeight = -height,
+                          .biPlanes = 1,
+                          .biBitCount = 32,
+                          .biCompression = BI_RGB};
+        void* bits = nullptr;
+        const HDC dc = CreateCompatibleDC(0);
+        const HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, 0, 0);
+        const HGDIOBJ previous = SelectObject(dc, section);
+        TodayItemController::Instance().Paint(dc);
+        const uint32_t pixel =
+            static_cast<const uint32_t*>(bits)[size_t(point.y) * size_t(width) + size_t(point.x)];
+        SelectObject(dc, previous);
+        DeleteObject(section);
+        DeleteDC(dc);
+        return pixel::Pack565((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    }
+
+    static POINT ButtonCentre(size_t button)
+    {
+        const RECT& rect = Profile().buttons().at(button);
+        return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+};
+
+TEST_F(ProfileElementTest, WithoutRoomForItsPanelAPressStepsToTheNextProfileAndWrapsAround)
+{
+    WriteProfileSkin(2000);
+    ASSERT_NE(StartItem(), 0u);
+    for (const int expected : {1, 2, 3, 4, 5, 6, 0}) {
+        SCOPED_TRACE(expected);
+        Tap(CellCentre(0));
+        Pump();
+        EXPECT_EQ(ProfileElement::CurrentProfile(), expected);
+        EXPECT_EQ(GetTodaySelection().state, TodayPanelState::None);
+    }
+    EXPECT_EQ(Script(), u"apw3r");
+}
+
+TEST_F(ProfileElementTest, ThePanelOffersTheSixOtherProfilesAndSetsTheOneReleasedOn)
+{
+    HKEY key = 0;
+    ASSERT_TRUE(OpenRegKey(HKEY_CURRENT_USER, kRingTone, key, false));
+    WriteRegString(key, u"Script", u"av0pw3r");
+    CloseRegKey(key);
+    ASSERT_NE(StartItem(), 0u);
+    EXPECT_EQ(PixelAt(CellCentre(0)), TestSkinPixel565(SkinImageId::TodayProfileCellFirst + 2 * 4));
+    Tap(CellCentre(0));
+    Pump();
+    ASSERT_EQ(GetTodaySelection().state, TodayPanelState::OpenBelow);
+    EXPECT_EQ(PixelAt(CellCentre(0)), TestSkinPixel565(SkinImageId::TodayProfileCellFirst + 2 * 4 + 1))
+        << "the cell while its panel is open";
+    ASSERT_EQ(Profile().buttons().size(), 6u);
+    const int offered[] = {0, 1, 2, 3, 5, 6};
+    for (size_t button = 0; button < 6; ++button) {
+        SCOPED_TRACE(button);
+        EXPECT_EQ(PixelAt(ButtonCentre(button)),
+                  TestSkinPixel565(SkinImageId::TodayProfileFirst + uint32_t(offered[button])));
+    }
+
+    TapDown(ButtonCentre(4));
+    EXPECT_EQ(PixelAt(ButtonCentre(4)), TestSkinPixel565(SkinImageId::TodayButtonPressed));
+    // The wait cursor shows for a moment before the profile is set.
+    const uint64_t mark = device().clock().WaitsStarted();
+    BoundedThread cursor([&] {
+        ASSERT_TRUE(device().clock().AwaitWaitsStarted(mark + 1));
+        AdvanceClock(100);
+    });
+    TapUp(ButtonCentre(4));
+    cursor.Join();
+    Pump();
+    EXPECT_EQ(Script(), u"v3w3apw3r") << "profile 5";
+    EXPECT_EQ(ProfileElement::CurrentProfile(), 5);
+    EXPECT_EQ(GetTodaySelection().state, TodayPanelState::None);
+    EXPECT_EQ(ItemRect().bottom - ItemRect().top, kBarHeight) << "the item shrank back to its bar";
+}
+
+TEST_F(ProfileElementTest, AModeSetElsewhereRedrawsTheCellWithTheProfileItMeans)
+{
+    ASSERT_NE(StartItem(), 0u);
+    EXPECT_EQ(PixelAt(CellCentre(0)), TestSkinPixel565(SkinImageId::TodayProfileCellFirst));
+    HKEY key = 0;
+    ASSERT_TRUE(OpenRegKey(HKEY_CURRENT_USER, u"ControlPanel\\Notifications\\ShellOverrides", key, true));
+    WriteRegDword(key, u"Mode", 2);
+    CloseRegKey(key);
+    ASSERT_TRUE(AwaitCondition([] {
+        Pump();
+        return ProfileElement::CurrentProfile() == kSilentProfile;
+    }));
+    EXPECT_EQ(PixelAt(CellCentre(0)),
+              TestSkinPixel565(SkinImageId::TodayProfileCellFirst + 2 * kSilentProfile));
+}
+
+} // namespace
