@@ -1,8 +1,24 @@
 #include "today/TodayElementFactory.h"
 
-std::unique_ptr<TodayElement> CreateTodayElement(DWORD, const TodayElementPeers&)
+#include "today/ContactsElement.h"
+#include "today/DialPadElement.h"
+#include "today/MessagesElement.h"
+#include "today/PhoneElement.h"
+
+std::unique_ptr<TodayElement> CreateTodayElement(DWORD kind, const TodayElementPeers& peers)
 {
-    // No element kind is built yet: every id still takes its place in the
-    // list's length, and none makes an element.
-    return nullptr;
+    // An id no element kind is built for still takes its place in the list's
+    // length, and makes no element.
+    switch (kind) {
+    case kTodayContacts:
+        return std::make_unique<ContactsElement>();
+    case kTodayMessages:
+        return std::make_unique<MessagesElement>();
+    case kTodayPhone:
+        return std::make_unique<PhoneElement>(peers.recentCallsListed);
+    case kTodayDialPad:
+        return std::make_unique<DialPadElement>();
+    default:
+        return nullptr;
+    }
 }
