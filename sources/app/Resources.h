@@ -82,7 +82,11 @@
     X(DialogProgressFill, 180, 1, "fill of a message dialog's progress bar")                                 \
     X(DialogButtonFace, 181, 2, "face of a message dialog's button in three slices: normal, then pressed")   \
     X(SpeedDialFree, 191, 1, "mark at the corner of a dial key whose speed-dial slot is free")               \
+    X(TodayDialPad, 415, 2, "Today dial pad element's cell: normal, then pressed")                           \
+    X(TodayContacts, 417, 2, "Today contacts element's cell: normal, then pressed")                          \
     X(TodayBar, 419, 1, "Today item's bar: its height is the bar's, its width one element's cell")           \
+    X(TodayPhone, 421, 2, "Today phone element's cell: normal, then pressed")                                \
+    X(TodayMessages, 423, 2, "Today messages element's cell: normal, then pressed")                          \
     X(TodayTogglesCell, 425, 1, "cell of the Today connection toggles")                                      \
     X(TodayTogglesCellOpen, 426, 1, "cell of the Today connection toggles while its panel is open")          \
     X(TodayProfileCellFirst, 427, 14,                                                                        \
@@ -92,6 +96,8 @@
     X(TodayOpenBelow, 442, 1,                                                                                \
       "mark of the Today element whose panel is open below the bar, at its cell's bottom")                   \
     X(TodayBarFiller, 443, 1, "Today item's bar beside the cells, from its left edge")                       \
+    X(TodayBadgeFirst, 447, 10,                                                                              \
+      "count badge at a Today cell's top right: counts 1 to 9, then one for 10 and more")                    \
     X(TodayTile, 457, 1, "Today panel tile; the screen width over its height limits the number of elements") \
     X(TodayButtonBusy, 459, 1, "over a Today switch button whose switch is still under way")                 \
     X(TodayButtonPressed, 460, 1, "over the pressed Today switch or profile button")                         \

@@ -101,14 +101,13 @@ void MessageAdviseSink::OnMessage(const NOTIFICATION& notification)
     const OBJECT_NOTIFICATION& object = notification.info.obj;
     const std::vector<uint8_t> id = Bytes(object.cbEntryID, object.lpEntryID);
     std::unique_ptr<MessageRecord> fresh = MessageWriter::LoadMessageRecord(owner_, id);
-    MessageStoreListener* listener = MessageWriter::Listener();
+    const auto tell = MessageWriter::ForEachListener;
     std::lock_guard guard(owner_.mutex);
     auto& messages = owner_.messages;
     const auto tracked = messages.find(id);
     if (!fresh) {
         if (tracked != messages.end()) {
-            if (listener)
-                listener->OnMessageRemoved(tracked->second.get());
+            tell([&](MessageStoreListener& listener) { listener.OnMessageRemoved(tracked->second.get()); });
             messages.erase(tracked);
         }
         return;
@@ -119,25 +118,24 @@ void MessageAdviseSink::OnMessage(const NOTIFICATION& notification)
     case fnevObjectCreated:
         if (tracked == messages.end()) {
             const MessageRecord& added = *messages.emplace(id, std::move(fresh)).first->second;
-            if (listener)
-                listener->OnMessageAdded(added);
+            tell([&](MessageStoreListener& listener) { listener.OnMessageAdded(added); });
         }
         break;
     case fnevObjectDeleted:
-        if (listener)
-            listener->OnMessageRemoved(tracked == messages.end() ? nullptr : tracked->second.get());
+        tell([&](MessageStoreListener& listener) {
+            listener.OnMessageRemoved(tracked == messages.end() ? nullptr : tracked->second.get());
+        });
         if (tracked != messages.end())
             messages.erase(tracked);
         break;
     case fnevObjectModified:
-        if (tracked != messages.end() && Update(*tracked->second, *fresh, object.lpPropTagArray) && listener)
-            listener->OnMessageChanged(*tracked->second);
+        if (tracked != messages.end() && Update(*tracked->second, *fresh, object.lpPropTagArray))
+            tell([&](MessageStoreListener& listener) { listener.OnMessageChanged(*tracked->second); });
         break;
     case fnevObjectMoved:
         if (tracked != messages.end() && tracked->second->folder != fresh->folder) {
             tracked->second->folder = fresh->folder;
-            if (listener)
-                listener->OnMessageMoved(*tracked->second);
+            tell([&](MessageStoreListener& listener) { listener.OnMessageMoved(*tracked->second); });
         }
         break;
     default:
@@ -147,24 +145,23 @@ void MessageAdviseSink::OnMessage(const NOTIFICATION& notification)
 
 void MessageAdviseSink::OnFolder(const NOTIFICATION& notification)
 {
-    MessageStoreListener* listener = MessageWriter::Listener();
-    if (!listener)
-        return;
     const OBJECT_NOTIFICATION& object = notification.info.obj;
+    void (MessageStoreListener::*told)() = nullptr;
     switch (MessageWriter::FolderOf(owner_, Bytes(object.cbEntryID, object.lpEntryID))) {
     case MessageFolder::Inbox:
-        listener->OnMessagesChanged();
+        told = &MessageStoreListener::OnMessagesChanged;
         break;
     case MessageFolder::Outbox:
-        listener->OnOutboxChanged();
+        told = &MessageStoreListener::OnOutboxChanged;
         break;
     case MessageFolder::SentItems:
-        listener->OnSentItemsChanged();
+        told = &MessageStoreListener::OnSentItemsChanged;
         break;
     case MessageFolder::Drafts:
-        listener->OnDraftsChanged();
+        told = &MessageStoreListener::OnDraftsChanged;
         break;
     default:
-        break;
+        return;
     }
+    MessageWriter::ForEachListener([&](MessageStoreListener& listener) { (listener.*told)(); });
 }

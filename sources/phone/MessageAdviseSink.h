@@ -1,5 +1,5 @@
 // The advise sink of one message store: it keeps the store's record of SMS
-// messages up to date and tells the listener, if one is set, of each change.
+// messages up to date and tells the listeners of each change.
 #pragma once
 
 #include "platform/mapi/mapi.h"

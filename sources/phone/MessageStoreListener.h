@@ -1,7 +1,8 @@
 // What a component that follows the SMS messages of the stores is told. The
 // operations run on the messaging notification thread, with the store's
-// lock held: they must not log off. A record passed to OnMessageRemoved (or
-// null for a message that was not tracked) is freed right after the call.
+// lock held: they must not log off, nor add or remove listeners. A record
+// passed to OnMessageRemoved (or null for a message that was not tracked) is
+// freed right after the call.
 #pragma once
 
 struct MessageRecord;

@@ -1,5 +1,5 @@
 // The program's messaging: the one log-on to the message stores, the
-// tracking of their SMS messages for an optional listener, sending through a
+// tracking of their SMS messages for the listeners, sending through a
 // store, through the SMS interface and through the compose window; and the
 // sender lookup the message rule plug-in asks the main window for: an
 // incoming message's sender that is the phone number of a known contact
@@ -19,6 +19,7 @@
 #include "platform/base/types.h"
 #include "platform/mapi/mapi.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,9 +50,17 @@ bool ComposeMessage(MessageKind kind, std::u16string_view to, std::u16string_vie
 void ListAccounts(std::vector<std::u16string>& accounts);
 // The platform's "SMSDeliveryNotify" setting.
 bool IsDeliveryReportOn();
-// Not owned; null for none. Set before Logon.
-void SetListener(MessageStoreListener* listener);
-MessageStoreListener* Listener();
+// Listeners are not owned, and each hears every change until it is
+// removed; once RemoveListener returns, it is not being called. The first
+// listener logs the module on (MAPIInitialize, then Logon) unless it is
+// logged on already, and the last one to go logs off what the listeners
+// logged on: in the Today item, whose host has no phone window, the
+// listeners keep the module logged on. User-interface thread.
+void AddListener(MessageStoreListener* listener);
+void RemoveListener(MessageStoreListener* listener);
+// Calls tell for each listener, in the order they were added; from the
+// advise sink.
+void ForEachListener(const std::function<void(MessageStoreListener&)>& tell);
 
 // Inside the module and its advise sink.
 MessageStore* FindStore(MessageKind kind);

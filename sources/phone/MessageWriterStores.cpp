@@ -6,14 +6,20 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
+#include <mutex>
 #include <span>
+#include <utility>
 
 namespace {
 
 IMAPISession* g_session = nullptr;
 std::vector<std::unique_ptr<MessageStore>> g_stores;
-std::atomic<MessageStoreListener*> g_listener = nullptr;
+// Held while the sinks tell the listeners, so that a listener that goes is
+// not called any more once it has gone.
+std::mutex g_listenersLock;
+std::vector<MessageStoreListener*> g_listeners;
+// Whether the listeners logged the module on, and so log it off.
+bool g_listenersLoggedOn = false;
 
 // A new device has none of the old one's objects to end: they are only let go.
 platform::ProcessState::Holder g_storesReset([] {
@@ -21,7 +27,9 @@ platform::ProcessState::Holder g_storesReset([] {
     if (g_session)
         g_session->Release();
     g_session = nullptr;
-    g_listener = nullptr;
+    std::lock_guard held(g_listenersLock);
+    g_listeners.clear();
+    g_listenersLoggedOn = false;
 });
 
 // Ends each entry's advise (which waits for a notification in progress)
@@ -157,14 +165,47 @@ void Logoff()
     }
 }
 
-void SetListener(MessageStoreListener* listener)
+void AddListener(MessageStoreListener* listener)
 {
-    g_listener = listener;
+    bool first = false;
+    {
+        std::lock_guard held(g_listenersLock);
+        first = g_listeners.empty();
+        g_listeners.push_back(listener);
+    }
+    if (!first || g_session || FAILED(MAPIInitialize(nullptr)))
+        return;
+    g_listenersLoggedOn = true;
+    if (!Logon() && !g_session) {
+        // Nothing to log off from: only the initialisation is undone.
+        g_listenersLoggedOn = false;
+        ReleaseStores();
+        MAPIUninitialize();
+    }
 }
 
-MessageStoreListener* Listener()
+void RemoveListener(MessageStoreListener* listener)
 {
-    return g_listener;
+    {
+        std::lock_guard held(g_listenersLock);
+        const auto found = std::ranges::find(g_listeners, listener);
+        if (found == g_listeners.end())
+            return;
+        g_listeners.erase(found);
+        if (!g_listeners.empty())
+            return;
+    }
+    // Outside the lock: ending the advises waits for a notification in
+    // progress, which may be waiting for the lock.
+    if (std::exchange(g_listenersLoggedOn, false))
+        Logoff();
+}
+
+void ForEachListener(const std::function<void(MessageStoreListener&)>& tell)
+{
+    std::lock_guard held(g_listenersLock);
+    for (MessageStoreListener* listener : g_listeners)
+        tell(*listener);
 }
 
 void ListAccounts(std::vector<std::u16string>& accounts)

@@ -1,6 +1,10 @@
 #include "today/TodayElementFactory.h"
 
 #include "today/ConnectionTogglesElement.h"
+#include "today/ContactsElement.h"
+#include "today/DialPadElement.h"
+#include "today/MessagesElement.h"
+#include "today/PhoneElement.h"
 #include "today/ProfileElement.h"
 
 std::unique_ptr<TodayElement> CreateTodayElement(DWORD kind, const TodayElementPeers& peers)
@@ -12,6 +16,14 @@ std::unique_ptr<TodayElement> CreateTodayElement(DWORD kind, const TodayElementP
         return std::make_unique<ConnectionTogglesElement>(peers.togglesCarryProfile);
     case kTodayProfile:
         return std::make_unique<ProfileElement>();
+    case kTodayContacts:
+        return std::make_unique<ContactsElement>();
+    case kTodayMessages:
+        return std::make_unique<MessagesElement>();
+    case kTodayPhone:
+        return std::make_unique<PhoneElement>(peers.recentCallsListed);
+    case kTodayDialPad:
+        return std::make_unique<DialPadElement>();
     default:
         return nullptr;
     }

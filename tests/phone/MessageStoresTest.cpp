@@ -7,6 +7,7 @@
 #include "phone/MessageStore.h"
 #include "phone/MessageStoreListener.h"
 #include "phone/MessageWriter.h"
+#include "phone/MissedCallNotifier.h"
 #include "platform/device/DeviceSettings.h"
 #include "platform/device/MessagingService.h"
 #include "platform/mapi/mapi.h"
@@ -102,8 +103,8 @@ class MessageStoresTest : public DeviceTest {
 protected:
     void TearDown() override
     {
+        MessageWriter::RemoveListener(&listener_);
         MessageWriter::Logoff();
-        MessageWriter::SetListener(nullptr);
         DeviceTest::TearDown();
     }
     platform::MessagingService& messaging() { return device().messaging(); }
@@ -269,8 +270,8 @@ TEST_F(MessageStoresTest, MmsGoesThroughTheSmsStoreWhenThereIsNoMmsStore)
 
 TEST_F(MessageStoresTest, TrackingFollowsSmsMessagesForTheListener)
 {
-    MessageWriter::SetListener(&listener_);
     LogOn();
+    MessageWriter::AddListener(&listener_);
     const platform::EntryBytes incoming = Incoming(u"SMS", u"SMS", u"Hi there");
     EXPECT_EQ(UnreadCount(u"SMS"), 1u);
     Incoming(u"MMS", u"MMS", u"not an SMS");
@@ -291,8 +292,8 @@ TEST_F(MessageStoresTest, TrackingFollowsSmsMessagesForTheListener)
 
 TEST_F(MessageStoresTest, EveryNotificationOfACallIsHandledInOrder)
 {
-    MessageWriter::SetListener(&listener_);
     LogOn();
+    MessageWriter::AddListener(&listener_);
     const platform::EntryBytes first = Incoming(u"SMS", u"SMS", u"one");
     const platform::EntryBytes second = Incoming(u"SMS", u"SMS", u"two");
     listener_.AwaitMessageEvents(2);
@@ -335,8 +336,8 @@ TEST_F(MessageStoresTest, EveryNotificationOfACallIsHandledInOrder)
 
 TEST_F(MessageStoresTest, FolderNotificationsReachTheFolderOperations)
 {
-    MessageWriter::SetListener(&listener_);
     LogOn();
+    MessageWriter::AddListener(&listener_);
     MessageStore* store = MessageWriter::FindStore(MessageKind::Sms);
     ASSERT_NE(store, nullptr);
     // The MMS store's Inbox agrees with the SMS store's in its first five
@@ -375,6 +376,79 @@ TEST_F(MessageStoresTest, TheAdviseSinkAnswersOnlyIUnknown)
 } // namespace
 
 namespace {
+
+TEST_F(MessageStoresTest, ListenersKeepTheModuleLoggedOnFromTheFirstToTheLast)
+{
+    MessageWriter::AddListener(&listener_);
+    MessageStore* const store = MessageWriter::FindStore(MessageKind::Sms);
+    ASSERT_NE(store, nullptr) << "the first listener logs on";
+    RecordingListener second;
+    MessageWriter::AddListener(&second);
+    EXPECT_EQ(MessageWriter::FindStore(MessageKind::Sms), store) << "a second one logs on no more";
+
+    Incoming(u"SMS", u"SMS", u"to both");
+    EXPECT_EQ(listener_.AwaitMessageEvents(1).size(), 1u);
+    EXPECT_EQ(second.AwaitMessageEvents(1).size(), 1u);
+
+    MessageWriter::RemoveListener(&listener_);
+    EXPECT_EQ(MessageWriter::FindStore(MessageKind::Sms), store) << "one listener is left";
+    listener_.Clear();
+    second.Clear();
+    Incoming(u"SMS", u"SMS", u"to the second");
+    EXPECT_EQ(second.AwaitMessageEvents(1).size(), 1u);
+    EXPECT_TRUE(listener_.Events().empty()) << "a listener that went hears nothing more";
+
+    MessageWriter::RemoveListener(&second);
+    EXPECT_EQ(MessageWriter::FindStore(MessageKind::Sms), nullptr) << "the last one logs off";
+    MessageWriter::AddListener(&listener_);
+    EXPECT_NE(MessageWriter::FindStore(MessageKind::Sms), nullptr) << "and a new first one logs on again";
+}
+
+TEST_F(MessageStoresTest, ListenersLeaveALogOnTheyDidNotMake)
+{
+    LogOn();
+    MessageStore* const store = MessageWriter::FindStore(MessageKind::Sms);
+    MessageWriter::AddListener(&listener_);
+    MessageWriter::RemoveListener(&listener_);
+    EXPECT_EQ(MessageWriter::FindStore(MessageKind::Sms), store);
+}
+
+// What the Inbox's listeners find when they read the unread count.
+class UnreadCountListener : public RecordingListener {
+public:
+    void OnMessagesChanged() override
+    {
+        std::lock_guard guard(mutex_);
+        counts_.push_back(GetUnreadMessageCount());
+    }
+    std::vector<DWORD> Counts()
+    {
+        std::lock_guard guard(mutex_);
+        return counts_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<DWORD> counts_;
+};
+
+TEST_F(MessageStoresTest, TheInboxIsAnnouncedOnceItsUnreadCountIsNew)
+{
+    UnreadCountListener listener;
+    LogOn();
+    MessageWriter::AddListener(&listener);
+    const platform::EntryBytes first = Incoming(u"SMS", u"SMS", u"one");
+    EXPECT_TRUE(AwaitCondition([&] { return listener.Counts() == std::vector<DWORD>{1}; }));
+    const platform::EntryBytes picture = Incoming(u"MMS", u"MMS", u"picture");
+    EXPECT_TRUE(AwaitCondition([&] { return listener.Counts() == std::vector<DWORD>{1, 2}; }));
+    ASSERT_EQ(messaging().MarkRead(first), ERROR_SUCCESS);
+    EXPECT_TRUE(AwaitCondition([&] {
+        return listener.Counts() == std::vector<DWORD>{1, 2, 1};
+    })) << "a message read changes its Inbox";
+    ASSERT_EQ(messaging().Delete(picture), ERROR_SUCCESS);
+    EXPECT_TRUE(AwaitCondition([&] { return listener.Counts() == std::vector<DWORD>{1, 2, 1, 0}; }));
+    MessageWriter::RemoveListener(&listener);
+}
 
 TEST_F(MessageStoresTest, SendSmsReachesTheNetworkThroughTheSmsInterface)
 {

@@ -52,7 +52,7 @@ std::vector<bool> ShellFunctionsRun()
         ran.push_back(GetLastError() == ERROR_CALL_NOT_IMPLEMENTED);
         SetLastError(0xdeadbeef);
         SHNotificationAdd(nullptr);
-        ran.push_back(GetLastError() == ERROR_CALL_NOT_IMPLEMENTED);
+        ran.push_back(GetLastError() == ERROR_INVALID_PARAMETER);
         SetLastError(0xdeadbeef);
         PlayEventSound(nullptr);
         ran.push_back(GetLastError() == ERROR_CALL_NOT_IMPLEMENTED);

@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 // The real program and the item library on a device with its shell: the
 // program's first run switches the item on, and the shell's Today host loads
@@ -26,8 +27,12 @@ namespace {
 constexpr WCHAR kProgram[] = u"\\Program Files\\Tolvar\\Tolvar.exe";
 constexpr WCHAR kProgramKey[] = u"Software\\Quillent\\Tolvar 3";
 constexpr WCHAR kItemKey[] = u"Software\\Microsoft\\Today\\Items\\\"Quillent Tolvar\"";
-// The bar's height in the default skin at 480 x 800.
+// The bar's height and a cell's width in the default skin at 480 x 800.
 constexpr LRESULT kBarHeight = 64;
+constexpr LONG kCellWidth = 56;
+// The element kinds built of the default list, in its order: contacts,
+// messages, phone and dial pad.
+constexpr size_t kBuiltCells = 4;
 
 DWORD ReadDword(HKEY root, LPCWSTR path, LPCWSTR name)
 {
@@ -91,6 +96,21 @@ protected:
                 CloseHandle(event);
             return event != 0;
         }));
+    }
+
+    // Taps the centre of the bar's cell at place, as the user does.
+    void TapCell(size_t place, size_t cells)
+    {
+        RECT item{};
+        GetWindowRect(ItemWindow(), &item);
+        const LONG left = item.left + (item.right - item.left - LONG(cells) * kCellWidth) / 2;
+        const LONG x = left + LONG(place) * kCellWidth + kCellWidth / 2;
+        ASSERT_EQ(Devicectl({"tap", std::to_string(x), std::to_string(item.top + kBarHeight / 2)}).first, 0);
+    }
+    static bool ProgramInFront()
+    {
+        const HWND main = FindWindowW(u"QLTolvar", u"Tolvar");
+        return main && IsWindowVisible(main) && GetForegroundWindow() == main;
     }
 
     HWND Desktop() const { return GetDesktopWindow(); }
@@ -166,6 +186,36 @@ TEST_F(TodayItemLinkTest, AfterTheProgramsFirstRunTheTodayScreenShowsTheItemBarH
     RECT host{};
     GetClientRect(Desktop(), &host);
     EXPECT_EQ(item.right - item.left, host.right - host.left);
+}
+
+TEST_F(TodayItemLinkTest, TheContactsButtonBringsTheRunningProgramForward)
+{
+    StartProgram();
+    ASSERT_TRUE(AwaitItem());
+    ASSERT_FALSE(ProgramInFront()) << "started hidden";
+    TapCell(0, kBuiltCells);
+    EXPECT_TRUE(AwaitCondition(ProgramInFront));
+}
+
+TEST_F(TodayItemLinkTest, TheDialPadButtonStartsTheProgramThatIsNotRunning)
+{
+    StartProgram();
+    ASSERT_TRUE(AwaitItem());
+    PostMessageW(FindWindowW(u"QLTolvar", u"Tolvar"), 1124, 0, 0);
+    ASSERT_EQ(AwaitObject(program_), WAIT_OBJECT_0);
+    CloseHandle(std::exchange(program_, HANDLE(0)));
+
+    TapCell(3, kBuiltCells);
+    // The program comes from "sAppPath"; the item gives it its waits on the
+    // device's clock.
+    ASSERT_TRUE(AwaitCondition([] { return FindWindowW(u"QLTolvar", u"Tolvar") != 0; }));
+    EXPECT_TRUE(AwaitCondition([&] {
+        AdvanceClock(100);
+        return ProgramInFront();
+    }));
+    const HWND main = FindWindowW(u"QLTolvar", u"Tolvar");
+    PostMessageW(main, 1124, 0, 0);
+    EXPECT_TRUE(AwaitCondition([] { return FindWindowW(u"QLTolvar", u"Tolvar") == 0; }));
 }
 
 TEST_F(TodayItemLinkTest, AStartUpThatFailsLeavesTheTodayScreenWithoutTheItem)

@@ -309,6 +309,10 @@ TEST_F(PhoneAppTest, AnOfferingCallShowsTheIncomingDialogAndTheSoftKeyBarUntilIt
     EXPECT_FALSE(IsWindowVisible(incoming_));
     EXPECT_FALSE(IsWindowVisible(SHFindMenuBar(incoming_)));
     EXPECT_EQ(MissedCallCount(), 1u);
+    EXPECT_EQ(Devicectl({"shellnotes"}),
+              (std::pair<int, std::string>{
+                  0, "{A877D660-239C-47A7-9304-0D347F580408} 1 \"Missed Call\" \"5550123\"\n"}))
+        << "the shell tells of the missed call under the count";
 }
 
 TEST_F(PhoneAppTest, EveryWayOfAnsweringOrDecliningReachesTheNetwork)

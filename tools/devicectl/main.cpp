@@ -119,6 +119,8 @@
 //                                  "FILE" SCRIPT level N length MS [stopped
 //                                  TIME]" and "tone TIME format HEX buffer HEX
 //                                  [ended TIME]", times in device milliseconds
+//   shellnotes                     the shell's notifications: class, id,
+//                                  "title", "text"
 //   event set NAME                 sets the named event
 //   stop                           ends the device service
 // ROOT is HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE or HKEY_CLASSES_ROOT. HWND and
@@ -165,7 +167,7 @@ constexpr const char* kUsage =
     "  speeddial set KEY CONTACT PHONE | speeddial voicemail NUMBER | speeddial del KEY | speeddial list\n"
     "  calllog add --missed|--in|--out NUMBER [--name TEXT] [--start TIME] [--seconds N]\n"
     "  calllog del OID | calllog list\n"
-    "  store dump | today | sounds | event set NAME\n";
+    "  store dump | today | sounds | shellnotes | event set NAME\n";
 
 int StopDevice(DeviceTool& tool)
 {
@@ -262,6 +264,8 @@ int main(int argc, char** argv)
         result = StoreCommand(tool, rest);
     else if (command == "today")
         result = TodayCommand(tool, rest);
+    else if (command == "shellnotes")
+        result = ShellNotesCommand(tool, rest);
     if (result == 2)
         std::fputs(kUsage, stderr);
     return result;

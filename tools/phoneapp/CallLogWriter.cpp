@@ -52,6 +52,12 @@ void CallLogWriter::OnCallState(HCALL call, DWORD state)
     calls_.erase(known);
 }
 
+std::u16string CallLogWriter::NumberOf(HCALL call) const
+{
+    const auto known = calls_.find(call);
+    return known == calls_.end() ? std::u16string() : known->second.number;
+}
+
 void CallLogWriter::ReadCallInfo(HCALL call, Call& into)
 {
     std::vector<DWORD> buffer(kCallInfoBufferSize / sizeof(DWORD));

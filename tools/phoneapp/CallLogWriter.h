@@ -15,6 +15,8 @@ class CallLogWriter {
 public:
     // A state the line reported for the call.
     void OnCallState(HCALL call, DWORD state);
+    // The number of a call it follows, as last read; empty for another.
+    std::u16string NumberOf(HCALL call) const;
 
 private:
     struct Call {

@@ -234,12 +234,17 @@ void PhoneApp::OnForwardedKey(UINT message, WPARAM wParam)
 
 void PhoneApp::OnCallState(HCALL call, DWORD state)
 {
+    const std::u16string number = callLog_.NumberOf(call);
     callLog_.OnCallState(call, state);
     const auto known = calls_.find(call);
     if (state == LINECALLSTATE_IDLE || state == LINECALLSTATE_DISCONNECTED) {
         if (known != calls_.end()) {
-            if (known->second == LINECALLSTATE_OFFERING)
-                RaiseMissedCallCount();
+            if (known->second == LINECALLSTATE_OFFERING) {
+                // The count names the notification: the shell's list is
+                // cleared when the count is.
+                if (const DWORD count = RaiseMissedCallCount())
+                    NotifyMissedCall(count, number);
+            }
             calls_.erase(known);
             // The call screen goes with the last call.
             if (calls_.empty())

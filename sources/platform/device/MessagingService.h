@@ -12,8 +12,11 @@
 // list of messages, from the unread count and from every advise) while the
 // transport's rule clients rewrite it, and then lets it arrive. A message
 // arrives in the same order whoever delivers it: the unread count goes up
-// first, and only then do the advises hear of the message and of the Inbox's
-// change, so a listener that reads the count sees the new one. Deliver
+// first, an SMS then gets its notification in the shell's notification store
+// (shell/ShellNotificationStore.h), and only then do the advises hear of the
+// message and of the Inbox's change, so a listener that reads the count sees
+// the new one; a message read or deleted is counted before it is announced
+// too, and a message read changes its folder. Deliver
 // returns once the message has arrived. A transport that has not received
 // the message within 5 s (real time) is taken for hung, and one that stops
 // serving ends its deliveries: their messages arrive as they are, or as they

@@ -12,6 +12,7 @@
 #include "platform/ossvcs/wireless.h"
 #include "platform/phone/calllog.h"
 #include "platform/phone/phone.h"
+#include "platform/shell/notification.h"
 #include "platform/shell/shell.h"
 #include "platform/sim/sim.h"
 
@@ -59,6 +60,8 @@ const std::array kShellExports{
            reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SHSetEditRect))},
     Export{u"", kShellSipPreferenceOrdinal,
            reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SHSipPreference))},
+    Export{u"", kShellNotificationRemoveOrdinal,
+           reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SHNotificationRemove))},
 };
 const std::array kServicesExports{
     Export{u"PlayEventSound", 0, CodeWordAddress(SwitchableFunction::PlayEventSound)},
@@ -188,7 +191,8 @@ HMODULE ModuleTable::Load(std::u16string_view fileName, DWORD& error)
             continue;
         std::lock_guard guard(mutex_);
         for (auto& [handle, loaded] : loaded_) {
-            if (loaded.module == module) {
+            // A file library's entry names no module of the table.
+            if (!loaded.library && loaded.module == module) {
                 ++loaded.count;
                 return handle;
             }

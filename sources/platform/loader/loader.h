@@ -1,8 +1,9 @@
 // Libraries loaded at run time. The device's own libraries are a fixed table
 // of simulated modules: "aygshell.dll" exports "SHBoxEx" and
 // "SHNotificationAdd" and, by ordinal, its menu-bar functions 34
-// (SHCreateMenuBar) and 188 (SHFindMenuBar) and its full-screen state 65
-// (SHFullScreen), "ossvcs.dll" exports "PlayEventSound" and, by ordinal, its
+// (SHCreateMenuBar) and 188 (SHFindMenuBar), its full-screen state 65
+// (SHFullScreen) and its notification removal 157 (SHNotificationRemove,
+// shell/notification.h), "ossvcs.dll" exports "PlayEventSound" and, by ordinal, its
 // wireless device functions 273, 276 and 280 (ossvcs/wireless.h) and its
 // speaker-mode switch 218 (SetSpeakerMode, drivers.h; absent on a device set
 // so),

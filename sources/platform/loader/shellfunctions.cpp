@@ -2,7 +2,10 @@
 
 #include "platform/base/errors.h"
 #include "platform/com/com.h"
+#include "platform/device/Clock.h"
+#include "platform/device/Device.h"
 #include "platform/loader/ModuleTable.h"
+#include "platform/shell/ShellNotificationStore.h"
 
 using platform::ModuleTable;
 using platform::SwitchableFunction;
@@ -24,12 +27,28 @@ HRESULT SHBoxEx(LPCVOID)
     return E_NOTIMPL;
 }
 
-HRESULT SHNotificationAdd(LPCVOID)
+HRESULT SHNotificationAdd(const SHNOTIFICATIONDATA* notification)
 {
     if (SwitchedOff(SwitchableFunction::NotificationAdd))
         return 0;
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-    return E_NOTIMPL;
+    if (!notification || notification->cbStruct != kShellNotificationDataSize || notification->dwID == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return E_INVALIDARG;
+    }
+    WCHAR classId[39] = {};
+    StringFromGUID2(notification->clsid, classId, 39);
+    platform::Device& device = platform::Device::Current();
+    const LONG status = platform::ShellNotificationStore(device.registry())
+                            .Add({.classId = classId,
+                                  .id = notification->dwID,
+                                  .title = notification->pszTitle ? notification->pszTitle : u"",
+                                  .text = notification->pszHTML ? notification->pszHTML : u"",
+                                  .time = device.clock().SystemTime()});
+    if (status != ERROR_SUCCESS) {
+        SetLastError(DWORD(status));
+        return HRESULT_FROM_WIN32(status);
+    }
+    return S_OK;
 }
 
 BOOL PlayEventSound(LPCVOID)

@@ -71,6 +71,17 @@ TEST_F(DevicectlMessagesTest, AnSmsArrivesIsListedAndIsRead)
     EXPECT_EQ(Devicectl({"sms", "in", "123"}).first, 2);
 }
 
+TEST_F(DevicectlMessagesTest, TheShellNotesListTheSmsThatCame)
+{
+    EXPECT_EQ(Devicectl({"shellnotes"}), (std::pair<int, std::string>{0, ""}));
+    ASSERT_EQ(Devicectl({"sms", "in", "+49301234567", "Hello there"}).first, 0);
+    ASSERT_EQ(Devicectl({"mms", "in", "0171555", "Picture"}).first, 0);
+    EXPECT_EQ(Devicectl({"shellnotes"}),
+              (std::pair<int, std::string>{
+                  0, "{A877D65B-239C-47A7-9304-0D347F580408} 1 \"+49301234567\" \"Hello there\"\n"}));
+    EXPECT_EQ(Devicectl({"shellnotes", "all"}).first, 2);
+}
+
 TEST_F(DevicectlMessagesTest, WhatWasSentAndComposedIsListed)
 {
     SMS_HANDLE sms = 0;

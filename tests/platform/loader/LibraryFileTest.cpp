@@ -130,3 +130,15 @@ TEST_F(LibraryFileTest, OnlyTheLibrarysOwnExportsAreFoundByNameOrByItsOrdinalTab
     }
     EXPECT_TRUE(FreeLibrary(module));
 }
+
+TEST_F(LibraryFileTest, ALibraryFileLoadedFirstIsNotTakenForTheShellsModule)
+{
+    const HMODULE item = LoadLibraryW(u"testitem.dll");
+    ASSERT_NE(item, 0u);
+    const HMODULE shell = LoadLibraryW(u"aygshell.dll");
+    EXPECT_NE(shell, item);
+    EXPECT_NE(GetProcAddressW(shell, u"SHBoxEx"), nullptr);
+    EXPECT_TRUE(FreeLibrary(shell));
+    EXPECT_EQ(Told(u"Detached"), 0u) << "the shell's free leaves the library loaded";
+    EXPECT_TRUE(FreeLibrary(item));
+}

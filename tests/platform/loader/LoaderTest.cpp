@@ -119,13 +119,15 @@ TEST_F(LoaderTest, AShellFunctionDoesNothingWhileItsCodeWordIsTheReturnInstructi
         LPCWSTR function;
         LONG (*call)();
         LONG failure;
+        DWORD error;
     };
     const Case cases[] = {
-        {"SHBoxEx", u"aygshell.dll", u"SHBoxEx", [] { return LONG(SHBoxEx(nullptr)); }, E_NOTIMPL},
+        {"SHBoxEx", u"aygshell.dll", u"SHBoxEx", [] { return LONG(SHBoxEx(nullptr)); }, E_NOTIMPL,
+         ERROR_CALL_NOT_IMPLEMENTED},
         {"SHNotificationAdd", u"aygshell.dll", u"SHNotificationAdd",
-         [] { return LONG(SHNotificationAdd(nullptr)); }, E_NOTIMPL},
+         [] { return LONG(SHNotificationAdd(nullptr)); }, E_INVALIDARG, ERROR_INVALID_PARAMETER},
         {"PlayEventSound", u"ossvcs.dll", u"PlayEventSound", [] { return LONG(PlayEventSound(nullptr)); },
-         FALSE},
+         FALSE, ERROR_CALL_NOT_IMPLEMENTED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,7 +140,7 @@ TEST_F(LoaderTest, AShellFunctionDoesNothingWhileItsCodeWordIsTheReturnInstructi
 
         SetLastError(0xdeadbeef);
         EXPECT_EQ(c.call(), c.failure);
-        EXPECT_EQ(GetLastError(), ERROR_CALL_NOT_IMPLEMENTED) << "running normally, it is not simulated";
+        EXPECT_EQ(GetLastError(), c.error) << "running normally, it does its work";
 
         ASSERT_TRUE(WriteWord(address, kReturnInstruction)) << "the address stays good after FreeLibrary";
         SetLastError(0xdeadbeef);
@@ -149,7 +151,7 @@ TEST_F(LoaderTest, AShellFunctionDoesNothingWhileItsCodeWordIsTheReturnInstructi
         EXPECT_EQ(ReadWord(address), original);
         SetLastError(0xdeadbeef);
         c.call();
-        EXPECT_EQ(GetLastError(), ERROR_CALL_NOT_IMPLEMENTED) << "the word written back runs it again";
+        EXPECT_EQ(GetLastError(), c.error) << "the word written back runs it again";
     }
 }
 

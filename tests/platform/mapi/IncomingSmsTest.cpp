@@ -4,6 +4,7 @@
 #include "platform/device/MessagingService.h"
 #include "platform/mapi/mapi.h"
 #include "platform/registry/registry.h"
+#include "platform/shell/ShellNotificationStore.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,46 @@ TEST_F(IncomingSmsTest, OnlyTheTransportsOwnDeliveriesCanBeReceived)
     // Without a transport, and for other stores, a message arrives at once.
     ASSERT_EQ(messaging().Deliver(u"MMS", FromNetwork(u"Hello"), id), ERROR_SUCCESS);
     EXPECT_EQ(Listed(), 1u);
+}
+
+TEST_F(IncomingSmsTest, AnSmsThatCountsIsNotifiedByTheShellUnderItsOwnNumber)
+{
+    const auto notices = [] {
+        std::vector<platform::ShellNotice> listed;
+        EXPECT_EQ(platform::ShellNotificationStore(platform::Device::Current().registry()).List(listed),
+                  ERROR_SUCCESS);
+        return listed;
+    };
+    EntryBytes direct;
+    ASSERT_EQ(messaging().Deliver(u"SMS", FromNetwork(u"Hello"), direct), ERROR_SUCCESS);
+    EntryBytes picture;
+    ASSERT_EQ(messaging().Deliver(u"MMS", FromNetwork(u"Picture"), picture), ERROR_SUCCESS);
+    ASSERT_EQ(messaging().ServeIncomingSms([&](DWORD delivery, const StoredMessage& message) {
+        EntryBytes received;
+        ASSERT_EQ(messaging().Receive(delivery, message, received), ERROR_SUCCESS);
+        EXPECT_EQ(notices().size(), 1u) << "a held message is not yet told of";
+        StoredMessage held;
+        ASSERT_EQ(messaging().Read(received, held), ERROR_SUCCESS);
+        held.values[0].text = u"Anna";
+        ASSERT_EQ(messaging().Save(held), ERROR_SUCCESS);
+        EXPECT_EQ(messaging().Arrive(delivery), ERROR_SUCCESS);
+    }),
+              ERROR_SUCCESS);
+    EntryBytes ruled;
+    ASSERT_EQ(messaging().Deliver(u"SMS", FromNetwork(u"Hi"), ruled), ERROR_SUCCESS);
+    EXPECT_EQ(messaging().StopIncomingSms(), ERROR_SUCCESS);
+
+    const auto number = [](const EntryBytes& id) { return DWORD(id[9]) | DWORD(id[10]) << 8; };
+    const std::vector<platform::ShellNotice> listed = notices();
+    ASSERT_EQ(listed.size(), 2u) << "an MMS is none";
+    for (const platform::ShellNotice& notice : listed)
+        EXPECT_EQ(notice.classId, u"{A877D65B-239C-47A7-9304-0D347F580408}");
+    EXPECT_EQ(listed[0].id, number(direct));
+    EXPECT_EQ(listed[0].title, u"+79161234567");
+    EXPECT_EQ(listed[0].text, u"Hello");
+    EXPECT_EQ(listed[1].id, number(ruled));
+    EXPECT_EQ(listed[1].title, u"Anna") << "as the rules left it";
+    EXPECT_NE(listed[0].id, listed[1].id);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/device/RegistryService.h"
 #include "platform/mapi/mapi.h"
 #include "platform/registry/registry.h"
+#include "platform/shell/ShellNotificationStore.h"
 
 #include <algorithm>
 #include <chrono>
@@ -75,6 +76,16 @@ std::vector<MessageNotice> Created(const StoredMessage& message)
 }
 
 constexpr std::u16string_view kSmsStore = u"SMS";
+// The shell's class of the notifications of messages that came.
+constexpr std::u16string_view kMessageNoticeClass = u"{A877D65B-239C-47A7-9304-0D347F580408}";
+
+// A message's own number, the last four bytes of its entry id.
+DWORD MessageNumber(const EntryBytes& id)
+{
+    if (id.size() < 13)
+        return 0;
+    return DWORD(id[9]) | DWORD(id[10]) << 8 | DWORD(id[11]) << 16 | DWORD(id[12]) << 24;
+}
 constexpr auto kTakeLimit = std::chrono::seconds(5);
 
 } // namespace
@@ -269,6 +280,20 @@ void LocalMessaging::Hold(DWORD store, const StoredMessage& message, EntryBytes&
     entryId = delivered.entryId;
 }
 
+std::optional<ShellNotice> LocalMessaging::ArrivalNotice(const EntryBytes& entryId)
+{
+    std::lock_guard guard(mutex_);
+    const Store* store = FindStore(StoreOf(entryId));
+    const auto found = messages_.find(entryId);
+    if (!store || store->name != kSmsStore || found == messages_.end() || MessageNumber(entryId) == 0)
+        return std::nullopt;
+    return ShellNotice{.classId = std::u16string(kMessageNoticeClass),
+                       .id = MessageNumber(entryId),
+                       .title = Text(found->second.values, PR_SENDER_NAME_W),
+                       .text = Text(found->second.values, PR_SUBJECT_W),
+                       .time = Now()};
+}
+
 void LocalMessaging::Arrived(const EntryBytes& entryId)
 {
     {
@@ -277,6 +302,9 @@ void LocalMessaging::Arrived(const EntryBytes& entryId)
             return;
     }
     CountUnread(StoreOf(entryId));
+    // The shell tells the user of an SMS once it counts.
+    if (const std::optional<ShellNotice> notice = ArrivalNotice(entryId))
+        ShellNotificationStore(registry_).Add(*notice);
     std::lock_guard guard(mutex_);
     if (const auto found = messages_.find(entryId); found != messages_.end())
         Notify(StoreOf(entryId), Created(found->second));
@@ -320,6 +348,7 @@ DWORD LocalMessaging::Deliver(std::u16string_view storeName, const StoredMessage
 
 DWORD LocalMessaging::MarkRead(const EntryBytes& entryId)
 {
+    EntryBytes parent;
     {
         std::lock_guard guard(mutex_);
         const auto found = messages_.find(entryId);
@@ -330,33 +359,41 @@ DWORD LocalMessaging::MarkRead(const EntryBytes& entryId)
         if (const MessageValue* value = FindValue(message.values, PR_MESSAGE_FLAGS))
             flags = DWORD(value->number);
         SetValue(message.values, {.tag = PR_MESSAGE_FLAGS, .number = flags | MSGFLAG_READ});
-        Notify(StoreOf(entryId), {{.event = fnevObjectModified,
-                                   .objectType = MAPI_MESSAGE,
-                                   .entryId = entryId,
-                                   .parentId = message.parentId,
-                                   .changedTags = {PR_MESSAGE_FLAGS}}});
+        parent = message.parentId;
     }
+    // Counted before it is announced, so that whoever hears of it reads the
+    // new count; the folder changes with its count of unread messages.
     CountUnread(StoreOf(entryId));
+    std::lock_guard guard(mutex_);
+    if (!messages_.contains(entryId) || held_.contains(entryId))
+        return ERROR_SUCCESS;
+    Notify(StoreOf(entryId), {{.event = fnevObjectModified,
+                               .objectType = MAPI_MESSAGE,
+                               .entryId = entryId,
+                               .parentId = parent,
+                               .changedTags = {PR_MESSAGE_FLAGS}},
+                              FolderChanged(parent)});
     return ERROR_SUCCESS;
 }
 
 DWORD LocalMessaging::Delete(const EntryBytes& entryId)
 {
+    EntryBytes parent;
     {
         std::lock_guard guard(mutex_);
         const auto found = messages_.find(entryId);
         if (found == messages_.end())
             return DWORD(MAPI_E_NOT_FOUND);
-        const EntryBytes parent = found->second.parentId;
+        parent = found->second.parentId;
         messages_.erase(found);
         if (held_.erase(entryId))
             return ERROR_SUCCESS;
-        Notify(
-            StoreOf(entryId),
-            {{.event = fnevObjectDeleted, .objectType = MAPI_MESSAGE, .entryId = entryId, .parentId = parent},
-             FolderChanged(parent)});
     }
     CountUnread(StoreOf(entryId));
+    std::lock_guard guard(mutex_);
+    Notify(StoreOf(entryId),
+           {{.event = fnevObjectDeleted, .objectType = MAPI_MESSAGE, .entryId = entryId, .parentId = parent},
+            FolderChanged(parent)});
     return ERROR_SUCCESS;
 }
 

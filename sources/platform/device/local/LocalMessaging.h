@@ -6,11 +6,13 @@
 #pragma once
 
 #include "platform/device/MessagingService.h"
+#include "platform/shell/ShellNotificationStore.h"
 
 #include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 
 namespace platform {
@@ -69,8 +71,11 @@ private:
     // A message from the network, kept in the store's Inbox but held back;
     // mutex_ held.
     void Hold(DWORD store, const StoredMessage& message, EntryBytes& entryId);
-    // The held message arrives: counted, then announced; mutex_ not held.
+    // The held message arrives: counted, an SMS given its shell notification,
+    // then announced; mutex_ not held.
     void Arrived(const EntryBytes& entryId);
+    // The shell notification of an SMS in the SMS store; none for another.
+    std::optional<ShellNotice> ArrivalNotice(const EntryBytes& entryId);
     EntryBytes FolderId(DWORD store, StoreFolder folder) const;
     void Notify(DWORD store, const std::vector<MessageNotice>& notices);
     void Move(StoredMessage& message, StoreFolder to, std::vector<MessageNotice>& notices);

@@ -1,0 +1,29 @@
+// The Today bar's phone button: opens the main program on the page the phone
+// key asks for. Unless a recent-calls element is listed as well, which shows
+// the missed calls itself, the button shows the platform's count of missed
+// calls as its badge, follows the count through a registry watch from its
+// making to its end, and clears a pending count when the main program says
+// that the calls were seen (kTodayRefreshContacts).
+#pragma once
+
+#include "platform/registry/regext.h"
+#include "today/TodayButtonElement.h"
+
+class PhoneElement : public TodayButtonElement {
+public:
+    explicit PhoneElement(bool recentCallsListed);
+    ~PhoneElement() override;
+
+    void OnRefresh(UINT message) override;
+    bool Activate() override;
+
+    // The missed-call count as the element last read it.
+    static DWORD MissedCalls();
+
+protected:
+    DWORD BadgeCount() override;
+
+private:
+    const bool recentCallsListed_;
+    HREGNOTIFY watch_ = 0;
+};
