@@ -24,6 +24,8 @@ inline constexpr size_t kSettingsFlagCount = 38;
 inline constexpr size_t kFlagContactsRedirect = 1;
 // The lists show their rows' pictures.
 inline constexpr size_t kFlagShowPictures = 2;
+// The contacts tab shows the index bar in place of the list's scroll bar.
+inline constexpr size_t kFlagContactsIndex = 6;
 // A tap on the text of a list's selected row acts only as the second of two.
 inline constexpr size_t kFlagDoubleTapText = 8;
 inline constexpr size_t kFlagOwnIncomingCallScreen = 14;

@@ -37,11 +37,14 @@
     X(SizeGigabytes, 164, 1, "unit after a size in gigabytes")                                               \
     X(SizeLabel, 165, 1, "label before a file size")                                                         \
     X(FontLabelFirst, 530, 30, "settings labels of the font slots, in the order of the font slot list")      \
+    X(CallStripCaption, 614, 1, "first line of the call strip over the main pages, above the call's text")   \
     X(SkinFailure, 616, 1, "message when no usable skin can be loaded")                                      \
     X(SmsTemplateFirst, 660, 4, "default SMS templates")                                                     \
-    X(TabNameFirst, 700, 4, "names of the tab pages: favourites, call log, contacts, dial pad")              \
+    X(TabNameFirst, 700, 4,                                                                                  \
+      "names of the tab pages and labels of their tab items: favourites, call log, contacts, dial pad")      \
     X(CallStateFirst, 800, 6,                                                                                \
       "states of a call in the in-call list: dialing, connected, on hold, conference, ended, busy")          \
+    X(IncomingCallTitle, 807, 1, "what the call strip says of a call that is offered")                       \
     X(FileAsFirst, 826, 9, "names of the contact file-as formats")
 
 // Skin images.
@@ -55,10 +58,12 @@
     X(ListRow, 89, 1,                                                                                        \
       "background of a list row that is not selected; also the frame over a contact picture")                \
     X(ListRowSelected, 90, 1, "background of the selected list row")                                         \
-    X(ListRowTapped, 91, 1, "background of the selected list row while its text part is tapped")             \
+    X(ListRowTapped, 91, 1,                                                                                  \
+      "background of the selected list row while its text part is tapped; also the call strip")              \
     X(GroupHeader, 102, 1, "background of a group header row")                                               \
     X(ListTexture, 103, 1, "texture of an empty list background")                                            \
     X(ListEdge, 104, 1, "edge of an empty list background")                                                  \
+    X(HeaderBarFirst, 105, 2, "header bar of a list page, whose height is the bar's: normal, pressed")       \
     X(RowDetailsMark, 107, 1, "mark at the right edge of the selected row")                                  \
     X(RowPictureMark, 108, 1, "mark at the right edge of the selected row while its picture part is tapped") \
     X(PictureFrame, 113, 1,                                                                                  \
@@ -82,6 +87,30 @@
     X(DialogProgressFill, 180, 1, "fill of a message dialog's progress bar")                                 \
     X(DialogButtonFace, 181, 2, "face of a message dialog's button in three slices: normal, then pressed")   \
     X(SpeedDialFree, 191, 1, "mark at the corner of a dial key whose speed-dial slot is free")               \
+    X(MenuBarBackground, 281, 1, "menu bar behind its soft keys, along the bar")                             \
+    X(MenuBarCell, 282, 1,                                                                                   \
+      "cell of a soft key, whose height is the bar's and width the key's without an image")                  \
+    X(MenuBarLabelBox, 283, 1, "box of a soft key's label, whose size is the label's")                       \
+    X(MenuBarImageBand, 284, 1, "band of a soft key's image above the label, whose height is the band's")    \
+    X(MenuBarItemFirst, 285, 3, "backgrounds of a soft key: normal, selected or open, pressed")              \
+    X(MenuBarToggleFirst, 288, 4, "toggle marks of a soft key: off, on, then their second form")             \
+    X(MenuBarBottom, 292, 1, "edge under the menu bar's soft keys, whose height is the edge's")              \
+    X(MenuBarSideStart, 293, 1, "edge at the left of a menu bar standing at the side of the screen")         \
+    X(MenuPopupTop, 294, 1, "edge above a menu's items, whose height is the edge's")                         \
+    X(MenuPopupBackground, 295, 1, "menu behind its items")                                                  \
+    X(MenuPopupCell, 296, 1, "cell of a menu item, whose size is the item's without an image")               \
+    X(MenuPopupSideBackground, 297, 1, "menu behind its items beside a bar at the side of the screen")       \
+    X(MenuPopupLabelBox, 298, 1, "box of a menu item's label, whose size is the label's")                    \
+    X(MenuPopupImageBand, 299, 1, "band of a menu item's image above the label, whose height is the band's") \
+    X(MenuPopupItemFirst, 300, 3, "backgrounds of a menu item: normal, selected or open, pressed")           \
+    X(MenuPopupToggleFirst, 303, 4, "toggle marks of a menu item: off, on, then their second form")          \
+    X(MenuPopupBottom, 307, 1, "edge under a menu's items, whose height is the edge's")                      \
+    X(MenuPopupSideStart, 308, 1, "edge at the left of a menu beside a bar at the side of the screen")       \
+    X(TabItemFirst, 313, 8,                                                                                  \
+      "icons of the tab items, each then its disabled form: favourites, call log, contacts, dial pad")       \
+    X(InCallItemFirst, 404, 6,                                                                               \
+      "in-call soft keys: end the call, its pressed background, its disabled icon; "                         \
+      "then the same for back to the call")                                                                  \
     X(TodayDialPad, 415, 2, "Today dial pad element's cell: normal, then pressed")                           \
     X(TodayContacts, 417, 2, "Today contacts element's cell: normal, then pressed")                          \
     X(TodayBar, 419, 1, "Today item's bar: its height is the bar's, its width one element's cell")           \
@@ -113,6 +142,8 @@
     X(DatePickerColumn, 485, 1,                                                                              \
       "band of a date picker column, whose width is the column's; drawn over it about the centre line")      \
     X(DialogCaptionBand, 507, 1, "band behind a message dialog's caption, whose height is the band's")       \
+    X(SearchField, 550, 1,                                                                                   \
+      "contacts search field, drawn in three slices across the bar; its height is the search bar's")         \
     X(ValueBox, 553, 1, "value box of a text item, drawn in three slices")                                   \
     X(ClearButton, 554, 1, "clear button at the right end of a text item")                                   \
     X(PinnedMark, 555, 1, "kept decoded with the images every screen needs; its screen names it")            \
@@ -132,20 +163,23 @@
 // Skin colour sets: four colours that one text style draws with.
 #define TOLVAR_SKIN_COLOR_SETS(X)                                                                            \
     X(DatePickerValue, 3, 1, "values of the date picker's columns")                                          \
-    X(RowText, 8, 2, "text of a picture list row: normal, selected")                                         \
+    X(RowText, 8, 2, "text of a picture list row: normal, selected; the selected one also the call strip's") \
     X(SearchMatch, 12, 2, "the part of a row's text that matches the search: normal, selected")              \
     X(SearchMatchBackground, 14, 2, "background of a search match (its first colour): normal, selected")     \
+    X(HeaderText, 21, 2, "text of a list page's header bar: normal, pressed")                                \
     X(IndexLetters, 25, 2, "index bar letters: normal and highlighted")                                      \
+    X(MenuBarLabels, 27, 4, "labels of the soft keys: normal, selected or open, pressed, disabled")          \
+    X(MenuPopupLabels, 31, 4, "labels of the menu items: normal, selected or open, pressed, disabled")       \
     X(DialogCaption, 35, 1, "caption of a message dialog")                                                   \
     X(DialogText, 36, 1, "text of a message dialog")                                                         \
     X(DialogButton, 37, 2, "label of a message dialog's button: normal, pressed")
 
 // Font slots of the settings store.
 #define TOLVAR_FONT_SLOTS(X)                                                                                 \
-    X(ContactLine, 40, 1, "contact lines")                                                                   \
+    X(ContactLine, 40, 1, "contact lines and the call strip")                                                \
     X(CallStrip, 41, 1, "call strip")                                                                        \
     X(HeaderBar, 43, 1, "header bars")                                                                       \
-    X(SectionHeader, 44, 1, "section and day headers")                                                       \
+    X(SectionHeader, 44, 1, "section and day headers, and the text of the list pages' header bar")           \
     X(ListDetail, 45, 2, "second lines of the lists")                                                        \
     X(ListSmall, 47, 1, "small list texts")                                                                  \
     X(DialNumberFirst, 50, 3, "dial pad number, largest first")                                              \
@@ -157,7 +191,7 @@
     X(CallScreenFirst, 70, 5, "call screens: large and medium name, detail lines, two-row name and state")   \
     X(Menus, 80, 3, "menus: items, highlighted items, headers")                                              \
     X(Notes, 90, 1, "notes")                                                                                 \
-    X(TodayFirst, 95, 2, "Today item lines")                                                                 \
+    X(TodayFirst, 95, 2, "Today item lines; also the labels of the soft keys, then of the menu items")       \
     X(CallButtons, 97, 1, "call screen buttons")                                                             \
     X(ClockLarge, 98, 1, "large clock")                                                                      \
     X(ClockSmall, 99, 1, "small clock")

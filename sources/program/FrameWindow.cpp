@@ -354,8 +354,6 @@ void FrameWindow::Process(bool paint)
             else if (TapiLine::IsCallInProgress(true))
                 CheckCallStarted();
         }
-        if (PhoneWindow* phone = *PhoneWindow::Instance())
-            phone->Process();
         if (PhoneDialog* dialog = *PhoneDialog::Instance())
             dialog->Process();
         if (IncomingCallWindow* incoming = *IncomingCallWindow::Instance())
@@ -851,6 +849,12 @@ void FrameWindow::ApplyModeRefresh()
     modeRefreshPending_ = false;
     SetDisplayMode(mode_);
     Invalidate();
+}
+
+void FrameWindow::HideProgram()
+{
+    DestroyTimer(autohideTimer_);
+    HideWindow();
 }
 
 void FrameWindow::HideWindow()

@@ -97,7 +97,7 @@ public:
     static constexpr int kCallButtonPage = 4;
     // Brings the program forward on a tab page (MainPagesWindow::Tab), or
     // with kCallButtonPage as the call button asks.
-    void ActivateApp(int page);
+    void ActivateApp(int page) override;
     void SetDisplayMode(DisplayMode mode);
 
     // How soon the next processing pass runs: at once, or after the slow
@@ -146,6 +146,8 @@ public:
     HINSTANCE appInstance() const override;
     HWND keyWindow() const override { return window_; }
     bool callInProgress() const override { return inCall_; }
+    bool multiCallState() const override { return IsMultiCallState(); }
+    void HideProgram() override;
     bool inCallDisplay() const override;
     void LockApplication() override;
     void UnlockApplication() override;

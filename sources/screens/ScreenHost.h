@@ -13,6 +13,15 @@ public:
     virtual void RequestModeRefresh() = 0;
     // The calls a page served are over: the frame leaves its in-call display.
     virtual void OnCallsEnded() = 0;
+    // The frame follows a call: its calls-active flag.
+    virtual bool callInProgress() const = 0;
+    // The in-call page shows several calls, or one of several on the line.
+    virtual bool multiCallState() const = 0;
+    // Brings the program forward on a tab page, or on the in-call screen.
+    virtual void ActivateApp(int page) = 0;
+    // The program leaves the screen and keeps running: the autohide timer
+    // stops and the main window hides.
+    virtual void HideProgram() = 0;
 
     // A timer of the frame's window that the frame's pass hands to the
     // screens; 0 when it could not be made.

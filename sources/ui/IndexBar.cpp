@@ -80,6 +80,12 @@ IndexBar::IndexBar(SettingsStore& fonts, IndexBarListener* listener, int id)
     padding_ = GetScreenMetrics().shorterSide < kSmallDisplaySide ? 3 : 6;
 }
 
+int IndexBar::GetWidth() const
+{
+    const Skin* appSkin = SkinElement::skin();
+    return padding_ + (appSkin ? int(appSkin->GetImageWidth(SkinImageId::IndexStripFirst + 1)) : 0);
+}
+
 void IndexBar::SetEntries(std::vector<IndexEntry> entries)
 {
     if (pressed_)

@@ -57,6 +57,8 @@ public:
     // 0 for none.
     char16_t highlighted() const { return highlighted_; }
     int padding() const { return padding_; }
+    // What the bar takes beside a list: its padding and the strip's width.
+    int GetWidth() const;
     bool pressed() const { return pressed_; }
 
     void OnResize(int width, int height) override;

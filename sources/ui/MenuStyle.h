@@ -1,6 +1,7 @@
 // The two style tables every menu bar draws from: one for the bar and its soft
 // keys, one for the popup and its sub-items. Each holds skin ids (and the font
-// slot of the labels) in the same layout; the screens install the values with
+// slot of the labels) in the same layout, the order of the slots below, in
+// which the screens' tables list them; the screens install the values with
 // the skin, and until then every id is -1, which no skin has.
 #pragma once
 
@@ -15,13 +16,16 @@ enum class MenuStyleSlot : size_t {
     // landscape side mode), the end image at the bottom (right), the middle
     // one between them.
     PortraitStart,
-    PortraitEnd,
+    // A mask and a label colour set for each background and for the disabled
+    // image.
+    Mask,
     PortraitMiddle,
-    LandscapeStart,
-    LandscapeEnd,
-    LandscapeMiddle,
     // Its size is the size of a cell.
     Cell,
+    MaskA,
+    MaskB,
+    LandscapeMiddle,
+    MaskDisabled,
     // Its size is the size of the label under the image band.
     LabelBox,
     // Its height is the height of the band the item's image takes.
@@ -34,20 +38,19 @@ enum class MenuStyleSlot : size_t {
     ToggleOn,
     ToggleOffSecond,
     ToggleOnSecond,
-    // A mask and a label colour set for each background and for the disabled
-    // image.
-    Mask,
-    MaskA,
-    MaskB,
-    MaskDisabled,
+    PortraitEnd,
+    LandscapeStart,
+    LandscapeEnd,
+    // Read by no bar.
+    Unused,
     Colours,
     ColoursA,
     ColoursB,
     ColoursDisabled,
 };
 
-// One slot more than the bar reads: the screens' tables have 26.
 inline constexpr size_t kMenuStyleSize = 26;
+static_assert(size_t(MenuStyleSlot::ColoursDisabled) + 1 == kMenuStyleSize);
 
 class MenuStyle {
 public:

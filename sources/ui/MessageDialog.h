@@ -49,6 +49,10 @@ public:
     // The id of the tapped button; 0 until then.
     int result() const { return result_; }
     void SetResult(int result) { result_ = result; }
+    // What the owner asked the question for, so that it knows what to do
+    // with the answer; 0 unless set.
+    int requestCode() const { return requestCode_; }
+    void SetRequestCode(int code) { requestCode_ = code; }
     const std::u16string& caption() const { return caption_; }
     const std::u16string& text() const { return text_; }
     int32_t progress() const { return progress_.load(); }
@@ -74,6 +78,7 @@ private:
     MessageDialogStyle style_;
     int buttonSet_ = 0;
     int result_ = 0;
+    int requestCode_ = 0;
     std::u16string caption_;
     std::u16string text_;
     std::atomic<int32_t> progress_ = 0;

@@ -118,9 +118,10 @@ TEST_F(CallScreenLinkTest, ACallFromTheNetworkBringsTheInCallPageToTheScreen)
     ASSERT_TRUE(SetPhoneShellReplaced(true, true)) << "the phone application's windows are taken";
     frame_->ActivateApp(0);
     PaintAll();
+    // Inside the favourites list, which is empty.
     const int x = width_ / 2;
-    const int y = 10;
-    EXPECT_EQ(ShotPixel(x, y), TestSkinColor(SkinColorId::PageBackground).To565());
+    const int y = height_ / 2;
+    EXPECT_EQ(ShotPixel(x, y), TestSkinPixel565(SkinImageId::ListTexture));
 
     ASSERT_EQ(Devicectl({"call", "in", "5550100"}).first, 0);
     ASSERT_TRUE(AwaitCallIn(CallState::Offering)) << "the call reaches the line";

@@ -81,7 +81,8 @@ TEST_F(PaintTest, ThePageOfTheModeAndTheShownVolumeBarReachTheBackBufferAndTheSc
         const int barY = (bar.top + bar.bottom) / 2;
         const uint16_t segment = TestSkinPixel565(SkinImageId::VolumeSegments);
         const uint16_t page = Colour(each.page);
-        for (const auto& [x, y] : {std::pair{1, 1}, std::pair{kWidth - 2, kHeight - 2}}) {
+        // Between the call strip at the top and the tab bar at the bottom.
+        for (const auto& [x, y] : {std::pair{1, kHeight / 2}, std::pair{kWidth - 2, kHeight / 2}}) {
             EXPECT_EQ(BackPixel(x, y), page) << x << "," << y;
             EXPECT_EQ(ScreenPixel(x, y), page) << x << "," << y;
         }

@@ -23,6 +23,13 @@ protected:
         ApplicationLockGuard guard;
         frame().Paint(true);
     }
+    // Frees at once what a paint decoded, which the passes would free a
+    // few images at a time while they keep running.
+    void FreeDecodedImages()
+    {
+        while (!skin_.releaseQueue().empty())
+            skin_.TrimImageCache();
+    }
 };
 
 // Counts its passes and tries to run a pass of its own from inside one.
@@ -50,6 +57,7 @@ TEST_F(ProcessingTest, IdlePassesSlowTheTimerDownThenStopItAndARedrawStartsItFas
     // The first pass paints what Init asked for: work, which restarts the
     // idle time.
     Run(1);
+    FreeDecodedImages();
     Run(FrameWindow::kIdleLimitMs);
     EXPECT_EQ(ProcessingPeriod(), FrameWindow::kFastPeriodMs) << "not idle long enough";
     Run(1);
@@ -99,6 +107,7 @@ TEST_F(ProcessingTest, StoppingHidesOnlyAnUnfocusedInactiveFrameBehindTheDesktop
         frame().OnActivate(each.active);
         frame().SetProcessing(true, FrameWindow::Pace::Fast);
         Run(FrameWindow::kIdleLimitMs + 1);
+        FreeDecodedImages();
         Run(FrameWindow::kIdleLimitMs + 1);
         ASSERT_EQ(frame().processingTimer(), 0u);
         EXPECT_EQ(IsWindowVisible(frame().window()) == FALSE, each.hidden);

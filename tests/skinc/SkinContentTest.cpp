@@ -121,7 +121,7 @@ TEST_F(SkinCompilerTest, ReadsPngThroughTheImagingWithoutTheWhiteItIsDrawnOver)
     WriteSourceBytes("art/rgba.png",
                      MakePng(Pixels::Of(3, 1, {0x80336699, 0x00FFFFFF, 0xFF00FF00}), PngKind::Rgba));
     WriteManifest("image 103 ListTexture art/rgb.png\n"
-                  "image 300 - art/rgba.png\n");
+                  "image 360 - art/rgba.png\n");
     ASSERT_TRUE(Compile()) << Messages();
     const std::string skin = Skin();
 
@@ -138,7 +138,7 @@ TEST_F(SkinCompilerTest, ReadsPngThroughTheImagingWithoutTheWhiteItIsDrawnOver)
     EXPECT_EQ(word(0, 3), To565(0xFF708090));
     EXPECT_EQ(word(3, 3), To565(0xFFA0B0C0));
 
-    const Image rgba = ReadImage(U32(skin, kOffsets + 300 * 4));
+    const Image rgba = ReadImage(U32(skin, kOffsets + 360 * 4));
     ASSERT_EQ(rgba.width(), 3u);
     EXPECT_TRUE(Near(rgba.Pixel(0, 0), 0x80336699, 2)) << std::hex << rgba.Pixel(0, 0);
     EXPECT_EQ(rgba.Pixel(1, 0) >> 24, 0u);

@@ -105,9 +105,27 @@ void PhoneDialog::Process()
 
 void PhoneDialog::OnTimer(uint32_t) {}
 
+void PhoneDialog::StopEndedTimer()
+{
+    if (ScreenHost* host = *ScreenHost::Instance())
+        host->DestroyTimer(endedTimer_);
+}
+
 void PhoneDialog::Activate(bool) {}
 
 void PhoneDialog::OnAudioStateChanged(uint32_t, uint32_t) {}
+
+std::u16string PhoneDialog::GetTitleText() const
+{
+    switch (callMode_) {
+    case CallMode::Incoming:
+        return GetLanguageString(StringId::IncomingCallTitle);
+    case CallMode::InCall:
+        return lines_.empty() ? std::u16string() : lines_.front();
+    default:
+        return {};
+    }
+}
 
 void PhoneDialog::Draw(Surface& surface, int x, int y)
 {

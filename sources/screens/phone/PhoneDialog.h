@@ -27,11 +27,19 @@ public:
     bool drawsOwnWindow() const { return ownWindow_; }
     // What the page shows, one line per call.
     const std::vector<std::u16string>& lines() const { return lines_; }
+    // What the call strip of the pages says of the calls: the incoming-call
+    // title while a call is offered, the first call's line during calls,
+    // else nothing.
+    std::u16string GetTitleText() const;
 
     // Takes the call-list lock.
     void Process() override;
     // Every frame timer the frame does not own.
     void OnTimer(uint32_t id);
+    // The timer that closes the page a while after the calls ended. Nothing
+    // starts it yet.
+    bool endedTimerRunning() const { return endedTimer_ != 0; }
+    void StopEndedTimer();
     // The main window's activation changed while a call is up.
     void Activate(bool active);
     // The loudspeaker (kind 2) or Bluetooth audio (kind 1) changed; may come
@@ -41,6 +49,7 @@ public:
     void Draw(Surface& surface, int x, int y) override;
 
 private:
+    UINT_PTR endedTimer_ = 0;
     CallMode callMode_ = CallMode::Hidden;
     bool ownWindow_ = false;
     std::vector<std::u16string> lines_;

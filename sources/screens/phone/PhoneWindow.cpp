@@ -1,7 +1,6 @@
 #include "screens/phone/PhoneWindow.h"
 
 #include "app/AppSettings.h"
-#include "app/LanguageTable.h"
 #include "app/Log.h"
 #include "app/Resources.h"
 #include "app/TickCounter.h"
@@ -10,12 +9,18 @@
 #include "phone/MissedCallNotifier.h"
 #include "phone/PhoneControl.h"
 #include "phone/VolumeControl.h"
-#include "platform/gdi/text.h"
 #include "platform/kernel/ProcessState.h"
 #include "screens/ScreenHost.h"
+#include "screens/phone/CallLogPage.h"
+#include "screens/phone/ContactsPage.h"
+#include "screens/phone/FavouritesPage.h"
 #include "screens/phone/MainPagesWindow.h"
 #include "screens/phone/ScreenDrawing.h"
 #include "ui/Surface.h"
+
+#include <initializer_list>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -24,9 +29,11 @@ platform::ProcessState::Holder g_lastDialTickReset([] { g_lastDialTick = 0; });
 
 } // namespace
 
-PhoneWindow::PhoneWindow() : SkinElement(kElementId), InstanceSlot(this)
+PhoneWindow::PhoneWindow() : ContainerPanel(kElementId), InstanceSlot(this)
 {
-    pages_ = AddChild(std::make_unique<MainPagesWindow>());
+    auto pages = std::make_unique<MainPagesWindow>();
+    pages_ = pages.get();
+    PushPage(std::move(pages));
     // Taken once: a changed setting counts from the next start.
     const AppSettings& settings = AppSettings::Instance();
     MessageWriter::SetSenderLookup(settings.GetSmsFixPhoneCounter(), settings.GetSmsFix());
@@ -53,7 +60,12 @@ uint32_t PhoneWindow::LastDialTick()
 void PhoneWindow::ShowPage(int page)
 {
     try {
+        PopPage(Animation::Off);
         pages_->ShowPage(page);
+        // The dial pad keeps what it shows.
+        for (TabPageListener* listener : std::initializer_list<TabPageListener*>{
+                 &pages_->favouritesPage(), &pages_->callLogPage(), &pages_->contactsPage()})
+            listener->Reset();
     } catch (...) {
         WriteLogWarning(u"PW: AA");
     }
@@ -76,8 +88,6 @@ bool PhoneWindow::Dial(const std::u16string& number, SkinElement*)
         return false;
     }
 }
-
-void PhoneWindow::Process() {}
 
 bool PhoneWindow::Notify(NotifyCode code)
 {
@@ -107,11 +117,5 @@ void PhoneWindow::OnShow(bool shown)
 void PhoneWindow::Draw(Surface& surface, int x, int y)
 {
     surface.FillRect(x, y, width(), height(), ElementSkinColor(SkinColorId::PageBackground));
-    const int tab = pages_->currentTab();
-    if (tab == MainPagesWindow::kNoTab)
-        return;
-    const RECT upperHalf{x, y, x + width(), y + height() / 2};
-    DrawSurfaceText(surface, GetLanguageString(StringId::TabNameFirst + tab), upperHalf,
-                    ElementSkinColor(SkinColorId::PageText),
-                    DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
+    ContainerPanel::Draw(surface, x, y);
 }

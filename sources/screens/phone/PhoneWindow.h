@@ -1,21 +1,20 @@
-// The frame's page for everything that is not a call (element id 0): it holds
-// the main pages, dials for every screen and, on every pass, runs the
-// start-up prompts. Made, it hands the sender-lookup settings to the
-// messaging. For now it draws the page background with the shown tab's name
-// over it. The prompts, the messaging log-on and the options it applies when
-// notified, beyond the news timer (the reminders), come with the screens and
-// services that build them.
+// The frame's page for everything that is not a call (element id 0): a stack
+// of pages whose bottom page is the main pages, on which other screens are
+// pushed; it also dials for every screen. Made, it hands the sender-lookup
+// settings to the messaging. The start-up prompts and the options it applies
+// when notified, beyond the news timer (the reminders), come with the
+// screens and services that build them.
 #pragma once
 
 #include "app/InstanceSlot.h"
-#include "ui/SkinElement.h"
+#include "ui/ContainerPanel.h"
 
 #include <cstdint>
 #include <string>
 
 class MainPagesWindow;
 
-class PhoneWindow : public SkinElement, public InstanceSlot<PhoneWindow> {
+class PhoneWindow : public ContainerPanel, public InstanceSlot<PhoneWindow> {
 public:
     static constexpr int kElementId = 0;
     // How often the news are fetched while the news option is on: 4 hours.
@@ -32,21 +31,21 @@ public:
     // The program's millisecond counter at the last dial; 0 before one.
     static uint32_t LastDialTick();
 
-    // Page 0 to 3 shows that tab page; 4 keeps the page that shows.
+    // Back to the pages: a page pushed over them goes, the tab shows (4 keeps
+    // the tab that shows) and the list pages return to their first row.
     void ShowPage(int page);
     // Reduces the number to its dialable characters and places the call.
     // False when nothing is left to dial or the call was not placed; a reply
     // text from a service code also gives false. owner is the screen that
     // is to show such a reply, once the message dialog exists.
     bool Dial(const std::u16string& number, SkinElement* owner);
-    // The work of every frame pass.
-    void Process() override;
     // Applies the options each time, then passes the code on: the frame's
     // news timer runs while the news setting (flag 29) is on.
     bool Notify(NotifyCode code) override;
     // Takes the volume keys as it shows and gives them back as it hides.
     void OnShow(bool shown) override;
-
+    // The page background under the pages, which leave parts of it open
+    // before a tab is chosen.
     void Draw(Surface& surface, int x, int y) override;
 
 private:

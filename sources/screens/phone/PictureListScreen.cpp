@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -123,6 +124,13 @@ PictureListScreen::TapPart PictureListScreen::tapPart()
     return Shared().part;
 }
 
+void PictureListScreen::ClearPendingTap()
+{
+    SharedState& shared = Shared();
+    shared.part = TapPart::None;
+    shared.tapTime = 0;
+}
+
 bool PictureListScreen::isTapShown()
 {
     return Shared().shown;
@@ -163,7 +171,7 @@ void PictureListScreen::OnItemTap(int index, int x, int yInItem)
         }
         TapPart part = x > width() - item->height ? TapPart::Picture : TapPart::Text;
         const MainPagesWindow* pages = *MainPagesWindow::Instance();
-        if (pages && pages->pickMode())
+        if (pages && pages->inCallKeypadMode())
             part = TapPart::None;
         if (part == TapPart::Text && settings_.GetFlag(kFlagDoubleTapText)) {
             if (now - shared.lastTextTap > kDoubleTapMs)
@@ -218,15 +226,25 @@ void PictureListScreen::OnSelectionChanged()
     ListControl::OnSelectionChanged();
 }
 
-void PictureListScreen::OnTabSelected(bool)
+void PictureListScreen::OnTabChanged(bool)
 {
     SetSelection(0, Search::Forward, HeaderPull::On);
 }
 
-void PictureListScreen::OnPageShown()
+void PictureListScreen::Reset()
 {
     if (itemCount() > 0)
         SetSelection(0, Search::Forward, HeaderPull::On);
+}
+
+void PictureListScreen::SetHeader(bool shown, std::u16string text)
+{
+    if (shown == headerShown_ && text == headerText_)
+        return;
+    headerShown_ = shown;
+    headerText_ = std::move(text);
+    if (parent())
+        parent()->Invalidate();
 }
 
 void PictureListScreen::DrawRow(Surface& surface, int y, int index, int height, const Row& row)

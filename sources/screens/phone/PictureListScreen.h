@@ -5,15 +5,16 @@
 // on the selected row runs the page's action for the part on the next pass
 // and keeps that part highlighted for 300 ms. With settings flag 8 a text tap
 // acts only as the second of two within 400 ms. While the main pages window
-// picks a contact, taps on the selected row are ignored.
+// shows the dial pad over a call, taps on the selected row are ignored.
 //
-// It keeps the shared picture frame (the picture of rows without one), its
+// A page may show a header bar above its rows (the main pages window draws
+// it and reports taps on it). It keeps the shared picture frame (the picture of rows without one), its
 // fonts and the scroll bar's colour in step with the skin and the settings,
 // and paints the pages' rows with DrawRow.
 #pragma once
 
 #include "data/ContactsListener.h"
-#include "screens/phone/TabPage.h"
+#include "screens/phone/TabPageListener.h"
 #include "ui/ListControl.h"
 
 #include <array>
@@ -27,7 +28,7 @@ class MenuBar;
 class PicturePool;
 class SettingsStore;
 
-class PictureListScreen : public ListControl, public ContactsListener, public TabPage {
+class PictureListScreen : public ListControl, public ContactsListener, public TabPageListener {
 public:
     enum class TapPart { Text = 0, Picture = 1, None = 2 };
 
@@ -72,6 +73,8 @@ public:
     static const BitmapImage* SharedFrame();
     // The tap in progress on any picture list.
     static TapPart tapPart();
+    // Forgets a tap whose action has not run yet.
+    static void ClearPendingTap();
     static bool isTapShown();
 
     HFONT firstLineFont() const { return fonts_[0]; }
@@ -90,11 +93,17 @@ public:
     void OnItemTap(int index, int x, int yInItem) override;
     void OnSelectionChanged() override;
 
-    // Both select the first row; a page shown again does only when the list
-    // has rows.
-    void OnTabSelected(bool selected) override;
-    void OnPageShown() override;
+    // Both select the first row; a reset does only when the list has rows.
+    void OnTabChanged(bool visible) override;
+    void Reset() override;
 
+    // The header bar shows while the flag is set and the text is not empty.
+    bool headerShown() const { return headerShown_; }
+    const std::u16string& headerText() const { return headerText_; }
+    void SetHeader(bool shown, std::u16string text);
+
+    // The header bar was tapped.
+    virtual void OnHeaderTap() {}
     // The page's action for a tap on the selected row.
     virtual void OnItemAction(TapPart part) = 0;
 
@@ -109,5 +118,7 @@ private:
                   const Line& line);
 
     SettingsStore& settings_;
+    std::u16string headerText_;
+    bool headerShown_ = false;
     std::array<HFONT, 4> fonts_{};
 };

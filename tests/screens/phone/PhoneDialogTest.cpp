@@ -85,6 +85,13 @@ TEST_F(PhoneDialogTest, ProcessFollowsTheCallsAndClearsThemOnceEveryOneHasEnded)
             EXPECT_EQ(dialog_->callMode(), step.mode);
             EXPECT_EQ(dialog_->lines(), step.lines);
             EXPECT_EQ(Records(), step.records);
+            // What the call strip of the pages shows.
+            std::u16string title;
+            if (step.mode == Incoming)
+                title = u"Incoming call";
+            else if (step.mode == InCall)
+                title = step.lines.front();
+            EXPECT_EQ(dialog_->GetTitleText(), title);
         }
     }
     EXPECT_FALSE(dialog_->drawsOwnWindow());

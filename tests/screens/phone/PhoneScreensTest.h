@@ -64,7 +64,8 @@ protected:
                                             u"||700|Fav||\n||701|Call log of the phone||\n"
                                             u"||702|Contacts||\n||703|Dial pad page||\n"
                                             u"||800|Dialing||\n||801|Connected||\n||802|On hold||\n"
-                                            u"||803|Conference||\n||804|Call ended||\n||805|Busy||\n");
+                                            u"||803|Conference||\n||804|Call ended||\n||805|Busy||\n"
+                                            u"||807|Incoming call||\n");
         ASSERT_TRUE(LoadLanguageFile(u"\\lang\\1033.lng"));
 
         CreateDirectoryW(u"\\skins", nullptr);

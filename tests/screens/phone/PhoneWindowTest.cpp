@@ -34,66 +34,31 @@ TEST_F(PhoneWindowTest, TheSlotsHoldTheScreensWhileTheyLiveAndANewerOneKeepsItsS
     EXPECT_EQ(*PhoneDialog::Instance(), nullptr);
 }
 
-TEST_F(PhoneWindowTest, ShowPageDrawsTheNameOfTheShownTabCentredOverThePage)
-{
-    struct Case {
-        const char* name;
-        std::vector<int> pages;
-        // Empty: no name at all.
-        std::u16string text;
-    };
-    const Case cases[] = {
-        {.name = "no page shown yet", .pages = {}, .text = u""},
-        {.name = "favourites", .pages = {0}, .text = u"Fav"},
-        {.name = "call log after favourites", .pages = {0, 1}, .text = u"Call log of the phone"},
-        {.name = "contacts", .pages = {2}, .text = u"Contacts"},
-        {.name = "dial pad", .pages = {3}, .text = u"Dial pad page"},
-        {.name = "page 4 keeps the tab that shows", .pages = {1, 4}, .text = u"Call log of the phone"},
-        {.name = "pages beyond the tabs change nothing", .pages = {2, 5, -1}, .text = u"Contacts"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        PhoneWindow* window = Place(std::make_unique<PhoneWindow>());
-        for (int page : c.pages)
-            window->ShowPage(page);
-        Paint();
-        EXPECT_EQ(At(0, 0), TestSkinColor(SkinColorId::PageBackground).To565());
-        EXPECT_EQ(At(kWidth - 1, kHeight - 1), TestSkinColor(SkinColorId::PageBackground).To565());
-        const std::optional<InkBox> upper = Ink(0, kMiddle, SkinColorId::PageBackground);
-        if (c.text.empty())
-            EXPECT_FALSE(upper.has_value());
-        else
-            ExpectCentredText(upper, c.text);
-        EXPECT_FALSE(Ink(kMiddle, kHeight, SkinColorId::PageBackground).has_value())
-            << "nothing under the name";
-        root_->RemoveChild(window);
-    }
-}
-
-TEST_F(PhoneWindowTest, TheDialPadHoldsItsNumberAndShowsItUnderTheNameOnlyOnItsPage)
+TEST_F(PhoneWindowTest, TheDialPadHoldsItsNumberAndShowsItInItsLowerHalfOnlyOnItsPage)
 {
     PhoneWindow* window = Place(std::make_unique<PhoneWindow>());
     auto* dialPad = dynamic_cast<DialPadScreen*>(window->pages().FindChild(3));
     ASSERT_NE(dialPad, nullptr);
     EXPECT_EQ(dialPad, &window->pages().dialPad());
+    const int bottom = dialPad->rect().bottom;
+    ASSERT_GT(bottom, kMiddle);
 
     dialPad->SetNumber(u"0301234567");
     EXPECT_EQ(dialPad->number(), u"0301234567");
     window->ShowPage(MainPagesWindow::DialPad);
     Paint();
-    const std::optional<InkBox> number = Ink(kMiddle, kHeight, SkinColorId::PageBackground);
+    const std::optional<InkBox> number = Ink(kMiddle, bottom, SkinColorId::PageBackground);
     ExpectCentredText(number, u"0301234567");
-    ExpectCentredText(Ink(0, kMiddle, SkinColorId::PageBackground), u"Dial pad page");
+    EXPECT_FALSE(Ink(0, kMiddle, SkinColorId::PageBackground).has_value()) << "nothing above the number";
 
     window->ShowPage(MainPagesWindow::Contacts);
-    Paint();
-    EXPECT_FALSE(Ink(kMiddle, kHeight, SkinColorId::PageBackground).has_value());
+    EXPECT_EQ(dialPad->visibility(), Visibility::Hidden);
     EXPECT_EQ(dialPad->number(), u"0301234567") << "kept while another page shows";
 
     window->ShowPage(MainPagesWindow::DialPad);
     dialPad->SetNumber(u"1");
     Paint();
-    const std::optional<InkBox> shorter = Ink(kMiddle, kHeight, SkinColorId::PageBackground);
+    const std::optional<InkBox> shorter = Ink(kMiddle, bottom, SkinColorId::PageBackground);
     ASSERT_TRUE(shorter.has_value());
     EXPECT_LT(shorter->width(), number->width());
 }

@@ -254,10 +254,10 @@ TEST_F(PictureListScreenTest, TheMarkOfTheSelectedRowShowsWhichPartIsTapped)
     EXPECT_EQ(At(kWidth - 10, 40), TestSkinPixel565(SkinImageId::ListRow)) << "only the selected row";
 }
 
-TEST_F(PictureListScreenTest, WhileTheMainPagesPickAContactTapsOnTheSelectedRowAreIgnored)
+TEST_F(PictureListScreenTest, WhileTheDialPadStandsOverACallTapsOnTheSelectedRowAreIgnored)
 {
     auto pages = std::make_unique<MainPagesWindow>();
-    pages->SetPickMode(true);
+    pages->EnterInCallKeypadMode();
     Tap(0, 100);
     Tap(0, kWidth - 10);
     EXPECT_THAT(list_->actions, IsEmpty());
@@ -398,18 +398,18 @@ TEST_F(PictureListScreenTest, ASearchMatchIsDrawnInItsColourSetsOnAnOpaqueBackgr
     }
 }
 
-TEST_F(PictureListScreenTest, PageShownSelectsTheFirstRowOnlyWhenThereAreRowsAndTabSelectedAlways)
+TEST_F(PictureListScreenTest, AResetSelectsTheFirstRowOnlyWhenThereAreRowsAndATabChangeAlways)
 {
     list_->SetSelection(3, ListControl::Search::Forward, ListControl::HeaderPull::Off);
-    list_->OnPageShown();
+    list_->Reset();
     EXPECT_EQ(list_->selectedIndex(), 0);
     list_->SetSelection(3, ListControl::Search::Forward, ListControl::HeaderPull::Off);
-    list_->OnTabSelected(true);
+    list_->OnTabChanged(true);
     EXPECT_EQ(list_->selectedIndex(), 0);
 
     list_->SetItems({}, ListControl::OffsetReset::Reset, ListControl::HeaderReserve::Off);
-    list_->OnPageShown();
-    list_->OnTabSelected(true);
+    list_->Reset();
+    list_->OnTabChanged(true);
     EXPECT_EQ(list_->selectedIndex(), -1);
 }
 

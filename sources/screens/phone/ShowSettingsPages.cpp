@@ -1,0 +1,3 @@
+#include "screens/phone/ShowSettingsPages.h"
+
+void ShowSettingsPages(SkinElement&, SkinElement*) {}
