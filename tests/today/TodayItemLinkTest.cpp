@@ -31,8 +31,10 @@ constexpr WCHAR kItemKey[] = u"Software\\Microsoft\\Today\\Items\\\"Quillent Tol
 constexpr LRESULT kBarHeight = 64;
 constexpr LONG kCellWidth = 56;
 // The element kinds built of the default list, in its order: contacts,
-// messages, phone and dial pad.
-constexpr size_t kBuiltCells = 4;
+// messages, connection toggles, profile, phone and dial pad.
+constexpr size_t kBuiltCells = 6;
+constexpr size_t kContactsPlace = 0;
+constexpr size_t kDialPadPlace = 5;
 
 DWORD ReadDword(HKEY root, LPCWSTR path, LPCWSTR name)
 {
@@ -193,7 +195,7 @@ TEST_F(TodayItemLinkTest, TheContactsButtonBringsTheRunningProgramForward)
     StartProgram();
     ASSERT_TRUE(AwaitItem());
     ASSERT_FALSE(ProgramInFront()) << "started hidden";
-    TapCell(0, kBuiltCells);
+    TapCell(kContactsPlace, kBuiltCells);
     EXPECT_TRUE(AwaitCondition(ProgramInFront));
 }
 
@@ -205,7 +207,7 @@ TEST_F(TodayItemLinkTest, TheDialPadButtonStartsTheProgramThatIsNotRunning)
     ASSERT_EQ(AwaitObject(program_), WAIT_OBJECT_0);
     CloseHandle(std::exchange(program_, HANDLE(0)));
 
-    TapCell(3, kBuiltCells);
+    TapCell(kDialPadPlace, kBuiltCells);
     // The program comes from "sAppPath"; the item gives it its waits on the
     // device's clock.
     ASSERT_TRUE(AwaitCondition([] { return FindWindowW(u"QLTolvar", u"Tolvar") != 0; }));

@@ -68,7 +68,8 @@ protected:
     void SetUp() override
     {
         DeviceTest::SetUp();
-        WriteUtf16File(u"\\lang\\1033.lng", u"||614|Back to the call||\n||700|Fav||\n||701|Calls||\n"
+        WriteUtf16File(u"\\lang\\1033.lng", u"||151|Others||\n||152|All||\n||153|Callers||\n"
+                                            u"||614|Back to the call||\n||700|Fav||\n||701|Calls||\n"
                                             u"||702|Contacts||\n||703|Dial||\n||807|Incoming||\n");
         ASSERT_TRUE(LoadLanguageFile(u"\\lang\\1033.lng"));
         AdvanceClock(1000);

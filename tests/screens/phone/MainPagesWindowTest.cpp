@@ -328,13 +328,9 @@ TEST_F(MainPagesWindowTest, TheContactsPageNamesTheBuiltInCategoriesWhenShownOrR
         for (const BuiltIn which : {BuiltIn::First, BuiltIn::Second, BuiltIn::Third})
             CategoryDatabase::BuiltInRecord(which).name.clear();
         pages_->contactsPage().Notify(code);
-        EXPECT_EQ(CategoryDatabase::BuiltInRecord(BuiltIn::First).name,
-                  GetLanguageString(StringId::CategoryAll));
-        EXPECT_EQ(CategoryDatabase::BuiltInRecord(BuiltIn::Second).name,
-                  GetLanguageString(StringId::CategoryUnknown));
-        EXPECT_EQ(CategoryDatabase::BuiltInRecord(BuiltIn::Third).name,
-                  GetLanguageString(StringId::CategoryNoContact));
-        EXPECT_FALSE(CategoryDatabase::BuiltInRecord(BuiltIn::Third).name.empty());
+        EXPECT_EQ(CategoryDatabase::BuiltInRecord(BuiltIn::First).name, u"All");
+        EXPECT_EQ(CategoryDatabase::BuiltInRecord(BuiltIn::Second).name, u"Others");
+        EXPECT_EQ(CategoryDatabase::BuiltInRecord(BuiltIn::Third).name, u"Callers");
     }
 }
 
