@@ -89,6 +89,23 @@ void DbChangeListener::QueueChange(DbChangeKind kind, CEOID oid)
     changes_.push_back({kind, oid});
 }
 
+void DbChangeListener::QueueRecordChange(const CENOTIFICATION& notification)
+{
+    switch (notification.uType) {
+    case DB_CEOID_CREATED:
+        QueueChange(DbChangeKind::Created, notification.oid);
+        break;
+    case DB_CEOID_CHANGED:
+        QueueChange(DbChangeKind::Changed, notification.oid);
+        break;
+    case DB_CEOID_RECORD_DELETED:
+        QueueChange(DbChangeKind::Deleted, notification.oid);
+        break;
+    default:
+        break;
+    }
+}
+
 void DbChangeListener::FreeAfterPass(CENOTIFYREQUEST& request)
 {
     g_claimedRequest = &request;

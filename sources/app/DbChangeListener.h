@@ -55,6 +55,9 @@ public:
 
 protected:
     void QueueChange(DbChangeKind kind, CEOID oid);
+    // Queues a record's creation, change or deletion as its kind; other
+    // reports queue nothing.
+    void QueueRecordChange(const CENOTIFICATION& notification);
     // Frees the report being passed round, with the request its database was
     // opened with, once every listener has read it: the listener whose
     // database it concerns owns it, but the others still look at it.

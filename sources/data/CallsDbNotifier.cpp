@@ -60,16 +60,7 @@ void CallsDbNotifier::OnNotification(const CENOTIFICATION& notification)
     try {
         if (database_ == INVALID_HANDLE_VALUE || notification.oidParent != CallLogDatabase::GetCallLogId())
             return;
-        switch (notification.uType) {
-        case DB_CEOID_CREATED:
-            QueueChange(DbChangeKind::Created, notification.oid);
-            break;
-        case DB_CEOID_RECORD_DELETED:
-            QueueChange(DbChangeKind::Deleted, notification.oid);
-            break;
-        default:
-            break;
-        }
+        QueueRecordChange(notification);
         FreeAfterPass(request_);
     } catch (...) {
         WriteLogWarning(u"Calls DB notifier: on");

@@ -52,19 +52,7 @@ void CategoriesDbNotifier::OnNotification(const CENOTIFICATION& notification)
         if (database_ == INVALID_HANDLE_VALUE ||
             notification.oidParent != CategoryDatabase::CategoriesDatabaseId())
             return;
-        switch (notification.uType) {
-        case DB_CEOID_CREATED:
-            QueueChange(DbChangeKind::Created, notification.oid);
-            break;
-        case DB_CEOID_CHANGED:
-            QueueChange(DbChangeKind::Changed, notification.oid);
-            break;
-        case DB_CEOID_RECORD_DELETED:
-            QueueChange(DbChangeKind::Deleted, notification.oid);
-            break;
-        default:
-            break;
-        }
+        QueueRecordChange(notification);
         FreeAfterPass(request_);
     } catch (...) {
         WriteLogWarning(u"Categories DB notifier: on");

@@ -85,19 +85,7 @@ void ContactsDbNotifier::OnNotification(const CENOTIFICATION& notification)
         if (database_ == INVALID_HANDLE_VALUE || !ContactsDatabase::FindContactsDatabase(false) ||
             notification.oidParent != ContactsDatabase::ContactsDatabaseId())
             return;
-        switch (notification.uType) {
-        case DB_CEOID_CREATED:
-            QueueChange(DbChangeKind::Created, notification.oid);
-            break;
-        case DB_CEOID_CHANGED:
-            QueueChange(DbChangeKind::Changed, notification.oid);
-            break;
-        case DB_CEOID_RECORD_DELETED:
-            QueueChange(DbChangeKind::Deleted, notification.oid);
-            break;
-        default:
-            break;
-        }
+        QueueRecordChange(notification);
         FreeAfterPass(request_);
     } catch (...) {
         WriteLogWarning(u"Contacts DB notifier: on");
