@@ -38,47 +38,22 @@ std::vector<uint8_t> PimServer::Answer(DWORD caller, wire::WireReader& request)
 
 DWORD PimServer::Watch(DWORD caller, DWORD watch, CEOID database)
 {
-    if (caller == 0)
-        return ERROR_NOT_SUPPORTED;
-    std::lock_guard guard(mutex_);
-    if (watches_.contains({caller, watch}))
-        return ERROR_ALREADY_EXISTS;
-    const DWORD number = nextWatch_++;
-    const DWORD status =
-        volume_.Watch(number, database, [push = push_, caller, watch](const PimChange& change) {
+    return watches_.Add(caller, watch, [&](DWORD number) {
+        return volume_.Watch(number, database, [push = push_, caller, watch](const PimChange& change) {
             push(caller, wire::PimChangePush(watch, change));
         });
-    if (status == ERROR_SUCCESS)
-        watches_.emplace(std::pair(caller, watch), number);
-    return status;
+    });
 }
 
 DWORD PimServer::Unwatch(DWORD caller, DWORD watch)
 {
-    DWORD number = 0;
-    {
-        std::lock_guard guard(mutex_);
-        const auto found = watches_.find({caller, watch});
-        if (found == watches_.end())
-            return ERROR_FILE_NOT_FOUND;
-        number = found->second;
-        watches_.erase(found);
-    }
-    return volume_.Unwatch(number);
+    const auto number = watches_.Remove(caller, watch);
+    return number ? volume_.Unwatch(*number) : ERROR_FILE_NOT_FOUND;
 }
 
 void PimServer::ProcessLeft(DWORD processId)
 {
-    std::vector<DWORD> ended;
-    {
-        std::lock_guard guard(mutex_);
-        for (auto it = watches_.lower_bound({processId, 0});
-             it != watches_.end() && it->first.first == processId;) {
-            ended.push_back(it->second);
-            it = watches_.erase(it);
-        }
-    }
-    for (const DWORD number : ended)
+    for (const DWORD number : watches_.RemoveProcess(processId))
         volume_.Unwatch(number);
 }
 

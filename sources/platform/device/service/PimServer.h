@@ -6,14 +6,12 @@
 #pragma once
 
 #include "platform/device/local/LocalPim.h"
+#include "platform/device/service/ProcessWatches.h"
 #include "platform/device/service/ServerService.h"
 #include "platform/device/wire/ServiceCalls.h"
 
 #include <filesystem>
 #include <functional>
-#include <map>
-#include <mutex>
-#include <utility>
 
 namespace platform {
 
@@ -33,10 +31,7 @@ private:
 
     LocalPim volume_;
     const PushFunction push_;
-    std::mutex mutex_;
-    // The volume's watch number for each process's watch.
-    std::map<std::pair<DWORD, DWORD>, DWORD> watches_;
-    DWORD nextWatch_ = 1;
+    ProcessWatches watches_;
     wire::CallTable calls_;
 };
 

@@ -23,46 +23,22 @@ std::vector<uint8_t> SimServer::Answer(DWORD caller, wire::WireReader& request)
 
 DWORD SimServer::Watch(DWORD caller, DWORD watch)
 {
-    if (caller == 0)
-        return ERROR_NOT_SUPPORTED;
-    std::lock_guard guard(mutex_);
-    if (watches_.contains({caller, watch}))
-        return ERROR_ALREADY_EXISTS;
-    const DWORD number = nextWatch_++;
-    const DWORD status = card_.Watch(number, [push = push_, caller, watch](const SimChange& change) {
-        push(caller, wire::SimChangePush(watch, change));
+    return watches_.Add(caller, watch, [&](DWORD number) {
+        return card_.Watch(number, [push = push_, caller, watch](const SimChange& change) {
+            push(caller, wire::SimChangePush(watch, change));
+        });
     });
-    if (status == ERROR_SUCCESS)
-        watches_.emplace(std::pair(caller, watch), number);
-    return status;
 }
 
 DWORD SimServer::Unwatch(DWORD caller, DWORD watch)
 {
-    DWORD number = 0;
-    {
-        std::lock_guard guard(mutex_);
-        const auto found = watches_.find({caller, watch});
-        if (found == watches_.end())
-            return ERROR_FILE_NOT_FOUND;
-        number = found->second;
-        watches_.erase(found);
-    }
-    return card_.Unwatch(number);
+    const auto number = watches_.Remove(caller, watch);
+    return number ? card_.Unwatch(*number) : ERROR_FILE_NOT_FOUND;
 }
 
 void SimServer::ProcessLeft(DWORD processId)
 {
-    std::vector<DWORD> ended;
-    {
-        std::lock_guard guard(mutex_);
-        for (auto it = watches_.lower_bound({processId, 0});
-             it != watches_.end() && it->first.first == processId;) {
-            ended.push_back(it->second);
-            it = watches_.erase(it);
-        }
-    }
-    for (const DWORD number : ended)
+    for (const DWORD number : watches_.RemoveProcess(processId))
         card_.Unwatch(number);
 }
 

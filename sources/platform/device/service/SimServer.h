@@ -6,14 +6,12 @@
 #pragma once
 
 #include "platform/device/local/LocalSim.h"
+#include "platform/device/service/ProcessWatches.h"
 #include "platform/device/service/ServerService.h"
 #include "platform/device/wire/ServiceCalls.h"
 
 #include <filesystem>
 #include <functional>
-#include <map>
-#include <mutex>
-#include <utility>
 
 namespace platform {
 
@@ -33,10 +31,7 @@ private:
 
     LocalSim card_;
     const PushFunction push_;
-    std::mutex mutex_;
-    // The card's watch number for each process's watch.
-    std::map<std::pair<DWORD, DWORD>, DWORD> watches_;
-    DWORD nextWatch_ = 1;
+    ProcessWatches watches_;
     wire::CallTable calls_;
 };
 
