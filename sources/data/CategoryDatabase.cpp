@@ -156,23 +156,16 @@ bool Init(std::u16string_view dataFolder, ProgressTracker* progress)
 {
     Reset();
     g_noFile = false;
-    bool stepOpen = false;
     std::u16string loaded;
     try {
         SetPaths(dataFolder);
         CreateFolderTree(g_pictureFolder, FolderCreation::WithParents);
-        if (progress) {
-            progress->BeginStep(ProgressStep(2));
-            stepOpen = true;
-        }
+        ProgressStepScope step(progress, ProgressStep(2));
         ReadStoreCategories(progress);
         loaded = FileExists(g_file) || !FileExists(g_companion) ? g_file : g_companion;
         if (!Load(loaded, progress))
             throw FileReadError();
-        if (progress) {
-            stepOpen = false;
-            progress->EndStep();
-        }
+        step.End();
         SetBuiltInNames();
         g_map[kFirstBuiltInKey] = &BuiltInRecord(BuiltIn::First);
         g_map[kSecondBuiltInKey] = &BuiltInRecord(BuiltIn::Second);
@@ -183,11 +176,6 @@ bool Init(std::u16string_view dataFolder, ProgressTracker* progress)
         return true;
     } catch (...) {
         WriteLogWarning(u"Category: IN error.");
-        try {
-            if (stepOpen)
-                progress->EndStep();
-        } catch (...) {
-        }
         // The file that failed, so that the next start reads the other one
         // rather than failing on this one again.
         if (!loaded.empty() && FileExists(loaded))

@@ -115,34 +115,22 @@ const std::u16string& CompanionPath()
 bool Init(std::u16string_view dataFolder, ProgressTracker* progress)
 {
     Clear();
-    bool stepOpen = false;
     std::u16string loaded;
     try {
         SetPaths(dataFolder);
         CreateFolderTree(g_pictureFolder, FolderCreation::WithParents);
-        if (progress) {
-            progress->BeginStep(ProgressStep(1));
-            stepOpen = true;
-        }
+        ProgressStepScope step(progress, ProgressStep(1));
         loaded = FileExists(g_file) ? g_file : g_companion;
         if (!Load(loaded, progress))
             throw FileReadError();
         RebuildFromContacts();
         PurgeEmpty();
-        if (progress) {
-            stepOpen = false;
-            progress->EndStep();
-        }
+        step.End();
         g_ready.store(true, std::memory_order_release);
         Save();
         return true;
     } catch (...) {
         WriteLogWarning(u"Company: In error.");
-        try {
-            if (stepOpen)
-                progress->EndStep();
-        } catch (...) {
-        }
         // The file that failed, so that the next start reads the other one
         // rather than failing on this one again.
         if (!loaded.empty() && FileExists(loaded))

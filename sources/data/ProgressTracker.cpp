@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -70,4 +71,24 @@ DWORD ProgressTracker::Value() const
         scale = DWORD(uint64_t(WeightOf(step, step.done)) * scale / kPercent);
     }
     return value;
+}
+
+ProgressStepScope::ProgressStepScope(ProgressTracker* tracker, const ProgressStep& step) : tracker_(tracker)
+{
+    if (tracker_)
+        tracker_->BeginStep(step);
+}
+
+ProgressStepScope::~ProgressStepScope()
+{
+    try {
+        End();
+    } catch (...) {
+    }
+}
+
+void ProgressStepScope::End()
+{
+    if (ProgressTracker* tracker = std::exchange(tracker_, nullptr))
+        tracker->EndStep();
 }

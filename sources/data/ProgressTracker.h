@@ -40,3 +40,19 @@ private:
     // Outermost first.
     std::vector<ProgressStep> steps_;
 };
+
+// A step of an optional tracker that is ended when the scope is left early
+// too, so a failed job does not leave its level open under the later ones.
+class ProgressStepScope {
+public:
+    ProgressStepScope(ProgressTracker* tracker, const ProgressStep& step);
+    ~ProgressStepScope();
+    ProgressStepScope(const ProgressStepScope&) = delete;
+    ProgressStepScope& operator=(const ProgressStepScope&) = delete;
+
+    // Ends the step now; the scope then ends nothing.
+    void End();
+
+private:
+    ProgressTracker* tracker_;
+};

@@ -137,3 +137,27 @@ TEST(ProgressTrackerTest, WithoutAnOpenStepOnlyFinishingIsReported)
     tracker.EndStep();
     EXPECT_THAT(tracker.Take(), ElementsAre(Finished));
 }
+
+TEST(ProgressTrackerTest, AScopedStepEndsOnceWhetherEndedOrLeftByAFailure)
+{
+    RecordingTracker tracker;
+    tracker.BeginStep(ProgressStep(2));
+    try {
+        ProgressStepScope step(&tracker, ProgressStep(4));
+        tracker.Advance();
+        throw 1;
+    } catch (int) {
+    }
+    EXPECT_THAT(tracker.Take(), ElementsAre(125u, 500u, 500u))
+        << "the failed step still counts as its parent's half";
+
+    {
+        ProgressStepScope step(&tracker, ProgressStep(1));
+        step.End();
+        EXPECT_THAT(tracker.Take(), ElementsAre(1000u, 1000u));
+    }
+    EXPECT_THAT(tracker.Take(), IsEmpty()) << "ended once";
+
+    ProgressStepScope withoutTracker(nullptr, ProgressStep(1));
+    withoutTracker.End();
+}
