@@ -1,13 +1,10 @@
-#include "support/BoundedWait.h"
-#include "support/LinkedDeviceTest.h"
+#include "StoreLinkTest.h"
 
 #include "data/CategoriesDbNotifier.h"
 #include "data/CategoryDatabase.h"
 #include "data/CategoryListener.h"
 #include "data/ContactsDatabase.h"
-#include "data/Poom.h"
 #include "platform/base/wstring.h"
-#include "platform/windows.h"
 
 #include <gmock/gmock.h>
 
@@ -17,17 +14,6 @@
 using ::testing::ElementsAre;
 
 namespace {
-
-size_t g_reports = 0;
-
-LRESULT MainWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message != WM_DBNOTIFICATION)
-        return DefWindowProcW(window, message, wParam, lParam);
-    ++g_reports;
-    DbChangeListener::DispatchAll(reinterpret_cast<const CENOTIFICATION*>(lParam));
-    return 0;
-}
 
 class HearingListener : public CategoryListener {
 public:
@@ -48,44 +34,21 @@ private:
 
 // The program's categories while devicectl, another process of the device,
 // changes them on the phone.
-class CategoriesLinkTest : public LinkedDeviceTest {
+class CategoriesLinkTest : public StoreLinkTest {
 protected:
-    void SetUp() override
-    {
-        LinkedDeviceTest::SetUp();
-        g_reports = 0;
-        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
-        ASSERT_TRUE(Poom::Logon());
-        ContactsDatabase::Reset();
-        ContactsDatabase::SetDataFolder(u"\\Data");
-        const WNDCLASSW windowClass{.lpfnWndProc = MainWindowProcedure, .lpszClassName = u"LinkedMain"};
-        ASSERT_NE(RegisterClassW(&windowClass), 0);
-        window_ = CreateWindowExW(0, u"LinkedMain", u"", 0, 0, 0, 10, 10, 0, 0, 0, nullptr);
-        ASSERT_NE(window_, 0u);
-    }
     void TearDown() override
     {
         notifier_.Close();
-        DestroyWindow(window_);
-        ContactsDatabase::Reset();
-        Poom::Logoff();
-        CoUninitialize();
-        LinkedDeviceTest::TearDown();
+        StoreLinkTest::TearDown();
     }
 
     void Category(const std::vector<std::string>& arguments)
     {
         std::vector<std::string> command = {"category"};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        const auto [code, output] = Devicectl(command);
-        EXPECT_EQ(code, 0) << output;
-    }
-    bool AwaitReports(size_t count)
-    {
-        return PumpMessagesUntil([count] { return g_reports >= count; });
+        Run(command);
     }
 
-    HWND window_ = 0;
     CategoriesDbNotifier notifier_;
 };
 

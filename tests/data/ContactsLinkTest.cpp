@@ -1,11 +1,8 @@
-#include "support/BoundedWait.h"
-#include "support/LinkedDeviceTest.h"
+#include "StoreLinkTest.h"
 
 #include "data/ContactsDatabase.h"
 #include "data/ContactsDbNotifier.h"
 #include "data/ContactsListener.h"
-#include "data/Poom.h"
-#include "platform/windows.h"
 
 #include <gmock/gmock.h>
 
@@ -16,17 +13,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 namespace {
-
-size_t g_reports = 0;
-
-LRESULT MainWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message != WM_DBNOTIFICATION)
-        return DefWindowProcW(window, message, wParam, lParam);
-    ++g_reports;
-    DbChangeListener::DispatchAll(reinterpret_cast<const CENOTIFICATION*>(lParam));
-    return 0;
-}
 
 class HearingListener : public ContactsListener {
 public:
@@ -53,47 +39,27 @@ int32_t ContactId(const std::string& printed)
 
 // The program's contacts while devicectl, another process of the device,
 // changes the store.
-class ContactsLinkTest : public LinkedDeviceTest {
+class ContactsLinkTest : public StoreLinkTest {
 protected:
     void SetUp() override
     {
-        LinkedDeviceTest::SetUp();
-        g_reports = 0;
-        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
-        ASSERT_TRUE(Poom::Logon());
-        ContactsDatabase::Reset();
-        ContactsDatabase::SetDataFolder(u"\\Data");
-        const WNDCLASSW windowClass{.lpfnWndProc = MainWindowProcedure, .lpszClassName = u"LinkedMain"};
-        ASSERT_NE(RegisterClassW(&windowClass), 0);
-        window_ = CreateWindowExW(0, u"LinkedMain", u"", 0, 0, 0, 10, 10, 0, 0, 0, nullptr);
-        ASSERT_NE(window_, 0u);
+        StoreLinkTest::SetUp();
         notifier_.Start(window_);
         ASSERT_NE(notifier_.database(), INVALID_HANDLE_VALUE);
     }
     void TearDown() override
     {
         notifier_.Close();
-        DestroyWindow(window_);
-        ContactsDatabase::Reset();
-        Poom::Logoff();
-        CoUninitialize();
-        LinkedDeviceTest::TearDown();
+        StoreLinkTest::TearDown();
     }
 
     std::string Contact(const std::vector<std::string>& arguments)
     {
         std::vector<std::string> command = {"contact"};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        const auto [code, output] = Devicectl(command);
-        EXPECT_EQ(code, 0) << output;
-        return output.substr(0, output.find('\n'));
-    }
-    bool AwaitReports(size_t count)
-    {
-        return PumpMessagesUntil([count] { return g_reports >= count; });
+        return Run(command);
     }
 
-    HWND window_ = 0;
     ContactsDbNotifier notifier_;
 };
 
