@@ -9,40 +9,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 
 namespace {
-
-// Holds the loading thread at its first report until the test lets it go.
-class HeldTracker : public RecordingTracker {
-public:
-    void Release()
-    {
-        std::lock_guard guard(mutex_);
-        released_ = true;
-        wake_.notify_all();
-    }
-    bool Reached()
-    {
-        std::lock_guard guard(mutex_);
-        return reached_;
-    }
-
-protected:
-    void OnProgress(DWORD value) override
-    {
-        std::unique_lock lock(mutex_);
-        reached_ = true;
-        wake_.wait(lock, [this] { return released_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool reached_ = false;
-    bool released_ = false;
-};
 
 class CallLogLoadingTest : public ContactsStoreTest {
 protected:

@@ -9,8 +9,6 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -269,35 +267,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ContactsLoadingTest, NobodyIsFoundByNumberWhileTheLoadingThreadRuns)
 {
-    // Holds the loading thread at its first record until the test lets it go.
-    class HeldTracker : public RecordingTracker {
-    public:
-        void Release()
-        {
-            std::lock_guard guard(mutex_);
-            released_ = true;
-            wake_.notify_all();
-        }
-        bool Reached()
-        {
-            std::lock_guard guard(mutex_);
-            return reached_;
-        }
-
-    protected:
-        void OnProgress(DWORD value) override
-        {
-            std::unique_lock lock(mutex_);
-            reached_ = true;
-            wake_.wait(lock, [this] { return released_; });
-        }
-
-    private:
-        std::mutex mutex_;
-        std::condition_variable wake_;
-        bool reached_ = false;
-        bool released_ = false;
-    };
     const StoreItem caller = AddStoreContact({Text(0x84, u"Caller"), Text(0x96, u"+44 20 7946 0018")});
     HeldTracker tracker;
     // Whatever fails, the thread is let go and has ended before the tracker

@@ -13,6 +13,8 @@
 #include "platform/device/PimVolumeLayout.h"
 #include "platform/kernel/time.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -49,6 +51,36 @@ public:
 protected:
     void OnProgress(DWORD value) override { values.push_back(value); }
     void OnFinished() override { ++finished; }
+};
+
+// Holds the loading thread at its first report until the test lets it go.
+class HeldTracker : public RecordingTracker {
+public:
+    void Release()
+    {
+        std::lock_guard guard(mutex_);
+        released_ = true;
+        wake_.notify_all();
+    }
+    bool Reached()
+    {
+        std::lock_guard guard(mutex_);
+        return reached_;
+    }
+
+protected:
+    void OnProgress(DWORD value) override
+    {
+        std::unique_lock lock(mutex_);
+        reached_ = true;
+        wake_.wait(lock, [this] { return released_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool reached_ = false;
+    bool released_ = false;
 };
 
 class ContactsStoreTest : public DataTest {
