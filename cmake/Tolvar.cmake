@@ -27,26 +27,31 @@ function(tolvar_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# One test program per folder of tests/; each GoogleTest case runs as its own
-# process so process-wide state starts fresh in every test. The tests of a
+# One test program per folder of tests/, registered with ctest as one test
+# that runs the program whole, in shuffled order: a test that passes only in
+# a process of its own (state left by an earlier test, or needed from one)
+# fails, and a run costs one process start rather than one per case. The seed
+# of the order is in the output, for --gtest_random_seed. The tests of a
 # program marked SERVED run once more against the device service
-# (TOLVAR_TEST_DEVICE=served, see tests/support/DeviceTest.h): as one ctest
-# test that runs the program whole, shuffled, which costs one process rather
-# than one per case.
+# (TOLVAR_TEST_DEVICE=served, see tests/support/DeviceTest.h) as NAME.served.
+# COST orders the start of a parallel run: a long program that starts late
+# ends it alone.
 function(tolvar_test name)
-  cmake_parse_arguments(ARG "SERVED" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SERVED" "COST" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
   endif()
+  if(NOT ARG_COST)
+    set(ARG_COST 1)
+  endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  add_test(NAME ${name} COMMAND ${name} --gtest_shuffle --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT TOLVAR_TEST_DEVICE= TIMEOUT 1200 COST ${ARG_COST})
   if(ARG_SERVED)
     add_test(NAME ${name}.served COMMAND ${name} --gtest_shuffle --gtest_brief=1)
-    # A whole program outlasts the time ctest gives one case; it starts
-    # early so that it does not end a parallel run alone.
     set_tests_properties(${name}.served PROPERTIES
-      ENVIRONMENT TOLVAR_TEST_DEVICE=served TIMEOUT 1200 COST 10000 LABELS served)
+      ENVIRONMENT TOLVAR_TEST_DEVICE=served TIMEOUT 1200 COST ${ARG_COST} LABELS served)
   endif()
 endfunction()
