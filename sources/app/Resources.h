@@ -25,6 +25,7 @@
     X(DateGroupFirst, 100, 14,                                                                               \
       "date-group labels of the call lists, one per bucket: today, yesterday, weekdays, "                    \
       "last week, weeks, months, older")                                                                     \
+    X(RestartQuestion, 140, 1, "question whether to restart the phone after a changed option needs it")      \
     X(NoName, 150, 1, "name shown for a contact without one")                                                \
     X(CategoryUnknown, 151, 1, "built-in category of the contacts none of whose categories is known")        \
     X(CategoryAll, 152, 1, "built-in category that every contact belongs to")                                \
@@ -37,11 +38,23 @@
     X(SizeGigabytes, 164, 1, "unit after a size in gigabytes")                                               \
     X(SizeLabel, 165, 1, "label before a file size")                                                         \
     X(FontLabelFirst, 530, 30, "settings labels of the font slots, in the order of the font slot list")      \
+    X(ServiceReplyCaption, 584, 1, "caption of the dialog that shows a service code's reply")                \
+    X(StartUpCaption, 585, 1, "caption of the start-up dialogs that load the contacts and read the SIM")     \
     X(CallStripCaption, 614, 1, "first line of the call strip over the main pages, above the call's text")   \
-    X(SkinFailure, 616, 1, "message when no usable skin can be loaded")                                      \
+    X(SkinFailure, 616, 1,                                                                                   \
+      "message when no usable skin can be loaded; also the text of the start-up dialog loading the "         \
+      "contacts")                                                                                            \
+    X(SimReadQuestion, 617, 1, "text of the start-up dialog that reads the SIM phone book")                  \
+    X(TemplatesCommandsGroup, 640, 1, "header of the commands group of the SMS templates window")            \
+    X(TemplatesNewSms, 641, 1, "command of the SMS templates window that writes a new SMS")                  \
+    X(TemplatesNewMms, 642, 1, "command of the SMS templates window that writes a new MMS")                  \
+    X(TemplatesContactCard, 643, 1, "command of the SMS templates window that sends a contact's card")       \
+    X(TemplatesGroup, 644, 1, "header of the templates group of the SMS templates window")                   \
     X(SmsTemplateFirst, 660, 4, "default SMS templates")                                                     \
     X(TabNameFirst, 700, 4,                                                                                  \
       "names of the tab pages and labels of their tab items: favourites, call log, contacts, dial pad")      \
+    X(TemplatesBack, 718, 1, "left soft key of the SMS templates window, which closes it")                   \
+    X(TemplatesSend, 719, 1, "right soft key of the SMS templates window, which runs the selected row")      \
     X(CallStateFirst, 800, 6,                                                                                \
       "states of a call in the in-call list: dialing, connected, on hold, conference, ended, busy")          \
     X(IncomingCallTitle, 807, 1, "what the call strip says of a call that is offered")                       \
@@ -79,6 +92,8 @@
     X(CallerArea, 148, 1, "caller area of the call screens")                                                 \
     X(CallerPhoto, 149, 1, "frame of the caller's photo; its height is the photo height")                    \
     X(Favourite, 170, 1, "mark of a favourite contact")                                                      \
+    X(TemplatesIconFirst, 172, 3,                                                                            \
+      "icons of the SMS templates window's commands: new SMS, new MMS, contact card")                        \
     X(DialogFrame, 175, 1, "box of a message dialog, whose size is the box's")                               \
     X(DialogEdge, 176, 1,                                                                                    \
       "edge across the top and bottom of a message dialog; half its height is the margin")                   \
@@ -108,6 +123,8 @@
     X(MenuPopupSideStart, 308, 1, "edge at the left of a menu beside a bar at the side of the screen")       \
     X(TabItemFirst, 313, 8,                                                                                  \
       "icons of the tab items, each then its disabled form: favourites, call log, contacts, dial pad")       \
+    X(TemplatesBackKey, 351, 2, "back soft key of the SMS templates window: normal, then pressed")           \
+    X(TemplatesSendKey, 353, 2, "send soft key of the SMS templates window: normal, then pressed")           \
     X(InCallItemFirst, 404, 6,                                                                               \
       "in-call soft keys: end the call, its pressed background, its disabled icon; "                         \
       "then the same for back to the call")                                                                  \
@@ -166,6 +183,7 @@
     X(RowText, 8, 2, "text of a picture list row: normal, selected; the selected one also the call strip's") \
     X(SearchMatch, 12, 2, "the part of a row's text that matches the search: normal, selected")              \
     X(SearchMatchBackground, 14, 2, "background of a search match (its first colour): normal, selected")     \
+    X(TemplatesHeaderText, 20, 1, "group headers of the SMS templates window")                               \
     X(HeaderText, 21, 2, "text of a list page's header bar: normal, pressed")                                \
     X(IndexLetters, 25, 2, "index bar letters: normal and highlighted")                                      \
     X(MenuBarLabels, 27, 4, "labels of the soft keys: normal, selected or open, pressed, disabled")          \

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 GuardedText ContactsVoicemailNumber;
@@ -23,6 +24,9 @@ GuardedText ContactsVoicemailNumber;
 namespace {
 
 platform::ProcessState::Holder g_voicemailReset([] { ContactsVoicemailNumber.Set(u""); });
+// Read once: the model does not change while the device runs.
+std::optional<std::u16string> g_deviceModel;
+platform::ProcessState::Holder g_deviceModelReset([] { g_deviceModel.reset(); });
 
 } // namespace
 
@@ -115,8 +119,9 @@ std::u16string GetLanguageName(LANGID language)
 
 std::u16string SystemUtils::GetDeviceModel()
 {
-    static const std::u16string model = ReadDeviceModel();
-    return model;
+    if (!g_deviceModel)
+        g_deviceModel = ReadDeviceModel();
+    return *g_deviceModel;
 }
 
 void SystemUtils::SetDisplayPower(DisplayPower power)

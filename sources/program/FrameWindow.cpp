@@ -354,6 +354,8 @@ void FrameWindow::Process(bool paint)
             else if (TapiLine::IsCallInProgress(true))
                 CheckCallStarted();
         }
+        if (PhoneWindow* phone = *PhoneWindow::Instance())
+            phone->ProcessPrompts();
         if (PhoneDialog* dialog = *PhoneDialog::Instance())
             dialog->Process();
         if (IncomingCallWindow* incoming = *IncomingCallWindow::Instance())
@@ -849,6 +851,11 @@ void FrameWindow::ApplyModeRefresh()
     modeRefreshPending_ = false;
     SetDisplayMode(mode_);
     Invalidate();
+}
+
+void FrameWindow::HideInputPanelButton()
+{
+    ::HideInputPanelButton();
 }
 
 void FrameWindow::HideProgram()

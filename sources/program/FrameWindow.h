@@ -148,6 +148,7 @@ public:
     bool callInProgress() const override { return inCall_; }
     bool multiCallState() const override { return IsMultiCallState(); }
     void HideProgram() override;
+    void HideInputPanelButton() override;
     bool inCallDisplay() const override;
     void LockApplication() override;
     void UnlockApplication() override;

@@ -35,6 +35,7 @@
 #include "program/ScreenConfig.h"
 #include "screens/phone/IncomingCallWindow.h"
 #include "screens/phone/MainPagesWindow.h"
+#include "screens/phone/PhoneWindow.h"
 #include "ui/AppSkin.h"
 #include "ui/Display.h"
 
@@ -274,6 +275,7 @@ bool InitInstance()
         WriteLogWarning(u"> Initialization: POOM - failed!");
         return false;
     }
+    PhoneWindow::ArmStartUpPrompts();
     std::srand(GetTickCount());
     if (!frame->Init()) {
         WriteLogWarning(u"> I: FW init!");

@@ -23,6 +23,9 @@ public:
     // stops and the main window hides.
     virtual void HideProgram() = 0;
 
+    // The input panel's button over the frame's window goes.
+    virtual void HideInputPanelButton() = 0;
+
     // A timer of the frame's window that the frame's pass hands to the
     // screens; 0 when it could not be made.
     virtual UINT_PTR CreateTimer(UINT milliseconds, UINT_PTR id) = 0;

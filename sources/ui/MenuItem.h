@@ -76,6 +76,8 @@ public:
     int32_t pressedBackground() const { return pressedBackground_; }
     MenuBar* owner() const { return owner_; }
     bool isDirty() const { return dirty_; }
+    // The item is drawn again with the bar's next drawing, its state as it is.
+    void MarkDirty() { dirty_ = true; }
     // In the coordinates of the surface that draws it: the bar's for a soft
     // key, the popup's for a sub-item.
     const Cell& cell() const { return cell_; }

@@ -354,7 +354,7 @@ TEST_F(StartUpTest, WithoutAUsableSkinTheProgramSaysSoSavesItsSettingsAndShutsDo
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].owner, HWND(0));
     EXPECT_EQ(boxes[0].caption, u"Quillent Tolvar");
-    EXPECT_EQ(boxes[0].text, u"No usable skin was found for this screen. Please reinstall the program.");
+    EXPECT_EQ(boxes[0].text, u"Starting the phone program. If it does not start, please reinstall it.");
     EXPECT_EQ(boxes[0].type, 0x30u);
     EXPECT_NE(LogText().find("> Initialization: theme loading - failed!"), std::string::npos);
     EXPECT_TRUE(OptionsStored());

@@ -49,6 +49,7 @@ FARPROC CodeWordAddress(SwitchableFunction function)
 const std::array kShellExports{
     Export{u"SHBoxEx", 0, CodeWordAddress(SwitchableFunction::BoxEx)},
     Export{u"SHNotificationAdd", 0, CodeWordAddress(SwitchableFunction::NotificationAdd)},
+    Export{u"ExitWindowsEx", 0, reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&ExitWindowsEx))},
     Export{u"", kShellCreateMenuBarOrdinal,
            reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SHCreateMenuBar))},
     Export{u"", kShellFindMenuBarOrdinal,

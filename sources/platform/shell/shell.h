@@ -187,3 +187,15 @@ inline constexpr WCHAR kSipPreferenceClass[] = u"SIPPREF";
 BOOL SHSipInfo(UINT action, UINT param, LPVOID data, UINT winIni);
 BOOL SHSipPreference(HWND window, SIPSTATE state);
 BOOL SHSetEditRect(int right, int bottom, int left, int top);
+
+// ExitWindowsEx (aygshell, by name): only EWX_REBOOT, the soft reset, is
+// simulated; the device records each one in its state folder (read back with
+// platform::SoftResetCount) and nothing ends. Other flags fail with
+// ERROR_NOT_SUPPORTED.
+inline constexpr UINT EWX_REBOOT = 2;
+BOOL ExitWindowsEx(UINT flags, DWORD reserved);
+
+namespace platform {
+// The soft resets the device has recorded.
+DWORD SoftResetCount();
+} // namespace platform

@@ -44,8 +44,10 @@ public:
     bool multiCall = false;
     std::vector<int> activated;
     int hidden = 0;
+    int inputPanelHidden = 0;
     int callsEnded = 0;
     UINT_PTR news = 0;
+    std::vector<UINT> timerPeriods;
 
     void RequestModeRefresh() override {}
     void OnCallsEnded() override { ++callsEnded; }
@@ -53,7 +55,13 @@ public:
     bool multiCallState() const override { return multiCall; }
     void ActivateApp(int page) override { activated.push_back(page); }
     void HideProgram() override { ++hidden; }
-    UINT_PTR CreateTimer(UINT, UINT_PTR) override { return 0; }
+    void HideInputPanelButton() override { ++inputPanelHidden; }
+    // Each timer gets the next id; the periods are kept in order.
+    UINT_PTR CreateTimer(UINT milliseconds, UINT_PTR) override
+    {
+        timerPeriods.push_back(milliseconds);
+        return timerPeriods.size();
+    }
     void DestroyTimer(UINT_PTR& slot) override { slot = 0; }
     UINT_PTR& newsTimer() override { return news; }
     void LockApplication() override {}

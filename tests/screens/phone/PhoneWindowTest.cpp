@@ -66,7 +66,6 @@ TEST_F(PhoneWindowTest, TheDialPadHoldsItsNumberAndShowsItInItsLowerHalfOnlyOnIt
 TEST_F(PhoneWindowTest, DialRemembersTheTickAndPlacesTheDialableNumberOnTheNetwork)
 {
     PhoneWindow* window = Place(std::make_unique<PhoneWindow>());
-    EXPECT_EQ(PhoneWindow::PromptState(), 0u);
     AdvanceClock(5000);
     UpdateTicks();
     const uint32_t firstDial = GetTickTotal();

@@ -1,0 +1,37 @@
+#include "platform/base/errors.h"
+#include "platform/device/Device.h"
+#include "platform/shell/shell.h"
+
+#include <fstream>
+
+namespace {
+
+std::filesystem::path SoftResetFile()
+{
+    return platform::Device::Current().stateFolder() / "softresets";
+}
+
+} // namespace
+
+BOOL ExitWindowsEx(UINT flags, DWORD)
+{
+    if (flags != EWX_REBOOT) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    // One byte a reset: every process of the device appends to the same file.
+    std::ofstream log(SoftResetFile(), std::ios::binary | std::ios::app);
+    log.put('R');
+    if (!log) {
+        SetLastError(ERROR_WRITE_FAULT);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+DWORD platform::SoftResetCount()
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(SoftResetFile(), error);
+    return error ? 0 : DWORD(size);
+}
