@@ -166,6 +166,7 @@
     X(RowText, 8, 2, "text of a picture list row: normal, selected; the selected one also the call strip's") \
     X(SearchMatch, 12, 2, "the part of a row's text that matches the search: normal, selected")              \
     X(SearchMatchBackground, 14, 2, "background of a search match (its first colour): normal, selected")     \
+    X(DayHeaderText, 20, 1, "text of the call log's day headers: the day's name and its date")               \
     X(HeaderText, 21, 2, "text of a list page's header bar: normal, pressed")                                \
     X(IndexLetters, 25, 2, "index bar letters: normal and highlighted")                                      \
     X(MenuBarLabels, 27, 4, "labels of the soft keys: normal, selected or open, pressed, disabled")          \
