@@ -24,11 +24,20 @@ inline constexpr size_t kSettingsFlagCount = 38;
 inline constexpr size_t kFlagContactsRedirect = 1;
 // The lists show their rows' pictures.
 inline constexpr size_t kFlagShowPictures = 2;
+// The call log's rows show their contact's company line.
+inline constexpr size_t kFlagShowCompany = 4;
 // The contacts tab shows the index bar in place of the list's scroll bar.
 inline constexpr size_t kFlagContactsIndex = 6;
 // A tap on the text of a list's selected row acts only as the second of two.
 inline constexpr size_t kFlagDoubleTapText = 8;
 inline constexpr size_t kFlagOwnIncomingCallScreen = 14;
+// The call log: calls of one contact or number share a row; rows are split
+// by local day under day headers; only missed calls show; the day headers
+// give the long date.
+inline constexpr size_t kFlagGroupCalls = 22;
+inline constexpr size_t kFlagSplitByDay = 26;
+inline constexpr size_t kFlagMissedOnly = 28;
+inline constexpr size_t kFlagLongDayHeaderDate = 31;
 inline constexpr size_t kFlagNews = 29;
 
 class AppSettings : public SettingsStore {

@@ -183,7 +183,8 @@
     X(RowText, 8, 2, "text of a picture list row: normal, selected; the selected one also the call strip's") \
     X(SearchMatch, 12, 2, "the part of a row's text that matches the search: normal, selected")              \
     X(SearchMatchBackground, 14, 2, "background of a search match (its first colour): normal, selected")     \
-    X(TemplatesHeaderText, 20, 1, "group headers of the SMS templates window")                               \
+    X(GroupHeaderText, 20, 1,                                                                                \
+      "text of the lists' group headers over their band: the call log's days, the SMS templates' groups")    \
     X(HeaderText, 21, 2, "text of a list page's header bar: normal, pressed")                                \
     X(IndexLetters, 25, 2, "index bar letters: normal and highlighted")                                      \
     X(MenuBarLabels, 27, 4, "labels of the soft keys: normal, selected or open, pressed, disabled")          \

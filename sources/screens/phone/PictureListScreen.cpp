@@ -317,9 +317,38 @@ void PictureListScreen::DrawRow(Surface& surface, int y, int index, int height, 
     }
     const int left = (pictures ? height : 0) + kTextMargin;
     const int right = width() - (selected ? WidthOf(skin->GetImage(SkinImageId::RowDetailsMark, this)) : 0);
-    for (int i = 0; i < count; ++i)
-        DrawLine(surface, left, tops[size_t(i)], right, kept[size_t(i)].height, kept[size_t(i)].font,
-                 selected, *kept[size_t(i)].line);
+    for (int i = 0; i < count; ++i) {
+        const Kept& line = kept[size_t(i)];
+        int lineRight = right;
+        if (line.line == &row.lines[2] && !row.trailing.empty())
+            lineRight = DrawTrailing(surface, tops[size_t(i)], right, line.height, line.font, selected,
+                                     row.trailing) -
+                        kIconGap;
+        DrawLine(surface, left, tops[size_t(i)], lineRight, line.height, line.font, selected, *line.line);
+    }
+}
+
+int PictureListScreen::DrawTrailing(Surface& surface, int top, int right, int lineHeight, HFONT font,
+                                    bool selected, std::u16string_view text)
+{
+    RECT measured{0, 0, right, 0};
+    if (!MeasureText(MeasuringDC(), font, text, measured, 0))
+        return right;
+    const int left = right - int(measured.right - measured.left);
+    const ColorSet& colours =
+        *SkinElement::skin()->GetColorSet(uint32_t(ColorSetId::RowText + (selected ? 1 : 0)));
+    surface.DrawTextInColorSet(font, kLineFlags, text, {left, top, right, top + lineHeight}, colours);
+    return left;
+}
+
+void PictureListScreen::ArmTap(TapPart part)
+{
+    SharedState& shared = Shared();
+    shared.part = part;
+    shared.tapTime = GetTickTotal();
+    shared.tapped = this;
+    shared.shown = false;
+    InvalidateItem(selectedIndex());
 }
 
 void PictureListScreen::DrawPicture(Surface& surface, int y, bool selected, const Row& row)

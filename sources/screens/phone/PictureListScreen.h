@@ -1,5 +1,6 @@
 // The list the favourites, call-log and contacts pages stand on: rows with a
-// square picture and up to three text lines, where a tap on the selected row
+// square picture and up to three text lines (the third may end in a
+// right-aligned text of its own, such as a time), where a tap on the selected row
 // means something different on its picture part (the rightmost square of the
 // row) and on its text part. The first tap on a row only selects it; a tap
 // on the selected row runs the page's action for the part on the next pass
@@ -59,6 +60,8 @@ public:
         std::optional<int32_t> pictureId;
         // The mark at the right edge of the selected row.
         bool marker = false;
+        // A text at the right end of the third line, whose room it takes.
+        std::u16string_view trailing;
     };
 
     PictureListScreen(int id, SettingsStore& settings);
@@ -109,13 +112,19 @@ public:
 
 protected:
     SettingsStore& settings() const { return settings_; }
+    // A key's tap on the selected row's part, run by the next pass as a
+    // finger's tap would be.
+    void ArmTap(TapPart part);
+    MenuBar* PageMenuBar() const;
 
 private:
-    MenuBar* PageMenuBar() const;
     void DrawPicture(Surface& surface, int y, bool selected, const Row& row);
     // The line's icons and text from x; gives where the text ended.
     void DrawLine(Surface& surface, int x, int top, int right, int lineHeight, HFONT font, bool selected,
                   const Line& line);
+    // Right-aligned at right; gives where it starts.
+    int DrawTrailing(Surface& surface, int top, int right, int lineHeight, HFONT font, bool selected,
+                     std::u16string_view text);
 
     SettingsStore& settings_;
     std::u16string headerText_;

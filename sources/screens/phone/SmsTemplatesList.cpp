@@ -223,7 +223,7 @@ void SmsTemplatesList::DrawHeader(Surface& surface, int x, int y, int height, in
     if (const BitmapImage* background = skin->GetImage(SkinImageId::GroupHeader, this))
         DrawThreePartBackground(surface, y, RECT{x, y, x + width(), y + height}, nullptr, background,
                                 nullptr);
-    const ColorSet* colours = skin->GetColorSet(ColorSetId::TemplatesHeaderText);
+    const ColorSet* colours = skin->GetColorSet(ColorSetId::GroupHeaderText);
     if (colours == nullptr)
         return;
     const int title = group == Commands ? StringId::TemplatesCommandsGroup : StringId::TemplatesGroup;

@@ -398,6 +398,41 @@ TEST_F(PictureListScreenTest, ASearchMatchIsDrawnInItsColourSetsOnAnOpaqueBackgr
     }
 }
 
+TEST_F(PictureListScreenTest, ATrailingTextEndsTheThirdLineAtTheRightAndTakesItsRoom)
+{
+    SetTextDrawer(RecordText);
+    PictureListScreen::Row row;
+    row.lines[0].text = u"Name";
+    const std::u16string number(60, u'5');
+    row.lines[2].text = number;
+    row.trailing = u" 10:45";
+    const struct {
+        const char* name;
+        int index;
+        int right;
+    } cases[] = {
+        {.name = "a row that is not selected: at the row's end", .index = 1, .right = kWidth},
+        {.name = "the selected row: before its mark", .index = 0, .right = kWidth - 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_drawn.clear();
+        DrawRow(c.index, row);
+        const auto trailing = std::ranges::find(g_drawn, std::u16string(u" 10:45"), &DrawnText::text);
+        const auto drawnNumber = std::ranges::find(g_drawn, number, &DrawnText::text);
+        ASSERT_NE(trailing, g_drawn.end());
+        ASSERT_NE(drawnNumber, g_drawn.end());
+        EXPECT_EQ(trailing->rect.right, c.right);
+        EXPECT_EQ(trailing->rect.top, drawnNumber->rect.top) << "on the number's line";
+        EXPECT_LT(drawnNumber->rect.right, trailing->rect.left) << "the number's room ends before it";
+    }
+    g_drawn.clear();
+    row.lines[2].text = {};
+    DrawRow(1, row);
+    EXPECT_THAT(g_drawn, testing::Not(testing::Contains(testing::Field(&DrawnText::text, u" 10:45"))))
+        << "nothing without its line";
+}
+
 TEST_F(PictureListScreenTest, AResetSelectsTheFirstRowOnlyWhenThereAreRowsAndATabChangeAlways)
 {
     list_->SetSelection(3, ListControl::Search::Forward, ListControl::HeaderPull::Off);
