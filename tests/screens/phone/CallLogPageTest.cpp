@@ -337,13 +337,13 @@ TEST_F(CallLogPageTest, DayHeadersNameTheDayAndGiveItsDate)
     page_->Reload();
     ASSERT_EQ(Kinds(), "HrrrHrrr");
     const FILETIME yesterday = AsFileTime(kHistory.at('F').start);
-    EXPECT_EQ(page_->GroupHeaderTexts(0).first, u"Today");
-    EXPECT_EQ(page_->GroupHeaderTexts(4),
+    EXPECT_EQ(page_->DayHeaderTexts(0).first, u"Today");
+    EXPECT_EQ(page_->DayHeaderTexts(4),
               std::make_pair(std::u16string(u"Yesterday"),
                              FormatLocalDate(yesterday, DateStyle::Short, TimeBase::Utc)));
     settings_.SetFlag(kFlagLongDayHeaderDate, true);
-    EXPECT_EQ(page_->GroupHeaderTexts(4).second, FormatLocalDate(yesterday, DateStyle::Long, TimeBase::Utc));
-    EXPECT_EQ(page_->GroupHeaderTexts(1), std::make_pair(std::u16string(), std::u16string())) << "a row";
+    EXPECT_EQ(page_->DayHeaderTexts(4).second, FormatLocalDate(yesterday, DateStyle::Long, TimeBase::Utc));
+    EXPECT_EQ(page_->DayHeaderTexts(1), std::make_pair(std::u16string(), std::u16string())) << "a row";
 }
 
 TEST_F(CallLogPageTest, ANewCallJoinsItsRowWhichMovesToTheTopSelected)
