@@ -74,7 +74,8 @@
     X(ListRowTapped, 91, 1,                                                                                  \
       "background of the selected list row while its text part is tapped; also the call strip")              \
     X(GroupHeader, 102, 1, "background of a group header row")                                               \
-    X(ListTexture, 103, 1, "texture of an empty list background")                                            \
+    X(ListTexture, 103, 1,                                                                                   \
+      "texture of an empty list background; also the dial pad's background in landscape")                    \
     X(ListEdge, 104, 1, "edge of an empty list background")                                                  \
     X(HeaderBarFirst, 105, 2, "header bar of a list page, whose height is the bar's: normal, pressed")       \
     X(RowDetailsMark, 107, 1, "mark at the right edge of the selected row")                                  \
@@ -101,7 +102,15 @@
     X(DialogProgressBackground, 179, 1, "progress bar of a message dialog, empty")                           \
     X(DialogProgressFill, 180, 1, "fill of a message dialog's progress bar")                                 \
     X(DialogButtonFace, 181, 2, "face of a message dialog's button in three slices: normal, then pressed")   \
+    X(DialFieldFirst, 183, 2,                                                                                \
+      "number field of the dial pad, repeated across it; its height is the field's: normal, tall")           \
+    X(DialPhotoFirst, 185, 2,                                                                                \
+      "frame of the dial pad's contact photo, the photo of a contact without one; its height is the "        \
+      "photo's: normal field, tall field")                                                                   \
     X(SpeedDialFree, 191, 1, "mark at the corner of a dial key whose speed-dial slot is free")               \
+    X(DialKeyFirst, 193, 88,                                                                                 \
+      "dial pad keys, each normal then pressed, whose size is the key's: add-to-contact portrait, 3:5; "     \
+      "call, delete, star, hash, then 0 to 9, each portrait, landscape, 3:5")                                \
     X(MenuBarBackground, 281, 1, "menu bar behind its soft keys, along the bar")                             \
     X(MenuBarCell, 282, 1,                                                                                   \
       "cell of a soft key, whose height is the bar's and width the key's without an image")                  \
@@ -179,7 +188,10 @@
 
 // Skin colour sets: four colours that one text style draws with.
 #define TOLVAR_SKIN_COLOR_SETS(X)                                                                            \
+    X(DialNumberText, 1, 1, "number typed on the dial pad")                                                  \
+    X(DialHintText, 2, 1, "hint line under the number typed on the dial pad")                                \
     X(DatePickerValue, 3, 1, "values of the date picker's columns")                                          \
+    X(DialFieldText, 4, 1, "name, company, number and call time in the dial pad's field")                    \
     X(RowText, 8, 2, "text of a picture list row: normal, selected; the selected one also the call strip's") \
     X(SearchMatch, 12, 2, "the part of a row's text that matches the search: normal, selected")              \
     X(SearchMatchBackground, 14, 2, "background of a search match (its first colour): normal, selected")     \
@@ -196,8 +208,8 @@
 // Font slots of the settings store.
 #define TOLVAR_FONT_SLOTS(X)                                                                                 \
     X(ContactLine, 40, 1, "contact lines and the call strip")                                                \
-    X(CallStrip, 41, 1, "call strip")                                                                        \
-    X(HeaderBar, 43, 1, "header bars")                                                                       \
+    X(CallStrip, 41, 1, "call strip; the dial pad field's lines after the name")                             \
+    X(HeaderBar, 43, 1, "header bars; the time of the call the dial pad shows")                              \
     X(SectionHeader, 44, 1, "section and day headers, and the text of the list pages' header bar")           \
     X(ListDetail, 45, 2, "second lines of the lists")                                                        \
     X(ListSmall, 47, 1, "small list texts")                                                                  \

@@ -1,39 +1,160 @@
-// The dial pad page of the main pages (page element 3): for now it holds the
-// number it is given and draws it in its lower half. The keys, the match
-// list, the number editing and what the contact pickers answer come with the
-// dial pad's own screens.
+// The dial pad page of the main pages (page element 3): fifteen keys under a
+// number field, with the match list in the keys' place when it shows. The
+// field shows the typed number, or, with nothing typed, a call of the call
+// log with the contact it belongs to, so that the call key calls back. A
+// dialled number stays until the next key starts a new one, and the call key
+// rests for a moment after a call was placed. The same page is the keypad
+// during a call, when the typed digits go out on the line.
+//
+// The keys take their images and places from the skin: the screen's
+// orientation and the display's 3:5 shape choose the images, and the field
+// sits right above the keys, tall when there is room for it.
 #pragma once
 
+#include "data/CallLogListener.h"
+#include "data/ContactsListener.h"
+#include "phone/Keys.h"
 #include "screens/phone/TabPageListener.h"
 #include "ui/SkinElement.h"
 
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 
+class BitmapImage;
 class ContactRecord;
+class DialKeyButton;
+class DialMatchList;
+struct CallLogEntry;
 
-class DialPadScreen : public SkinElement, public TabPageListener {
+class DialPadScreen : public SkinElement,
+                      public TabPageListener,
+                      public CallLogListener,
+                      public ContactsListener {
 public:
     static constexpr int kElementId = 3;
+    static constexpr size_t kMaxNumberLength = 50;
+    // The call key rests this long after a placed call.
+    static constexpr uint32_t kCallKeyLockMs = 2001;
+    // A key tone is never stopped sooner.
+    static constexpr uint32_t kToneMinimumMs = 201;
+    // Settings flags the field follows.
+    static constexpr size_t kFlagNumberLine = 3;
+    static constexpr size_t kFlagCompanyLine = 4;
+    static constexpr size_t kFlagPhotoFill = 16;
+
+    enum class InputSource { None = 0, KeyTouch = 1, HardwareKey = 2 };
+    enum class KeyPress { Short, Long };
+    enum class Redraw { No, Yes };
+    enum class PhotoReload { IfOtherContact, Always };
+    // Which of the keys' image sets the layout takes.
+    enum class KeyForm { Portrait = 0, Landscape = 1, Portrait35 = 2 };
 
     DialPadScreen();
+    ~DialPadScreen() override;
 
     const std::u16string& number() const { return number_; }
-    // Takes the text as the number.
-    void SetNumber(const std::u16string& number);
+    const std::u16string& hint() const { return hint_; }
+    bool dialled() const { return dialled_; }
+    bool tallField() const { return tallField_; }
+    bool fieldPressed() const { return fieldPressed_; }
+    bool toneStopArmed() const { return toneStopArmed_; }
+    uint32_t dialTick() const { return dialTick_; }
+    const CallLogEntry* callEntry() const { return callEntry_; }
+    ContactRecord* contact() const { return contact_; }
+    int phoneIndex() const { return phoneIndex_; }
+    InputSource inputSource() const { return inputSource_; }
+    KeyForm keyForm() const { return keyForm_; }
+    DialKeyButton& key(int id) const { return *keys_[size_t(id)]; }
+    DialMatchList& matchList() const { return *matchList_; }
+    // The field in the screen's own coordinates: across the width, right
+    // above key 1.
+    RECT FieldRect() const;
+
+    void SetInputSource(InputSource source) { inputSource_ = source; }
+    void SetHint(const std::u16string& hint);
+    void ArmToneStop() { toneStopArmed_ = true; }
+
+    // Takes the text as the typed number. Deleting the last typed character
+    // of a number not dialled brings the field back to its starting state
+    // instead.
+    void SetNumber(const std::u16string& text);
+    // Back to the starting state: unless the number was dialled, nothing is
+    // typed and the field shows the newest call. The page's tab hook does not
+    // run it: a typed number survives the phone window's ShowPage.
+    void ResetField();
+    // Places the call the field shows; nothing when that has no number.
+    void DialCurrent(Redraw redraw);
+    // The number and name the call key would dial.
+    void GetDialTarget(std::u16string& number, std::u16string& name) const;
+    // Swaps the keys' area between the keys and the list.
+    void ShowList(bool show);
+    bool IsListShown() const;
+    // The tone, held tone or vibration of a key by the "Volume" setting.
+    void PlayKeyFeedback(int key, KeyPress press);
+    // A hardware key of the dial characters (key slots 7 to 19) runs the
+    // press cycle of its on-screen key.
+    void OnHardwareKey(int keyIndex, KeyEvent event);
+
     // The key (2 to 9) waiting for a speed-dial contact; 0 for none.
     int speedDialKey() const { return speedDialKey_; }
     void SetSpeedDialKey(int key);
-
     // The pickers' answers: the contact for the pending speed-dial key, and
     // the contact that is to take the number.
     void OnSpeedDialPicked(ContactRecord* contact, int field);
     void OnNumberTargetPicked(ContactRecord* contact, int field);
 
-    void OnTabChanged(bool) override {}
+    // The list hides as the tab changes; the number stays.
+    void OnTabChanged(bool visible) override;
 
+    // The field holds on to the call and contact it shows only while they
+    // are listed.
+    void OnCallsReloaded() override;
+    void OnCallAdded(const CallLogEntry& entry) override;
+    void OnCallDeleted(const CallLogEntry& entry) override;
+    void OnContactsReloaded() override;
+    void OnContactDeleted(ContactRecord& contact) override;
+
+    // Shown: the keys' letters are read again and the contact's photo
+    // reloaded; restyled: the keys are laid out again with the list hidden.
+    bool Notify(NotifyCode code) override;
+    void OnResize(int width, int height) override;
+    void Process() override;
+    // The landscape background above the field.
     void Draw(Surface& surface, int x, int y) override;
+    // The number field.
+    void DrawForeground(Surface& surface, int x, int y) override;
 
 private:
+    void LayOut();
+    void ApplyKeyImages();
+    void SelectContact(ContactRecord* contact, PhotoReload reload);
+    // The contact of what the field shows: the typed number, else the call's.
+    void LookUpContact();
+    void ProcessHardwareKeys();
+    void ProcessToneStop();
+    void ProcessField();
+    void ProcessCallKeyLock();
+    void DrawTypedNumber(Surface& surface, const RECT& field);
+    void DrawContactLines(Surface& surface, const RECT& field);
+
+    std::array<DialKeyButton*, 15> keys_{};
+    DialMatchList* matchList_ = nullptr;
+    uint32_t dialTick_ = 0;
+    bool toneStopArmed_ = false;
+    bool dialled_ = false;
+    bool fieldPressed_ = false;
+    bool tallField_ = false;
+    const CallLogEntry* callEntry_ = nullptr;
     std::u16string number_;
+    std::u16string hint_;
+    ContactRecord* contact_ = nullptr;
+    std::unique_ptr<BitmapImage> photo_;
+    // Whose photo photo_ is, so that the same contact is not loaded again.
+    const ContactRecord* photoOf_ = nullptr;
+    int phoneIndex_ = -1;
+    InputSource inputSource_ = InputSource::None;
     int speedDialKey_ = 0;
+    KeyForm keyForm_ = KeyForm::Portrait;
 };

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -94,8 +95,10 @@ protected:
         DeviceTest::TearDown();
     }
 
-    // A fresh phone window on a screen of this size.
-    void OpenScreen(int width, int height, int headerHeight = kHeaderHeight)
+    // A fresh phone window on a screen of this size; images of other sizes
+    // may be given.
+    void OpenScreen(int width, int height, int headerHeight = kHeaderHeight,
+                    const std::map<uint32_t, TestImageSize>& sizes = {})
     {
         CloseScreen();
         width_ = width;
@@ -122,6 +125,8 @@ protected:
             options.sizes[uint32_t(SkinImageId::TabItemFirst + i)] = {kTabWidth, 20};
         for (int i = 0; i < 6; ++i)
             options.sizes[uint32_t(SkinImageId::InCallItemFirst + i)] = {120, 40};
+        for (const auto& [number, size] : sizes)
+            options.sizes[number] = size;
         CreateDirectoryW(u"\\skins", nullptr);
         ASSERT_TRUE(WriteTestSkin(u"\\skins\\Pages.qlt", options));
         skin_ = std::make_unique<AppSkin>();
