@@ -78,6 +78,7 @@ public:
     void SetTodayElements(const std::vector<DWORD>& elements) { Assign(todayElements_, elements); }
     DWORD GetFavoritesLines() const { return favoritesLines_; }
     void SetFavoritesLines(DWORD value) { Assign(favoritesLines_, value); }
+    DWORD GetCallsLines() const { return callsLines_; }
     void SetCallsLines(DWORD value) { Assign(callsLines_, value); }
     DWORD GetAutolockTimerShort() const { return autolockTimerShort_; }
     DWORD GetAutolockTimerLong() const { return autolockTimerLong_; }

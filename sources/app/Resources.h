@@ -137,9 +137,13 @@
     X(InCallItemFirst, 404, 6,                                                                               \
       "in-call soft keys: end the call, its pressed background, its disabled icon; "                         \
       "then the same for back to the call")                                                                  \
+    X(TodayRecentCalls, 413, 2,                                                                              \
+      "Today recent-calls element's cell: normal, then pressed or with its panel open")                      \
     X(TodayDialPad, 415, 2, "Today dial pad element's cell: normal, then pressed")                           \
     X(TodayContacts, 417, 2, "Today contacts element's cell: normal, then pressed")                          \
-    X(TodayBar, 419, 1, "Today item's bar: its height is the bar's, its width one element's cell")           \
+    X(TodayBar, 419, 1,                                                                                      \
+      "Today item's bar: its height is the bar's, its width one element's cell; also the favourites cell")   \
+    X(TodayFavouritesOpen, 420, 1, "Today favourites element's cell while pressed or with its panel open")   \
     X(TodayPhone, 421, 2, "Today phone element's cell: normal, then pressed")                                \
     X(TodayMessages, 423, 2, "Today messages element's cell: normal, then pressed")                          \
     X(TodayTogglesCell, 425, 1, "cell of the Today connection toggles")                                      \
@@ -151,9 +155,12 @@
     X(TodayOpenBelow, 442, 1,                                                                                \
       "mark of the Today element whose panel is open below the bar, at its cell's bottom")                   \
     X(TodayBarFiller, 443, 1, "Today item's bar beside the cells, from its left edge")                       \
+    X(TodayCallKindFirst, 444, 3,                                                                            \
+      "call-kind badge at a Today recent-call tile's bottom right: incoming, missed, outgoing")              \
     X(TodayBadgeFirst, 447, 10,                                                                              \
       "count badge at a Today cell's top right: counts 1 to 9, then one for 10 and more")                    \
     X(TodayTile, 457, 1, "Today panel tile; the screen width over its height limits the number of elements") \
+    X(TodayTilePressed, 458, 1, "over the pressed Today panel tile")                                         \
     X(TodayButtonBusy, 459, 1, "over a Today switch button whose switch is still under way")                 \
     X(TodayButtonPressed, 460, 1, "over the pressed Today switch or profile button")                         \
     X(TodayRadioFirst, 461, 3, "Today phone radio button: on, off, unknown; its size sizes the toggles")     \
@@ -182,6 +189,7 @@
     X(PageBackground, 10, 1, "background of the phone window's pages")                                       \
     X(CallViewBackground, 69, 1, "background of the in-call page")                                           \
     X(DialogBackground, 91, 1, "over the screen behind a message dialog; its alpha lets the screen show")    \
+    X(TodayTileText, 111, 1, "text of a Today panel tile without a picture")                                 \
     X(TodayPanelEdge, 112, 1, "line of an open Today panel along the bar")                                   \
     X(TodayPanelTint, 113, 1, "tint over the Today background behind a panel, weighed by its alpha")         \
     X(IndexFillFirst, 31, 2, "index bar where the skin lacks its images: the highlight, then the strip")
@@ -221,7 +229,7 @@
     X(Buttons, 63, 1, "buttons")                                                                             \
     X(CallScreenFirst, 70, 5, "call screens: large and medium name, detail lines, two-row name and state")   \
     X(Menus, 80, 3, "menus: items, highlighted items, headers")                                              \
-    X(Notes, 90, 1, "notes")                                                                                 \
+    X(Notes, 90, 1, "notes, and the texts of the Today panel tiles")                                         \
     X(TodayFirst, 95, 2, "Today item lines; also the labels of the soft keys, then of the menu items")       \
     X(CallButtons, 97, 1, "call screen buttons")                                                             \
     X(ClockLarge, 98, 1, "large clock")                                                                      \

@@ -220,7 +220,7 @@ TEST_F(TodayButtonElementTest, ThePhoneButtonShowsTheMissedCallsUnlessRecentCall
         size_t place;
         bool badge;
     } rows[] = {{"alone", {kTodayPhone}, 0, true},
-                {"beside the recent calls", {kTodayRecentCalls, kTodayPhone}, 0, false}};
+                {"beside the recent calls", {kTodayRecentCalls, kTodayPhone}, 1, false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         item().DestroyElements();
@@ -237,8 +237,9 @@ TEST_F(TodayButtonElementTest, ThePhoneButtonShowsTheMissedCallsUnlessRecentCall
         }
         AddNotice(kMissedCallClass, 1);
         SendMessageW(window_, kTodayRefreshContacts, 0, 0);
-        EXPECT_EQ(MissedCallsStored(), row.badge ? 0u : 12u) << "1125 clears a pending count";
-        EXPECT_EQ(Listed(kMissedCallClass).empty(), row.badge);
+        // Beside the phone, the recent-calls element clears the count it shows.
+        EXPECT_EQ(MissedCallsStored(), 0u) << "1125 clears a pending count";
+        EXPECT_TRUE(Listed(kMissedCallClass).empty());
         EXPECT_EQ(CornerOf(row.place), cell);
         DestroyWindow(window_);
         platform::ShellNotificationStore(device().registry()).Remove(kMissedCallClass, 1);

@@ -1,7 +1,9 @@
 #include "support/BoundedWait.h"
 #include "support/LinkedDeviceTest.h"
 
+#include "data/CallLogDatabase.h"
 #include "deviceshell/TaskBarMessages.h"
+#include "platform/device/ScreenPicture.h"
 #include "platform/device/TelephonyService.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/process.h"
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -30,11 +33,14 @@ constexpr WCHAR kItemKey[] = u"Software\\Microsoft\\Today\\Items\\\"Quillent Tol
 // The bar's height and a cell's width in the default skin at 480 x 800.
 constexpr LRESULT kBarHeight = 64;
 constexpr LONG kCellWidth = 56;
-// The element kinds built of the default list, in its order: contacts,
-// messages, connection toggles, profile, phone and dial pad.
-constexpr size_t kBuiltCells = 6;
-constexpr size_t kContactsPlace = 0;
-constexpr size_t kDialPadPlace = 5;
+// The element kinds built of the default list, in its order: favourites,
+// recent calls, contacts, messages, connection toggles, profile, phone and
+// dial pad.
+constexpr size_t kBuiltCells = 8;
+constexpr size_t kRecentCallsPlace = 1;
+constexpr size_t kContactsPlace = 2;
+constexpr size_t kTogglesPlace = 4;
+constexpr size_t kDialPadPlace = 7;
 
 DWORD ReadDword(HKEY root, LPCWSTR path, LPCWSTR name)
 {
@@ -151,6 +157,92 @@ protected:
                    ? testing::AssertionSuccess()
                    : testing::AssertionFailure() << ItemCount() << " items";
     }
+
+    // The default device's sample address book, one devicectl command a
+    // line, its arguments quoted as in a shell.
+    void AddSampleContacts()
+    {
+        std::ifstream book(TOLVAR_ADDRESS_BOOK);
+        for (std::string line; std::getline(book, line);) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            std::vector<std::string> arguments(1);
+            bool quoted = false;
+            for (const char c : line) {
+                if (c == '"')
+                    quoted = !quoted;
+                else if (c == ' ' && !quoted)
+                    arguments.emplace_back();
+                else
+                    arguments.back() += c;
+            }
+            ASSERT_EQ(Devicectl(arguments).first, 0) << line;
+        }
+    }
+
+    // The recent calls the program writes when it is asked as the item asks,
+    // after its timers had their time to take in the changes of the call log.
+    std::vector<RecentCallRecord> AskForRecentCalls()
+    {
+        AdvanceClock(200);
+        SendMessageW(FindWindowW(u"QLTolvar", u"Tolvar"), 1135, 0, 0);
+        std::vector<RecentCallRecord> calls;
+        CallLogDatabase::ReadTodayFile(kDataFolder, calls);
+        return calls;
+    }
+
+    // A point of the item window in screen coordinates.
+    POINT OnScreen(POINT point) const
+    {
+        RECT item{};
+        GetWindowRect(ItemWindow(), &item);
+        return {item.left + point.x, item.top + point.y};
+    }
+    // The screen's 5-6-5 pixel at an item point, as a screenshot shows it,
+    // the screen switched on when the clock let it go off.
+    uint16_t ShotPixel(POINT point)
+    {
+        if (Devicectl({"power"}).second.find("off") != std::string::npos)
+            Devicectl({"key", "power"});
+        const auto path = root_ / "shot.png";
+        EXPECT_EQ(Devicectl({"screenshot", path.string()}).first, 0);
+        const auto shot = platform::LoadScreenPicture(path);
+        const POINT at = OnScreen(point);
+        return shot ? shot->At(at.x, at.y) : uint16_t(0xDEAD);
+    }
+    static bool IsCoral(uint16_t pixel) { return (pixel >> 11) >= 28 && ((pixel >> 5) & 0x3F) < 32; }
+    // The item's point inside a cell's count badge, on its disc.
+    static POINT BadgePoint(size_t place)
+    {
+        const LONG right = (480 - LONG(kBuiltCells) * kCellWidth) / 2 + LONG(place + 1) * kCellWidth;
+        return {right - 19, 12};
+    }
+    LONG ItemHeight() const
+    {
+        RECT item{};
+        GetWindowRect(ItemWindow(), &item);
+        return item.bottom - item.top;
+    }
+    // A hold on a cell as the user's finger makes it, on the device's clock.
+    void Hold(POINT point)
+    {
+        const HWND item = ItemWindow();
+        SendMessageW(item, WM_LBUTTONDOWN, 0, MAKELPARAM(point.x, point.y));
+        AdvanceClock(250);
+        EXPECT_TRUE(AwaitCondition([&] { return ItemHeight() > kBarHeight; })) << "the panel opens";
+        SendMessageW(item, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+    }
+    static POINT CellCentre(size_t place)
+    {
+        return {(480 - LONG(kBuiltCells) * kCellWidth) / 2 + LONG(place) * kCellWidth + kCellWidth / 2,
+                kBarHeight / 2};
+    }
+
+    static constexpr char16_t kDataFolder[] = u"\\Program Files\\Tolvar\\data";
+    // The first tile of a panel below the bar, 480 wide in 8 columns: its
+    // centre, and a point on the disc of its kind badge.
+    static constexpr POINT kFirstTile{2 + 28, kBarHeight + 1 + 28};
+    static constexpr POINT kFirstTileKind{2 + 56 - 4 - 18 + 4, kBarHeight + 1 + 56 - 4 - 18 + 12};
 
     HANDLE program_ = 0;
     const char* library_ = TOLVAR_TODAY_LIBRARY;
@@ -270,8 +362,9 @@ TEST_F(TodayItemLinkTest, TheHostReloadingTheItemWhileARadioSwitchWaitsEndsTheSw
     StartProgram();
     ASSERT_TRUE(AwaitItem());
     const HWND item = ItemWindow();
-    // The default list makes the toggles and the profile element, centred.
-    constexpr POINT kToggles{480 / 2 - 28, 32};
+    // The default list's cells, centred.
+    constexpr POINT kToggles{
+        (480 - LONG(kBuiltCells) * kCellWidth) / 2 + LONG(kTogglesPlace) * kCellWidth + kCellWidth / 2, 32};
     constexpr POINT kRadioButton{48, kBarHeight + 37};
     const auto tap = [&](POINT point) {
         SendMessageW(item, WM_LBUTTONDOWN, 0, MAKELPARAM(point.x, point.y));
@@ -305,4 +398,49 @@ TEST_F(TodayItemLinkTest, TheHostReloadingTheItemWhileARadioSwitchWaitsEndsTheSw
     EXPECT_EQ(orders(platform::CallAction::SetEquipmentState), 0);
     EXPECT_NE(Devicectl({"radio"}).second.find("equipment 5\nregistration registered"), std::string::npos)
         << "still as it was";
+}
+
+TEST_F(TodayItemLinkTest, TheRecentCallsPanelShowsAMissedCallClearsItsCountAndATapDialsTheCaller)
+{
+    AddSampleContacts();
+    StartProgram();
+    ASSERT_TRUE(AwaitItem());
+    // The program answers once its contacts and calls are loaded.
+    ASSERT_TRUE(AwaitCondition([&] {
+        std::vector<RecentCallRecord> calls;
+        SendMessageW(FindWindowW(u"QLTolvar", u"Tolvar"), 1135, 0, 0);
+        return CallLogDatabase::ReadTodayFile(kDataFolder, calls);
+    }));
+
+    ASSERT_EQ(Devicectl({"call", "in", "+15550100"}).first, 0);
+    ASSERT_EQ(Devicectl({"call", "hangup"}).first, 0);
+    ASSERT_TRUE(AwaitCondition([&] { return AskForRecentCalls().size() == 1; }))
+        << "the program has the call";
+    std::filesystem::remove(root_ / "Program Files" / "Tolvar" / "data" / "qltcaldb.qdb");
+
+    // The program shows its missed call; the Today screen is behind it.
+    ShowWindow(FindWindowW(u"QLTolvar", u"Tolvar"), SW_HIDE);
+    EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, u"System\\State\\Phone", u"Missed Call Count"), 1u);
+    // A hold opens the panel with the default flags; the item reads the file
+    // the program wrote before the request returned.
+    Hold(CellCentre(kRecentCallsPlace));
+    EXPECT_EQ(ItemHeight(), kBarHeight + 56 + 2);
+    std::vector<RecentCallRecord> calls;
+    ASSERT_TRUE(CallLogDatabase::ReadTodayFile(kDataFolder, calls));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].number, u"+15550100");
+    EXPECT_EQ(calls[0].kind, 0u);
+    EXPECT_TRUE(IsCoral(ShotPixel(kFirstTileKind))) << "the missed call's kind";
+    EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, u"System\\State\\Phone", u"Missed Call Count"), 0u);
+    EXPECT_EQ(Devicectl({"shellnotes"}).second.find("A877D660"), std::string::npos);
+    EXPECT_FALSE(IsCoral(ShotPixel(BadgePoint(kRecentCallsPlace)))) << "the badge has gone";
+
+    const HWND item = ItemWindow();
+    SendMessageW(item, WM_LBUTTONDOWN, 0, MAKELPARAM(kFirstTile.x, kFirstTile.y));
+    SendMessageW(item, WM_LBUTTONUP, 0, MAKELPARAM(kFirstTile.x, kFirstTile.y));
+    EXPECT_TRUE(AwaitCondition([&] {
+        const std::string listed = Devicectl({"calls"}).second;
+        return listed.find("out") != std::string::npos && listed.find("+15550100") != std::string::npos;
+    })) << Devicectl({"calls"}).second;
+    EXPECT_EQ(ItemHeight(), kBarHeight + 56 + 2) << "the panel stays open";
 }

@@ -1,0 +1,373 @@
+#include "TodayItemFixture.h"
+#include "support/BoundedWait.h"
+#include "support/TestPictures.h"
+
+#include "app/AppFolders.h"
+#include "app/AppSettings.h"
+#include "app/FileWriter.h"
+#include "app/RegistryHelpers.h"
+#include "app/Resources.h"
+#include "data/ContactsDatabase.h"
+#include "data/PhoneNumber.h"
+#include "data/RecentCallRecord.h"
+#include "platform/device/Device.h"
+#include "platform/device/TelephonyService.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/process.h"
+#include "platform/registry/registry.h"
+#include "platform/shell/ShellNotificationStore.h"
+#include "platform/windows/message.h"
+#include "today/FavouritesElement.h"
+#include "today/RecentCallsElement.h"
+#include "today/TodaySelection.h"
+#include "ui/PixelBlend.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char16_t kMissedCallClass[] = u"{A877D660-239C-47A7-9304-0D347F580408}";
+constexpr char16_t kDataFolder[] = u"\\Program Files\\Tolvar\\data";
+constexpr char16_t kRecentCallsFile[] = u"\\Program Files\\Tolvar\\data\\qltcaldb.qdb";
+constexpr int kBadgeSize = 16;
+constexpr size_t kFlagFavouritesOnTap = 19;
+constexpr size_t kFlagRecentCallsOnTap = 20;
+
+void WriteRecentCalls(DWORD version, const std::vector<RecentCallRecord>& calls)
+{
+    FileWriter writer(FileBuffering::Buffered);
+    ASSERT_TRUE(writer.Open(kRecentCallsFile));
+    writer.WriteU32(version);
+    writer.WriteU32(DWORD(calls.size()));
+    for (const RecentCallRecord& call : calls) {
+        writer.WriteU32(call.kind);
+        writer.WriteString(call.number);
+        writer.WriteString(call.displayText);
+        writer.WriteString(call.firstName);
+        writer.WriteU32(call.contactId);
+        writer.WriteString(call.photoPath);
+    }
+    ASSERT_TRUE(writer.Close());
+}
+
+// The item with the real element kinds and a stand-in main window, which
+// records the messages it is sent and answers 1135 with what the test says.
+class TodayTileElementTest : public TodayItemTest {
+protected:
+    void SetUp() override
+    {
+        TodayItemTest::SetUp();
+        received_.clear();
+        onTodayCalls_ = [] {};
+        item().SetElementFactory(nullptr);
+        TestSkinOptions options = SkinOptions();
+        for (const int cell : {SkinImageId::TodayRecentCalls, SkinImageId::TodayRecentCalls + 1,
+                               SkinImageId::TodayFavouritesOpen})
+            options.sizes[uint32_t(cell)] = {kCellWidth, kBarHeight};
+        for (int badge = 0; badge < 13; ++badge)
+            options.sizes[uint32_t(SkinImageId::TodayCallKindFirst + badge)] = {kBadgeSize, kBadgeSize};
+        options.sizes[SkinImageId::TodayTilePressed] = {kTileHeight, kTileHeight};
+        WriteSkin(options);
+        std::filesystem::create_directories(Host(kDataFolder));
+    }
+    void TearDown() override
+    {
+        ContactsDatabase::Reset();
+        TodayItemTest::TearDown();
+    }
+
+    HWND CreateMainWindow()
+    {
+        const WNDCLASSW windowClass{.lpfnWndProc = MainProcedure, .lpszClassName = u"QLTolvar"};
+        EXPECT_NE(RegisterClassW(&windowClass), 0);
+        return CreateWindowExW(0, u"QLTolvar", u"Tolvar", 0, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    }
+    static LRESULT MainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message >= 1124 && message <= 1143)
+            received_.push_back(message);
+        if (message == 1135)
+            onTodayCalls_();
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    // Starts the item with one element of the kind, and the main window.
+    void StartWith(DWORD kind)
+    {
+        SaveSettings({kind});
+        ASSERT_NE(StartItem(), 0u);
+        CreateMainWindow();
+    }
+    TodayTileElement& Element() { return dynamic_cast<TodayTileElement&>(*item().elements().at(0)); }
+    void Hold()
+    {
+        TapDown(CellCentre(0));
+        AdvanceClock(kTodayHoldPeriod);
+        Pump();
+        TapUp(CellCentre(0));
+    }
+    POINT TileCentre(size_t place)
+    {
+        const RECT& rect = Element().grid().tiles().at(place).rect;
+        return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+    // What the network was asked to dial by this process.
+    std::vector<std::u16string> Dialled()
+    {
+        std::vector<platform::CallOrder> requests;
+        device().telephony().Requests(requests);
+        std::vector<std::u16string> numbers;
+        for (const platform::CallOrder& order : requests) {
+            if (order.process == GetCurrentProcessId() && order.action == platform::CallAction::Dial)
+                numbers.push_back(order.text);
+        }
+        return numbers;
+    }
+
+    static void SetMissedCalls(DWORD count)
+    {
+        HKEY key = 0;
+        ASSERT_TRUE(OpenRegKey(HKEY_CURRENT_USER, u"System\\State\\Phone", key, true));
+        WriteRegDword(key, u"Missed Call Count", count);
+        CloseRegKey(key);
+    }
+    static DWORD MissedCallsStored()
+    {
+        DWORD count = 0xdeadbeef;
+        RegistryGetDWORD(HKEY_CURRENT_USER, u"System\\State\\Phone", u"Missed Call Count", &count);
+        return count;
+    }
+    // The 5-6-5 pixel the item paints at the cell's top right corner.
+    uint16_t CellCorner()
+    {
+        const RECT& cell = item().elements().at(0)->GetCell();
+        const int width = 480;
+        BITMAPINFO info{};
+        info.bmiHeader = {.biSize = kBitmapInfoHeaderSize,
+                          .biWidth = width,
+                          .biHeight = -kBarHeight,
+                          .biPlanes = 1,
+                          .biBitCount = 32,
+                          .biCompression = BI_RGB};
+        void* bits = nullptr;
+        const HDC dc = CreateCompatibleDC(0);
+        const HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, 0, 0);
+        const HGDIOBJ previous = SelectObject(dc, section);
+        item().elements().at(0)->Paint(dc);
+        const uint32_t pixel =
+            static_cast<const uint32_t*>(bits)[size_t(cell.top + 2) * size_t(width) + size_t(cell.right - 2)];
+        SelectObject(dc, previous);
+        DeleteObject(section);
+        DeleteDC(dc);
+        return pixel::Pack565((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    }
+
+    // Writes the favourites cache as the main program keeps it.
+    static void SaveFavourites(std::vector<std::unique_ptr<ContactRecord>> contacts)
+    {
+        ContactsDatabase::Reset();
+        ContactsDatabase::SetDataFolder(kDataFolder);
+        for (auto& contact : contacts)
+            ContactsDatabase::AddToMap(std::move(contact));
+        ContactsDatabase::SetReady(true);
+        ContactsDatabase::SaveCache();
+        ContactsDatabase::Reset();
+    }
+    static std::unique_ptr<ContactRecord> Contact(int32_t id, std::u16string_view first,
+                                                  std::u16string_view last,
+                                                  std::vector<std::pair<int, DWORD>> favourites)
+    {
+        auto contact = std::make_unique<ContactRecord>();
+        contact->id = id;
+        contact->firstName = first;
+        contact->lastName = last;
+        for (const auto& [phone, rank] : favourites) {
+            contact->SetPhone(phone, u"+1555020" + std::u16string(1, char16_t(u'0' + (-id))) +
+                                         std::u16string(1, char16_t(u'0' + phone)));
+            contact->favouriteSlots[size_t(phone)] = rank;
+        }
+        return contact;
+    }
+    // Measures the favourites' panel as an opening does.
+    size_t MeasuredFavourites()
+    {
+        Element().MeasurePanel(0, 1000, {0, kBarHeight, 480, kBarHeight});
+        return Element().grid().tiles().size();
+    }
+
+    static inline std::vector<UINT> received_;
+    static inline std::function<void()> onTodayCalls_;
+};
+
+} // namespace
+
+TEST_F(TodayTileElementTest, AFileOfAnotherVersionIsDeletedAndTheCallLogPageOpensInstead)
+{
+    StartWith(kTodayRecentCalls);
+    WriteRecentCalls(3, {{.kind = 0, .number = u"+15550100", .displayText = u"Archer"}});
+    Hold();
+    EXPECT_EQ(received_, (std::vector<UINT>{1135, 1126})) << "the page's message after the request";
+    EXPECT_FALSE(std::filesystem::exists(Host(kRecentCallsFile)));
+    EXPECT_EQ(GetTodaySelection().kind, 0u) << "no panel";
+    EXPECT_EQ(ItemRect().bottom - ItemRect().top, kBarHeight);
+}
+
+TEST_F(TodayTileElementTest, OpeningTheRecentCallsShowsTheCallsAndATapDialsWhileThePanelStaysOpen)
+{
+    StartWith(kTodayRecentCalls);
+    const std::vector<BYTE> photo =
+        MakePng(Pixels::Quarters(64, 64, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF), PngKind::Rgb);
+    WriteHostFile(u"\\photo.png", std::string(photo.begin(), photo.end()));
+    onTodayCalls_ = [] {
+        WriteRecentCalls(2, {{.kind = 0,
+                              .number = u"+15550100",
+                              .displayText = u"Archer",
+                              .firstName = u"Alice",
+                              .photoPath = u"\\photo.png"},
+                             {.kind = 2, .number = u"+15550150", .displayText = u""},
+                             {.kind = 1, .number = u"5550199", .displayText = u"555 0199"}});
+    };
+    Hold();
+    EXPECT_EQ(received_, std::vector<UINT>{1135});
+    ASSERT_EQ(GetTodaySelection().state, TodayPanelState::OpenBelow);
+    EXPECT_EQ(ItemRect().bottom - ItemRect().top, kBarHeight + kTileHeight + 2) << "one row of three";
+    const std::vector<TodayTile>& tiles = Element().grid().tiles();
+    ASSERT_EQ(tiles.size(), 3u);
+    ASSERT_NE(tiles[0].picture, nullptr);
+    EXPECT_EQ(tiles[0].picture->width(), uint32_t(kTileHeight - 8));
+    EXPECT_EQ(tiles[0].kind, 0u);
+    EXPECT_TRUE(tiles[0].twoLines);
+    EXPECT_EQ(tiles[1].upper, PhoneNumber::Format(u"+15550150", PhoneNumber::FormatMode::Whole))
+        << "a contact without names shows its number";
+    EXPECT_FALSE(tiles[1].twoLines);
+    EXPECT_EQ(tiles[2].upper, u"555 0199");
+    EXPECT_EQ(tiles[2].picture, nullptr);
+
+    Tap(TileCentre(1));
+    EXPECT_EQ(Dialled(), std::vector<std::u16string>{u"+15550150"});
+    EXPECT_EQ(GetTodaySelection().state, TodayPanelState::OpenBelow) << "the panel stays open";
+    EXPECT_EQ(Element().grid().pressed(), -1);
+    TapDown(TileCentre(0));
+    TapUp(TileCentre(2));
+    EXPECT_EQ(Dialled().size(), 1u) << "a release on another tile dials nothing";
+}
+
+TEST_F(TodayTileElementTest, OpeningTheRecentCallsClearsAPendingMissedCallCountAndTheBadgeGoes)
+{
+    SetMissedCalls(3);
+    StartWith(kTodayRecentCalls);
+    EXPECT_EQ(CellCorner(), TestSkinPixel565(SkinImageId::TodayBadgeFirst + 2));
+    SetMissedCalls(12);
+    EXPECT_TRUE(AwaitCondition([] { return RecentCallsElement::MissedCalls() == 12; }))
+        << "the watch hears the new count";
+    EXPECT_EQ(CellCorner(), TestSkinPixel565(SkinImageId::TodayBadgeFirst + 9));
+    ASSERT_EQ(platform::ShellNotificationStore(device().registry())
+                  .Add({.classId = kMissedCallClass, .id = 1, .title = u"t", .text = u"x"}),
+              ERROR_SUCCESS);
+    onTodayCalls_ = [] { WriteRecentCalls(2, {{.kind = 0, .number = u"+15550100"}}); };
+    Hold();
+    ASSERT_TRUE(GetTodaySelection().IsPanelOpen());
+    EXPECT_EQ(MissedCallsStored(), 0u);
+    EXPECT_EQ(platform::ShellNotificationStore(device().registry()).Remove(kMissedCallClass, 1),
+              DWORD(ERROR_FILE_NOT_FOUND))
+        << "the missed-call notification is gone";
+    EXPECT_EQ(CellCorner(), TestSkinPixel565(SkinImageId::TodayRecentCalls + 1))
+        << "no badge over the open cell";
+}
+
+TEST_F(TodayTileElementTest, FlagsNineteenAndTwentyChooseWhetherATapOrAHoldOpensThePanel)
+{
+    SaveSettings({kTodayFavourites, kTodayRecentCalls});
+    ASSERT_NE(StartItem(), 0u);
+    struct Case {
+        size_t place;
+        size_t flag;
+        bool on;
+        bool tap;
+        bool hold;
+    };
+    const Case cases[] = {{0, kFlagFavouritesOnTap, true, true, false},
+                          {0, kFlagFavouritesOnTap, false, false, true},
+                          {1, kFlagRecentCallsOnTap, true, true, false},
+                          {1, kFlagRecentCallsOnTap, false, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flag " << c.flag << (c.on ? " on" : " off"));
+        AppSettings::Instance().SetFlag(c.flag, c.on);
+        TodayElement& element = *item().elements().at(c.place);
+        EXPECT_EQ(element.HasPanel(PanelRequest::Tap), c.tap);
+        EXPECT_EQ(element.HasPanel(PanelRequest::Hold), c.hold);
+    }
+}
+
+TEST_F(TodayTileElementTest, FavouritesGoBySlotThenScanOrderWithATilePerFavouriteNumber)
+{
+    std::vector<std::unique_ptr<ContactRecord>> contacts;
+    contacts.push_back(Contact(-3, u"Bob", u"Brown", {{0, 2}, {1, 1}}));
+    contacts.push_back(Contact(-2, u"Ann", u"", {{3, 2}}));
+    contacts.push_back(Contact(-1, u"", u"", {{0, 1}}));
+    contacts.push_back(Contact(-4, u"Cy", u"Cole", {}));
+    const std::u16string bobWork = contacts[0]->GetPhone(1);
+    const std::u16string bobFirst = contacts[0]->GetPhone(0);
+    const std::u16string ann = contacts[1]->GetPhone(3);
+    const std::u16string nameless = contacts[2]->GetPhone(0);
+    SaveFavourites(std::move(contacts));
+    StartWith(kTodayFavourites);
+
+    ASSERT_EQ(MeasuredFavourites(), 4u);
+    const std::vector<TodayTile>& tiles = Element().grid().tiles();
+    // Map order puts -3 before -1; both rank 1, so -3's work phone leads.
+    EXPECT_EQ(tiles[0].number, bobWork);
+    EXPECT_EQ(tiles[1].number, nameless);
+    EXPECT_EQ(tiles[2].number, bobFirst);
+    EXPECT_EQ(tiles[3].number, ann);
+    EXPECT_TRUE(tiles[0].twoLines);
+    EXPECT_EQ(tiles[0].upper, u"Brown");
+    EXPECT_EQ(tiles[0].lower, u"Bob");
+    EXPECT_FALSE(tiles[1].twoLines);
+    EXPECT_EQ(tiles[1].upper, nameless) << "a store contact without names shows its number";
+    EXPECT_FALSE(tiles[3].twoLines);
+    EXPECT_EQ(tiles[3].upper, u"Ann");
+    EXPECT_TRUE(ContactsDatabase::Contacts().empty()) << "the contacts are released";
+}
+
+TEST_F(TodayTileElementTest, FavouritesAreReadAtTheFirstOpeningAndAgainOnlyAfterAContactsChange)
+{
+    std::vector<std::unique_ptr<ContactRecord>> contacts;
+    contacts.push_back(Contact(-1, u"Ann", u"Archer", {{0, 1}}));
+    SaveFavourites(std::move(contacts));
+    StartWith(kTodayFavourites);
+    ASSERT_EQ(MeasuredFavourites(), 1u);
+
+    contacts.clear();
+    contacts.push_back(Contact(-1, u"Ann", u"Archer", {{0, 1}, {1, 2}}));
+    SaveFavourites(std::move(contacts));
+    EXPECT_EQ(MeasuredFavourites(), 1u) << "kept from the first opening";
+    SendMessageW(window_, kTodayRefreshContacts, 0, 0);
+    EXPECT_EQ(MeasuredFavourites(), 1u) << "1125 is not a contacts change";
+    SendMessageW(window_, kTodayRefresh, 0, 0);
+    EXPECT_EQ(MeasuredFavourites(), 2u);
+}
+
+TEST_F(TodayTileElementTest, WithoutFavouritesATapOpensTheFavouritesPageInstead)
+{
+    StartWith(kTodayFavourites);
+    Tap(CellCentre(0));
+    EXPECT_EQ(received_, std::vector<UINT>{1125});
+    EXPECT_EQ(GetTodaySelection().kind, 0u);
+    EXPECT_EQ(ItemRect().bottom - ItemRect().top, kBarHeight);
+}
+
+TEST_F(TodayTileElementTest, ASkinWithoutTheTileOpensThePageWithoutAskingForTheCalls)
+{
+    TestSkinOptions options = SkinOptions();
+    options.missing.insert(SkinImageId::TodayTile);
+    WriteSkin(options);
+    StartWith(kTodayRecentCalls);
+    WriteRecentCalls(2, {{.kind = 0, .number = u"+15550100"}});
+    Hold();
+    EXPECT_EQ(received_, std::vector<UINT>{1126}) << "no division by the missing tile's size";
+    EXPECT_EQ(GetTodaySelection().kind, 0u);
+}
