@@ -28,7 +28,13 @@ inline constexpr size_t kFlagShowPictures = 2;
 inline constexpr size_t kFlagContactsIndex = 6;
 // A tap on the text of a list's selected row acts only as the second of two.
 inline constexpr size_t kFlagDoubleTapText = 8;
+// The incoming-call screen locks its buttons under a slider.
+inline constexpr size_t kFlagIncomingSlider = 11;
 inline constexpr size_t kFlagOwnIncomingCallScreen = 14;
+// The incoming-call screen's rows: answer and reject; speaker, silence, SMS
+// reply and ignore.
+inline constexpr size_t kFlagIncomingAnswerRow = 23;
+inline constexpr size_t kFlagIncomingMoreRow = 24;
 inline constexpr size_t kFlagNews = 29;
 
 class AppSettings : public SettingsStore {
