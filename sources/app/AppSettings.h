@@ -30,15 +30,22 @@ inline constexpr size_t kFlagShowCompany = 4;
 inline constexpr size_t kFlagContactsIndex = 6;
 // A tap on the text of a list's selected row acts only as the second of two.
 inline constexpr size_t kFlagDoubleTapText = 8;
+// The incoming-call screen locks its buttons under a slider.
+inline constexpr size_t kFlagIncomingSlider = 11;
 inline constexpr size_t kFlagOwnIncomingCallScreen = 14;
-// The call log: calls of one contact or number share a row; rows are split
-// by local day under day headers; only missed calls show; the day headers
-// give the long date.
+// The call log: calls of one contact or number share a row.
 inline constexpr size_t kFlagGroupCalls = 22;
+// The incoming-call screen's rows: answer and reject; speaker, silence, SMS
+// reply and ignore.
+inline constexpr size_t kFlagIncomingAnswerRow = 23;
+inline constexpr size_t kFlagIncomingMoreRow = 24;
+// The call log: rows are split by local day under day headers; only missed
+// calls show.
 inline constexpr size_t kFlagSplitByDay = 26;
 inline constexpr size_t kFlagMissedOnly = 28;
-inline constexpr size_t kFlagLongDayHeaderDate = 31;
 inline constexpr size_t kFlagNews = 29;
+// The call log's day headers give the long date.
+inline constexpr size_t kFlagLongDayHeaderDate = 31;
 
 class AppSettings : public SettingsStore {
 public:

@@ -3,6 +3,7 @@
 
 #include <mutex>
 #include <string>
+#include <utility>
 
 class GuardedText {
 public:
@@ -15,6 +16,13 @@ public:
     {
         std::lock_guard guard(mutex_);
         text_ = std::move(text);
+    }
+
+    // The text, leaving it empty.
+    std::u16string Take()
+    {
+        std::lock_guard guard(mutex_);
+        return std::exchange(text_, {});
     }
 
 private:

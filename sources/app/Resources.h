@@ -68,6 +68,17 @@
     X(VolumeSegments, 11, 1,                                                                                 \
       "segment of the volume bar in three cells as wide as the top cap: empty, the one above the level, "    \
       "filled")                                                                                              \
+    X(IncomingStatus, 69, 1,                                                                                 \
+      "status icon of the incoming-call band: Bluetooth, video or both; a wide one halves into the two")     \
+    X(IncomingSpeaker, 70, 2, "incoming-call answer on speaker button: normal, pressed")                     \
+    X(IncomingIgnore, 72, 2, "incoming-call ignore button: normal, pressed")                                 \
+    X(IncomingSmsReply, 74, 2, "incoming-call reject with an SMS button: normal, pressed")                   \
+    X(IncomingSilence, 76, 2, "incoming-call silence button: normal, pressed")                               \
+    X(IncomingAnswer, 78, 2,                                                                                 \
+      "incoming-call answer button, whose height is the button rows': normal, pressed")                      \
+    X(IncomingReject, 80, 2, "incoming-call reject button: normal, pressed")                                 \
+    X(IncomingButtonBand, 82, 1, "band beside the incoming-call answer row, at the screen's bottom")         \
+    X(IncomingCallerBand, 83, 1, "band behind the caller's texts at the top of the incoming-call screen")    \
     X(ListRow, 89, 1,                                                                                        \
       "background of a list row that is not selected; also the frame over a contact picture")                \
     X(ListRowSelected, 90, 1, "background of the selected list row")                                         \
@@ -211,7 +222,8 @@
     X(MenuPopupLabels, 31, 4, "labels of the menu items: normal, selected or open, pressed, disabled")       \
     X(DialogCaption, 35, 1, "caption of a message dialog")                                                   \
     X(DialogText, 36, 1, "text of a message dialog")                                                         \
-    X(DialogButton, 37, 2, "label of a message dialog's button: normal, pressed")
+    X(DialogButton, 37, 2, "label of a message dialog's button: normal, pressed")                            \
+    X(IncomingCallerText, 39, 1, "caller's texts on the incoming-call screen")
 
 // Font slots of the settings store.
 #define TOLVAR_FONT_SLOTS(X)                                                                                 \

@@ -635,6 +635,14 @@ void FrameWindow::ExitAfterFailure()
     ExitApplication();
 }
 
+void FrameWindow::OnPopupActivated()
+{
+    DestroyTimer(autohideTimer_);
+    if (processingTimer_ == 0)
+        SetProcessing(true, Pace::Slow);
+    Process(false);
+}
+
 void FrameWindow::OnCallsEnded()
 {
     callWatchTick_ = 0;
@@ -719,6 +727,12 @@ void FrameWindow::Paint(bool fromPass)
         return;
     const PhoneDialog* dialog = *PhoneDialog::Instance();
     if (inCall_ && dialog != nullptr && dialog->drawsOwnWindow())
+        return;
+    // The incoming-call popup covers the screen: the pages would be drawn
+    // over it.
+    const IncomingCallWindow* incoming = *IncomingCallWindow::Instance();
+    if (incoming != nullptr && IncomingCallWindow::State() != IncomingCallState::Idle &&
+        IsWindowVisible(incoming->window()))
         return;
     Display* display = Display::Instance();
     if (display == nullptr)

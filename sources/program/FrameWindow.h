@@ -153,6 +153,10 @@ public:
     void LockApplication() override;
     void UnlockApplication() override;
     void ExitAfterFailure() override;
+    void OnPopupActivated() override;
+    void RedrawAfterInput() override { Redraw(Pace::Fast, Autohide::Stop); }
+    void KeepRedrawing() override { Redraw(fast_ ? Pace::Fast : Pace::Slow, Autohide::Stop); }
+    void ApplyDisplayMode() override { SetDisplayMode(mode_); }
     // Cleared by the start-up once the program is set up; until then the
     // pass does nothing.
     void SetStartingUp(bool startingUp) { startingUp_ = startingUp; }

@@ -581,7 +581,6 @@ void OnTapiIncomingCall(bool show)
         std::atomic<IncomingCallState>& state = IncomingCallWindow::State();
         if (OwnIncomingCallScreen() && IncomingCallWindowExists()) {
             if (show && state.load() == IncomingCallState::Idle) {
-                IncomingCallWindow::PreviousForeground().store(GetForegroundWindow());
                 state.store(IncomingCallState::ShowRequested);
                 CheckCallStarted();
                 return;

@@ -37,6 +37,18 @@ public:
     // The lock that keeps the frame's passes apart from the telephony hooks.
     virtual void LockApplication() = 0;
     virtual void UnlockApplication() = 0;
+    // The incoming-call popup became active: the autohide timer stops and a
+    // pass runs now, with the processing timer going.
+    virtual void OnPopupActivated() = 0;
+    // Input reached the incoming-call popup: a fast pass soon, the autohide
+    // timer stopped.
+    virtual void RedrawAfterInput() = 0;
+    // The incoming-call popup paints: passes go on at their pace, the
+    // autohide timer stopped.
+    virtual void KeepRedrawing() = 0;
+    // Applies the current display mode now, as after the incoming-call popup
+    // hid.
+    virtual void ApplyDisplayMode() = 0;
     // Ends the program after a failure the screen could not get over; the
     // launcher then starts it again.
     virtual void ExitAfterFailure() = 0;

@@ -456,8 +456,9 @@ TEST_F(MainWindowHooksTest, AnOfferedCallAsksForThePopupWithTheCallersNumberAndR
     EXPECT_EQ(Keys::Event(Keys::kUp), KeyEvent::Press) << "the new call ran a frame pass";
     EXPECT_EQ(IncomingCallWindow::State().load(), IncomingCallState::Shown)
         << "the request was made before that pass, which took it";
-    EXPECT_EQ(IncomingCallWindow::PreviousForeground().load(), before);
-    EXPECT_EQ(incoming_->callerText(), u"+4930123");
+    EXPECT_EQ(GetForegroundWindow(), incoming_->window()) << "the popup took the foreground from the desktop";
+    EXPECT_EQ(incoming_->view().caller().name, u"+4930123")
+        << "the number came before the show, which loaded it";
 }
 
 TEST_F(MainWindowHooksTest, WithoutTheOwnScreenTheHooksLeaveThePopupAlone)
@@ -466,7 +467,7 @@ TEST_F(MainWindowHooksTest, WithoutTheOwnScreenTheHooksLeaveThePopupAlone)
     InitialiseLine();
     Act({.action = CallAction::Incoming, .text = u"+4930123"});
     EXPECT_EQ(IncomingCallWindow::State().load(), IncomingCallState::Idle);
-    EXPECT_EQ(incoming_->callerText(), u"");
+    EXPECT_EQ(incoming_->view().callerText(), u"");
 }
 
 TEST_F(MainWindowHooksTest, TheHidePathWaitsForThePassOnlyUpToItsBound)

@@ -90,6 +90,8 @@ int StoreCommand(DeviceTool& tool, const Arguments& arguments);
 // today: the Today screen's items
 int TodayCommand(DeviceTool& tool, const Arguments& arguments);
 int ShellNotesCommand(DeviceTool& tool, const Arguments& arguments);
+// topmost show|hide
+int TopMostCommand(DeviceTool& tool, const Arguments& arguments);
 // sounds: the event sounds, rings and tones the device played.
 int SoundListCommand(DeviceTool& tool, const Arguments& arguments);
 // event set NAME

@@ -1,4 +1,4 @@
-// reg dump [ROOT\KEY] | reg set ROOT\KEY NAME sz|dword VALUE
+// reg dump [ROOT\KEY] | reg set ROOT\KEY NAME sz|dword|binary VALUE (binary as hex digits)
 // A dump names on its standard error every damaged store the device has kept
 // aside, since the registry it shows may lack what only those copies hold.
 #include "DeviceTool.h"
@@ -107,6 +107,13 @@ int SetValue(platform::RegistryService& registry, const Arguments& arguments)
         value.type = REG_DWORD;
         value.data.resize(4);
         std::memcpy(value.data.data(), &*number, 4);
+    } else if (arguments[2] == "binary") {
+        const std::string& digits = arguments[3];
+        if (digits.size() % 2 != 0 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+            return 2;
+        value.type = REG_BINARY;
+        for (size_t i = 0; i < digits.size(); i += 2)
+            value.data.push_back(uint8_t(std::stoul(digits.substr(i, 2), nullptr, 16)));
     } else {
         return 2;
     }

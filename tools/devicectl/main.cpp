@@ -2,6 +2,7 @@
 //   reg dump [ROOT\KEY]            lists keys and values below a key (default: all roots)
 //   reg set ROOT\KEY NAME sz TEXT  writes a text value
 //   reg set ROOT\KEY NAME dword N  writes a number
+//   reg set ROOT\KEY NAME binary HEX  writes bytes given as hex digits
 //   clock                          shows the device's clock
 //   clock advance MS               moves a virtual clock forward
 //   clock set YYYY-MM-DDTHH:MM:SS  sets the device's time (UTC)
@@ -122,6 +123,8 @@
 //   shellnotes                     the shell's notifications: class, id,
 //                                  "title", "text"
 //   event set NAME                 sets the named event
+//   topmost show|hide              starts the stand-in for a foreign top-most
+//                                  window, or closes it
 //   stop                           ends the device service
 // ROOT is HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE or HKEY_CLASSES_ROOT. HWND and
 // CALL are hexadecimal as listed ("0x" or not); other numbers are decimal
@@ -140,7 +143,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: devicectl --root FOLDER COMMAND\n"
-    "  reg dump [ROOT\\KEY] | reg set ROOT\\KEY NAME sz|dword VALUE\n"
+    "  reg dump [ROOT\\KEY] | reg set ROOT\\KEY NAME sz|dword|binary VALUE\n"
     "  clock | clock advance MS | clock set YYYY-MM-DDTHH:MM:SS\n"
     "  ps | start PATH [ARGUMENTS...]\n"
     "  windows | hotkeys | post HWND MSG [WPARAM [LPARAM]]\n"
@@ -167,7 +170,7 @@ constexpr const char* kUsage =
     "  speeddial set KEY CONTACT PHONE | speeddial voicemail NUMBER | speeddial del KEY | speeddial list\n"
     "  calllog add --missed|--in|--out NUMBER [--name TEXT] [--start TIME] [--seconds N]\n"
     "  calllog del OID | calllog list\n"
-    "  store dump | today | sounds | shellnotes | event set NAME\n";
+    "  store dump | today | sounds | shellnotes | event set NAME | topmost show|hide\n";
 
 int StopDevice(DeviceTool& tool)
 {
@@ -266,6 +269,8 @@ int main(int argc, char** argv)
         result = TodayCommand(tool, rest);
     else if (command == "shellnotes")
         result = ShellNotesCommand(tool, rest);
+    else if (command == "topmost")
+        result = TopMostCommand(tool, rest);
     if (result == 2)
         std::fputs(kUsage, stderr);
     return result;

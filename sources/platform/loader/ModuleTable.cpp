@@ -12,6 +12,7 @@
 #include "platform/ossvcs/wireless.h"
 #include "platform/phone/calllog.h"
 #include "platform/phone/phone.h"
+#include "platform/registry/regext.h"
 #include "platform/shell/notification.h"
 #include "platform/shell/shell.h"
 #include "platform/sim/sim.h"
@@ -56,6 +57,8 @@ const std::array kShellExports{
            reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SHFindMenuBar))},
     Export{u"", kShellFullScreenOrdinal,
            reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SHFullScreen))},
+    Export{u"", kShellRegistryGetDwordOrdinal,
+           reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&RegistryGetDWORD))},
     Export{u"", kShellSipInfoOrdinal, reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SHSipInfo))},
     Export{u"", kShellSetEditRectOrdinal,
            reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SHSetEditRect))},

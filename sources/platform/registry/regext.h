@@ -43,6 +43,9 @@
 #include "platform/registry/registry.h"
 
 using HREGNOTIFY = HANDLE;
+
+// The shell library exports RegistryGetDWORD by this ordinal as well.
+inline constexpr WORD kShellRegistryGetDwordOrdinal = 333;
 using PBYTE = BYTE*;
 
 inline constexpr HRESULT E_INSUFFICIENT_BUFFER = HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);

@@ -1,6 +1,7 @@
 #include "RegistryTest.h"
 
 #include "platform/base/errors.h"
+#include "platform/loader/loader.h"
 #include "platform/registry/regext.h"
 
 #include <algorithm>
@@ -113,4 +114,21 @@ TEST_F(RegistryGetTest, StringReadsTextThatFitsWithItsTerminatorAndWritesNothing
     EXPECT_EQ(RegistryGetString(HKEY_CURRENT_USER, kTolvar, u"Text", nullptr, 16), E_INVALIDARG);
     WCHAR buffer[16];
     EXPECT_EQ(RegistryGetString(closedKey_, nullptr, u"Text", buffer, 16), E_INVALIDARG);
+}
+
+TEST_F(RegistryGetTest, TheShellLibraryExportsTheDwordReadAsOrdinal333)
+{
+    const HMODULE shell = LoadLibraryW(u"aygshell.dll");
+    ASSERT_NE(shell, 0u);
+    using DwordRead = HRESULT (*)(HKEY, LPCWSTR, LPCWSTR, DWORD*);
+    const auto read = reinterpret_cast<DwordRead>(reinterpret_cast<void (*)()>(
+        GetProcAddressW(shell, MAKEINTRESOURCEW(kShellRegistryGetDwordOrdinal))));
+    ASSERT_NE(read, nullptr);
+    DWORD value = 0xdeadbeef;
+    EXPECT_EQ(read(HKEY_CURRENT_USER, kTolvar, u"Number", &value), S_OK);
+    EXPECT_EQ(value, 0x01020304u);
+    value = 0xdeadbeef;
+    EXPECT_EQ(read(HKEY_CURRENT_USER, kTolvar, u"Text", &value), E_DATATYPE_MISMATCH);
+    EXPECT_EQ(value, 0xdeadbeefu);
+    FreeLibrary(shell);
 }

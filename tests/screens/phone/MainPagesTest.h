@@ -68,6 +68,10 @@ public:
     void LockApplication() override {}
     void UnlockApplication() override {}
     void ExitAfterFailure() override {}
+    void OnPopupActivated() override {}
+    void RedrawAfterInput() override {}
+    void KeepRedrawing() override {}
+    void ApplyDisplayMode() override {}
 };
 
 class MainPagesTest : public DeviceTest {

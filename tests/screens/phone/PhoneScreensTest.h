@@ -82,7 +82,6 @@ protected:
         CallList::Instance() = CallList();
         PhoneNumber::SetPatterns({});
         IncomingCallWindow::State() = IncomingCallState::Idle;
-        IncomingCallWindow::PreviousForeground() = 0;
     }
 
     void TearDown() override

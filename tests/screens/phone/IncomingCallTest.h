@@ -1,0 +1,203 @@
+// The phone screens' device with a skin whose incoming-call images have
+// sizes that lay the screen out as a phone's would, the slider images
+// included, and the ring tone the system plays.
+#pragma once
+
+#include "PhoneScreensTest.h"
+
+#include "app/TickCounter.h"
+#include "data/CategoryDatabase.h"
+#include "data/CategoryRecord.h"
+#include "data/CompanyDatabase.h"
+#include "data/ContactsDatabase.h"
+#include "data/NameFormat.h"
+#include "phone/Keys.h"
+#include "phone/PhoneHost.h"
+#include "phone/PhoneManager.h"
+#include "platform/com/com.h"
+#include "platform/registry/registry.h"
+#include "screens/phone/IncomingCallButton.h"
+#include "screens/phone/IncomingCallSlider.h"
+#include "screens/phone/IncomingCallView.h"
+#include "screens/phone/ScreenDrawing.h"
+#include "ui/InputQueue.h"
+
+#include <set>
+#include <tuple>
+
+// A rectangle as a tuple, so that checks compare and print it.
+inline std::tuple<int, int, int, int> Edges(const RECT& rect)
+{
+    return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
+// The frame as the telephony sees it: the window that takes the keys.
+class KeyWindowHost : public PhoneHost {
+public:
+    explicit KeyWindowHost(HWND window) : window_(window) {}
+    HINSTANCE appInstance() const override { return 0; }
+    HWND keyWindow() const override { return window_; }
+    bool callInProgress() const override { return false; }
+    bool inCallDisplay() const override { return false; }
+
+private:
+    HWND window_;
+};
+
+inline LRESULT KeyWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+class IncomingCallTest : public PhoneScreensTest {
+protected:
+    static constexpr int kAnswerWidth = 100;
+    static constexpr int kAnswerHeight = 60;
+    static constexpr int kSmallWidth = 50;
+    static constexpr int kSmallHeight = 40;
+    static constexpr int kBandHeight = 80;
+    static constexpr int kTrackHeight = 36;
+    static constexpr int kKnobHeight = 44;
+    static constexpr int kPieceHeight = 30;
+    static constexpr char16_t kRingToneKey[] = u"ControlPanel\\Sounds\\RingTone0";
+
+    void SetUp() override
+    {
+        PhoneScreensTest::SetUp();
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+        LoadIncomingSkin({});
+        AdvanceClock(1000);
+        UpdateTicks();
+        Keys::Reset(Keys::kAllSlots);
+        ContactsDatabase::Reset();
+        CompanyDatabase::Clear();
+        CategoryDatabase::Reset();
+        ContactRecord::SetFileAsAllContacts(NameFormat::FileAs);
+        ContactsDatabase::SetReady(true);
+        SetSystemRingTone(u"\\Windows\\Ring.wav");
+        for (auto which : {CategoryDatabase::BuiltIn::First, CategoryDatabase::BuiltIn::Third}) {
+            CategoryDatabase::BuiltInRecord(which).sound.clear();
+            CategoryDatabase::BuiltInRecord(which).picture.clear();
+        }
+        for (size_t flag : {kFlagIncomingSlider, kFlagIncomingAnswerRow, kFlagIncomingMoreRow})
+            AppSettings::Instance().SetFlag(flag, false);
+        AppSettings::Instance().SetUnlock(2);
+        AppSettings::Instance().SetAvatarScaling(0);
+        const WNDCLASSW keys{.lpfnWndProc = KeyWindowProc, .lpszClassName = u"Keys"};
+        ASSERT_NE(RegisterClassW(&keys), 0);
+        keyWindow_ = CreateWindowExW(0, u"Keys", u"keys", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+        ASSERT_NE(keyWindow_, 0u);
+        keyHost_ = std::make_unique<KeyWindowHost>(keyWindow_);
+    }
+
+    void TearDown() override
+    {
+        CategoryDatabase::Reset();
+        CompanyDatabase::Clear();
+        ContactsDatabase::Reset();
+        InputQueue::Instance().Reset();
+        Keys::Reset(Keys::kAllSlots);
+        keyHost_.reset();
+        CoUninitialize();
+        PhoneScreensTest::TearDown();
+        incomingSkin_.reset();
+    }
+
+    // The slider images that are missing from the skin.
+    void LoadIncomingSkin(std::set<uint32_t> missing)
+    {
+        SkinContent content =
+            MakeTestSkinContent({.width = kWidth,
+                                 .height = kHeight,
+                                 .sizes = {{SkinImageId::IncomingAnswer, {kAnswerWidth, kAnswerHeight}},
+                                           {SkinImageId::IncomingAnswer + 1, {kAnswerWidth, kAnswerHeight}},
+                                           {SkinImageId::IncomingReject, {kAnswerWidth, kAnswerHeight}},
+                                           {SkinImageId::IncomingReject + 1, {kAnswerWidth, kAnswerHeight}},
+                                           {SkinImageId::IncomingSpeaker, {kSmallWidth, kSmallHeight}},
+                                           {SkinImageId::IncomingIgnore, {kSmallWidth, kSmallHeight}},
+                                           {SkinImageId::IncomingSmsReply, {kSmallWidth, kSmallHeight}},
+                                           {SkinImageId::IncomingSilence, {kSmallWidth, kSmallHeight}},
+                                           {SkinImageId::IncomingButtonBand, {kWidth, 50}},
+                                           {SkinImageId::IncomingCallerBand, {kWidth, kBandHeight}},
+                                           {SkinImageId::PhoneTypeFirst, {60, 10}},
+                                           {SkinImageId::IncomingStatus, {20, 10}},
+                                           {SliderImage::kTrack, {kWidth, kTrackHeight}},
+                                           {SliderImage::kKnob, {40, kKnobHeight}},
+                                           {SliderImage::kTallKnob, {40, 50}},
+                                           {SliderImage::kStartPiece, {kWidth, kPieceHeight}}},
+                                 .missing = std::move(missing)});
+        content.colors[SkinColorId::PageText] = {
+            .red = kInk.red, .green = kInk.green, .blue = kInk.blue, .alpha = 255};
+        SkinElement::SetSkin(nullptr);
+        CreateDirectoryW(u"\\incoming", nullptr);
+        ASSERT_TRUE(SkinWriter::Write(u"\\incoming\\Incoming.qlt", content));
+        incomingSkin_ = std::make_unique<AppSkin>();
+        ASSERT_TRUE(incomingSkin_->Load(u"\\incoming", u"qlt", u"Incoming"));
+        SkinElement::SetSkin(incomingSkin_.get());
+    }
+
+    static void SetSystemRingTone(std::u16string_view sound)
+    {
+        HKEY key = 0;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kRingToneKey, 0, nullptr, 0, 0, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const std::u16string text(sound);
+        RegSetValueExW(key, u"Sound", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                       DWORD((text.size() + 1) * sizeof(char16_t)));
+        RegCloseKey(key);
+    }
+
+    static std::u16string SystemRingTone()
+    {
+        char16_t text[260] = {};
+        DWORD size = sizeof(text);
+        HKEY key = 0;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kRingToneKey, 0, 0, &key) != ERROR_SUCCESS)
+            return u"(no key)";
+        RegQueryValueExW(key, u"Sound", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
+        RegCloseKey(key);
+        return text;
+    }
+
+    // A contact of the store in the contacts map.
+    static ContactRecord& AddContact(std::u16string name, std::u16string mobile, int32_t id = -10)
+    {
+        auto record = std::make_unique<ContactRecord>();
+        record->id = id;
+        record->fileAs = std::move(name);
+        record->SetPhone(0, mobile);
+        return *ContactsDatabase::AddToMap(std::move(record));
+    }
+
+    // Where pixels differ from the background in the rows [top, bottom).
+    std::optional<InkBox> InkOver(uint16_t background, int top, int bottom)
+    {
+        const Surface::Pixels pixels = display_->backSurface().Lock();
+        std::optional<InkBox> box;
+        for (int y = top; pixels && y < bottom; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if (pixels.Row(y)[x] == background)
+                    continue;
+                if (!box)
+                    box = InkBox{x, y, x, y};
+                box->left = std::min(box->left, x);
+                box->right = std::max(box->right, x);
+                box->top = std::min(box->top, y);
+                box->bottom = std::max(box->bottom, y);
+            }
+        }
+        return box;
+    }
+
+    // A view laid out at the screen's size, as the window holds it.
+    std::unique_ptr<IncomingCallView> MakeView()
+    {
+        auto view = std::make_unique<IncomingCallView>();
+        view->SetRect({0, 0, kWidth, kHeight});
+        return view;
+    }
+
+    std::unique_ptr<AppSkin> incomingSkin_;
+    HWND keyWindow_ = 0;
+    std::unique_ptr<KeyWindowHost> keyHost_;
+};
