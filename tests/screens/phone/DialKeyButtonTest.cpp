@@ -152,11 +152,14 @@ TEST_F(DialKeyButtonTest, FeedbackFollowsTheVolumeSetting)
 TEST_F(DialKeyButtonTest, AHeldToneLastsAtLeastItsMinimumAndNoFeedbackComesWithSeveralCalls)
 {
     AppSettings::Instance().SetVolume(1);
+    // The sound thread records the tone's start when it gets to it, which
+    // may be a pass late; the tap is the earliest the tone can have started.
+    const uint64_t tapped = device().clock().Ticks();
     TapKey(3);
     ASSERT_TRUE(AwaitCondition([&] { return Tones().size() == 1; }));
     while (Tones()[0].endedAt == 0)
         Pass();
-    EXPECT_GE(Tones()[0].endedAt - Tones()[0].writtenAt, DialPadScreen::kToneMinimumMs - kPassMs);
+    EXPECT_GE(Tones()[0].endedAt - tapped, DialPadScreen::kToneMinimumMs);
 
     host_.callsActive = true;
     host_.multiCall = true;
