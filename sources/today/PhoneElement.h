@@ -6,8 +6,10 @@
 // that the calls were seen (kTodayRefreshContacts).
 #pragma once
 
-#include "platform/registry/regext.h"
+#include "today/MissedCallWatch.h"
 #include "today/TodayButtonElement.h"
+
+#include <optional>
 
 class PhoneElement : public TodayButtonElement {
 public:
@@ -17,13 +19,10 @@ public:
     void OnRefresh(UINT message) override;
     bool Activate() override;
 
-    // The missed-call count as the element last read it.
-    static DWORD MissedCalls();
-
 protected:
     DWORD BadgeCount() override;
 
 private:
     const bool recentCallsListed_;
-    HREGNOTIFY watch_ = 0;
+    std::optional<MissedCallWatch> watch_;
 };

@@ -8,46 +8,17 @@
 #include "data/PhoneNumber.h"
 #include "image/Image.h"
 #include "phone/MainWindowMessages.h"
-#include "phone/PhoneControl.h"
-#include "platform/kernel/ProcessState.h"
-#include "today/ShellNotifications.h"
 #include "today/TodayButtonElement.h"
 #include "today/TodayItemController.h"
 #include "ui/BitmapImage.h"
 
-#include <atomic>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr WCHAR kPhoneStateKey[] = u"System\\State\\Phone";
-constexpr WCHAR kMissedCallCount[] = u"Missed Call Count";
 constexpr size_t kFlagRecentCallsOnTap = 20;
 constexpr size_t kFlagPictureFill = 16;
-
-// The watch stores the count on the registry's notification thread while the
-// host's thread paints and clears it.
-std::atomic<DWORD> g_missedCalls = 0;
-platform::ProcessState::Holder g_missedCallsReset([] { g_missedCalls = 0; });
-
-void OnMissedCallsChanged(HREGNOTIFY, DWORD, const PBYTE data, const UINT size)
-{
-    DWORD count = 0;
-    if (data && size == sizeof count)
-        std::memcpy(&count, data, sizeof count);
-    g_missedCalls = count;
-    TodayItemController::Instance().Redraw();
-}
-
-void ClearPendingMissedCalls()
-{
-    if (g_missedCalls.exchange(0) == 0)
-        return;
-    PhoneControl::GetMissedCallCount(true);
-    ClearShellNotifications(ShellNotificationKind::MissedCalls);
-}
 
 std::unique_ptr<BitmapImage> LoadPicture(const std::u16string& path, int size, FitMode mode)
 {
@@ -65,33 +36,21 @@ RecentCallsElement::RecentCallsElement()
     : TodayTileElement(kTodayRecentCalls, SkinImageId::TodayRecentCalls, SkinImageId::TodayRecentCalls + 1,
                        kCallLogPageOffset)
 {
-    if (FAILED(RegistryNotifyCallback(HKEY_CURRENT_USER, kPhoneStateKey, kMissedCallCount,
-                                      OnMissedCallsChanged, 0, nullptr, &watch_)))
-        watch_ = 0;
 }
 
-RecentCallsElement::~RecentCallsElement()
-{
-    if (watch_)
-        RegistryCloseNotification(watch_);
-}
-
-DWORD RecentCallsElement::MissedCalls()
-{
-    return g_missedCalls;
-}
+RecentCallsElement::~RecentCallsElement() = default;
 
 void RecentCallsElement::OnRefresh(UINT message)
 {
     if (message != kTodayRefreshContacts)
         return;
-    ClearPendingMissedCalls();
+    MissedCallWatch::ClearPending();
     TodayItemController::Instance().Redraw();
 }
 
 int RecentCallsElement::MeasurePanel(int spaceAbove, int spaceBelow, const RECT& panel)
 {
-    ClearPendingMissedCalls();
+    MissedCallWatch::ClearPending();
     return TodayTileElement::MeasurePanel(spaceAbove, spaceBelow, panel);
 }
 
@@ -131,8 +90,7 @@ DWORD RecentCallsElement::Lines() const
 
 void RecentCallsElement::PaintCellBadge(HDC dc)
 {
-    g_missedCalls = PhoneControl::GetMissedCallCount(false);
-    const int badgeImage = TodayButtonElement::BadgeImage(g_missedCalls);
+    const int badgeImage = TodayButtonElement::BadgeImage(MissedCallWatch::Refresh());
     if (!badgeImage)
         return;
     if (const BitmapImage* badge = TodayItemController::Instance().skin().GetImage(uint32_t(badgeImage))) {

@@ -12,7 +12,7 @@
 // (kTodayRefreshContacts).
 #pragma once
 
-#include "platform/registry/regext.h"
+#include "today/MissedCallWatch.h"
 #include "today/TodayTileElement.h"
 
 class RecentCallsElement : public TodayTileElement {
@@ -25,14 +25,11 @@ public:
     // Flag 20 lets a tap open the panel; a hold then opens the page.
     bool HasPanel(PanelRequest from) override;
 
-    // The missed-call count as the element last read it.
-    static DWORD MissedCalls();
-
 protected:
     void LoadTiles() override;
     DWORD Lines() const override;
     void PaintCellBadge(HDC dc) override;
 
 private:
-    HREGNOTIFY watch_ = 0;
+    MissedCallWatch watch_;
 };

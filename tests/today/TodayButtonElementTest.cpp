@@ -15,6 +15,7 @@
 #include "platform/shell/ShellNotificationStore.h"
 #include "platform/windows/message.h"
 #include "today/MessagesElement.h"
+#include "today/MissedCallWatch.h"
 #include "today/PhoneElement.h"
 #include "today/ShellNotifications.h"
 #include "today/TodayButtonElement.h"
@@ -231,7 +232,7 @@ TEST_F(TodayButtonElementTest, ThePhoneButtonShowsTheMissedCallsUnlessRecentCall
         EXPECT_EQ(CornerOf(row.place), row.badge ? TestSkinPixel565(SkinImageId::TodayBadgeFirst + 2) : cell);
         SetMissedCalls(12);
         if (row.badge) {
-            EXPECT_TRUE(AwaitCondition([] { return PhoneElement::MissedCalls() == 12; }))
+            EXPECT_TRUE(AwaitCondition([] { return MissedCallWatch::Count() == 12; }))
                 << "the watch hears the new count";
             EXPECT_EQ(CornerOf(row.place), TestSkinPixel565(SkinImageId::TodayBadgeFirst + 9));
         }
@@ -252,7 +253,7 @@ TEST_F(TodayButtonElementTest, AMissedCallRaisesThePhoneBadgeThroughTheWatch)
     ASSERT_NE(StartItem(), 0u);
     EXPECT_EQ(CornerOf(0), TestSkinPixel565(SkinImageId::TodayPhone));
     SetMissedCalls(1);
-    EXPECT_TRUE(AwaitCondition([] { return PhoneElement::MissedCalls() == 1; }));
+    EXPECT_TRUE(AwaitCondition([] { return MissedCallWatch::Count() == 1; }));
     Pump();
     EXPECT_EQ(CornerOf(0), TestSkinPixel565(SkinImageId::TodayBadgeFirst));
     AddNotice(kMissedCallClass, 1);

@@ -18,6 +18,7 @@
 #include "platform/shell/ShellNotificationStore.h"
 #include "platform/windows/message.h"
 #include "today/FavouritesElement.h"
+#include "today/MissedCallWatch.h"
 #include "today/RecentCallsElement.h"
 #include "today/TodaySelection.h"
 #include "ui/PixelBlend.h"
@@ -261,7 +262,7 @@ TEST_F(TodayTileElementTest, OpeningTheRecentCallsClearsAPendingMissedCallCountA
     StartWith(kTodayRecentCalls);
     EXPECT_EQ(CellCorner(), TestSkinPixel565(SkinImageId::TodayBadgeFirst + 2));
     SetMissedCalls(12);
-    EXPECT_TRUE(AwaitCondition([] { return RecentCallsElement::MissedCalls() == 12; }))
+    EXPECT_TRUE(AwaitCondition([] { return MissedCallWatch::Count() == 12; }))
         << "the watch hears the new count";
     EXPECT_EQ(CellCorner(), TestSkinPixel565(SkinImageId::TodayBadgeFirst + 9));
     ASSERT_EQ(platform::ShellNotificationStore(device().registry())
