@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -122,34 +121,12 @@ protected:
         return stored;
     }
 
-    // The default device's sample address book, one devicectl command a
-    // line, its arguments quoted as in a shell.
-    void AddSampleContacts()
-    {
-        std::ifstream book(TOLVAR_ADDRESS_BOOK);
-        for (std::string line; std::getline(book, line);) {
-            if (line.empty() || line[0] == '#')
-                continue;
-            std::vector<std::string> arguments(1);
-            bool quoted = false;
-            for (const char c : line) {
-                if (c == '"')
-                    quoted = !quoted;
-                else if (c == ' ' && !quoted)
-                    arguments.emplace_back();
-                else
-                    arguments.back() += c;
-            }
-            ASSERT_EQ(Devicectl(arguments).first, 0) << line;
-        }
-    }
-
     HANDLE program_ = 0;
 };
 
 TEST_F(SmsRuleProgramLinkTest, WithoutTheProgramAnSmsIsStoredAsItCameAtOnce)
 {
-    AddSampleContacts();
+    ASSERT_NO_FATAL_FAILURE(RunDevicectlScript(TOLVAR_ADDRESS_BOOK));
     const uint64_t before = device().clock().Ticks();
     const Stored stored = Incoming(u"+1 555 0100", u"Hello");
     EXPECT_EQ(stored.name, u"+1 555 0100");
@@ -162,7 +139,7 @@ TEST_F(SmsRuleProgramLinkTest, WithoutTheProgramAnSmsIsStoredAsItCameAtOnce)
 
 TEST_F(SmsRuleProgramLinkTest, AnSmsTheProgramKnowsNothingOfIsStoredAsItCame)
 {
-    AddSampleContacts();
+    ASSERT_NO_FATAL_FAILURE(RunDevicectlScript(TOLVAR_ADDRESS_BOOK));
     StartProgram();
     const uint64_t before = device().clock().Ticks();
     const Stored stored = Incoming(u"+44 20 7946 0000", u"Call +44 20 7946 0001");

@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <mutex>
 #include <poll.h>
 #include <set>
@@ -305,6 +306,27 @@ std::pair<int, std::string> LinkedDeviceTest::Devicectl(const std::vector<std::s
     std::vector<std::string> command{TOLVAR_DEVICECTL, "--root", root_.string()};
     command.insert(command.end(), arguments.begin(), arguments.end());
     return Run(command);
+}
+
+void LinkedDeviceTest::RunDevicectlScript(const std::string& path)
+{
+    std::ifstream script(path);
+    ASSERT_TRUE(script) << path;
+    for (std::string line; std::getline(script, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> arguments(1);
+        bool quoted = false;
+        for (const char c : line) {
+            if (c == '"')
+                quoted = !quoted;
+            else if (c == ' ' && !quoted)
+                arguments.emplace_back();
+            else
+                arguments.back() += c;
+        }
+        ASSERT_EQ(Devicectl(arguments).first, 0) << line;
+    }
 }
 
 bool LinkedDeviceTest::AwaitEnd(HANDLE process)

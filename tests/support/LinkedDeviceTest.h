@@ -81,6 +81,10 @@ protected:
     std::pair<int, std::string> Run(const std::vector<std::string>& command);
     // devicectl with this device's root before the arguments.
     std::pair<int, std::string> Devicectl(const std::vector<std::string>& arguments);
+    // Runs each command of a devicectl script, such as the default device's
+    // sample address book: one command a line, '#' lines left out, the
+    // arguments quoted as in a shell. A command that fails fails the test.
+    void RunDevicectlScript(const std::string& path);
 
     // True once a process of the device has ended; false when it still runs
     // after a bound that only a broken program reaches. The bound is real

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -156,28 +155,6 @@ protected:
         return AwaitCondition([&] { return ItemCount() == 0; })
                    ? testing::AssertionSuccess()
                    : testing::AssertionFailure() << ItemCount() << " items";
-    }
-
-    // The default device's sample address book, one devicectl command a
-    // line, its arguments quoted as in a shell.
-    void AddSampleContacts()
-    {
-        std::ifstream book(TOLVAR_ADDRESS_BOOK);
-        for (std::string line; std::getline(book, line);) {
-            if (line.empty() || line[0] == '#')
-                continue;
-            std::vector<std::string> arguments(1);
-            bool quoted = false;
-            for (const char c : line) {
-                if (c == '"')
-                    quoted = !quoted;
-                else if (c == ' ' && !quoted)
-                    arguments.emplace_back();
-                else
-                    arguments.back() += c;
-            }
-            ASSERT_EQ(Devicectl(arguments).first, 0) << line;
-        }
     }
 
     // The recent calls the program writes when it is asked as the item asks,
@@ -402,7 +379,7 @@ TEST_F(TodayItemLinkTest, TheHostReloadingTheItemWhileARadioSwitchWaitsEndsTheSw
 
 TEST_F(TodayItemLinkTest, TheRecentCallsPanelShowsAMissedCallClearsItsCountAndATapDialsTheCaller)
 {
-    AddSampleContacts();
+    ASSERT_NO_FATAL_FAILURE(RunDevicectlScript(TOLVAR_ADDRESS_BOOK));
     StartProgram();
     ASSERT_TRUE(AwaitItem());
     // The program answers once its contacts and calls are loaded.
