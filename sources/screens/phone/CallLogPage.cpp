@@ -14,7 +14,9 @@
 #include "platform/kernel/time.h"
 #include "screens/phone/ContactDetailsWindow.h"
 #include "screens/phone/ContactPickerDialog.h"
+#include "screens/phone/MainPagesWindow.h"
 #include "screens/phone/PhoneWindow.h"
+#include "screens/phone/SmsTemplatesWindow.h"
 #include "ui/BitmapImage.h"
 #include "ui/ContainerPanel.h"
 #include "ui/MenuBar.h"
@@ -525,6 +527,19 @@ void CallLogPage::OnItemAction(TapPart part)
         phone->PushPage(std::make_unique<ContactDetailsWindow>(
             row->contact, std::move(calls), ContactDetailsWindow::View::Calls, &row->newest()));
     }
+}
+
+void CallLogPage::OpenSmsTemplates()
+{
+    const CallLogRow* row = SelectedRow();
+    PhoneWindow* phone = *PhoneWindow::Instance();
+    if (!row || !phone)
+        return;
+    phone->pages().ShowPopup(
+        std::make_unique<SmsTemplatesWindow>(SmsTemplatesWindow::Mode::General,
+                                             row->contact ? row->contact->DisplayName() : std::u16string(),
+                                             row->newest().Number),
+        OwnerView::Hidden);
 }
 
 void CallLogPage::OnContactsReloaded()

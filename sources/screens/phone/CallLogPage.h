@@ -79,6 +79,9 @@ public:
     // The selected row's number goes to the contact's phone field, or to a
     // new contact without one.
     void SaveNumberToContact(ContactRecord* contact, int field);
+    // The SMS templates for the selected row's contact and newest number,
+    // over the pages, which hide under it; nothing without a selected row.
+    void OpenSmsTemplates();
     // The rows follow through OnCallDeleted.
     void DeleteSelectedRow();
     void DeleteAllShown();

@@ -4,6 +4,7 @@
 #include "data/CallLogListener.h"
 #include "screens/phone/CallLogPage.h"
 #include "screens/phone/ContactDetailsWindow.h"
+#include "screens/phone/SmsTemplatesWindow.h"
 
 #include <gmock/gmock.h>
 
@@ -111,6 +112,17 @@ TEST_F(CallLogPageTapsTest, TheTalkKeyDialsAndTheRightKeyOpensTheSelectedRowsCal
     ContactDetailsWindow* details = Details();
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(details->call(), page().rows()[2]->calls[0]);
+}
+
+TEST_F(CallLogPageTapsTest, TheSmsTemplatesOpenOverThePagesForTheSelectedRowsNewestNumber)
+{
+    Tap(RowPoint(2, false));
+    page().OpenSmsTemplates();
+    const auto* templates = dynamic_cast<SmsTemplatesWindow*>(pages_->popup());
+    ASSERT_NE(templates, nullptr);
+    EXPECT_EQ(templates->mode(), SmsTemplatesWindow::Mode::General);
+    EXPECT_EQ(templates->name(), u"");
+    EXPECT_EQ(templates->number(), page().rows()[2]->newest().Number);
 }
 
 } // namespace
