@@ -149,4 +149,24 @@ TEST_F(SmsRuleProgramLinkTest, AnSmsTheProgramKnowsNothingOfIsStoredAsItCame)
     EXPECT_EQ(device().clock().Ticks(), before) << "the program answered at once";
 }
 
+TEST_F(SmsRuleProgramLinkTest, AnSmsFromAContactIsStoredUnderItsNameWithTheNumbersInItsTextNamed)
+{
+    ASSERT_NO_FATAL_FAILURE(RunDevicectlScript(TOLVAR_ADDRESS_BOOK));
+    StartProgram();
+    // The program loads its contacts after its first frame; until then it
+    // knows no one, and the message is stored as it came.
+    Stored stored = Incoming(u"+1 555 0100", u"Ring +15550110 now");
+    for (int tries = 0; tries < 100 && stored.name == u"+1 555 0100"; ++tries) {
+        AdvanceClock(100);
+        stored = Incoming(u"+1 555 0100", u"Ring +15550110 now");
+    }
+    EXPECT_EQ(stored.name, u"Archer, Alice");
+    EXPECT_EQ(stored.address, u"\"Archer, Alice\" <+15550100>");
+    EXPECT_EQ(stored.subject, u"Ring Bianchi, Bruno <+15550110> now");
+    const Stored written = Incoming(u"15550100", u"Hi");
+    EXPECT_EQ(written.name, u"Archer, Alice");
+    EXPECT_EQ(written.address, u"\"Archer, Alice\" <15550100>");
+    EXPECT_EQ(written.subject, u"Hi");
+}
+
 } // namespace

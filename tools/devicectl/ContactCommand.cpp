@@ -71,8 +71,11 @@ int ContactCommand(DeviceTool& tool, const Arguments& arguments)
     if (verb == "list" && arguments.size() == 1)
         return List(volume);
     if (verb == "add") {
-        const auto properties = Fields(arguments.begin() + 1, arguments.end());
-        return properties ? Save(volume, 0, *properties) : 2;
+        auto properties = Fields(arguments.begin() + 1, arguments.end());
+        if (!properties)
+            return 2;
+        AddFileAs(*properties);
+        return Save(volume, 0, *properties);
     }
     if ((verb == "set" && arguments.size() >= 2) || (verb == "del" && arguments.size() == 2)) {
         const auto item = NumberArgument<DWORD>(arguments[1], NumberForm::Handle);

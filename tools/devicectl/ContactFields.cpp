@@ -15,7 +15,10 @@ using platform::CEVT_FILETIME;
 using platform::CEVT_LPWSTR;
 using platform::PropertyId;
 
+constexpr DWORD kFileAsProperty = PropertyId(0x80, CEVT_LPWSTR);
+
 constexpr std::array kFields = {
+    ContactField{"fileas", kFileAsProperty},
     ContactField{"first", PropertyId(0x82, CEVT_LPWSTR)},
     ContactField{"middle", PropertyId(0x83, CEVT_LPWSTR)},
     ContactField{"last", PropertyId(0x84, CEVT_LPWSTR)},
@@ -41,6 +44,16 @@ constexpr std::array kFields = {
     ContactField{"notes", platform::kNotesProperty},
     ContactField{"picture", platform::kPictureProperty},
 };
+
+const std::u16string* TextOf(const platform::PimProperties& properties, const char* name)
+{
+    const DWORD id = FindContactField(name)->property;
+    for (const platform::PimProperty& property : properties) {
+        if (property.id == id)
+            return &property.text;
+    }
+    return nullptr;
+}
 
 std::optional<uint64_t> ParseDate(std::string_view text)
 {
@@ -75,6 +88,26 @@ const ContactField* FindContactField(std::string_view name)
             return &field;
     }
     return nullptr;
+}
+
+void AddFileAs(platform::PimProperties& properties)
+{
+    if (TextOf(properties, "fileas"))
+        return;
+    const auto text = [&properties](const char* name) {
+        const std::u16string* value = TextOf(properties, name);
+        return value ? *value : std::u16string();
+    };
+    std::u16string given = text("first");
+    if (const std::u16string middle = text("middle"); !middle.empty())
+        given += (given.empty() ? u"" : u" ") + middle;
+    std::u16string fileAs = text("last");
+    if (!given.empty())
+        fileAs += (fileAs.empty() ? u"" : u", ") + given;
+    if (fileAs.empty())
+        fileAs = text("company");
+    if (!fileAs.empty())
+        properties.push_back({.id = kFileAsProperty, .text = std::move(fileAs)});
 }
 
 std::optional<platform::PimProperty> ContactFieldArgument(std::string_view argument)

@@ -18,6 +18,9 @@ struct ContactField {
 std::span<const ContactField> ContactFields();
 const ContactField* FindContactField(std::string_view name);
 
+// A new contact without a file-as name gets the one the contacts object model
+// gives it: "Last, First Middle", or the company without names.
+void AddFileAs(platform::PimProperties& properties);
 // The property of a NAME=VALUE argument: a text, a date as YYYY-MM-DD, or for
 // the picture the bytes of a host file. Nothing, once standard error says
 // why, when it cannot be read.

@@ -383,8 +383,30 @@ TEST_F(DevicectlTest, WritesContactsAndCategoriesAndDumpsTheStore)
     EXPECT_EQ(id, "0x80000001");
     ASSERT_EQ(Devicectl({"contact", "set", id, "last=Lovelace", "mobile="}).first, 0);
     EXPECT_EQ(Devicectl({"contact", "list"}),
-              std::make_pair(0, id + " first=Ada last=Lovelace mobile= birthday=1815-12-10 "
+              std::make_pair(0, id + " fileas=Byron, Ada first=Ada last=Lovelace mobile= birthday=1815-12-10 "
                                      "categories=Family, Friends picture=4 bytes\n"));
+    // A new contact is filed as the contacts object model files it, unless
+    // the command names its file-as text.
+    const struct {
+        std::vector<std::string> fields;
+        std::string fileAs;
+    } filed[] = {
+        {{"first=Grace", "middle=B", "last=Hopper"}, "Hopper, Grace B"},
+        {{"first=Grace"}, "Grace"},
+        {{"company=Harbour Taxi", "work=+1555"}, "Harbour Taxi"},
+        {{"fileas=Amazing Grace", "first=Grace", "last=Hopper"}, "Amazing Grace"},
+    };
+    for (const auto& c : filed) {
+        std::vector<std::string> command{"contact", "add"};
+        command.insert(command.end(), c.fields.begin(), c.fields.end());
+        const auto [code, other] = Devicectl(command);
+        ASSERT_EQ(code, 0);
+        const std::string otherId = other.substr(0, other.find('\n'));
+        EXPECT_NE(Devicectl({"contact", "list"}).second.find(otherId + " fileas=" + c.fileAs + " "),
+                  std::string::npos)
+            << c.fileAs;
+        ASSERT_EQ(Devicectl({"contact", "del", otherId}).first, 0);
+    }
 
     ASSERT_EQ(Devicectl({"category", "add", "Work"}).first, 0);
     ASSERT_EQ(Devicectl({"category", "rename", "Friends", "Neighbours"}).first, 0);
