@@ -1,3 +1,4 @@
+#include "platform/device/DeviceControl.h"
 #include "platform/device/ScreenPicture.h"
 #include "support/LinkedDeviceTest.h"
 
@@ -33,7 +34,36 @@ protected:
         return platform::LoadScreenPicture(path);
     }
 
+    // One pass of the probe: the clock moves by its timer, and the lines of
+    // the pass are read up to its end; a "rest" line is kept.
+    void AwaitPass()
+    {
+        AdvanceClock(10);
+        for (std::string line = probe_.ReadLine(); line != "pass"; line = probe_.ReadLine()) {
+            ASSERT_FALSE(line.empty()) << "the probe stopped talking";
+            rest_ = line;
+        }
+    }
+    // The stylus drawn up the screen in lockstep with the probe, a move every
+    // second pass, however slowly the probe runs: each move comes in a pass
+    // of its own, as a user's stylus would.
+    void Drag(POINT from, POINT to, int moves)
+    {
+        using platform::control::InjectStylus;
+        using platform::control::StylusAction;
+        InjectStylus(StylusAction::Down, from);
+        ASSERT_NO_FATAL_FAILURE(AwaitPass());
+        for (int move = 1; move <= moves; ++move) {
+            InjectStylus(StylusAction::Move,
+                         {from.x + (to.x - from.x) * move / moves, from.y + (to.y - from.y) * move / moves});
+            ASSERT_NO_FATAL_FAILURE(AwaitPass());
+            ASSERT_NO_FATAL_FAILURE(AwaitPass());
+        }
+        InjectStylus(StylusAction::Up, to);
+    }
+
     Program probe_;
+    std::string rest_;
 };
 
 TEST_F(ListScreenLinkTest, TheRowsShowAndAFlungListComesToRestFurtherDown)
@@ -46,18 +76,12 @@ TEST_F(ListScreenLinkTest, TheRowsShowAndAFlungListComesToRestFurtherDown)
         EXPECT_EQ(first->At(2, row * 100 + 2), 0xFFFF) << "the row's mark";
     }
 
-    ASSERT_EQ(Devicectl({"drag", "240", "700", "240", "300", "200"}).first, 0);
-    // One pass at a time, however slowly the probe runs, until it rests.
-    std::string rest;
-    for (int pass = 0; pass < 400 && rest.empty(); ++pass) {
-        AdvanceClock(10);
-        for (std::string line = probe_.ReadLine(); line != "pass"; line = probe_.ReadLine()) {
-            ASSERT_FALSE(line.empty()) << "the probe stopped talking";
-            rest = line;
-        }
-    }
-    ASSERT_EQ(rest.rfind("rest ", 0), 0u) << rest;
-    const int offset = std::stoi(rest.substr(5));
+    ASSERT_NO_FATAL_FAILURE(Drag({240, 700}, {240, 300}, 10));
+    rest_.clear();
+    for (int pass = 0; pass < 400 && rest_.empty(); ++pass)
+        ASSERT_NO_FATAL_FAILURE(AwaitPass());
+    ASSERT_EQ(rest_.rfind("rest ", 0), 0u) << rest_;
+    const int offset = std::stoi(rest_.substr(5));
     EXPECT_GT(offset, 400) << "a fling carries it past the drag";
     EXPECT_LE(offset, 200 * 100 - 800);
 
