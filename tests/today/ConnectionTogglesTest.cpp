@@ -14,7 +14,6 @@
 #include "today/DeviceStates.h"
 #include "today/ProfileElement.h"
 #include "today/TodaySelection.h"
-#include "ui/PixelBlend.h"
 
 #include <gtest/gtest.h>
 
@@ -116,27 +115,8 @@ protected:
     static uint16_t ButtonPixel(int button)
     {
         const RECT panel = TodayItemController::Instance().panelRect();
-        const int width = panel.right;
-        const int height = panel.bottom;
-        BITMAPINFO info{};
-        info.bmiHeader = {.biSize = kBitmapInfoHeaderSize,
-                          .biWidth = width,
-                          .biHeight = -height,
-                          .biPlanes = 1,
-                          .biBitCount = 32,
-                          .biCompression = BI_RGB};
-        void* bits = nullptr;
-        const HDC dc = CreateCompatibleDC(0);
-        const HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, 0, 0);
-        const HGDIOBJ previous = SelectObject(dc, section);
-        TodayItemController::Instance().Paint(dc);
-        const POINT centre = ButtonCentre(button);
-        const uint32_t pixel =
-            static_cast<const uint32_t*>(bits)[size_t(centre.y) * size_t(width) + size_t(centre.x)];
-        SelectObject(dc, previous);
-        DeleteObject(section);
-        DeleteDC(dc);
-        return pixel::Pack565((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+        return PaintedPixel(panel.right, panel.bottom, ButtonCentre(button),
+                            [](HDC dc) { TodayItemController::Instance().Paint(dc); });
     }
 };
 

@@ -7,7 +7,6 @@
 #include "today/ProfileElement.h"
 #include "today/SoundProfiles.h"
 #include "today/TodaySelection.h"
-#include "ui/PixelBlend.h"
 
 #include <gtest/gtest.h>
 
@@ -60,26 +59,8 @@ protected:
     // The item's pixel at a point, painted afresh.
     static uint16_t PixelAt(POINT point)
     {
-        const int width = 480;
-        const int height = kBarHeight + kButtonSize + 2;
-        BITMAPINFO info{};
-        info.bmiHeader = {.biSize = kBitmapInfoHeaderSize,
-                          .biWidth = width,
-                          .biHeight = -height,
-                          .biPlanes = 1,
-                          .biBitCount = 32,
-                          .biCompression = BI_RGB};
-        void* bits = nullptr;
-        const HDC dc = CreateCompatibleDC(0);
-        const HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, 0, 0);
-        const HGDIOBJ previous = SelectObject(dc, section);
-        TodayItemController::Instance().Paint(dc);
-        const uint32_t pixel =
-            static_cast<const uint32_t*>(bits)[size_t(point.y) * size_t(width) + size_t(point.x)];
-        SelectObject(dc, previous);
-        DeleteObject(section);
-        DeleteDC(dc);
-        return pixel::Pack565((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+        return PaintedPixel(480, kBarHeight + kButtonSize + 2, point,
+                            [](HDC dc) { TodayItemController::Instance().Paint(dc); });
     }
 
     static POINT ButtonCentre(size_t button)

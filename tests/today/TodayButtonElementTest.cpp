@@ -20,7 +20,6 @@
 #include "today/ShellNotifications.h"
 #include "today/TodayButtonElement.h"
 #include "today/TodaySelection.h"
-#include "ui/PixelBlend.h"
 
 #include <memory>
 #include <string>
@@ -66,19 +65,6 @@ protected:
         return DefWindowProcW(window, message, wParam, lParam);
     }
 
-    static void SetMissedCalls(DWORD count)
-    {
-        HKEY key = 0;
-        ASSERT_TRUE(OpenRegKey(HKEY_CURRENT_USER, u"System\\State\\Phone", key, true));
-        WriteRegDword(key, u"Missed Call Count", count);
-        CloseRegKey(key);
-    }
-    static DWORD MissedCallsStored()
-    {
-        DWORD count = 0xdeadbeef;
-        RegistryGetDWORD(HKEY_CURRENT_USER, u"System\\State\\Phone", u"Missed Call Count", &count);
-        return count;
-    }
     void AddNotice(std::u16string_view classId, DWORD id)
     {
         ASSERT_EQ(platform::ShellNotificationStore(device().registry())
@@ -107,24 +93,7 @@ protected:
     // The 5-6-5 pixel at a point of the bar as the item paints it.
     uint16_t PaintedAt(int x, int y)
     {
-        const int width = 480;
-        BITMAPINFO info{};
-        info.bmiHeader = {.biSize = kBitmapInfoHeaderSize,
-                          .biWidth = width,
-                          .biHeight = -kBarHeight,
-                          .biPlanes = 1,
-                          .biBitCount = 32,
-                          .biCompression = BI_RGB};
-        void* bits = nullptr;
-        const HDC dc = CreateCompatibleDC(0);
-        const HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, 0, 0);
-        const HGDIOBJ previous = SelectObject(dc, section);
-        item().Paint(dc);
-        const uint32_t pixel = static_cast<const uint32_t*>(bits)[size_t(y) * size_t(width) + size_t(x)];
-        SelectObject(dc, previous);
-        DeleteObject(section);
-        DeleteDC(dc);
-        return pixel::Pack565((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+        return PaintedPixel(480, kBarHeight, {x, y}, [this](HDC dc) { item().Paint(dc); });
     }
     // What the element at place shows at its cell's top right corner.
     uint16_t CornerOf(size_t place)

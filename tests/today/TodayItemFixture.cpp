@@ -5,12 +5,14 @@
 #include "companion/AppPath.h"
 #include "platform/com/com.h"
 #include "platform/gdi/gdi.h"
+#include "platform/registry/regext.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/today.h"
 #include "platform/windows/message.h"
 #include "platform/windows/metrics.h"
 #include "today/TodayItemWindow.h"
 #include "today/TodayStartUp.h"
+#include "ui/PixelBlend.h"
 
 #include <filesystem>
 
@@ -185,4 +187,42 @@ POINT TodayItemTest::CellCentre(size_t place) const
 {
     const RECT& cell = TodayItemController::Instance().elements().at(place)->GetCell();
     return {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+}
+
+uint16_t TodayItemTest::PaintedPixel(int width, int height, POINT point,
+                                     const std::function<void(HDC)>& paint)
+{
+    BITMAPINFO info{};
+    info.bmiHeader = {.biSize = kBitmapInfoHeaderSize,
+                      .biWidth = width,
+                      .biHeight = -height,
+                      .biPlanes = 1,
+                      .biBitCount = 32,
+                      .biCompression = BI_RGB};
+    void* bits = nullptr;
+    const HDC dc = CreateCompatibleDC(0);
+    const HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, 0, 0);
+    const HGDIOBJ previous = SelectObject(dc, section);
+    paint(dc);
+    const uint32_t pixel =
+        static_cast<const uint32_t*>(bits)[size_t(point.y) * size_t(width) + size_t(point.x)];
+    SelectObject(dc, previous);
+    DeleteObject(section);
+    DeleteDC(dc);
+    return pixel::Pack565((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+}
+
+void TodayItemTest::SetMissedCalls(DWORD count)
+{
+    HKEY key = 0;
+    ASSERT_TRUE(OpenRegKey(HKEY_CURRENT_USER, u"System\\State\\Phone", key, true));
+    WriteRegDword(key, u"Missed Call Count", count);
+    CloseRegKey(key);
+}
+
+DWORD TodayItemTest::MissedCallsStored()
+{
+    DWORD count = 0xdeadbeef;
+    RegistryGetDWORD(HKEY_CURRENT_USER, u"System\\State\\Phone", u"Missed Call Count", &count);
+    return count;
 }

@@ -11,6 +11,7 @@
 #include "today/TodayElement.h"
 #include "today/TodayItemController.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -109,6 +110,13 @@ protected:
     static void Pump();
     // The centre of the element's cell at that place.
     POINT CellCentre(size_t place) const;
+    // The 5-6-5 pixel at point of what paint draws on a fresh 32-bit canvas
+    // of width x height.
+    static uint16_t PaintedPixel(int width, int height, POINT point, const std::function<void(HDC)>& paint);
+    // The phone's count of missed calls in the registry, as the phone keeps it.
+    static void SetMissedCalls(DWORD count);
+    // The count stored; 0xdeadbeef without one.
+    static DWORD MissedCallsStored();
 
     HWND host_ = 0;
     HWND window_ = 0;

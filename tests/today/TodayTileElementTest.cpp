@@ -21,7 +21,6 @@
 #include "today/MissedCallWatch.h"
 #include "today/RecentCallsElement.h"
 #include "today/TodaySelection.h"
-#include "ui/PixelBlend.h"
 
 #include <filesystem>
 #include <functional>
@@ -128,42 +127,12 @@ protected:
         return numbers;
     }
 
-    static void SetMissedCalls(DWORD count)
-    {
-        HKEY key = 0;
-        ASSERT_TRUE(OpenRegKey(HKEY_CURRENT_USER, u"System\\State\\Phone", key, true));
-        WriteRegDword(key, u"Missed Call Count", count);
-        CloseRegKey(key);
-    }
-    static DWORD MissedCallsStored()
-    {
-        DWORD count = 0xdeadbeef;
-        RegistryGetDWORD(HKEY_CURRENT_USER, u"System\\State\\Phone", u"Missed Call Count", &count);
-        return count;
-    }
     // The 5-6-5 pixel the item paints at the cell's top right corner.
     uint16_t CellCorner()
     {
         const RECT& cell = item().elements().at(0)->GetCell();
-        const int width = 480;
-        BITMAPINFO info{};
-        info.bmiHeader = {.biSize = kBitmapInfoHeaderSize,
-                          .biWidth = width,
-                          .biHeight = -kBarHeight,
-                          .biPlanes = 1,
-                          .biBitCount = 32,
-                          .biCompression = BI_RGB};
-        void* bits = nullptr;
-        const HDC dc = CreateCompatibleDC(0);
-        const HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, 0, 0);
-        const HGDIOBJ previous = SelectObject(dc, section);
-        item().elements().at(0)->Paint(dc);
-        const uint32_t pixel =
-            static_cast<const uint32_t*>(bits)[size_t(cell.top + 2) * size_t(width) + size_t(cell.right - 2)];
-        SelectObject(dc, previous);
-        DeleteObject(section);
-        DeleteDC(dc);
-        return pixel::Pack565((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+        return PaintedPixel(480, kBarHeight, {cell.right - 2, cell.top + 2},
+                            [this](HDC dc) { item().elements().at(0)->Paint(dc); });
     }
 
     // Writes the favourites cache as the main program keeps it.
