@@ -169,26 +169,6 @@ protected:
         return *ContactsDatabase::AddToMap(std::move(record));
     }
 
-    // Where pixels differ from the background in the rows [top, bottom).
-    std::optional<InkBox> InkOver(uint16_t background, int top, int bottom)
-    {
-        const Surface::Pixels pixels = display_->backSurface().Lock();
-        std::optional<InkBox> box;
-        for (int y = top; pixels && y < bottom; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                if (pixels.Row(y)[x] == background)
-                    continue;
-                if (!box)
-                    box = InkBox{x, y, x, y};
-                box->left = std::min(box->left, x);
-                box->right = std::max(box->right, x);
-                box->top = std::min(box->top, y);
-                box->bottom = std::max(box->bottom, y);
-            }
-        }
-        return box;
-    }
-
     // A view laid out at the screen's size, as the window holds it.
     std::unique_ptr<IncomingCallView> MakeView()
     {

@@ -126,7 +126,11 @@ protected:
     // [top, bottom): the text, with its blended edges.
     std::optional<InkBox> Ink(int top, int bottom, int backgroundColour)
     {
-        const uint16_t background = TestSkinColor(uint32_t(backgroundColour)).To565();
+        return InkOver(TestSkinColor(uint32_t(backgroundColour)).To565(), top, bottom);
+    }
+    // The same over a background given as a 5-6-5 pixel.
+    std::optional<InkBox> InkOver(uint16_t background, int top, int bottom)
+    {
         const Surface::Pixels pixels = display_->backSurface().Lock();
         std::optional<InkBox> box;
         for (int y = top; pixels && y < bottom; ++y) {
