@@ -2,6 +2,7 @@
 
 #include "platform/gdi/Raster.h"
 #include "platform/windows/window.h"
+#include "platform/windows/windowing.h"
 
 #include <cstring>
 #include <new>
@@ -14,14 +15,13 @@ namespace {
 // a region never overflows.
 constexpr DWORD kMaxRectangles = 65536;
 
-// A window's rectangle on the screen, read without changing the last error.
+// Where a window shows on the screen, read without changing the last error.
 std::vector<RECT> WindowClip(HWND window)
 {
     const DWORD error = GetLastError();
-    RECT rect{};
-    const bool shown = IsWindowVisible(window) && GetWindowRect(window, &rect);
+    std::vector<RECT> shown = windowing::Table().VisibleRects(window);
     SetLastError(error);
-    return shown ? std::vector<RECT>{rect} : std::vector<RECT>{};
+    return shown;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/gdi/ScreenStore.h"
 #include "platform/gdi/StockObjects.h"
 #include "platform/windows/window.h"
+#include "platform/windows/windowing.h"
 
 #include <utility>
 
@@ -20,15 +21,29 @@ std::shared_ptr<GdiObject> StockObject(HGDIOBJ handle)
     return HandleTable::Instance().Get<GdiObject>(handle);
 }
 
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+} // namespace
+
 // Where a window's context draws on the screen. Reading the window must not
 // change the last error of the drawing call that asked.
-bool PlaceOnWindow(HWND window, PixelTarget& target)
+bool DeviceContext::PlaceOnWindow(PixelTarget& target) const
 {
     const DWORD error = GetLastError();
     RECT rect{};
     POINT origin{0, 0};
-    const bool found = GetWindowRect(window, &rect) && ClientToScreen(window, &origin);
-    const bool visible = found && IsWindowVisible(window);
+    const bool found = GetWindowRect(window_, &rect) && ClientToScreen(window_, &origin);
+    const bool visible = found && IsWindowVisible(window_);
+    // Asking the device where the window shows costs a request, so it is
+    // asked again only once the window has moved.
+    if (visible) {
+        std::lock_guard guard(mutex_);
+        if (!shows_ || !SameRect(shows_->rect, rect))
+            shows_ = Shows{rect, windowing::Table().VisibleRects(window_)};
+    }
     SetLastError(error);
     if (!found)
         return false;
@@ -36,8 +51,6 @@ bool PlaceOnWindow(HWND window, PixelTarget& target)
     target.origin = origin;
     return true;
 }
-
-} // namespace
 
 DeviceContext::DeviceContext(HWND window)
     : DeviceContext(Kind::Window, window, std::make_shared<ScreenStore>())
@@ -85,7 +98,22 @@ bool DeviceContext::View(PixelTarget& target, std::shared_ptr<const void>& hold)
     }
     if (!store || !store->View(target, hold))
         return false;
-    return kind_ != Kind::Window || window_ == 0 || PlaceOnWindow(window_, target);
+    return kind_ != Kind::Window || window_ == 0 || PlaceOnWindow(target);
+}
+
+std::vector<RECT> DeviceContext::Clips(const PixelTarget& target) const
+{
+    if (kind_ != Kind::Window || window_ == 0)
+        return {target.clip};
+    std::lock_guard guard(mutex_);
+    if (!shows_)
+        return {};
+    std::vector<RECT> clips;
+    for (const RECT& shown : shows_->rects) {
+        if (const RECT clip = raster::Intersect(target.clip, shown); !raster::IsEmpty(clip))
+            clips.push_back(clip);
+    }
+    return clips;
 }
 
 bool DeviceContext::Target(PixelTarget& target, std::shared_ptr<const void>& hold) const

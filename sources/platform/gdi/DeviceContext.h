@@ -9,6 +9,8 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -40,6 +42,19 @@ public:
     // Drawing into the pixels has finished: on the screen, counts a frame.
     // Releasing a context whose pixels were handed out does it too.
     void Drawn() const;
+    // The parts of the target that drawing may touch: a window's context
+    // draws only where the window showed on the screen when the context was
+    // made, not over the windows above it.
+    std::vector<RECT> Clips(const PixelTarget& target) const;
+    // Runs draw once for each of those parts, with the part as its clip.
+    template <typename Draw> void ForEachPart(const PixelTarget& target, Draw&& draw) const
+    {
+        for (const RECT& clip : Clips(target)) {
+            PixelTarget part = target;
+            part.clip = clip;
+            draw(part);
+        }
+    }
 
     HFONT font() const;
     COLORREF textColor() const;
@@ -66,11 +81,19 @@ private:
 
     DeviceContext(Kind kind, HWND window, std::shared_ptr<PixelStore> pixels);
     bool View(PixelTarget& target, std::shared_ptr<const void>& hold) const;
+    bool PlaceOnWindow(PixelTarget& target) const;
 
     const Kind kind_;
     const HWND window_;
     // The screen or the surface; a memory context's come from its bitmap.
     const std::shared_ptr<PixelStore> pixels_;
+    // Where a window's context may draw on the screen, as its window stood
+    // at rect.
+    struct Shows {
+        RECT rect;
+        std::vector<RECT> rects;
+    };
+    mutable std::optional<Shows> shows_;
     mutable std::mutex mutex_;
     Selected font_;
     Selected brush_;

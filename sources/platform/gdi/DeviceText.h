@@ -36,8 +36,10 @@ public:
         std::shared_ptr<const void> hold;
         if (!context_->Target(target, hold))
             return;
-        TextPainter painter(target);
-        draw(painter);
+        context_->ForEachPart(target, [&](const PixelTarget& part) {
+            TextPainter painter(part);
+            draw(painter);
+        });
         context_->Drawn();
     }
 

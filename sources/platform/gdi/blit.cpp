@@ -79,9 +79,13 @@ BOOL Blit(HDC dst, const RECT& to, HDC src, const RECT& from, DWORD rop)
         std::shared_ptr<const void> sourceHold;
         if (!source->Target(sourcePixels, sourceHold))
             return TRUE;
-        platform::raster::Copy(pixels, at, sourcePixels, platform::raster::Offset(from, sourcePixels.origin));
+        const RECT sourceAt = platform::raster::Offset(from, sourcePixels.origin);
+        target->ForEachPart(pixels, [&](const PixelTarget& part) {
+            platform::raster::Copy(part, at, sourcePixels, sourceAt);
+        });
     } else if (const auto colour = FillColour(*target, rop)) {
-        platform::raster::Fill(pixels, at, *colour);
+        target->ForEachPart(pixels,
+                            [&](const PixelTarget& part) { platform::raster::Fill(part, at, *colour); });
     }
     target->Drawn();
     return TRUE;
@@ -114,7 +118,9 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
     std::shared_ptr<const void> hold;
     if (brushObject->hollow() || !context->Target(pixels, hold))
         return TRUE;
-    platform::raster::Fill(pixels, platform::raster::Offset(*rect, pixels.origin), brushObject->colour());
+    const RECT at = platform::raster::Offset(*rect, pixels.origin);
+    context->ForEachPart(
+        pixels, [&](const PixelTarget& part) { platform::raster::Fill(part, at, brushObject->colour()); });
     context->Drawn();
     return TRUE;
 }

@@ -70,10 +70,14 @@ HRESULT DrawImage(PictureSource& source, HDC dc, const RECT* destination, const 
     const double scaleX = double(picture->width()) / info.Width;
     const double scaleY = double(picture->height()) / info.Height;
     region = {region.left * scaleX, region.top * scaleY, region.width * scaleX, region.height * scaleY};
-    HRESULT painted = E_OUTOFMEMORY;
+    HRESULT painted = S_OK;
     try {
-        painted = PicturePainter(target).Paint(*picture, region, *destination);
+        context->ForEachPart(target, [&](const PixelTarget& part) {
+            if (const HRESULT each = PicturePainter(part).Paint(*picture, region, *destination); FAILED(each))
+                painted = each;
+        });
     } catch (const std::bad_alloc&) {
+        painted = E_OUTOFMEMORY;
     }
     context->Drawn();
     return painted;

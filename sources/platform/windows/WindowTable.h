@@ -105,6 +105,11 @@ public:
     // The deepest visible window at the point: hidden windows are skipped and
     // disabled children are not entered. 0 when no window is there.
     virtual HWND FromPoint(POINT point) const = 0;
+    // Where the window shows on the screen: its rectangle within its
+    // ancestors', less every shown top-level window above its own, as
+    // rectangles that do not overlap. Empty for a hidden window, the root or
+    // a window that does not exist.
+    virtual std::vector<RECT> VisibleRects(HWND window) const = 0;
 
     // Top of the z-order first; the root's are the top-level windows.
     virtual std::vector<HWND> Children(HWND window) const = 0;
@@ -150,6 +155,12 @@ public:
     // window. The threads of the windows whose region grew, each once.
     virtual std::vector<WindowThread> Invalidate(HWND window, const RECT* rect, bool erase,
                                                  bool withChildren) = 0;
+    // Adds to the update region of every shown window, with erasing, the
+    // part of the screen rectangle where the window shows: what the
+    // uncovering window, which moved, shrank, went down or went away, has
+    // uncovered; it and its descendants are left alone. The threads of the
+    // windows whose region grew, each once.
+    virtual std::vector<WindowThread> InvalidateScreen(const RECT& area, HWND uncovering) = 0;
     // Removes the rectangle (null for all) from the update region; a part the
     // bounding rectangle cannot express stays invalid. Null window: every
     // window.

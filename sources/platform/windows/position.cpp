@@ -80,6 +80,11 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         table.ChangeStyle(window, WS_VISIBLE, 0);
     if (flags & SWP_HIDEWINDOW)
         table.ChangeStyle(window, 0, WS_VISIBLE);
+    // Only top-level windows hide others; what one no longer covers shows again.
+    const bool wasShown = (record->style & WS_VISIBLE) != 0;
+    if (wasShown && record->parent == table.root() &&
+        ((flags & SWP_HIDEWINDOW) || (flags & kNoChange) != kNoChange))
+        PaintChanged(table.InvalidateScreen(old, window));
     if (!(flags & SWP_NOREDRAW) && (flags & SWP_SHOWWINDOW || !(flags & SWP_NOSIZE)))
         PaintChanged(table.Invalidate(window, nullptr, true, (flags & SWP_SHOWWINDOW) != 0));
 

@@ -183,7 +183,7 @@ TEST(Wire, EveryMessageStartsWithItsServiceAndItsKind)
         {.name = "session", .message = ServiceMessage(SessionCall::Attach), .bytes = {3, 2}},
         {.name = "clock note", .message = ServiceMessage(ClockCall::Ack), .bytes = {4, 6}},
         {.name = "object push", .message = ServiceMessage(ObjectPush::Grant), .bytes = {5, 1}},
-        {.name = "window call", .message = ServiceMessage(WindowCall::SendMessage), .bytes = {6, 45}},
+        {.name = "window call", .message = ServiceMessage(WindowCall::SendMessage), .bytes = {6, 47}},
         {.name = "window note", .message = ServiceMessage(WindowNote::PaintChanged), .bytes = {6, 4}},
         {.name = "process push", .message = ServiceMessage(ProcessPush::End), .bytes = {7, 2}},
         {.name = "process note", .message = ServiceMessage(ProcessNote::Exiting), .bytes = {7, 2}},

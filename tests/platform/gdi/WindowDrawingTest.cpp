@@ -8,6 +8,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/windows/window.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <source_location>
 
 namespace {
@@ -48,17 +50,23 @@ protected:
         return CreateWindowExW(0, u"Plain", u"", style, x, y, width, height, 0, 0, 0, nullptr);
     }
 
-    // Every pixel of the screen inside area is red, every other one the
-    // backdrop.
-    void ExpectRed(const RECT& area, std::source_location where = std::source_location::current())
+    // Every pixel of the screen inside area, and outside every one of
+    // excluded, is red, every other one the backdrop.
+    void ExpectRed(const RECT& area, std::initializer_list<RECT> excluded = {},
+                   std::source_location where = std::source_location::current())
     {
         const testing::ScopedTrace trace(where.file_name(), int(where.line()), "screen");
         const platform::ScreenImage image = device().screen().Capture();
         ASSERT_EQ(image.width, 480);
         ASSERT_EQ(image.height, 800);
+        const auto inside = [](const RECT& r, int x, int y) {
+            return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        };
         for (int y = 0; y < image.height; ++y) {
             for (int x = 0; x < image.width; ++x) {
-                const bool in = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+                const bool in = inside(area, x, y) && std::ranges::none_of(excluded, [&](const RECT& r) {
+                                    return inside(r, x, y);
+                                });
                 ASSERT_EQ(image.At(x, y), in ? kRed : kBackdrop) << "at " << x << ", " << y;
             }
         }
@@ -164,4 +172,51 @@ TEST_F(WindowDrawingTest, ReleasingAContextWhosePixelsWereHandedOutCountsAFrame)
     const HDC unused = GetDC(0);
     ReleaseDC(0, unused);
     EXPECT_EQ(device().screen().Capture().frame, before + 1) << "a context that drew nothing";
+}
+
+// Each drawing path of a window's context leaves alone what a window above it
+// covers, and draws there again once that window has gone.
+TEST_F(WindowDrawingTest, AWindowDrawsOnlyWhereNoWindowAboveCoversIt)
+{
+    const HWND below = Window(0, 0, 200, 200);
+    const HWND above = Window(100, 50, 200, 100);
+    const HWND hiddenAbove = Window(0, 0, 50, 50, WS_POPUP);
+    Canvas red(200, 200, 16);
+    const RECT all{0, 0, 200, 200};
+    FillRect(red.dc(), &all, red_);
+    const struct {
+        const char* name;
+        void (*draw)(HDC dc, HDC red, HBRUSH brush);
+    } paths[] = {
+        {"FillRect",
+         [](HDC dc, HDC, HBRUSH brush) {
+             const RECT rect{0, 0, 200, 200};
+             FillRect(dc, &rect, brush);
+         }},
+        {"BitBlt", [](HDC dc, HDC red, HBRUSH) { BitBlt(dc, 0, 0, 200, 200, red, 0, 0, SRCCOPY); }},
+        {"ExtTextOutW",
+         [](HDC dc, HDC, HBRUSH) {
+             const RECT rect{0, 0, 200, 200};
+             SetBkColor(dc, RGB(255, 0, 0));
+             ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rect, u"", 0, nullptr);
+         }},
+    };
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.name);
+        PaintBackdrop();
+        const HDC dc = GetDC(below);
+        path.draw(dc, red.dc(), red_);
+        ReleaseDC(below, dc);
+        ExpectRed({0, 0, 200, 200}, {{100, 50, 300, 150}});
+    }
+
+    ShowWindow(above, SW_HIDE);
+    PaintBackdrop();
+    const HDC dc = GetDC(below);
+    FillRect(dc, &all, red_);
+    ReleaseDC(below, dc);
+    ExpectRed({0, 0, 200, 200});
+    DestroyWindow(hiddenAbove);
+    DestroyWindow(above);
+    DestroyWindow(below);
 }

@@ -162,3 +162,42 @@ TEST_F(PaintTest, InvalidatingTheWholeScreenReachesEveryWindow)
     EXPECT_TRUE(PaintWaiting(first));
     EXPECT_TRUE(PaintWaiting(second));
 }
+
+TEST_F(PaintTest, WhatATopLevelWindowNoLongerCoversIsRepainted)
+{
+    const HWND below = NewWindow(WS_VISIBLE, 0, {0, 0, 100, 100});
+    const HWND child = NewWindow(WS_CHILD | WS_VISIBLE, below, {60, 60, 90, 90});
+    const HWND aside = NewWindow(WS_VISIBLE, 0, {200, 200, 250, 250});
+    const HWND above = NewWindow(WS_VISIBLE, 0, {50, 50, 150, 150});
+    const HWND windows[] = {below, child, aside, above};
+    const struct {
+        const char* name;
+        void (*change)(HWND above);
+        RECT below;
+        RECT child;
+        // Only a new size repaints the window itself.
+        bool above;
+    } cases[] = {
+        {"moved right",
+         [](HWND w) { MoveWindow(w, 70, 50, 100, 100, TRUE); },
+         {50, 50, 70, 100},
+         {0, 0, 10, 30},
+         false},
+        {"shrunk",
+         [](HWND w) { MoveWindow(w, 70, 50, 100, 30, TRUE); },
+         {70, 80, 100, 100},
+         {10, 20, 30, 30},
+         true},
+        {"hidden", [](HWND w) { ShowWindow(w, SW_HIDE); }, {70, 50, 100, 80}, {10, 0, 30, 20}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const HWND window : windows)
+            ValidateRect(window, nullptr);
+        c.change(above);
+        EXPECT_TRUE(UpdateRect(below) == c.below);
+        EXPECT_TRUE(UpdateRect(child) == c.child);
+        EXPECT_FALSE(PaintWaiting(aside)) << "it was never covered";
+        EXPECT_EQ(PaintWaiting(above), c.above);
+    }
+}

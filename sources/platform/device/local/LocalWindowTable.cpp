@@ -60,6 +60,28 @@ RECT Subtract(const RECT& from, const RECT& cut)
     return left;
 }
 
+// What is left of the pieces once cut is taken away, as pieces that do not
+// overlap.
+std::vector<RECT> CutAway(const std::vector<RECT>& pieces, const RECT& cut)
+{
+    std::vector<RECT> left;
+    for (const RECT& piece : pieces) {
+        const RECT o = Intersection(piece, cut);
+        if (IsEmpty(o)) {
+            left.push_back(piece);
+            continue;
+        }
+        for (const RECT& part :
+             {RECT{piece.left, piece.top, piece.right, o.top},
+              RECT{piece.left, o.bottom, piece.right, piece.bottom},
+              RECT{piece.left, o.top, o.left, o.bottom}, RECT{o.right, o.top, piece.right, o.bottom}}) {
+            if (!IsEmpty(part))
+                left.push_back(part);
+        }
+    }
+    return left;
+}
+
 // Every rectangle in the table fits a window (FitsWindow), so its extent is a
 // LONG.
 RECT ClientArea(const WindowRecord& record)
@@ -397,6 +419,35 @@ std::optional<RECT> LocalWindowTable::ScreenRectLocked(HWND window) const
                 Saturated(origin.y + (int64_t(record->rect.bottom) - record->rect.top))};
 }
 
+std::vector<RECT> LocalWindowTable::VisibleRects(HWND window) const
+{
+    std::lock_guard held(mutex_);
+    return VisibleRectsLocked(window);
+}
+
+std::vector<RECT> LocalWindowTable::VisibleRectsLocked(HWND window) const
+{
+    if (window == root_ || !IsVisibleLocked(window))
+        return {};
+    // The root has no rectangle of its own: the screen's bounds clip later.
+    RECT area = *ScreenRectLocked(window);
+    HWND topLevel = window;
+    for (const WindowRecord* record = Find(window); record->parent != root_; record = Find(record->parent)) {
+        area = Intersection(area, *ScreenRectLocked(record->parent));
+        topLevel = record->parent;
+    }
+    if (IsEmpty(area))
+        return {};
+    std::vector<RECT> visible{area};
+    for (HWND above : Find(root_)->children) {
+        if (above == topLevel)
+            break;
+        if (const WindowRecord* record = Find(above); record->style & WS_VISIBLE)
+            visible = CutAway(visible, record->rect);
+    }
+    return visible;
+}
+
 std::optional<POINT> LocalWindowTable::ClientOrigin(HWND window) const
 {
     std::lock_guard held(mutex_);
@@ -627,6 +678,28 @@ std::vector<WindowThread> LocalWindowTable::Invalidate(HWND window, const RECT* 
         }
     } else if (WindowRecord* record = Find(window); record && window != root_) {
         InvalidateLocked(*record, rect, erase, withChildren, threads);
+    }
+    std::ranges::sort(threads);
+    threads.erase(std::ranges::unique(threads).begin(), threads.end());
+    return threads;
+}
+
+std::vector<WindowThread> LocalWindowTable::InvalidateScreen(const RECT& area, HWND uncovering)
+{
+    std::lock_guard held(mutex_);
+    std::vector<WindowThread> threads;
+    for (auto& [handle, record] : windows_) {
+        if (handle == uncovering || IsDescendantLocked(uncovering, handle))
+            continue;
+        RECT uncovered{};
+        for (const RECT& visible : VisibleRectsLocked(handle))
+            uncovered = Union(uncovered, Intersection(visible, area));
+        if (IsEmpty(uncovered))
+            continue;
+        const POINT origin = *ClientOriginLocked(handle);
+        const RECT client{uncovered.left - origin.x, uncovered.top - origin.y, uncovered.right - origin.x,
+                          uncovered.bottom - origin.y};
+        InvalidateLocked(record, &client, true, false, threads);
     }
     std::ranges::sort(threads);
     threads.erase(std::ranges::unique(threads).begin(), threads.end());

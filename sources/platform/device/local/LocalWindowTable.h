@@ -66,6 +66,7 @@ public:
     std::optional<RECT> ScreenRect(HWND window) const override;
     std::optional<POINT> ClientOrigin(HWND window) const override;
     HWND FromPoint(POINT point) const override;
+    std::vector<RECT> VisibleRects(HWND window) const override;
 
     std::vector<HWND> Children(HWND window) const override;
     std::vector<HWND> Owned(HWND window) const override;
@@ -85,6 +86,7 @@ public:
 
     std::vector<WindowThread> Invalidate(HWND window, const RECT* rect, bool erase,
                                          bool withChildren) override;
+    std::vector<WindowThread> InvalidateScreen(const RECT& area, HWND uncovering) override;
     bool Validate(HWND window, const RECT* rect) override;
     bool UpdateRegion(HWND window, RECT& update, bool& erase) const override;
     bool TakeUpdateRegion(HWND window, RECT& update, bool& erase) override;
@@ -105,6 +107,7 @@ private:
     ScreenOffset OriginLocked(const WindowRecord& window) const;
     std::optional<POINT> ClientOriginLocked(HWND window) const;
     std::optional<RECT> ScreenRectLocked(HWND window) const;
+    std::vector<RECT> VisibleRectsLocked(HWND window) const;
     void Unlink(const WindowRecord& record);
     // Removes every window the predicate picks, with its descendants.
     template <typename Picks> std::vector<WindowRecord> RemoveWhere(Picks picks);

@@ -153,6 +153,11 @@ HWND RemoteWindowTable::FromPoint(POINT point) const
     return wire::Invoke<wire::window_calls::FromPoint>(channel_.get(), point);
 }
 
+std::vector<RECT> RemoteWindowTable::VisibleRects(HWND window) const
+{
+    return wire::Invoke<wire::window_calls::VisibleRects>(channel_.get(), window);
+}
+
 std::vector<HWND> RemoteWindowTable::Children(HWND window) const
 {
     return wire::Invoke<wire::window_calls::Children>(channel_.get(), window);
@@ -227,6 +232,11 @@ std::vector<WindowThread> RemoteWindowTable::Invalidate(HWND window, const RECT*
                                                         bool withChildren)
 {
     return wire::Invoke<wire::window_calls::Invalidate>(channel_.get(), window, rect, erase, withChildren);
+}
+
+std::vector<WindowThread> RemoteWindowTable::InvalidateScreen(const RECT& area, HWND uncovering)
+{
+    return wire::Invoke<wire::window_calls::InvalidateScreen>(channel_.get(), area, uncovering);
 }
 
 bool RemoteWindowTable::Validate(HWND window, const RECT* rect)

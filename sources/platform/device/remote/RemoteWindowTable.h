@@ -59,6 +59,7 @@ public:
     std::optional<RECT> ScreenRect(HWND window) const override;
     std::optional<POINT> ClientOrigin(HWND window) const override;
     HWND FromPoint(POINT point) const override;
+    std::vector<RECT> VisibleRects(HWND window) const override;
 
     std::vector<HWND> Children(HWND window) const override;
     std::vector<HWND> Owned(HWND window) const override;
@@ -78,6 +79,7 @@ public:
 
     std::vector<WindowThread> Invalidate(HWND window, const RECT* rect, bool erase,
                                          bool withChildren) override;
+    std::vector<WindowThread> InvalidateScreen(const RECT& area, HWND uncovering) override;
     bool Validate(HWND window, const RECT* rect) override;
     bool UpdateRegion(HWND window, RECT& update, bool& erase) const override;
     bool TakeUpdateRegion(HWND window, RECT& update, bool& erase) override;

@@ -46,6 +46,7 @@ namespace platform::wire {
     X(ScreenRect, ScreenRect)                                                                                \
     X(ClientOrigin, ClientOrigin)                                                                            \
     X(FromPoint, FromPoint)                                                                                  \
+    X(VisibleRects, VisibleRects)                                                                            \
     X(Children, Children)                                                                                    \
     X(Owned, Owned)                                                                                          \
     X(Relative, Relative)                                                                                    \
@@ -61,6 +62,7 @@ namespace platform::wire {
     X(Capture, capture)                                                                                      \
     X(SetCapture, SetCapture)                                                                                \
     X(Invalidate, Invalidate)                                                                                \
+    X(InvalidateScreen, InvalidateScreen)                                                                    \
     X(Validate, Validate)                                                                                    \
     X(UpdateRegion, UpdateRegion)                                                                            \
     X(TakeUpdateRegion, TakeUpdateRegion)                                                                    \
