@@ -45,8 +45,6 @@ constexpr std::array kOfferKeys{Keys::kTalk, Keys::kEnd, Keys::kAction, Keys::kS
 
 constexpr int kTextMargin = 5;
 constexpr int kIconGap = 4;
-constexpr int kPhoneKindFrame = 4;
-constexpr int kPhoneKindFrames = 6;
 constexpr DWORD kBluetoothOn = 0x10;
 
 HWND KeyWindow()
@@ -65,23 +63,6 @@ int ImageHeight(int number)
 {
     const Skin* appSkin = SkinElement::skin();
     return appSkin != nullptr ? int(appSkin->GetImageHeight(uint32_t(number))) : 0;
-}
-
-bool SkinHasImage(int number)
-{
-    const Skin* appSkin = SkinElement::skin();
-    return appSkin != nullptr && appSkin->HasImage(uint32_t(number));
-}
-
-// The phone-kind strip of a matched phone field; -1 for none.
-int PhoneKindImage(bool simContact, int matchedField)
-{
-    if (simContact)
-        return SkinImageId::PhoneTypeSpecial;
-    static constexpr int kByField[] = {0, 1, 1, 2, 2, 3, 4, 6, 5, 7};
-    if (matchedField < 0 || matchedField >= int(std::size(kByField)))
-        return -1;
-    return SkinImageId::PhoneTypeFirst + kByField[matchedField];
 }
 
 // The contact's categories that carry their own ring tone and picture, last

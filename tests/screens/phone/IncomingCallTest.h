@@ -106,26 +106,32 @@ protected:
     // The slider images that are missing from the skin.
     void LoadIncomingSkin(std::set<uint32_t> missing)
     {
-        SkinContent content =
-            MakeTestSkinContent({.width = kWidth,
-                                 .height = kHeight,
-                                 .sizes = {{SkinImageId::IncomingAnswer, {kAnswerWidth, kAnswerHeight}},
-                                           {SkinImageId::IncomingAnswer + 1, {kAnswerWidth, kAnswerHeight}},
-                                           {SkinImageId::IncomingReject, {kAnswerWidth, kAnswerHeight}},
-                                           {SkinImageId::IncomingReject + 1, {kAnswerWidth, kAnswerHeight}},
-                                           {SkinImageId::IncomingSpeaker, {kSmallWidth, kSmallHeight}},
-                                           {SkinImageId::IncomingIgnore, {kSmallWidth, kSmallHeight}},
-                                           {SkinImageId::IncomingSmsReply, {kSmallWidth, kSmallHeight}},
-                                           {SkinImageId::IncomingSilence, {kSmallWidth, kSmallHeight}},
-                                           {SkinImageId::IncomingButtonBand, {kWidth, 50}},
-                                           {SkinImageId::IncomingCallerBand, {kWidth, kBandHeight}},
-                                           {SkinImageId::PhoneTypeFirst, {60, 10}},
-                                           {SkinImageId::IncomingStatus, {20, 10}},
-                                           {SliderImage::kTrack, {kWidth, kTrackHeight}},
-                                           {SliderImage::kKnob, {40, kKnobHeight}},
-                                           {SliderImage::kTallKnob, {40, 50}},
-                                           {SliderImage::kStartPiece, {kWidth, kPieceHeight}}},
-                                 .missing = std::move(missing)});
+        UseSkin({.width = kWidth,
+                 .height = kHeight,
+                 .sizes = {{SkinImageId::IncomingAnswer, {kAnswerWidth, kAnswerHeight}},
+                           {SkinImageId::IncomingAnswer + 1, {kAnswerWidth, kAnswerHeight}},
+                           {SkinImageId::IncomingReject, {kAnswerWidth, kAnswerHeight}},
+                           {SkinImageId::IncomingReject + 1, {kAnswerWidth, kAnswerHeight}},
+                           {SkinImageId::IncomingSpeaker, {kSmallWidth, kSmallHeight}},
+                           {SkinImageId::IncomingIgnore, {kSmallWidth, kSmallHeight}},
+                           {SkinImageId::IncomingSmsReply, {kSmallWidth, kSmallHeight}},
+                           {SkinImageId::IncomingSilence, {kSmallWidth, kSmallHeight}},
+                           {SkinImageId::IncomingButtonBand, {kWidth, 50}},
+                           {SkinImageId::IncomingCallerBand, {kWidth, kBandHeight}},
+                           {SkinImageId::PhoneTypeFirst, {60, 10}},
+                           {SkinImageId::IncomingStatus, {20, 10}},
+                           {SliderImage::kTrack, {kWidth, kTrackHeight}},
+                           {SliderImage::kKnob, {40, kKnobHeight}},
+                           {SliderImage::kTallKnob, {40, 50}},
+                           {SliderImage::kStartPiece, {kWidth, kPieceHeight}}},
+                 .missing = std::move(missing)});
+    }
+
+    // Writes a test skin whose page text is the ink colour and gives it to
+    // the elements.
+    void UseSkin(const TestSkinOptions& options)
+    {
+        SkinContent content = MakeTestSkinContent(options);
         content.colors[SkinColorId::PageText] = {
             .red = kInk.red, .green = kInk.green, .blue = kInk.blue, .alpha = 255};
         SkinElement::SetSkin(nullptr);

@@ -57,6 +57,10 @@ public:
     void ActivateApp(int page) override { activated.push_back(page); }
     void HideProgram() override { ++hidden; }
     void HideInputPanelButton() override { ++inputPanelHidden; }
+    HWND window() const override { return 0; }
+    bool windowActive() const override { return false; }
+    void SetTurnOffTimer(bool) override {}
+    void TakeOverPhoneWindows() override {}
     // Each timer gets the next id; the periods are kept in order.
     UINT_PTR CreateTimer(UINT milliseconds, UINT_PTR) override
     {
