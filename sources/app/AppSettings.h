@@ -33,6 +33,9 @@ inline constexpr size_t kFlagDoubleTapText = 8;
 // The incoming-call screen locks its buttons under a slider.
 inline constexpr size_t kFlagIncomingSlider = 11;
 inline constexpr size_t kFlagOwnIncomingCallScreen = 14;
+// While the incoming-call slider locks the buttons, the hardware keys are
+// locked too.
+inline constexpr size_t kFlagIncomingKeyLock = 17;
 // The call log: calls of one contact or number share a row.
 inline constexpr size_t kFlagGroupCalls = 22;
 // The incoming-call screen's rows: answer and reject; speaker, silence, SMS
@@ -46,6 +49,8 @@ inline constexpr size_t kFlagMissedOnly = 28;
 inline constexpr size_t kFlagNews = 29;
 // The call log's day headers give the long date.
 inline constexpr size_t kFlagLongDayHeaderDate = 31;
+// A text message goes through the SMS interface before the message stores.
+inline constexpr size_t kFlagSmsInterfaceFirst = 36;
 
 class AppSettings : public SettingsStore {
 public:

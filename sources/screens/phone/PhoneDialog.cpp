@@ -5,6 +5,7 @@
 #include "app/Resources.h"
 #include "data/PhoneNumber.h"
 #include "phone/CallList.h"
+#include "phone/PhoneManager.h"
 #include "phone/TapiLine.h"
 #include "platform/gdi/text.h"
 #include "screens/ScreenHost.h"
@@ -109,6 +110,13 @@ void PhoneDialog::StopEndedTimer()
 {
     if (ScreenHost* host = *ScreenHost::Instance())
         host->DestroyTimer(endedTimer_);
+}
+
+void PhoneDialog::ShowPlatformCallScreen()
+{
+    if (ScreenHost* host = *ScreenHost::Instance())
+        host->HideProgram();
+    PhoneManager::RestoreWindows(PhoneManager::Reopen::PhoneApplication);
 }
 
 void PhoneDialog::Activate(bool) {}

@@ -22,9 +22,14 @@ public:
     ~PhoneDialog() override;
 
     CallMode callMode() const { return callMode_; }
-    // Whether the page draws through a window of its own; the frame then
-    // neither paints nor hides the platform's phone windows.
-    bool drawsOwnWindow() const { return ownWindow_; }
+    // Whether the platform's call screen shows an answered video call in
+    // place of this page; the frame then neither paints nor hides the
+    // platform's phone windows.
+    bool drawsOwnWindow() const { return videoCallShown_; }
+    void SetVideoCallShown(bool shown) { videoCallShown_ = shown; }
+    // The program steps aside for the platform's call screen: its autohide
+    // timer stops, it hides, and the phone windows are given back.
+    void ShowPlatformCallScreen();
     // What the page shows, one line per call.
     const std::vector<std::u16string>& lines() const { return lines_; }
     // What the call strip of the pages says of the calls: the incoming-call
@@ -51,6 +56,6 @@ public:
 private:
     UINT_PTR endedTimer_ = 0;
     CallMode callMode_ = CallMode::Hidden;
-    bool ownWindow_ = false;
+    bool videoCallShown_ = false;
     std::vector<std::u16string> lines_;
 };
