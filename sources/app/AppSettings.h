@@ -42,6 +42,9 @@ inline constexpr size_t kFlagIncomingSlider = 11;
 inline constexpr size_t kFlagOwnIncomingCallScreen = 14;
 // Contact photos fill their square rather than fit inside it.
 inline constexpr size_t kFlagPhotoFill = 16;
+// While the incoming-call slider locks the buttons, the hardware keys are
+// locked too.
+inline constexpr size_t kFlagIncomingKeyLock = 17;
 // The call log: calls of one contact or number share a row.
 inline constexpr size_t kFlagGroupCalls = 22;
 // The incoming-call screen's rows: answer and reject; speaker, silence, SMS
@@ -55,6 +58,8 @@ inline constexpr size_t kFlagMissedOnly = 28;
 inline constexpr size_t kFlagNews = 29;
 // The call log's day headers give the long date.
 inline constexpr size_t kFlagLongDayHeaderDate = 31;
+// A text message goes through the SMS interface before the message stores.
+inline constexpr size_t kFlagSmsInterfaceFirst = 36;
 
 class AppSettings : public SettingsStore {
 public:

@@ -86,6 +86,11 @@
     X(IncomingReject, 80, 2, "incoming-call reject button: normal, pressed")                                 \
     X(IncomingButtonBand, 82, 1, "band beside the incoming-call answer row, at the screen's bottom")         \
     X(IncomingCallerBand, 83, 1, "band behind the caller's texts at the top of the incoming-call screen")    \
+    X(IncomingSliderTrack, 84, 1, "track of the incoming-call slider that slides sideways, centred in it")   \
+    X(IncomingSliderKnob, 85, 1,                                                                             \
+      "knob of the incoming-call slider; its height is the rising slider's knob room")                       \
+    X(IncomingSliderStartMark, 86, 1, "answer mark at the left end of the sideways slider's track")          \
+    X(IncomingSliderEndMark, 87, 2, "mark at the right end of the sideways slider's track: reject, unlock")  \
     X(ListRow, 89, 1,                                                                                        \
       "background of a list row that is not selected; also the frame over a contact picture")                \
     X(ListRowSelected, 90, 1, "background of the selected list row")                                         \
@@ -153,6 +158,7 @@
       "icons of the tab items, each then its disabled form: favourites, call log, contacts, dial pad")       \
     X(TemplatesBackKey, 351, 2, "back soft key of the SMS templates window: normal, then pressed")           \
     X(TemplatesSendKey, 353, 2, "send soft key of the SMS templates window: normal, then pressed")           \
+    X(IncomingSliderTallKnob, 374, 1, "knob of the incoming-call slider that rises to unlock the buttons")   \
     X(InCallItemFirst, 404, 6,                                                                               \
       "in-call soft keys: end the call, its pressed background, its disabled icon; "                         \
       "then the same for back to the call")                                                                  \
@@ -199,7 +205,11 @@
     X(ValueBox, 553, 1, "value box of a text item, drawn in three slices")                                   \
     X(ClearButton, 554, 1, "clear button at the right end of a text item")                                   \
     X(PinnedMark, 555, 1, "kept decoded with the images every screen needs; its screen names it")            \
-    X(SubmenuArrow, 556, 1, "arrow of a menu item that has children; two frames: normal, selected")
+    X(SubmenuArrow, 556, 1, "arrow of a menu item that has children; two frames: normal, selected")          \
+    X(IncomingSliderStartPiece, 574, 1,                                                                      \
+      "answer piece of the incoming-call slider at the left edge: its trail, then its handle")               \
+    X(IncomingSliderEndPiece, 575, 2,                                                                        \
+      "piece of the incoming-call slider at the right edge, its handle then its trail: reject, unlock")
 
 // Skin colours.
 #define TOLVAR_SKIN_COLORS(X)                                                                                \

@@ -150,6 +150,7 @@ public:
     bool multiCallState() const override { return IsMultiCallState(); }
     void HideProgram() override;
     void HideInputPanelButton() override;
+    void StopTurnOffTimer() override { SetTurnOffTimer(false); }
     bool inCallDisplay() const override;
     void LockApplication() override;
     void UnlockApplication() override;

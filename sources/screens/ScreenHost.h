@@ -23,6 +23,10 @@ public:
     // stops and the main window hides.
     virtual void HideProgram() = 0;
 
+    // The timer that switches the device off after an unanswered call stops:
+    // the user took the call.
+    virtual void StopTurnOffTimer() = 0;
+
     // The input panel's button over the frame's window goes.
     virtual void HideInputPanelButton() = 0;
     // The frame's main window; 0 while it has none.
