@@ -24,15 +24,27 @@ inline constexpr size_t kSettingsFlagCount = 38;
 inline constexpr size_t kFlagContactsRedirect = 1;
 // The lists show their rows' pictures.
 inline constexpr size_t kFlagShowPictures = 2;
-// The call log's rows show their contact's company line.
+// The in-call screen shows the kind of the phone its caller matched.
+inline constexpr size_t kFlagShowNumberKind = 3;
+// The call log's rows and the in-call screen show their contact's company
+// line.
 inline constexpr size_t kFlagShowCompany = 4;
 // The contacts tab shows the index bar in place of the list's scroll bar.
 inline constexpr size_t kFlagContactsIndex = 6;
 // A tap on the text of a list's selected row acts only as the second of two.
 inline constexpr size_t kFlagDoubleTapText = 8;
+// The phone vibrates when an outgoing call is answered and when calls end.
+inline constexpr size_t kFlagCallVibration = 9;
+// The in-call screen's touch lock.
+inline constexpr size_t kFlagTouchLock = 10;
 // The incoming-call screen locks its buttons under a slider.
 inline constexpr size_t kFlagIncomingSlider = 11;
 inline constexpr size_t kFlagOwnIncomingCallScreen = 14;
+// Contact photos fill their square rather than fit inside it.
+inline constexpr size_t kFlagPhotoFill = 16;
+// While the incoming-call slider locks the buttons, the hardware keys are
+// locked too.
+inline constexpr size_t kFlagIncomingKeyLock = 17;
 // The call log: calls of one contact or number share a row.
 inline constexpr size_t kFlagGroupCalls = 22;
 // The incoming-call screen's rows: answer and reject; speaker, silence, SMS
@@ -46,6 +58,8 @@ inline constexpr size_t kFlagMissedOnly = 28;
 inline constexpr size_t kFlagNews = 29;
 // The call log's day headers give the long date.
 inline constexpr size_t kFlagLongDayHeaderDate = 31;
+// A text message goes through the SMS interface before the message stores.
+inline constexpr size_t kFlagSmsInterfaceFirst = 36;
 
 class AppSettings : public SettingsStore {
 public:

@@ -1,5 +1,7 @@
 #include "app/DateTime.h"
 
+#include "app/FormatString.h"
+
 #include "platform/kernel/time.h"
 #include "platform/locale/locale.h"
 
@@ -66,6 +68,15 @@ uint64_t GetElapsedFileTime(const FILETIME& since)
     const uint64_t now = FileTimeToU64(GetCurrentFileTime(TimeBase::Utc));
     const uint64_t start = FileTimeToU64(since);
     return start > now ? 0 : now - start;
+}
+
+std::u16string FormatCallDuration(uint64_t seconds)
+{
+    const uint64_t hours = seconds / 3600;
+    const int minutes = int(seconds / 60 % 60);
+    if (hours != 0)
+        return FormatString(u"%llu:%02d:%02d", hours, minutes, int(seconds % 60));
+    return FormatString(u"%02d:%02d", minutes, int(seconds % 60));
 }
 
 bool IsSameLocalDay(const FILETIME& a, const FILETIME& b)

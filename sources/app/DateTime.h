@@ -24,6 +24,10 @@ FILETIME GetCurrentFileTime(TimeBase base);
 // 100-ns units from since to now; 0 when since lies in the future.
 uint64_t GetElapsedFileTime(const FILETIME& since);
 
+// A call's length: "h:mm:ss" from an hour on (the hours going on past a
+// day), else "mm:ss".
+std::u16string FormatCallDuration(uint64_t seconds);
+
 // Both times fall on the same local calendar day; false when either cannot be
 // converted.
 bool IsSameLocalDay(const FILETIME& a, const FILETIME& b);

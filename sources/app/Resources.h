@@ -57,17 +57,24 @@
     X(TemplatesSend, 719, 1, "right soft key of the SMS templates window, which runs the selected row")      \
     X(CallStateFirst, 800, 6,                                                                                \
       "states of a call in the in-call list: dialing, connected, on hold, conference, ended, busy")          \
+    X(CallEnding, 806, 1, "state line of the in-call screen once the user has asked to end the call")        \
     X(IncomingCallTitle, 807, 1, "what the call strip says of a call that is offered")                       \
     X(FileAsFirst, 826, 9, "names of the contact file-as formats")
 
 // Skin images.
 #define TOLVAR_SKIN_IMAGES(X)                                                                                \
     X(ListEdgeMark, 2, 1, "mark at the right end of an empty list's edge")                                   \
+    X(CallerPhotoNone, 7, 1,                                                                                 \
+      "photo of a caller without one on the in-call screen; its height is the photo square's with two "      \
+      "calls")                                                                                               \
+    X(HeldCallMark, 8, 1, "mark at the top left of the held call's row when the in-call screen shows two")   \
     X(VolumeTopCap, 9, 1, "top cap of the volume bar; its width is the bar's")                               \
     X(VolumeBottomCap, 10, 1, "bottom cap of the volume bar")                                                \
     X(VolumeSegments, 11, 1,                                                                                 \
       "segment of the volume bar in three cells as wide as the top cap: empty, the one above the level, "    \
       "filled")                                                                                              \
+    X(CallerBackdrop, 18, 1,                                                                                 \
+      "optional: picture behind every caller of the in-call screen, in place of the categories' pictures")   \
     X(IncomingStatus, 69, 1,                                                                                 \
       "status icon of the incoming-call band: Bluetooth, video or both; a wide one halves into the two")     \
     X(IncomingSpeaker, 70, 2, "incoming-call answer on speaker button: normal, pressed")                     \
@@ -79,6 +86,11 @@
     X(IncomingReject, 80, 2, "incoming-call reject button: normal, pressed")                                 \
     X(IncomingButtonBand, 82, 1, "band beside the incoming-call answer row, at the screen's bottom")         \
     X(IncomingCallerBand, 83, 1, "band behind the caller's texts at the top of the incoming-call screen")    \
+    X(IncomingSliderTrack, 84, 1, "track of the incoming-call slider that slides sideways, centred in it")   \
+    X(IncomingSliderKnob, 85, 1,                                                                             \
+      "knob of the incoming-call slider; its height is the rising slider's knob room")                       \
+    X(IncomingSliderStartMark, 86, 1, "answer mark at the left end of the sideways slider's track")          \
+    X(IncomingSliderEndMark, 87, 2, "mark at the right end of the sideways slider's track: reject, unlock")  \
     X(ListRow, 89, 1,                                                                                        \
       "background of a list row that is not selected; also the frame over a contact picture")                \
     X(ListRowSelected, 90, 1, "background of the selected list row")                                         \
@@ -141,10 +153,12 @@
     X(MenuPopupToggleFirst, 303, 4, "toggle marks of a menu item: off, on, then their second form")          \
     X(MenuPopupBottom, 307, 1, "edge under a menu's items, whose height is the edge's")                      \
     X(MenuPopupSideStart, 308, 1, "edge at the left of a menu beside a bar at the side of the screen")       \
+    X(CallerOverlay, 310, 1, "drawn over the in-call screen's caller area, in place of the caller area")     \
     X(TabItemFirst, 313, 8,                                                                                  \
       "icons of the tab items, each then its disabled form: favourites, call log, contacts, dial pad")       \
     X(TemplatesBackKey, 351, 2, "back soft key of the SMS templates window: normal, then pressed")           \
     X(TemplatesSendKey, 353, 2, "send soft key of the SMS templates window: normal, then pressed")           \
+    X(IncomingSliderTallKnob, 374, 1, "knob of the incoming-call slider that rises to unlock the buttons")   \
     X(InCallItemFirst, 404, 6,                                                                               \
       "in-call soft keys: end the call, its pressed background, its disabled icon; "                         \
       "then the same for back to the call")                                                                  \
@@ -191,14 +205,18 @@
     X(ValueBox, 553, 1, "value box of a text item, drawn in three slices")                                   \
     X(ClearButton, 554, 1, "clear button at the right end of a text item")                                   \
     X(PinnedMark, 555, 1, "kept decoded with the images every screen needs; its screen names it")            \
-    X(SubmenuArrow, 556, 1, "arrow of a menu item that has children; two frames: normal, selected")
+    X(SubmenuArrow, 556, 1, "arrow of a menu item that has children; two frames: normal, selected")          \
+    X(IncomingSliderStartPiece, 574, 1,                                                                      \
+      "answer piece of the incoming-call slider at the left edge: its trail, then its handle")               \
+    X(IncomingSliderEndPiece, 575, 2,                                                                        \
+      "piece of the incoming-call slider at the right edge, its handle then its trail: reject, unlock")
 
 // Skin colours.
 #define TOLVAR_SKIN_COLORS(X)                                                                                \
-    X(PageText, 1, 1, "text of the phone window's tab names, the dial pad number and the in-call lines")     \
+    X(PageText, 1, 1, "text of the phone window's tab names and the dial pad number")                        \
     X(IncomingCallBackground, 3, 1, "background of the incoming-call window")                                \
     X(PageBackground, 10, 1, "background of the phone window's pages")                                       \
-    X(CallViewBackground, 69, 1, "background of the in-call page")                                           \
+    X(CallViewBackground, 69, 1, "in-call screen behind a caller without a picture")                         \
     X(DialogBackground, 91, 1, "over the screen behind a message dialog; its alpha lets the screen show")    \
     X(TodayTileText, 111, 1, "text of a Today panel tile without a picture")                                 \
     X(TodayPanelEdge, 112, 1, "line of an open Today panel along the bar")                                   \
@@ -223,7 +241,9 @@
     X(DialogCaption, 35, 1, "caption of a message dialog")                                                   \
     X(DialogText, 36, 1, "text of a message dialog")                                                         \
     X(DialogButton, 37, 2, "label of a message dialog's button: normal, pressed")                            \
-    X(IncomingCallerText, 39, 1, "caller's texts on the incoming-call screen")
+    X(IncomingCallerText, 39, 1, "caller's texts on the incoming-call screen")                               \
+    X(CallNameText, 40, 1, "caller's name lines on the in-call screen")                                      \
+    X(CallDetailText, 41, 1, "state, number and company lines on the in-call screen")
 
 // Font slots of the settings store.
 #define TOLVAR_FONT_SLOTS(X)                                                                                 \
@@ -276,6 +296,10 @@ TOLVAR_FONT_SLOTS(TOLVAR_RESOURCE_CONSTANT)
 }
 
 #undef TOLVAR_RESOURCE_CONSTANT
+
+// Skin images a skin may leave out: the code draws something else without
+// them, so the skins the program ships need not hold them.
+inline constexpr std::array kOptionalSkinImages{SkinImageId::CallerBackdrop};
 
 // The lists as tables, for the tools and tests that check skins and language
 // files against them.

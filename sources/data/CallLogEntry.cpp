@@ -26,12 +26,7 @@ uint64_t CallLogEntry::DurationSeconds() const
 
 std::u16string CallLogEntry::FormatDuration() const
 {
-    const uint64_t seconds = DurationSeconds();
-    const uint64_t hours = seconds / 3600;
-    const int minutes = int(seconds / 60 % 60);
-    if (hours != 0)
-        return FormatString(u"%d:%02d:%02d", int(hours), minutes, int(seconds % 60));
-    return FormatString(u"%02d:%02d", minutes, int(seconds % 60));
+    return FormatCallDuration(DurationSeconds());
 }
 
 std::u16string CallLogEntry::FormatStartTime() const

@@ -159,6 +159,9 @@ public:
     // The format fileAs is written in, or the first available format that
     // puts the given name first when that one does.
     DWORD DetectNameFormat() const;
+    // The first, middle and last names that are set, in the order of the
+    // program-wide file-as setting, or of the contact's own fileAs.
+    std::vector<std::u16string> NameParts() const;
 
     // Writes the contact as a vCard 2.1 in the ANSI code page to
     // "\Namecard1.vcf" in the temp folder, replacing the last one; the path

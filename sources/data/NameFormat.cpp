@@ -8,7 +8,7 @@ namespace {
 
 using namespace NameFormat;
 
-struct NameParts {
+struct PartsPresent {
     bool first;
     bool middle;
     bool last;
@@ -17,7 +17,7 @@ struct NameParts {
 
 // The company forms when the contact has a company: the same parts in the
 // same places, narrowed to the parts the contact has.
-DWORD SubstituteCompanyForm(DWORD wanted, const NameParts& has)
+DWORD SubstituteCompanyForm(DWORD wanted, const PartsPresent& has)
 {
     const bool companyFirst = wanted == CompanyLastFirstMiddle;
     if (has.first) {
@@ -40,7 +40,7 @@ DWORD SubstituteCompanyForm(DWORD wanted, const NameParts& has)
     return Company;
 }
 
-DWORD Substitute(DWORD wanted, const NameParts& has, DWORD firstAvailable)
+DWORD Substitute(DWORD wanted, const PartsPresent& has, DWORD firstAvailable)
 {
     switch (wanted) {
     case LastFirst:
@@ -138,11 +138,27 @@ DWORD ContactRecord::ResolveNameFormat(DWORD wanted, const std::vector<DWORD>& a
         return FileAs;
     if (Contains(available, wanted))
         return wanted;
-    const NameParts has{.first = !firstName.empty(),
-                        .middle = !middleName.empty(),
-                        .last = !lastName.empty(),
-                        .company = !company.empty()};
+    const PartsPresent has{.first = !firstName.empty(),
+                           .middle = !middleName.empty(),
+                           .last = !lastName.empty(),
+                           .company = !company.empty()};
     return Substitute(wanted, has, available.front());
+}
+
+std::vector<std::u16string> ContactRecord::NameParts() const
+{
+    DWORD format = FileAsAllContacts();
+    if (format == FileAs)
+        format = DetectNameFormat();
+    const bool givenFirst = PutsGivenNameFirst(format);
+    const CompactText* const order[] = {givenFirst ? &firstName : &lastName,
+                                        givenFirst ? &middleName : &firstName,
+                                        givenFirst ? &lastName : &middleName};
+    std::vector<std::u16string> parts;
+    for (const CompactText* part : order)
+        if (!part->empty())
+            parts.emplace_back(part->view());
+    return parts;
 }
 
 DWORD ContactRecord::DetectNameFormat() const

@@ -18,7 +18,7 @@ constexpr DWORD kHandsfreeConnected = 0x10;
 constexpr DWORD kHandsfreeAudioOpen = 0x20;
 
 std::mutex g_listenerLock;
-HandsfreeListener* g_listener = nullptr;
+HardwareStateListener* g_listener = nullptr;
 platform::ProcessState::Holder g_listenerReset([] {
     std::lock_guard held(g_listenerLock);
     g_listener = nullptr;
@@ -36,7 +36,7 @@ void Forward(DWORD kind, const PBYTE data, UINT size)
         std::memcpy(&value, data, sizeof value);
     std::lock_guard held(g_listenerLock);
     if (g_listener)
-        g_listener->OnHandsfreeChanged(kind, value);
+        g_listener->OnHardwareStateChanged(kind, value);
 }
 
 } // namespace
@@ -71,13 +71,13 @@ void ToggleBluetoothAudio()
     CloseHandle(device);
 }
 
-void SetListener(HandsfreeListener* listener)
+void SetListener(HardwareStateListener* listener)
 {
     std::lock_guard held(g_listenerLock);
     g_listener = listener;
 }
 
-HandsfreeListener* Listener()
+HardwareStateListener* Listener()
 {
     std::lock_guard held(g_listenerLock);
     return g_listener;

@@ -9,11 +9,11 @@
 #include "platform/registry/regext.h"
 
 // What the in-call page hears: the kind of change and the notification's
-// value.
-class HandsfreeListener {
+// value. Told on the platform's notification thread.
+class HardwareStateListener {
 public:
-    virtual ~HandsfreeListener() = default;
-    virtual void OnHandsfreeChanged(DWORD kind, DWORD value) = 0;
+    virtual ~HardwareStateListener() = default;
+    virtual void OnHardwareStateChanged(DWORD kind, DWORD value) = 0;
 };
 
 namespace HandsfreeAudio {
@@ -32,8 +32,8 @@ void ToggleBluetoothAudio();
 // handed on under a lock that SetListener takes too, so once the listener is
 // cleared no call reaches it any more; it must therefore not wait for the
 // thread that clears it.
-void SetListener(HandsfreeListener* listener);
-HandsfreeListener* Listener();
+void SetListener(HardwareStateListener* listener);
+HardwareStateListener* Listener();
 
 // The registry-state callbacks.
 void OnBluetoothStateChanged(HREGNOTIFY notify, DWORD userData, const PBYTE data, const UINT size);

@@ -540,6 +540,11 @@ bool IsStarted()
     return State().started;
 }
 
+bool IsRestored()
+{
+    return State().restored;
+}
+
 size_t WindowCount()
 {
     return State().table.Count();

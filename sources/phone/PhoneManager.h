@@ -61,6 +61,9 @@ enum class Reopen { PhoneApplication, TalkKey };
 // Hands the windows back and brings the application up: by starting it
 // again, or by pressing the talk key when it is not installed.
 void RestoreWindows(Reopen reopen);
+// Whether the windows are handed back: RestoreWindows ran and
+// ConcealWindows has not run since.
+bool IsRestored();
 void HideWindows();
 // Gives every recorded window its own procedure back.
 void Stop();

@@ -105,6 +105,19 @@ void VolumeControl::UnregisterVolumeKeys()
     takenAt_ = 0;
 }
 
+void VolumeControl::SyncLevel()
+{
+    const uint32_t read = SyncPhoneVolume();
+    {
+        std::lock_guard guard(levelLock_);
+        if (read != level_) {
+            level_ = read;
+            Invalidate();
+        }
+    }
+    takenAt_ = GetTickTotal();
+}
+
 uint32_t VolumeControl::SetLevel(uint32_t level)
 {
     level = std::min(level, kMaxLevel);

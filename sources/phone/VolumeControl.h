@@ -51,6 +51,9 @@ public:
     void UnregisterVolumeKeys();
     // Clamped to kMaxLevel; a new level is written by the worker. No redraw.
     uint32_t SetLevel(uint32_t level);
+    // Takes the phone's level now, redrawing when it differs, and reads it
+    // once more kRereadMs later.
+    void SyncLevel();
     void CreateSetVolumeThread();
     void DestroySetVolumeThread();
     void WatchVolume();

@@ -422,7 +422,7 @@ void FrameWindow::OnTimerChecked(UINT_PTR id)
     } else if (id == concealingTimer_) {
         DestroyTimer(concealingTimer_);
         const PhoneDialog* dialog = *PhoneDialog::Instance();
-        if (dialog == nullptr || !dialog->drawsOwnWindow())
+        if (dialog == nullptr || !dialog->videoCallShown())
             PhoneManager::ConcealWindows();
     } else if (id == newsTimer_) {
         // The phone window takes the answer once it follows the news.
@@ -682,6 +682,11 @@ void FrameWindow::OnCallsEnded()
     }
 }
 
+void FrameWindow::TakeOverPhoneWindows()
+{
+    SetPhoneShellReplaced(true, false);
+}
+
 void FrameWindow::SetTurnOffTimer(bool on)
 {
     turnOffAfterCall_ = false;
@@ -726,7 +731,7 @@ void FrameWindow::Paint(bool fromPass)
     if (!ready_)
         return;
     const PhoneDialog* dialog = *PhoneDialog::Instance();
-    if (inCall_ && dialog != nullptr && dialog->drawsOwnWindow())
+    if (inCall_ && dialog != nullptr && dialog->videoCallShown())
         return;
     // The incoming-call popup covers the screen: the pages would be drawn
     // over it.

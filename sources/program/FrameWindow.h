@@ -129,7 +129,8 @@ public:
     bool CheckCallStarted();
     void OnCallsEnded() override;
 
-    void SetTurnOffTimer(bool on);
+    void SetTurnOffTimer(bool on) override;
+    void TakeOverPhoneWindows() override;
     void OnCallAdded(const CallLogEntry& entry) override;
     void OnCallDeleted(const CallLogEntry&) override {}
     void OnPowerChange(int on) override;
@@ -149,6 +150,7 @@ public:
     bool multiCallState() const override { return IsMultiCallState(); }
     void HideProgram() override;
     void HideInputPanelButton() override;
+    void StopTurnOffTimer() override { SetTurnOffTimer(false); }
     bool inCallDisplay() const override;
     void LockApplication() override;
     void UnlockApplication() override;
@@ -166,9 +168,9 @@ public:
     // Counter 0 and the 8000 ms retry timer started unless it runs.
     void RestartRetryTimer();
 
-    HWND window() const { return window_; }
+    HWND window() const override { return window_; }
     bool startingUp() const { return startingUp_; }
-    bool windowActive() const { return active_; }
+    bool windowActive() const override { return active_; }
     bool focused() const { return focused_; }
     bool ready() const { return ready_; }
     bool modeRefreshPending() const { return modeRefreshPending_; }

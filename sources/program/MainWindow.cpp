@@ -557,7 +557,10 @@ void OnTapiNewCall()
             frame.DestroyTimer(frame.autohideTimer());
             if (frame.processingTimer() == 0)
                 frame.SetProcessing(true, FrameWindow::Pace::Slow);
-            frame.Process(false);
+            // The pass shows and hides the user-interface thread's windows,
+            // and that thread may be waiting for the lock held here: a pass
+            // on this thread would wait for it forever. It runs there, next.
+            PostMessageW(frame.window(), WM_TIMER, frame.processingTimer(), 0);
         });
     } catch (...) {
         WriteLogWarning(u"M: TNC");

@@ -23,8 +23,22 @@ public:
     // stops and the main window hides.
     virtual void HideProgram() = 0;
 
+    // The timer that switches the device off after an unanswered call stops:
+    // the user took the call.
+    virtual void StopTurnOffTimer() = 0;
+
     // The input panel's button over the frame's window goes.
     virtual void HideInputPanelButton() = 0;
+    // The frame's main window; 0 while it has none.
+    virtual HWND window() const = 0;
+    // Whether the frame marked its window active (WM_ACTIVATE).
+    virtual bool windowActive() const = 0;
+    // Starts (on) or stops the timer that turns the device off a while after
+    // a call came while the device slept.
+    virtual void SetTurnOffTimer(bool on) = 0;
+    // Takes the platform phone application's windows over again, as far as
+    // they are meant to be taken.
+    virtual void TakeOverPhoneWindows() = 0;
 
     // A timer of the frame's window that the frame's pass hands to the
     // screens; 0 when it could not be made.

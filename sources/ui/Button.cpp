@@ -48,6 +48,13 @@ void Button::SetPressState(PressEvent event)
     }
 }
 
+void Button::ClearPress()
+{
+    flags_ = 0;
+    stepTime_ = 0;
+    Invalidate();
+}
+
 void Button::SetActive(bool active)
 {
     if (suspended_) {

@@ -47,6 +47,8 @@ public:
     // (held becomes released once 300 ms have passed). Click: a pressed or
     // held button is released at once.
     void SetPressState(PressEvent event);
+    // Back to idle at once, without a release.
+    void ClearPress();
     // While the button is suspended the flag is only remembered.
     void SetActive(bool active) override;
     // Suspending clears the press and deactivates the button; resuming

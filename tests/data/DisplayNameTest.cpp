@@ -179,3 +179,46 @@ TEST_F(DisplayNameTest, NameOrPlaceholderGivesTheFirstNameOrNamesTheNamelessSimE
         EXPECT_EQ(MakeContact(c.names, c.kind).NameOrPlaceholder(), c.expected);
     }
 }
+
+TEST_F(DisplayNameTest, NamePartsFollowTheFileAsOrderAndSkipEmptyParts)
+{
+    const Names all{.first = u"John", .middle = u"Q", .last = u"Doe"};
+    using Parts = std::vector<std::u16string>;
+    const struct {
+        const char* name;
+        DWORD format;
+        Names names;
+        Parts expected;
+    } cases[] = {
+        {.name = "given name first",
+         .format = FirstMiddleLast,
+         .names = all,
+         .expected = {u"John", u"Q", u"Doe"}},
+        {.name = "surname first",
+         .format = LastFirstMiddle,
+         .names = all,
+         .expected = {u"Doe", u"John", u"Q"}},
+        {.name = "a company form keeps the names' order",
+         .format = CompanyFirstMiddleLast,
+         .names = all,
+         .expected = {u"John", u"Q", u"Doe"}},
+        {.name = "own file-as text, given name first",
+         .format = FileAs,
+         .names = {.first = u"John", .last = u"Doe", .fileAs = u"John Doe"},
+         .expected = {u"John", u"Doe"}},
+        {.name = "own file-as text, surname first",
+         .format = FileAs,
+         .names = {.first = u"John", .last = u"Doe", .fileAs = u"Doe, John"},
+         .expected = {u"Doe", u"John"}},
+        {.name = "empty parts left out",
+         .format = LastFirst,
+         .names = {.last = u"Doe"},
+         .expected = {u"Doe"}},
+        {.name = "no name parts", .format = FirstLast, .names = {.company = u"Acme"}, .expected = {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContactRecord::SetFileAsAllContacts(c.format);
+        EXPECT_EQ(MakeContact(c.names).NameParts(), c.expected);
+    }
+}

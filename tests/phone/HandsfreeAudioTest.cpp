@@ -65,9 +65,9 @@ protected:
     }
 };
 
-class RecordingListener : public HandsfreeListener {
+class RecordingListener : public HardwareStateListener {
 public:
-    void OnHandsfreeChanged(DWORD kind, DWORD value) override { heard.emplace_back(kind, value); }
+    void OnHardwareStateChanged(DWORD kind, DWORD value) override { heard.emplace_back(kind, value); }
     std::vector<std::pair<DWORD, DWORD>> heard;
 };
 

@@ -78,6 +78,7 @@ protected:
             ASSERT_LT(tries, 10000);
             Pump();
         }
+        Pump();
     }
 
     std::unique_ptr<IncomingCallWindow> incoming_;
@@ -459,6 +460,19 @@ TEST_F(MainWindowHooksTest, AnOfferedCallAsksForThePopupWithTheCallersNumberAndR
     EXPECT_EQ(GetForegroundWindow(), incoming_->window()) << "the popup took the foreground from the desktop";
     EXPECT_EQ(incoming_->view().caller().name, u"+4930123")
         << "the number came before the show, which loaded it";
+}
+
+TEST_F(MainWindowHooksTest, ANewCallsPassRunsOnTheUserInterfaceThread)
+{
+    IncomingCallWindow::State() = IncomingCallState::ShowRequested;
+    // Showing the popup sends to this thread's windows: a pass on TAPI's
+    // thread would wait for this one, which waits for it.
+    BoundedThread tapi([] { OnTapiNewCall(); });
+    tapi.Join();
+    EXPECT_EQ(IncomingCallWindow::State().load(), IncomingCallState::ShowRequested);
+
+    Pump();
+    EXPECT_EQ(IncomingCallWindow::State().load(), IncomingCallState::Shown);
 }
 
 TEST_F(MainWindowHooksTest, WithoutTheOwnScreenTheHooksLeaveThePopupAlone)

@@ -17,16 +17,20 @@ protected:
         ASSERT_TRUE(platform::control::DevicePowerOn());
     }
 
-    // The device is switched on, a call comes after the given time and ends.
+    // The device is switched on, a call comes after the given time and ends
+    // unanswered.
     void CallAfterPowerOn(uint32_t milliseconds)
     {
         frame().OnPowerChange(1);
         Run(milliseconds);
         const DWORD call = PlaceIncomingCall();
-        AnswerCall(call);
         ASSERT_TRUE(frame().CheckCallStarted());
+        frame().Process(false);
+        // Nobody answers: the in-call page goes from the offered call back to
+        // hidden and hands the frame back.
         EndCall(call);
-        frame().OnCallsEnded();
+        frame().Process(false);
+        ASSERT_FALSE(frame().inCall());
     }
 
     static CallLogEntry Entry(CallKind kind) { return CallLogEntry{.Kind = kind}; }

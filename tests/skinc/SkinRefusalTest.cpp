@@ -133,6 +133,7 @@ TEST_F(SkinCompilerTest, RequiredManifestListsEveryProgramNumberTheSkinLacks)
     EXPECT_NE(messages.find("  image 556 SubmenuArrow: arrow of a menu item"), std::string::npos) << messages;
     EXPECT_EQ(messages.find("image 89 "), std::string::npos) << messages;
     EXPECT_EQ(messages.find("image 134 "), std::string::npos) << messages;
+    EXPECT_EQ(messages.find("image 18 "), std::string::npos) << "an optional image: " << messages;
     std::set<uint32_t> listed;
     for (const std::string& message : messages_) {
         if (message.starts_with("  image "))
@@ -141,7 +142,7 @@ TEST_F(SkinCompilerTest, RequiredManifestListsEveryProgramNumberTheSkinLacks)
     size_t used = 0;
     for (const SkinRange& range : SkinManifest::Ranges(SkinTable::Image))
         used += range.count;
-    EXPECT_EQ(listed.size(), used - 2);
+    EXPECT_EQ(listed.size(), used - 2 - kOptionalSkinImages.size());
 }
 
 TEST_F(SkinCompilerTest, RequiredManifestAcceptsASkinWithEveryProgramNumber)

@@ -95,6 +95,8 @@ TEST_F(SkinCompilerTest, DefaultSkinsHoldEveryProgramImageAndTheSmallOneIsExactl
         const std::string skin = Skin();
         for (const SkinRange& range : SkinManifest::Ranges(SkinTable::Image)) {
             for (uint32_t number = range.first; number < range.first + range.count; ++number) {
+                if (SkinManifest::IsOptional(SkinTable::Image, number))
+                    continue;
                 uint32_t width = 0, height = 0;
                 ASSERT_TRUE(reader.Seek(U32(skin, 32 + number * 4)));
                 ASSERT_TRUE(ImageFile::ReadHeader(reader, width, height));

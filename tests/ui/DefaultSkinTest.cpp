@@ -3,6 +3,7 @@
 #include "app/Resources.h"
 #include "ui/AppSkin.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -39,7 +40,10 @@ TEST_F(DefaultSkinTest, EachScreenGetsItsDefaultSkinWithEveryImageTheCodeUses)
         for (const ResourceRange& range : kSkinImageRanges) {
             for (uint32_t number = range.first; number < range.first + range.count; ++number) {
                 SCOPED_TRACE(testing::Message() << range.name << " " << number);
-                EXPECT_NE(skin.GetImage(number), nullptr);
+                if (std::ranges::find(kOptionalSkinImages, int(number)) != kOptionalSkinImages.end())
+                    EXPECT_EQ(skin.GetImage(number), nullptr) << "left to skins that want it";
+                else
+                    EXPECT_NE(skin.GetImage(number), nullptr);
             }
         }
     }

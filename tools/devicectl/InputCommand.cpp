@@ -1,7 +1,8 @@
-// tap X Y | drag X1 Y1 X2 Y2 [MS] | key NAME [HOLD_MS] | power | type TEXT |
-// sip [up|down]: the stylus, the phone's keys and its power key, as the
-// device's hardware reports them, whether the device is on, and the input
-// panel and the text typed on it. Time between the
+// tap X Y | drag X1 Y1 X2 Y2 [MS] | key NAME [HOLD_MS] | keyboard | power |
+// type TEXT | sip [up|down]: the stylus, the phone's keys and its power key,
+// as the device's hardware reports them, whether its keyboard reaches the
+// programs, whether the device is on, and the input panel and the text typed
+// on it. Time between the
 // steps passes on the device's clock: a virtual clock is advanced, a real one
 // waited for.
 #include "DeviceTool.h"
@@ -112,13 +113,25 @@ int Key(DeviceTool& tool, const Arguments& arguments)
         return 2;
     }
     const auto press = [&](KeyAction action) {
-        return platform::wire::Invoke<platform::wire::input_calls::Key>(tool.channel.get(), *key, action,
-                                                                        BYTE(0)) == ERROR_SUCCESS;
+        return platform::wire::Invoke<platform::wire::input_calls::HardwareKey>(tool.channel.get(), *key,
+                                                                                action) == ERROR_SUCCESS;
     };
     if (!press(KeyAction::Down) || !Pause(tool, hold) || !press(KeyAction::Up)) {
         std::fprintf(stderr, "devicectl: the device did not take the key\n");
         return 1;
     }
+    return 0;
+}
+
+int Keyboard(DeviceTool& tool, const Arguments& arguments)
+{
+    if (!arguments.empty())
+        return 2;
+    const auto enabled =
+        platform::wire::TryInvoke<platform::wire::input_calls::HardwareKeyboard>(tool.channel.get());
+    if (!enabled)
+        return 1;
+    std::puts(*enabled ? "enabled" : "disabled");
     return 0;
 }
 
@@ -179,6 +192,8 @@ int InputCommand(DeviceTool& tool, const std::string& command, const Arguments& 
         return Drag(tool, arguments);
     if (command == "key")
         return Key(tool, arguments);
+    if (command == "keyboard")
+        return Keyboard(tool, arguments);
     if (command == "type")
         return Type(tool, arguments);
     if (command == "sip")

@@ -150,7 +150,7 @@ constexpr const char* kUsage =
     "  send HWND MSG [WPARAM [LPARAM [TIMEOUT]]]\n"
     "  notifications | notifications fire ID | raise-event N | stop\n"
     "  screenshot FILE.png | rotate | tap X Y | drag X1 Y1 X2 Y2 [MS]\n"
-    "  key NAME [HOLD_MS] | power | type TEXT | sip [up|down]\n"
+    "  key NAME [HOLD_MS] | keyboard | power | type TEXT | sip [up|down]\n"
     "  call in NUMBER|--hidden | call answer|hangup|busy|hold|unhold [CALL] | calls\n"
     "  ussd answer TEXT|refuse|silent | network flash on|off\n"
     "  radio equipment STATE | imei SERIAL | reply refuse|fail|none REQUEST\n"
@@ -218,8 +218,8 @@ int main(int argc, char** argv)
         result = NotificationListCommand(tool, rest);
     else if (command == "raise-event")
         result = RaiseEventCommand(tool, rest);
-    else if (command == "tap" || command == "drag" || command == "key" || command == "power" ||
-             command == "type" || command == "sip")
+    else if (command == "tap" || command == "drag" || command == "key" || command == "keyboard" ||
+             command == "power" || command == "type" || command == "sip")
         result = InputCommand(tool, command, rest);
     else if (command == "screenshot" || command == "rotate")
         result = ScreenCommand(tool, command, rest);

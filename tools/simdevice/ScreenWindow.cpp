@@ -181,14 +181,14 @@ void ScreenWindow::Run(const std::atomic<bool>& running)
                         input_.PressPowerKey();
                     } else if (event.key.repeat == 0) {
                         if (const auto key = keys_.Press(event.key.keysym))
-                            input_.Key(*key, KeyAction::Down, 0);
+                            input_.HardwareKey(*key, KeyAction::Down);
                     }
                     break;
                 case SDL_KEYUP:
                     if (Typed(event))
                         break;
                     if (const auto key = keys_.Release(event.key.keysym))
-                        input_.Key(*key, KeyAction::Up, 0);
+                        input_.HardwareKey(*key, KeyAction::Up);
                     break;
                 default:
                     HandleMouse(event);

@@ -50,7 +50,7 @@ void AddMissing(SkinTable table, const std::vector<Entry>& entries, std::vector<
         present.insert(entry.number);
     for (const SkinRange& range : SkinManifest::Ranges(table))
         for (uint32_t number = range.first; number < range.first + range.count; ++number)
-            if (!present.contains(number))
+            if (!present.contains(number) && !SkinManifest::IsOptional(table, number))
                 missing.push_back(std::string(SkinManifest::Noun(table)) + " " + std::to_string(number) +
                                   " " + SkinManifest::NameOf(table, number) + ": " + range.role);
 }

@@ -1,5 +1,7 @@
 #include "skinc/SkinManifest.h"
 
+#include <algorithm>
+
 const char* SkinManifest::Noun(SkinTable table)
 {
     switch (table) {
@@ -37,6 +39,12 @@ std::span<const SkinRange> SkinManifest::Ranges(SkinTable table)
         return kSkinColorSetRanges;
     }
     return {};
+}
+
+bool SkinManifest::IsOptional(SkinTable table, uint32_t number)
+{
+    return table == SkinTable::Image &&
+           std::ranges::find(kOptionalSkinImages, int(number)) != kOptionalSkinImages.end();
 }
 
 const SkinRange* SkinManifest::RangeOf(SkinTable table, uint32_t number)

@@ -23,6 +23,8 @@ public:
     static std::span<const SkinRange> Ranges(SkinTable table);
     // The range the number lies in; null when the manifest names none.
     static const SkinRange* RangeOf(SkinTable table, uint32_t number);
+    // A number the skins the program ships may leave out.
+    static bool IsOptional(SkinTable table, uint32_t number);
     // "Name" for a range's first number, "Name+k" for the k-th after it;
     // empty when the manifest does not name the number.
     static std::string NameOf(SkinTable table, uint32_t number);

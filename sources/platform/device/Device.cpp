@@ -41,7 +41,6 @@
 #include "platform/power/PowerManager.h"
 #include "platform/shell/ShellExecuteLog.h"
 #include "platform/windows/DeviceClipboard.h"
-#include "platform/windows/KeyboardState.h"
 #include "platform/windows/MessageBoxLog.h"
 #include "platform/windows/ProcessWindows.h"
 #include "platform/windows/message.h"
@@ -116,9 +115,9 @@ Device::Device(const DeviceOptions& options)
       settings_(std::make_unique<DeviceSettings>()),
       screen_(std::make_shared<DeviceScreen>(stateFolder() / DeviceScreen::kFileName)),
       clipboard_(std::make_unique<DeviceClipboard>()), msgQueues_(std::make_unique<MsgQueueNames>()),
-      power_(std::make_unique<PowerManager>()), keyboard_(std::make_unique<KeyboardState>()),
-      messageBoxes_(std::make_unique<MessageBoxLog>()), shellExecutions_(std::make_unique<ShellExecuteLog>()),
-      modulePath_(options.modulePath), commandLine_(options.commandLine), startedAs_(options.startedAs)
+      power_(std::make_unique<PowerManager>()), messageBoxes_(std::make_unique<MessageBoxLog>()),
+      shellExecutions_(std::make_unique<ShellExecuteLog>()), modulePath_(options.modulePath),
+      commandLine_(options.commandLine), startedAs_(options.startedAs)
 {
     std::error_code error;
     std::filesystem::create_directories(stateFolder(), error);

@@ -29,7 +29,6 @@ class DeviceScreen;
 class DeviceSettings;
 class HotKeyService;
 class InputService;
-class KeyboardState;
 class MessageBoxLog;
 class MessagingService;
 class MsgQueueNames;
@@ -98,9 +97,6 @@ public:
     PowerManager& power() { return *power_; }
     // The device's hot keys: the device service's when linked.
     HotKeyService& hotKeys() { return *hotKeys_; }
-    // Whether this process enabled the hardware keyboard; the keys' states
-    // are the input service's.
-    KeyboardState& keyboard() { return *keyboard_; }
     // The stylus, the keys, the cursor, the screen's turns, the power and the
     // full-screen states: the device service's when linked.
     InputService& input() { return *input_; }
@@ -156,7 +152,6 @@ private:
     std::unique_ptr<MsgQueueNames> msgQueues_;
     std::unique_ptr<PowerManager> power_;
     std::shared_ptr<HotKeyService> hotKeys_;
-    std::unique_ptr<KeyboardState> keyboard_;
     std::unique_ptr<MessageBoxLog> messageBoxes_;
     std::unique_ptr<ShellExecuteLog> shellExecutions_;
     std::u16string modulePath_;

@@ -29,7 +29,7 @@ HWND InjectStylus(StylusAction action, POINT screenPoint)
 
 void InjectKey(BYTE virtualKey, KeyAction action)
 {
-    keybd_event(virtualKey, 0, action == KeyAction::Up ? KEYEVENTF_KEYUP : 0, 0);
+    Device::Current().input().HardwareKey(virtualKey, action);
 }
 
 size_t PushPowerTransition(DWORD stateFlags, std::u16string stateName)
@@ -69,7 +69,7 @@ bool QueueMessageBoxAnswer(int answer)
 
 bool HardwareKeyboardEnabled()
 {
-    return Device::Current().keyboard().hardwareKeyboardEnabled();
+    return Device::Current().input().HardwareKeyboardEnabled();
 }
 
 } // namespace platform::control

@@ -30,7 +30,8 @@ HWND InjectStylus(StylusAction action, POINT screenPoint);
 
 enum class KeyAction : uint8_t { Down, Up };
 
-// A key of the device pressed or released, as keybd_event delivers it.
+// A key of the device pressed or released, as its keyboard reports it: while
+// the hardware keyboard is disabled it reaches no program.
 void InjectKey(BYTE virtualKey, KeyAction action);
 
 // The power manager's transition to a new system power state (POWER_STATE_*
@@ -58,7 +59,8 @@ std::vector<MessageBoxRecord> ShownMessageBoxes();
 // false for a value that is no button's answer (IDOK to IDNO).
 bool QueueMessageBoxAnswer(int answer);
 
-// The last state EnableHardwareKeyboard set; true until it is called.
+// The last state EnableHardwareKeyboard set on the device; true until it is
+// called.
 bool HardwareKeyboardEnabled();
 
 } // namespace platform::control

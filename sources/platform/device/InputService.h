@@ -1,5 +1,6 @@
 // The device's input and display as a device-wide service: the stylus and the
-// keys as the device's hardware reports them, the state of a key, the cursor
+// keys as the device's hardware reports them (its keyboard may be disabled),
+// the keys programs send, the state of a key, the cursor
 // shown over the screen, turning the screen, the device's power, the
 // windows' full-screen states, the input panel and the characters typed on
 // it, and what the device draws over its screen.
@@ -36,6 +37,13 @@ public:
     virtual HWND Stylus(control::StylusAction action, POINT screenPoint) = 0;
     // ERROR_SUCCESS once the key reached the device.
     virtual DWORD Key(BYTE virtualKey, control::KeyAction action, BYTE scanCode) = 0;
+    // One of the device's own keys, as its keyboard reports it: while the
+    // hardware keyboard is disabled it reaches no program, but for the
+    // release of a key that went down before (no key stays down for ever).
+    // ERROR_SUCCESS in either case: the key was pressed.
+    virtual DWORD HardwareKey(BYTE virtualKey, control::KeyAction action) = 0;
+    virtual DWORD SetHardwareKeyboard(bool enabled) = 0;
+    virtual bool HardwareKeyboardEnabled() const = 0;
     virtual bool IsKeyDown(BYTE virtualKey) const = 0;
     virtual DWORD SetCursor(CursorShape shape, CursorShape& previous) = 0;
     virtual CursorShape Cursor() const = 0;

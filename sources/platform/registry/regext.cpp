@@ -121,6 +121,26 @@ HRESULT RegistryGetString(HKEY key, LPCWSTR subKey, LPCWSTR valueName, LPWSTR da
     });
 }
 
+HRESULT RegistrySetDWORD(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD data)
+{
+    return Run([&] {
+        const auto base = KeyHandles::Instance().Find(key);
+        if (!base)
+            return E_INVALIDARG;
+        RegistryKey opened;
+        bool created = false;
+        if (const LONG status = Registry().CreateKey(*base, Text(subKey), opened, created))
+            return HRESULT_FROM_WIN32(DWORD(status));
+        RegistryValue value;
+        value.type = REG_DWORD;
+        value.data.resize(sizeof data);
+        std::memcpy(value.data.data(), &data, sizeof data);
+        if (const LONG status = Registry().SetValue(opened, Text(valueName), value))
+            return HRESULT_FROM_WIN32(DWORD(status));
+        return S_OK;
+    });
+}
+
 HRESULT RegistryNotifyCallback(HKEY key, LPCWSTR subKey, LPCWSTR valueName, REGISTRYNOTIFYCALLBACK callback,
                                DWORD userData, NOTIFICATIONCONDITION* condition, HREGNOTIFY* notify)
 {

@@ -7,7 +7,8 @@
 //   window that does not exist.
 // - RegistryGetDWORD reads a REG_DWORD of exactly 4 bytes, RegistryGetString
 //   a REG_SZ up to its first terminator into chars characters, terminator
-//   included. Any other value is E_DATATYPE_MISMATCH; a string that does not
+//   included. RegistrySetDWORD writes a REG_DWORD, making the key and the
+//   keys above it when they are missing. Any other value is E_DATATYPE_MISMATCH; a string that does not
 //   fit is E_INSUFFICIENT_BUFFER (the same value as
 //   STRSAFE_E_INSUFFICIENT_BUFFER); registry errors come as
 //   HRESULT_FROM_WIN32 (a missing key or value: ERROR_FILE_NOT_FOUND). A
@@ -78,6 +79,7 @@ using REGISTRYNOTIFYCALLBACK = void (*)(HREGNOTIFY notify, DWORD userData, const
 
 HRESULT RegistryGetDWORD(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD* data);
 HRESULT RegistryGetString(HKEY key, LPCWSTR subKey, LPCWSTR valueName, LPWSTR data, UINT chars);
+HRESULT RegistrySetDWORD(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD data);
 HRESULT RegistryNotifyCallback(HKEY key, LPCWSTR subKey, LPCWSTR valueName, REGISTRYNOTIFYCALLBACK callback,
                                DWORD userData, NOTIFICATIONCONDITION* condition, HREGNOTIFY* notify);
 HRESULT RegistryNotifyWindow(HKEY key, LPCWSTR subKey, LPCWSTR valueName, HWND window, UINT message,

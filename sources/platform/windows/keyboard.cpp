@@ -52,6 +52,5 @@ void keybd_event(BYTE virtualKey, BYTE scanCode, DWORD flags, DWORD)
 
 BOOL EnableHardwareKeyboard(BOOL enable)
 {
-    platform::Device::Current().keyboard().SetHardwareKeyboardEnabled(enable != FALSE);
-    return TRUE;
+    return platform::Device::Current().input().SetHardwareKeyboard(enable != FALSE) == ERROR_SUCCESS;
 }

@@ -25,7 +25,9 @@
 // GetAsyncKeyState gives 0x8000 while the key is down; the low bit ("pressed
 // since the last call") is not simulated and always clear. KEYEVENTF_SILENT
 // and the extra information of keybd_event are accepted and not used.
-// EnableHardwareKeyboard only records its argument for the device control.
+// EnableHardwareKeyboard switches the device's keyboard: while it is off, the
+// device's own keys (its window, devicectl, the device control's InjectKey)
+// reach no program; keybd_event still does.
 #pragma once
 
 #include "platform/base/types.h"

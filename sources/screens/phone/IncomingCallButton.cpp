@@ -4,7 +4,7 @@
 #include "ui/BitmapImage.h"
 #include "ui/Skin.h"
 
-IncomingCallButton::IncomingCallButton(int id, const Images& images, const IncomingCallView& view)
+IncomingCallButton::IncomingCallButton(int id, const Images& images, IncomingCallView& view)
     : Button(id, 10, 700), images_(images), view_(view)
 {
 }
@@ -19,6 +19,36 @@ int IncomingCallButton::CurrentImage() const
     return (pressFlags() & kShownPressed) != 0 ? images_.pressed : images_.normal;
 }
 
+void IncomingCallButton::Process()
+{
+    if ((pressFlags() & PressFlag::Released) != 0) {
+        switch (id()) {
+        case IncomingCallView::kAnswer:
+            view_.Answer();
+            break;
+        case IncomingCallView::kReject:
+            view_.Reject();
+            break;
+        case IncomingCallView::kSilence:
+            view_.Silence();
+            break;
+        case IncomingCallView::kSpeaker:
+            view_.AnswerOnSpeaker();
+            break;
+        case IncomingCallView::kIgnore:
+            view_.Ignore();
+            break;
+        case IncomingCallView::kRejectWithSms:
+            view_.RejectWithSms();
+            break;
+        default:
+            break;
+        }
+        SetActive(false);
+    }
+    Button::Process();
+}
+
 void IncomingCallButton::Draw(Surface& surface, int x, int y)
 {
     const int number = CurrentImage();
@@ -26,5 +56,5 @@ void IncomingCallButton::Draw(Surface& surface, int x, int y)
     if (number < 0 || appSkin == nullptr)
         return;
     if (BitmapImage* image = appSkin->GetImage(uint32_t(number)))
-        image->Draw(surface, x, y);
+        image->Draw(surface, x, y + view_.SlideOffset());
 }

@@ -15,15 +15,19 @@ public:
         int inactive = -1;
     };
 
-    IncomingCallButton(int id, const Images& images, const IncomingCallView& view);
+    IncomingCallButton(int id, const Images& images, IncomingCallView& view);
 
     const Images& images() const { return images_; }
     // The image the button shows now.
     int CurrentImage() const;
 
+    // A click runs the button's action, once: the button then goes
+    // inactive.
+    void Process() override;
+    // Lowered by the view's slide offset.
     void Draw(Surface& surface, int x, int y) override;
 
 private:
     Images images_;
-    const IncomingCallView& view_;
+    IncomingCallView& view_;
 };

@@ -20,6 +20,7 @@
 #include "platform/imaging/imaging.h"
 #include "platform/kernel/ProcessState.h"
 #include "platform/registry/regext.h"
+#include "platform/windows/keyboard.h"
 #include "screens/phone/IncomingCallButton.h"
 #include "screens/phone/IncomingCallSlider.h"
 #include "screens/phone/IncomingCallWindow.h"
@@ -42,11 +43,12 @@ platform::ProcessState::Holder g_keyLockReset([] { g_keysLocked = false; });
 
 // The keys the view takes from the platform while a call is offered.
 constexpr std::array kOfferKeys{Keys::kTalk, Keys::kEnd, Keys::kAction, Keys::kSoftKey1, Keys::kSoftKey2};
+// The keys held once more while the slider locks them.
+constexpr std::array kLockKeys{Keys::kTalk,     Keys::kEnd,      Keys::kVolumeDown,
+                               Keys::kVolumeUp, Keys::kSoftKey1, Keys::kSoftKey2};
 
 constexpr int kTextMargin = 5;
 constexpr int kIconGap = 4;
-constexpr int kPhoneKindFrame = 4;
-constexpr int kPhoneKindFrames = 6;
 constexpr DWORD kBluetoothOn = 0x10;
 
 HWND KeyWindow()
@@ -65,23 +67,6 @@ int ImageHeight(int number)
 {
     const Skin* appSkin = SkinElement::skin();
     return appSkin != nullptr ? int(appSkin->GetImageHeight(uint32_t(number))) : 0;
-}
-
-bool SkinHasImage(int number)
-{
-    const Skin* appSkin = SkinElement::skin();
-    return appSkin != nullptr && appSkin->HasImage(uint32_t(number));
-}
-
-// The phone-kind strip of a matched phone field; -1 for none.
-int PhoneKindImage(bool simContact, int matchedField)
-{
-    if (simContact)
-        return SkinImageId::PhoneTypeSpecial;
-    static constexpr int kByField[] = {0, 1, 1, 2, 2, 3, 4, 6, 5, 7};
-    if (matchedField < 0 || matchedField >= int(std::size(kByField)))
-        return -1;
-    return SkinImageId::PhoneTypeFirst + kByField[matchedField];
 }
 
 // The contact's categories that carry their own ring tone and picture, last
@@ -170,7 +155,7 @@ std::vector<DecodeStep> DecodeSteps(DWORD scaling, const ImageInfo& info, int fr
 
 IncomingCallView::IncomingCallView() : SkinElement(0)
 {
-    AddChild(std::make_unique<IncomingCallSlider>());
+    AddChild(std::make_unique<IncomingCallSlider>(*this));
     struct ButtonSpec {
         int id;
         IncomingCallButton::Images images;
@@ -230,8 +215,11 @@ void IncomingCallView::Init()
                 settings.GetFlag(kFlagIncomingSlider) &&
                 (settings.GetFlag(kFlagIncomingAnswerRow) || settings.GetFlag(kFlagIncomingMoreRow));
             unlockTime_ = 0;
+            answered_ = false;
+            rejected_ = false;
             chooserOpen_ = false;
             silenced_ = false;
+            silencePending_ = false;
             volumeKeysReleased_ = false;
             shownTime_ = UpdateTicks();
             const HWND keyWindow = KeyWindow();
@@ -240,7 +228,7 @@ void IncomingCallView::Init()
             Keys::Capture(keyWindow, Keys::kVolumeUp);
             Keys::Capture(keyWindow, Keys::kVolumeDown);
             for (int id = kAnswer; id <= kRejectWithSms; ++id)
-                button(id).SetPressState(Button::PressEvent::Release);
+                button(id).ClearPress();
         }
         Layout();
         Invalidate();
@@ -288,6 +276,18 @@ void IncomingCallView::SetKeyLock(bool locked)
             return;
         g_keysLocked = locked;
         unlockTime_ = locked ? 0 : UpdateTicks();
+        if (!AppSettings::Instance().GetFlag(kFlagIncomingKeyLock))
+            return;
+        const HWND keyWindow = KeyWindow();
+        if (locked) {
+            for (const int key : kLockKeys)
+                Keys::Capture(keyWindow, key);
+            EnableHardwareKeyboard(FALSE);
+        } else {
+            EnableHardwareKeyboard(TRUE);
+            for (const int key : kLockKeys)
+                Keys::Release(keyWindow, key, Keys::ReleaseMode::Counted);
+        }
     } catch (...) {
         WriteLogWarning(u"ICW: l");
         throw 0;
@@ -325,30 +325,32 @@ void IncomingCallView::Layout()
             int top = 0;
             switch (unlockMode_) {
             case 0:
-                sliderHeight = ImageHeight(SliderImage::kTrack);
+                sliderHeight = ImageHeight(SkinImageId::IncomingSliderTrack);
                 top = screenHeight - sliderHeight;
-                images = {.knob = SliderImage::kKnob,
-                          .startOverlay = SliderImage::kStartOverlay,
-                          .endOverlay = moreRow ? SliderImage::kRejectEndOverlay : SliderImage::kEndOverlay,
-                          .track = SliderImage::kTrack};
+                images = {.knob = SkinImageId::IncomingSliderKnob,
+                          .startOverlay = SkinImageId::IncomingSliderStartMark,
+                          .endOverlay = SkinImageId::IncomingSliderEndMark + (moreRow ? 1 : 0),
+                          .track = SkinImageId::IncomingSliderTrack};
                 break;
             case 1:
-                sliderHeight = ImageHeight(SliderImage::kKnob) +
+                sliderHeight = ImageHeight(SkinImageId::IncomingSliderKnob) +
                                (answerRow ? ImageHeight(SkinImageId::IncomingAnswer) : 0) +
                                (moreRow ? ImageHeight(SkinImageId::IncomingSilence) : 0);
                 top = screenHeight - sliderHeight;
-                images.knob =
-                    SkinHasImage(SliderImage::kTallKnob) ? SliderImage::kTallKnob : SliderImage::kKnob;
+                images.knob = SkinHasImage(SkinImageId::IncomingSliderTallKnob)
+                                  ? SkinImageId::IncomingSliderTallKnob
+                                  : SkinImageId::IncomingSliderKnob;
                 break;
             default:
-                sliderHeight = ImageHeight(SliderImage::kStartPiece);
+                sliderHeight = ImageHeight(SkinImageId::IncomingSliderStartPiece);
                 top = h - ImageHeight(SkinImageId::IncomingAnswer) / 2 - sliderHeight;
-                images = {.startOverlay = SliderImage::kStartPiece,
-                          .endOverlay = moreRow ? SliderImage::kRejectEndPiece : SliderImage::kEndPiece};
+                images = {.startOverlay = SkinImageId::IncomingSliderStartPiece,
+                          .endOverlay = SkinImageId::IncomingSliderEndPiece + (moreRow ? 1 : 0)};
                 break;
             }
+            bar.Configure(IncomingCallSlider::Design(std::min<uint32_t>(unlockMode_, 2)), images);
             bar.SetRect({0, top, w, top + sliderHeight});
-            bar.Setup(images);
+            bar.Setup();
         }
         bar.SetVisible(sliderActive_);
         bar.SetActive(sliderActive_);
@@ -530,10 +532,23 @@ void IncomingCallView::Process()
             LoadCallerPicture();
             Invalidate();
         }
+        if (silencePending_ && (unlockTime_ == 0 || UpdateTicks() - unlockTime_ > kUnlockQuietMs)) {
+            silencePending_ = false;
+            PressVolumeDown();
+        }
+        ProcessKeys();
     } catch (...) {
         WriteLogWarning(u"ICW: p2");
         throw 0;
     }
+}
+
+int IncomingCallView::SlideOffset() const
+{
+    if (!sliderActive_ || unlockMode_ != 1)
+        return 0;
+    const IncomingCallSlider& bar = slider();
+    return std::max(0, bar.shownPosition() - bar.startEnd());
 }
 
 void IncomingCallView::Draw(Surface& surface, int x, int y)
@@ -599,10 +614,10 @@ void IncomingCallView::Draw(Surface& surface, int x, int y)
         if (bandShown && image != nullptr) {
             const int middle =
                 sliderActive_ && unlockMode_ == 0
-                    ? ImageWidth(SliderImage::kTrack)
+                    ? ImageWidth(SkinImageId::IncomingSliderTrack)
                     : ImageWidth(SkinImageId::IncomingAnswer) + ImageWidth(SkinImageId::IncomingReject);
             const int side = (w - middle) / 2;
-            const int top = y + h - int(image->height());
+            const int top = y + h - int(image->height()) + SlideOffset();
             if (w - middle > 1) {
                 image->Draw(surface, x, top, 0, 0, side, int(image->height()));
                 image->Draw(surface, x + w - side, top, 0, 0, side, int(image->height()));

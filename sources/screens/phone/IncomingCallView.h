@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class BitmapImage;
 class IncomingCallButton;
@@ -34,6 +35,9 @@ public:
     // How long the view waits for a caller number before it names the caller
     // unknown.
     static constexpr uint32_t kCallerWaitMs = 2001;
+    // For this long after an unlock the volume keys do not silence, and the
+    // silence button's key waits: the hand that slid may still be on them.
+    static constexpr uint32_t kUnlockQuietMs = 1500;
 
     enum ButtonId { kAnswer = 1, kReject = 2, kSilence = 3, kSpeaker = 4, kIgnore = 5, kRejectWithSms = 6 };
 
@@ -56,6 +60,9 @@ public:
     bool sliderActive() const { return sliderActive_; }
     uint32_t unlockMode() const { return unlockMode_; }
     uint32_t unlockTime() const { return unlockTime_; }
+    bool answered() const { return answered_; }
+    bool rejected() const { return rejected_; }
+    bool silenced() const { return silenced_; }
     bool chooserOpen() const { return chooserOpen_; }
     void SetChooserOpen(bool open) { chooserOpen_ = open; }
     IncomingCallSlider& slider() const;
@@ -74,7 +81,21 @@ public:
     void LoadCaller();
     void Layout();
     int ButtonsHeight() const;
+    // Locked, the keys the view may act on are held from the platform, and
+    // with settings flag 17 the hardware keyboard is off as well.
     void SetKeyLock(bool locked);
+    // How far the rising slider's knob pushes the buttons down: they come
+    // up into view as it rises.
+    int SlideOffset() const;
+
+    // What the user may do with the offered call. Each stops the ringing
+    // first; once one of them took the call, the others do nothing.
+    void Answer();
+    void AnswerOnSpeaker();
+    void Reject();
+    void Ignore();
+    void RejectWithSms();
+    void Silence();
 
     void OnResize(int width, int height) override;
     void OnMessageOk(SkinElement* popup) override;
@@ -82,9 +103,9 @@ public:
     void Process() override;
     void Draw(Surface& surface, int x, int y) override;
 
-    void OnSlideAnswer() override {}
-    void OnSlideReject() override {}
-    void OnSlideUnlock() override {}
+    void OnSlideAnswer() override;
+    void OnSlideReject() override;
+    void OnSlideUnlock() override;
 
 private:
     void OnContactDeleted(ContactRecord& contact) override;
@@ -93,6 +114,15 @@ private:
     void ClearCaller();
     void LoadCallerPicture();
     void ClosePopupAnswer();
+    void Unlock();
+    // The common first step of the actions: false when the call was taken
+    // already; otherwise the ringing stops.
+    bool BeginAction();
+    void ProcessKeys();
+    static void PressVolumeDown();
+    // The text the declined caller gets, by the way settings flag 36 puts
+    // first; nothing goes to a caller whose number is not known.
+    void ReplyWithSms(const std::vector<std::u16string>& templates);
     void DrawCallerTexts(Surface& surface, int x, int y, int bandHeight);
     void DrawStatusIcon(Surface& surface, int x, int y, int bandHeight);
 
@@ -101,8 +131,11 @@ private:
     bool initRequested_ = false;
     bool sliderActive_ = false;
     uint32_t unlockTime_ = 0;
+    bool answered_ = false;
+    bool rejected_ = false;
     bool chooserOpen_ = false;
     bool silenced_ = false;
+    bool silencePending_ = false;
     bool volumeKeysReleased_ = false;
     GuardedText callerText_;
     uint32_t shownTime_ = 0;

@@ -210,7 +210,7 @@ void MainMenuList::EndCalls()
     PhoneDialog* dialog = *PhoneDialog::Instance();
     if (dialog && dialog->endedTimerRunning()) {
         TapiLine::EndCalls();
-        dialog->StopEndedTimer();
+        dialog->StopEndedTimer(true);
         return;
     }
     if (ScreenHost* host = *ScreenHost::Instance())

@@ -1,6 +1,7 @@
 // What the phone screens draw with until the toolkit's text drawing gives
-// them their skinned fonts: skin colours looked up with a fall-back, and text
-// in the system font, drawn transparently in one colour.
+// them their skinned fonts: skin colours looked up with a fall-back, text in
+// the system font, drawn transparently in one colour, the sizes of the
+// elements' skin images, and the icon of a phone's kind.
 #pragma once
 
 #include "platform/base/types.h"
@@ -17,3 +18,15 @@ SkinColor ElementSkinColor(int number);
 // format takes the DT_ flags of DrawTextW. False when the surface has no
 // context to give or the text could not be drawn.
 bool DrawSurfaceText(Surface& surface, std::u16string_view text, RECT rect, SkinColor colour, UINT format);
+
+// Of the elements' skin; 0 and false without a skin or the image.
+int SkinImageWidth(int number);
+int SkinImageHeight(int number);
+bool SkinHasImage(int number);
+
+// The call screens draw this frame of a phone-kind strip of this many.
+inline constexpr int kPhoneKindFrame = 4;
+inline constexpr int kPhoneKindFrames = 6;
+// The phone-kind strip of a contact's phone index 0 to 9, or of a SIM
+// contact; -1 for any other index.
+int PhoneKindImage(bool simContact, int phoneIndex);

@@ -15,13 +15,6 @@
 
 #include <vector>
 
-namespace {
-
-// With it the SMS interface is tried before the message stores.
-constexpr size_t kFlagSmsInterfaceFirst = 36;
-
-} // namespace
-
 SmsTemplatesWindow::SmsTemplatesWindow(Mode mode, std::u16string name, std::u16string number)
     : SkinElement(kElementId), name_(std::move(name)), number_(std::move(number)), mode_(mode)
 {
@@ -66,14 +59,19 @@ void SmsTemplatesWindow::SendTemplate(size_t index)
     const std::vector<std::u16string>& templates = AppSettings::Instance().GetSmsTemplates();
     if (index >= templates.size())
         return;
-    const std::u16string& text = templates[index];
-    std::vector<TextPair> recipients{{name_, number_}};
+    SendText(name_, number_, templates[index]);
+}
+
+void SmsTemplatesWindow::SendText(const std::u16string& name, const std::u16string& number,
+                                  std::u16string_view text)
+{
+    std::vector<TextPair> recipients{{name, number}};
     // What neither path can send is dropped: the sending module has logged it.
     if (AppSettings::Instance().GetFlag(kFlagSmsInterfaceFirst)) {
-        if (!MessageWriter::SendSms(number_, text))
+        if (!MessageWriter::SendSms(number, text))
             MessageWriter::Send(MessageKind::Sms, recipients, text);
     } else if (!MessageWriter::Send(MessageKind::Sms, recipients, text)) {
-        MessageWriter::SendSms(number_, text);
+        MessageWriter::SendSms(number, text);
     }
 }
 

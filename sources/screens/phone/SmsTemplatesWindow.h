@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class SmsTemplatesCommands;
 class SmsTemplatesList;
@@ -36,6 +37,10 @@ public:
 
     // The action of the selected row; nothing without one or on a header.
     void RunSelected();
+    // Sends a text to the recipient at once: through the SMS interface or
+    // the message stores, the one settings flag 36 puts first, the other when
+    // it fails.
+    static void SendText(const std::u16string& name, const std::u16string& number, std::u16string_view text);
 
     // The bar across the bottom (unless it stands at the side in landscape),
     // the list above it.

@@ -192,6 +192,21 @@ TEST_F(ScreenLinkTest, PhoneKeysReachTheFocusOrTheirHotKey)
     EXPECT_EQ(Devicectl({"key", "menu"}).first, 2) << "no such key";
 }
 
+TEST_F(ScreenLinkTest, WhileAProgramDisablesTheKeyboardTheDevicesKeysReachNoProgram)
+{
+    EXPECT_EQ(Devicectl({"keyboard"}), (std::pair<int, std::string>{0, "enabled\n"}));
+    ASSERT_TRUE(EnableHardwareKeyboard(FALSE));
+    EXPECT_EQ(Devicectl({"keyboard"}), (std::pair<int, std::string>{0, "disabled\n"}));
+    EXPECT_EQ(Devicectl({"key", "softkey1"}).first, 0) << "the key was pressed, to no effect";
+    keybd_event(VK_TSOFT2, 0, 0, 0);
+    keybd_event(VK_TSOFT2, 0, KEYEVENTF_KEYUP, 0);
+    EXPECT_EQ(ReadLines(2), (std::vector<std::string>{"keydown 113", "keyup 113"})) << "a program's keys go";
+    ASSERT_TRUE(EnableHardwareKeyboard(TRUE));
+    EXPECT_EQ(Devicectl({"key", "softkey1"}).first, 0);
+    EXPECT_EQ(ReadLines(2), (std::vector<std::string>{"keydown 112", "keyup 112"}));
+    EXPECT_EQ(Devicectl({"keyboard", "off"}).first, 2);
+}
+
 TEST_F(ScreenLinkTest, KeyAndStylusStatesAreTheDevicesInEveryProcess)
 {
     keybd_event(VK_TACTION, 0, 0, 0);

@@ -132,3 +132,27 @@ TEST_F(RegistryGetTest, TheShellLibraryExportsTheDwordReadAsOrdinal333)
     EXPECT_EQ(value, 0xdeadbeefu);
     FreeLibrary(shell);
 }
+
+TEST_F(RegistryGetTest, SetDwordMakesMissingKeysAndReplacesAValueOfAnyType)
+{
+    const struct {
+        const char* name;
+        LPCWSTR subKey;
+        LPCWSTR valueName;
+    } cases[] = {
+        {"over a number", kTolvar, u"Number"},
+        {"over text", kTolvar, u"Text"},
+        {"a new value", kTolvar, u"Fresh"},
+        {"below missing keys", u"System\\State\\Deeper", u"Touchlock"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        SetLastError(0xdeadbeef);
+        EXPECT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, row.subKey, row.valueName, 0x0A0B0C0D), S_OK);
+        EXPECT_EQ(GetLastError(), 0xdeadbeefu);
+        DWORD read = 0;
+        EXPECT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, row.subKey, row.valueName, &read), S_OK);
+        EXPECT_EQ(read, 0x0A0B0C0Du);
+    }
+    EXPECT_EQ(RegistrySetDWORD(closedKey_, nullptr, u"Number", 1), E_INVALIDARG);
+}

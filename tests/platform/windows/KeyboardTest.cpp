@@ -298,11 +298,30 @@ TEST_F(KeyboardTest, GetAsyncKeyStateTellsWhichKeysAreDown)
     EXPECT_EQ(GetAsyncKeyState(0x100), 0);
 }
 
-TEST_F(KeyboardTest, HardwareKeyboardStateIsRecordedForTheDeviceControl)
+TEST_F(KeyboardTest, ADisabledKeyboardKeepsTheDevicesKeysFromThePrograms)
 {
+    using platform::control::InjectKey;
+    using platform::control::KeyAction;
+    ASSERT_TRUE(SetForegroundWindow(owner_));
+    SetFocus(0);
     EXPECT_TRUE(platform::control::HardwareKeyboardEnabled());
+    InjectKey(VK_TSOFT1, KeyAction::Down);
     EXPECT_TRUE(EnableHardwareKeyboard(FALSE));
     EXPECT_FALSE(platform::control::HardwareKeyboardEnabled());
+    InjectKey(VK_TACTION, KeyAction::Down);
+    InjectKey(VK_TACTION, KeyAction::Up);
+    InjectKey(VK_TSOFT1, KeyAction::Up);
+    keybd_event(VK_TTALK, 0, 0, 0);
+    EXPECT_FALSE(GetAsyncKeyState(VK_TACTION) & 0x8000);
     EXPECT_TRUE(EnableHardwareKeyboard(TRUE));
-    EXPECT_TRUE(platform::control::HardwareKeyboardEnabled());
+    InjectKey(VK_TACTION, KeyAction::Down);
+    const std::vector<InputMessage> expected = {
+        {owner_, WM_KEYDOWN, VK_TSOFT1, kPressed},
+        // A key that went down before is let go: it does not stay down.
+        {owner_, WM_KEYUP, VK_TSOFT1, kReleased},
+        // A program's keys still go.
+        {owner_, WM_KEYDOWN, VK_TTALK, kPressed},
+        {owner_, WM_KEYDOWN, VK_RETURN, kPressed},
+    };
+    EXPECT_EQ(Deliver(), expected);
 }

@@ -103,29 +103,39 @@ protected:
         incomingSkin_.reset();
     }
 
-    // The slider images that are missing from the skin.
-    void LoadIncomingSkin(std::set<uint32_t> missing)
+    // The images that are missing from the skin, and sizes that replace the
+    // usual ones.
+    void LoadIncomingSkin(std::set<uint32_t> missing, const std::map<uint32_t, TestImageSize>& sizes = {})
     {
-        SkinContent content =
-            MakeTestSkinContent({.width = kWidth,
-                                 .height = kHeight,
-                                 .sizes = {{SkinImageId::IncomingAnswer, {kAnswerWidth, kAnswerHeight}},
-                                           {SkinImageId::IncomingAnswer + 1, {kAnswerWidth, kAnswerHeight}},
-                                           {SkinImageId::IncomingReject, {kAnswerWidth, kAnswerHeight}},
-                                           {SkinImageId::IncomingReject + 1, {kAnswerWidth, kAnswerHeight}},
-                                           {SkinImageId::IncomingSpeaker, {kSmallWidth, kSmallHeight}},
-                                           {SkinImageId::IncomingIgnore, {kSmallWidth, kSmallHeight}},
-                                           {SkinImageId::IncomingSmsReply, {kSmallWidth, kSmallHeight}},
-                                           {SkinImageId::IncomingSilence, {kSmallWidth, kSmallHeight}},
-                                           {SkinImageId::IncomingButtonBand, {kWidth, 50}},
-                                           {SkinImageId::IncomingCallerBand, {kWidth, kBandHeight}},
-                                           {SkinImageId::PhoneTypeFirst, {60, 10}},
-                                           {SkinImageId::IncomingStatus, {20, 10}},
-                                           {SliderImage::kTrack, {kWidth, kTrackHeight}},
-                                           {SliderImage::kKnob, {40, kKnobHeight}},
-                                           {SliderImage::kTallKnob, {40, 50}},
-                                           {SliderImage::kStartPiece, {kWidth, kPieceHeight}}},
-                                 .missing = std::move(missing)});
+        TestSkinOptions options{.width = kWidth,
+                                .height = kHeight,
+                                .sizes = {{SkinImageId::IncomingAnswer, {kAnswerWidth, kAnswerHeight}},
+                                          {SkinImageId::IncomingAnswer + 1, {kAnswerWidth, kAnswerHeight}},
+                                          {SkinImageId::IncomingReject, {kAnswerWidth, kAnswerHeight}},
+                                          {SkinImageId::IncomingReject + 1, {kAnswerWidth, kAnswerHeight}},
+                                          {SkinImageId::IncomingSpeaker, {kSmallWidth, kSmallHeight}},
+                                          {SkinImageId::IncomingIgnore, {kSmallWidth, kSmallHeight}},
+                                          {SkinImageId::IncomingSmsReply, {kSmallWidth, kSmallHeight}},
+                                          {SkinImageId::IncomingSilence, {kSmallWidth, kSmallHeight}},
+                                          {SkinImageId::IncomingButtonBand, {kWidth, 50}},
+                                          {SkinImageId::IncomingCallerBand, {kWidth, kBandHeight}},
+                                          {SkinImageId::PhoneTypeFirst, {60, 10}},
+                                          {SkinImageId::IncomingStatus, {20, 10}},
+                                          {SkinImageId::IncomingSliderTrack, {kWidth, kTrackHeight}},
+                                          {SkinImageId::IncomingSliderKnob, {40, kKnobHeight}},
+                                          {SkinImageId::IncomingSliderTallKnob, {40, 50}},
+                                          {SkinImageId::IncomingSliderStartPiece, {kWidth, kPieceHeight}}},
+                                .missing = std::move(missing)};
+        for (const auto& [image, size] : sizes)
+            options.sizes[image] = size;
+        UseSkin(options);
+    }
+
+    // Writes a test skin whose page text is the ink colour and gives it to
+    // the elements.
+    void UseSkin(const TestSkinOptions& options)
+    {
+        SkinContent content = MakeTestSkinContent(options);
         content.colors[SkinColorId::PageText] = {
             .red = kInk.red, .green = kInk.green, .blue = kInk.blue, .alpha = 255};
         SkinElement::SetSkin(nullptr);

@@ -121,13 +121,13 @@ TEST_F(IncomingCallViewTest, TheRowsAreCentredAtTheBottomWithTheSecondAboveTheFi
 
 TEST_F(IncomingCallViewTest, ASlidingDesignWithoutItsTallKnobTakesTheCommonOne)
 {
-    LoadIncomingSkin({uint32_t(SliderImage::kTallKnob)});
+    LoadIncomingSkin({uint32_t(SkinImageId::IncomingSliderTallKnob)});
     AppSettings::Instance().SetFlag(kFlagIncomingSlider, true);
     AppSettings::Instance().SetFlag(kFlagIncomingAnswerRow, true);
     AppSettings::Instance().SetUnlock(1);
     auto view = MakeView();
     view->Init();
-    EXPECT_EQ(view->slider().images().knob, SliderImage::kKnob);
+    EXPECT_EQ(view->slider().images().knob, SkinImageId::IncomingSliderKnob);
     EXPECT_EQ(view->slider().height(), kKnobHeight + kAnswerHeight);
     EXPECT_EQ(view->button(kAnswer).CurrentImage(), SkinImageId::IncomingAnswer)
         << "locked under the slider, the buttons keep their normal look";

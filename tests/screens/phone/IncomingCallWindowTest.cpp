@@ -170,21 +170,31 @@ TEST_F(IncomingCallWindowTest, TheCallerTextComesFromTapisThread)
 
 TEST_F(IncomingCallWindowTest, WithTheChooserOpenTheHideKeepsTheWindowUntilTheChooserCloses)
 {
-    auto popup = std::make_unique<IncomingCallWindow>();
-    ShowPopup(*popup);
-    popup->view().SetChooserOpen(true);
-    HidePopup(*popup);
-    EXPECT_EQ(IncomingCallWindow::State().load(), IncomingCallState::Shown);
-    EXPECT_TRUE(IncomingCallWindow::KeepWindow());
-    EXPECT_TRUE(IsWindowVisible(popup->window()));
-    EXPECT_NE(popup->view().visibility(), Visibility::Shown);
+    AppSettings::Instance().GetSmsTemplates();
+    AppSettings::Instance().SetSmsTemplates({u"Call you later", u"On my way"});
+    for (const PopupResult result : {PopupResult::Accepted, PopupResult::Cancelled}) {
+        SCOPED_TRACE(result == PopupResult::Accepted ? "a text sent" : "cancelled");
+        auto popup = std::make_unique<IncomingCallWindow>();
+        popup->SetCallerText(u"5550100");
+        ShowPopup(*popup);
+        popup->view().RejectWithSms();
+        SkinElement* chooser = popup->view().popup();
+        ASSERT_NE(chooser, nullptr);
+        HidePopup(*popup);
+        EXPECT_EQ(IncomingCallWindow::State().load(), IncomingCallState::Shown) << "the call went";
+        EXPECT_TRUE(IncomingCallWindow::KeepWindow());
+        EXPECT_TRUE(IsWindowVisible(popup->window()));
+        EXPECT_NE(popup->view().visibility(), Visibility::Shown);
+        EXPECT_EQ(popup->view().popup(), chooser) << "the chooser stays up";
 
-    popup->view().OnMessageOk(nullptr);
-    EXPECT_EQ(IncomingCallWindow::State().load(), IncomingCallState::HideRequested) << "the chooser's close";
-    Pass(*popup);
-    EXPECT_EQ(IncomingCallWindow::State().load(), IncomingCallState::Idle);
-    EXPECT_FALSE(IncomingCallWindow::KeepWindow());
-    EXPECT_FALSE(IsWindowVisible(popup->window()));
+        chooser->ClosePopup(result);
+        EXPECT_EQ(IncomingCallWindow::State().load(), IncomingCallState::HideRequested)
+            << "the chooser's close";
+        Pass(*popup);
+        EXPECT_EQ(IncomingCallWindow::State().load(), IncomingCallState::Idle);
+        EXPECT_FALSE(IncomingCallWindow::KeepWindow());
+        EXPECT_FALSE(IsWindowVisible(popup->window()));
+    }
 }
 
 TEST_F(IncomingCallWindowTest, TheTaskBarComesBackOnlyWhenTheShowMovedIt)

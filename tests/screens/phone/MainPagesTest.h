@@ -46,6 +46,7 @@ public:
     std::vector<int> activated;
     int hidden = 0;
     int inputPanelHidden = 0;
+    int turnOffStops = 0;
     int callsEnded = 0;
     UINT_PTR news = 0;
     std::vector<UINT> timerPeriods;
@@ -57,6 +58,11 @@ public:
     void ActivateApp(int page) override { activated.push_back(page); }
     void HideProgram() override { ++hidden; }
     void HideInputPanelButton() override { ++inputPanelHidden; }
+    HWND window() const override { return 0; }
+    bool windowActive() const override { return false; }
+    void SetTurnOffTimer(bool) override {}
+    void TakeOverPhoneWindows() override {}
+    void StopTurnOffTimer() override { ++turnOffStops; }
     // Each timer gets the next id; the periods are kept in order.
     UINT_PTR CreateTimer(UINT milliseconds, UINT_PTR) override
     {

@@ -65,7 +65,7 @@ protected:
                                             u"||702|Contacts||\n||703|Dial pad page||\n"
                                             u"||800|Dialing||\n||801|Connected||\n||802|On hold||\n"
                                             u"||803|Conference||\n||804|Call ended||\n||805|Busy||\n"
-                                            u"||807|Incoming call||\n");
+                                            u"||806|Ending||\n||807|Incoming call||\n");
         ASSERT_TRUE(LoadLanguageFile(u"\\lang\\1033.lng"));
 
         CreateDirectoryW(u"\\skins", nullptr);

@@ -17,7 +17,6 @@ using namespace mainpages;
 using Kind = SmsTemplatesList::RowKind;
 using Mode = SmsTemplatesWindow::Mode;
 
-constexpr size_t kFlagSmsInterfaceFirst = 36;
 constexpr DWORD kFailed = 0x80004005;
 constexpr std::u16string_view kStore = u"SMS";
 constexpr std::u16string_view kInterface = u"SMS interface";

@@ -37,6 +37,24 @@ DWORD LocalInput::Key(BYTE virtualKey, control::KeyAction action, BYTE scanCode)
     return ERROR_SUCCESS;
 }
 
+DWORD LocalInput::HardwareKey(BYTE virtualKey, control::KeyAction action)
+{
+    if (!keys_.hardwareKeyboardEnabled() && !(action == control::KeyAction::Up && keys_.IsDown(virtualKey)))
+        return ERROR_SUCCESS;
+    return Key(virtualKey, action, 0);
+}
+
+DWORD LocalInput::SetHardwareKeyboard(bool enabled)
+{
+    keys_.SetHardwareKeyboardEnabled(enabled);
+    return ERROR_SUCCESS;
+}
+
+bool LocalInput::HardwareKeyboardEnabled() const
+{
+    return keys_.hardwareKeyboardEnabled();
+}
+
 bool LocalInput::IsKeyDown(BYTE virtualKey) const
 {
     return keys_.IsDown(virtualKey);

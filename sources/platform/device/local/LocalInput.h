@@ -33,6 +33,9 @@ public:
 
     HWND Stylus(control::StylusAction action, POINT screenPoint) override;
     DWORD Key(BYTE virtualKey, control::KeyAction action, BYTE scanCode) override;
+    DWORD HardwareKey(BYTE virtualKey, control::KeyAction action) override;
+    DWORD SetHardwareKeyboard(bool enabled) override;
+    bool HardwareKeyboardEnabled() const override;
     bool IsKeyDown(BYTE virtualKey) const override;
     DWORD SetCursor(CursorShape shape, CursorShape& previous) override;
     CursorShape Cursor() const override;

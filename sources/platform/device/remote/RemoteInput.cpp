@@ -14,6 +14,21 @@ DWORD RemoteInput::Key(BYTE virtualKey, control::KeyAction action, BYTE scanCode
     return wire::Invoke<wire::input_calls::Key>(channel_.get(), virtualKey, action, scanCode);
 }
 
+DWORD RemoteInput::HardwareKey(BYTE virtualKey, control::KeyAction action)
+{
+    return wire::Invoke<wire::input_calls::HardwareKey>(channel_.get(), virtualKey, action);
+}
+
+DWORD RemoteInput::SetHardwareKeyboard(bool enabled)
+{
+    return wire::Invoke<wire::input_calls::SetHardwareKeyboard>(channel_.get(), enabled);
+}
+
+bool RemoteInput::HardwareKeyboardEnabled() const
+{
+    return wire::TryInvoke<wire::input_calls::HardwareKeyboard>(channel_.get()).value_or(true);
+}
+
 bool RemoteInput::IsKeyDown(BYTE virtualKey) const
 {
     return wire::Invoke<wire::input_calls::KeyState>(channel_.get(), virtualKey);

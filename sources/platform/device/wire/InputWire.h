@@ -27,7 +27,10 @@ namespace platform::wire {
     X(Overlays, Overlays, Call)                                                                              \
     X(SetInputPanel, SetInputPanel, StatusCall)                                                              \
     X(InputPanel, InputPanelUp, Call)                                                                        \
-    X(Type, Type, Call)
+    X(Type, Type, Call)                                                                                      \
+    X(HardwareKey, HardwareKey, StatusCall)                                                                  \
+    X(SetHardwareKeyboard, SetHardwareKeyboard, StatusCall)                                                  \
+    X(HardwareKeyboard, HardwareKeyboardEnabled, Call)
 
 #define TOLVAR_INPUT_CALL_NUMBER(Name, method, Kind) Name,
 
