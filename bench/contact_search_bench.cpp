@@ -3,53 +3,30 @@
 // contact map: both must stay far inside a frame over ten thousand contacts,
 // on a phone's core as on this one. Each is timed beside its plain form, so
 // that the gain shows as a ratio in the same run.
-#include "app/AppSettings.h"
-#include "app/LanguageTable.h"
 #include "data/ContactsDatabase.h"
 #include "data/PhoneNumber.h"
 #include "platform/base/wstring.h"
-#include "platform/device/Device.h"
-#include "platform/device/DeviceOptions.h"
 
-#include "ContactGenerator.h"
 #include "ContactSearchReference.h"
+#include "GeneratedBook.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <filesystem>
+#include <optional>
 #include <string>
 
 namespace {
 
-constexpr int kContactCount = 10000;
+constexpr int kContactCount = GeneratedBook::kContactCount;
 
 class ContactSearchFixture : public benchmark::Fixture {
 public:
-    void SetUp(const benchmark::State&) override
-    {
-        root_ = std::filesystem::temp_directory_path() / "tolvar-bench-contact-search";
-        std::filesystem::create_directories(root_ / "lang");
-        std::filesystem::copy_file(TOLVAR_DEVICE_FILES "/Program Files/Tolvar/lang/1033.lng",
-                                   root_ / "lang/1033.lng",
-                                   std::filesystem::copy_options::overwrite_existing);
-        platform::Device::Start({.root = root_, .clock = platform::ClockMode::Virtual});
-        LoadLanguageFile(u"\\lang\\1033.lng");
-        PhoneNumber::LoadKeyLetters();
-        PhoneNumber::SetPatterns(AppSettings().GetNumberMasks());
-        Reference::ContactGenerator generator(20260105);
-        for (int n = 1; n <= kContactCount; ++n)
-            ContactsDatabase::AddToMap(generator.Contact(-n));
-    }
-    void TearDown(const benchmark::State&) override
-    {
-        ContactsDatabase::Reset();
-        platform::Device::Stop();
-        std::filesystem::remove_all(root_);
-    }
+    void SetUp(const benchmark::State&) override { book_.emplace("tolvar-bench-contact-search"); }
+    void TearDown(const benchmark::State&) override { book_.reset(); }
 
 private:
-    std::filesystem::path root_;
+    std::optional<GeneratedBook> book_;
 };
 
 // The fields the dial pad searches unless the settings say otherwise.

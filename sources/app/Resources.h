@@ -51,6 +51,9 @@
     X(TemplatesContactCard, 643, 1, "command of the SMS templates window that sends a contact's card")       \
     X(TemplatesGroup, 644, 1, "header of the templates group of the SMS templates window")                   \
     X(SmsTemplateFirst, 660, 4, "default SMS templates")                                                     \
+    X(DialSectionFirst, 690, 6,                                                                              \
+      "titles of the dial match list's sections, each before its row count: name, phone, company, "          \
+      "internet, address, notes")                                                                            \
     X(TabNameFirst, 700, 4,                                                                                  \
       "names of the tab pages and labels of their tab items: favourites, call log, contacts, dial pad")      \
     X(TemplatesBack, 718, 1, "left soft key of the SMS templates window, which closes it")                   \
@@ -130,6 +133,9 @@
     X(DialPhotoFirst, 185, 2,                                                                                \
       "frame of the dial pad's contact photo, the photo of a contact without one; its height is the "        \
       "photo's: normal field, tall field")                                                                   \
+    X(DialListShown, 187, 1,                                                                                 \
+      "right end of the dial pad's field while the match list shows, under the count")                       \
+    X(DialListHidden, 188, 1, "right end of the dial pad's field while the match list is hidden")            \
     X(SpeedDialFree, 191, 1, "mark at the corner of a dial key whose speed-dial slot is free")               \
     X(DialKeyFirst, 193, 88,                                                                                 \
       "dial pad keys, each normal then pressed, whose size is the key's: add-to-contact portrait, 3:5; "     \
@@ -243,7 +249,8 @@
     X(DialogButton, 37, 2, "label of a message dialog's button: normal, pressed")                            \
     X(IncomingCallerText, 39, 1, "caller's texts on the incoming-call screen")                               \
     X(CallNameText, 40, 1, "caller's name lines on the in-call screen")                                      \
-    X(CallDetailText, 41, 1, "state, number and company lines on the in-call screen")
+    X(CallDetailText, 41, 1, "state, number and company lines on the in-call screen")                        \
+    X(DialMatchCount, 45, 1, "count of matches on the right end of the dial pad's field")
 
 // Font slots of the settings store.
 #define TOLVAR_FONT_SLOTS(X)                                                                                 \

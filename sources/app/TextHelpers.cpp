@@ -28,3 +28,9 @@ std::u16string LowerCaseCopy(std::u16string text)
     StringToLower(text);
     return text;
 }
+
+void StringToUpper(std::u16string& text)
+{
+    for (char16_t& unit : text)
+        unit = towupper(unit);
+}

@@ -12,3 +12,5 @@ int32_t RoundToInt(float x);
 // Lower-cases unit by unit, so the length never changes.
 void StringToLower(std::u16string& text);
 std::u16string LowerCaseCopy(std::u16string text);
+// Upper-cases unit by unit, as StringToLower lower-cases.
+void StringToUpper(std::u16string& text);

@@ -94,12 +94,6 @@ bool IsBlank(char16_t unit)
     return unit == u' ' || unit == u'\t';
 }
 
-constexpr std::array<Field, 7> kInternetFields = {
-    &ContactRecord::email1,         &ContactRecord::email2,         &ContactRecord::email3,
-    &ContactRecord::webPage,        &ContactRecord::secondaryText1, &ContactRecord::secondaryText2,
-    &ContactRecord::secondaryText3,
-};
-
 } // namespace
 
 ContactRecord::ContactRecord(ContactKind kind) : id(kind == ContactKind::Sim ? 1 : 0) {}

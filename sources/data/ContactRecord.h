@@ -284,6 +284,14 @@ inline constexpr std::array<PhoneIndexField, kPhoneIndexCount> kPhoneIndexFields
     {&ContactRecord::tenthPhone, 0xA1},
 }};
 
+// The texts the internet search key joins, in its order: the e-mail
+// addresses, the web page and the secondary texts.
+inline constexpr std::array<CompactText ContactRecord::*, 7> kInternetFields = {
+    &ContactRecord::email1,         &ContactRecord::email2,         &ContactRecord::email3,
+    &ContactRecord::webPage,        &ContactRecord::secondaryText1, &ContactRecord::secondaryText2,
+    &ContactRecord::secondaryText3,
+};
+
 // The five parts of an address on one line, joined by ", ", the empty ones
 // left out.
 std::u16string ComposeAddress(std::u16string_view street, std::u16string_view city,

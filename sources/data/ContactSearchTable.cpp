@@ -144,6 +144,7 @@ std::pair<uint32_t, uint32_t> SpliceStarts(std::vector<uint32_t>& starts, size_t
 
 void ContactSearchTable::Rebuild(const ContactsDatabase::ContactMap& contacts)
 {
+    ++revision_;
     keyLettersStamp_ = KeyLetters::Program().stamp();
     contacts_.clear();
     endings_.clear();
@@ -177,6 +178,7 @@ size_t ContactSearchTable::RowOf(int32_t id) const
 
 void ContactSearchTable::Insert(ContactRecord& contact)
 {
+    ++revision_;
     const size_t row = RowOf(contact.id);
     for (auto& [ending, at] : endings_)
         at += at >= row ? 1 : 0;
@@ -189,6 +191,7 @@ void ContactSearchTable::Update(const ContactRecord& contact)
     const size_t row = RowOf(contact.id);
     if (row == contacts_.size() || contacts_[row] != &contact)
         return;
+    ++revision_;
     std::erase_if(endings_, [row](const auto& ending) { return ending.second == row; });
     LayOut(row, true, contacts_[row]);
     AddEndings(row);
@@ -199,6 +202,7 @@ void ContactSearchTable::Erase(int32_t id)
     const size_t row = RowOf(id);
     if (row == contacts_.size() || contacts_[row]->id != id)
         return;
+    ++revision_;
     std::erase_if(endings_, [row](const auto& ending) { return ending.second == row; });
     for (auto& [ending, at] : endings_)
         at -= at > row ? 1 : 0;
@@ -301,28 +305,35 @@ void ContactSearchTable::FindInColumn(size_t key, PhoneNumber::SearchMode mode, 
     const KeyNeeds needs(mode, typedAs, typed);
     if (needs.impossible)
         return;
-    const MaskColumns& masks = columns_[key].masks;
-    const std::vector<uint16_t>* classes = &masks.entries;
-    const std::vector<uint64_t>* pairs = &masks.entryPairs;
-    if (mode == PhoneNumber::SearchMode::Number) {
-        classes = &masks.dialable;
-        pairs = &masks.dialablePairs;
-    } else if (mode == PhoneNumber::SearchMode::WordStart) {
-        classes = &masks.wordStartEntries;
-    }
-    const uint16_t* heldClasses = classes->data();
-    const uint64_t* heldPairs = pairs->data();
-    const bool inPhones = key == kPhonesKey && mode == PhoneNumber::SearchMode::Number;
     for (size_t row = 0; row < contacts_.size(); ++row) {
-        if (needs.filtered && ((heldClasses[row] & needs.classes) != needs.classes ||
-                               (heldPairs[row] & needs.pairs) != needs.pairs))
-            continue;
-        const std::optional<PhoneNumber::KeyMatch> match =
-            inPhones ? FindInPhones(row, typed, matchLength)
-                     : PhoneNumber::FindInKey(mode, typedAs, this->key(row, key), typed);
-        if (match)
+        if (const std::optional<PhoneNumber::KeyMatch> match =
+                FindInRow(row, key, needs, typedAs, typed, matchLength))
             matches.push_back({uint32_t(row), *match});
     }
+}
+
+std::optional<PhoneNumber::KeyMatch>
+ContactSearchTable::FindInRow(size_t row, size_t key, const KeyNeeds& needs, PhoneNumber::TypedAs typedAs,
+                              std::u16string_view typed, size_t matchLength) const
+{
+    if (needs.impossible)
+        return std::nullopt;
+    const MaskColumns& masks = columns_[key].masks;
+    if (needs.filtered) {
+        uint16_t classes = masks.entries[row];
+        uint64_t pairs = masks.entryPairs[row];
+        if (needs.mode == PhoneNumber::SearchMode::Number) {
+            classes = masks.dialable[row];
+            pairs = masks.dialablePairs[row];
+        } else if (needs.mode == PhoneNumber::SearchMode::WordStart) {
+            classes = masks.wordStartEntries[row];
+        }
+        if ((classes & needs.classes) != needs.classes || (pairs & needs.pairs) != needs.pairs)
+            return std::nullopt;
+    }
+    if (key == kPhonesKey && needs.mode == PhoneNumber::SearchMode::Number)
+        return FindInPhones(row, typed, matchLength);
+    return PhoneNumber::FindInKey(needs.mode, typedAs, this->key(row, key), typed);
 }
 
 std::optional<PhoneNumber::KeyMatch> ContactSearchTable::FindInPhones(size_t row, std::u16string_view typed,

@@ -56,6 +56,9 @@ public:
     // Made with the program's key letters, whose stamp it keeps.
     void Rebuild(const ContactsDatabase::ContactMap& contacts);
     uint64_t keyLettersStamp() const { return keyLettersStamp_; }
+    // Different after every change of what the table holds: what was worked
+    // out from its rows under another revision is stale.
+    uint64_t revision() const { return revision_; }
 
     // Keep the table in step with the map, one contact at a time: one taken
     // in, one whose keys changed (and with them its phones), one taken out.
@@ -82,6 +85,11 @@ public:
     // texts. matchLength is the program's, for a number search.
     void FindInColumn(size_t key, PhoneNumber::SearchMode mode, PhoneNumber::TypedAs typedAs,
                       std::u16string_view typed, size_t matchLength, std::vector<RowMatch>& matches) const;
+    // The same search in one row, for a walk in an order of its own; needs
+    // are those of the search's mode, typedAs and typed text.
+    std::optional<PhoneNumber::KeyMatch> FindInRow(size_t row, size_t key, const KeyNeeds& needs,
+                                                   PhoneNumber::TypedAs typedAs, std::u16string_view typed,
+                                                   size_t matchLength) const;
 
     // The rows, ascending (in map order), of the contacts with a phone whose
     // last kEndingLength characters are those of the number, which must have
@@ -151,4 +159,5 @@ private:
     // Sorted: the ending of each phone of a row, with the row.
     std::vector<std::pair<uint64_t, uint32_t>> endings_;
     uint64_t keyLettersStamp_ = 0;
+    uint64_t revision_ = 0;
 };

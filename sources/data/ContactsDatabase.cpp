@@ -38,15 +38,6 @@ platform::ProcessState::Holder g_contactsReset([] {
     g_paths = {};
 });
 
-const ContactSearchTable& SearchTable()
-{
-    // The table knows the key letters' entries of the keys' characters.
-    if (g_searchTableStale.exchange(false) ||
-        g_searchTable.keyLettersStamp() != KeyLetters::Program().stamp())
-        g_searchTable.Rebuild(g_contacts);
-    return g_searchTable;
-}
-
 // The best caller of the contacts offered in map order; see FindByNumber.
 class BestCaller {
 public:
@@ -83,6 +74,15 @@ private:
 };
 
 } // namespace
+
+const ContactSearchTable& SearchTable()
+{
+    // The table knows the key letters' entries of the keys' characters.
+    if (g_searchTableStale.exchange(false) ||
+        g_searchTable.keyLettersStamp() != KeyLetters::Program().stamp())
+        g_searchTable.Rebuild(g_contacts);
+    return g_searchTable;
+}
 
 const ContactMap& Contacts()
 {

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+class ContactSearchTable;
 class FileWriter;
 
 namespace ContactsDatabase {
@@ -253,6 +254,10 @@ void RebuildSearchKeys();
 // searches over every contact read follows. A contact of the map changes its
 // phones only together with its keys, as the change notifications do.
 void SearchKeysChanged(const ContactRecord& contact);
+
+// What the searches over every contact read, laid out anew first when the
+// map or the key letters changed wholesale. User-interface thread only.
+const ContactSearchTable& SearchTable();
 
 // One field of a search over every contact: the key and how it is searched.
 struct KeySearch {

@@ -383,44 +383,7 @@ void CallLogPage::Process()
 void CallLogPage::Draw(Surface& surface, int x, int y)
 {
     PictureListScreen::Draw(surface, x, y);
-    if (headerReserve() && scrollOffset() > 0)
-        DrawPinnedHeader(surface, x, y);
-}
-
-void CallLogPage::DrawPinnedHeader(Surface& surface, int x, int y)
-{
-    const int top = ItemAtOffset(scrollOffset());
-    const ListItem* item = GetItem(top);
-    if (!item)
-        return;
-    const int header = item->selectable ? item->headerIndex : top;
-    const ListItem* headerItem = GetItem(header);
-    if (!headerItem || headerItem->height <= 0)
-        return;
-    const int height = headerItem->height;
-    // The next day's header pushes this one up as it reaches it.
-    int pushed = 0;
-    for (int next = top + 1; next < itemCount(); ++next) {
-        const ListItem& following = items()[size_t(next)];
-        const int at = following.top - scrollOffset();
-        if (at >= height)
-            break;
-        if (!following.selectable) {
-            pushed = height - at;
-            break;
-        }
-    }
-    if (pushed >= height)
-        return;
-    if (!pinnedHeader_ || int(pinnedHeader_->width()) != width() || int(pinnedHeader_->height()) != height) {
-        pinnedHeader_ = std::make_unique<Surface>();
-        if (!pinnedHeader_->Create(uint32_t(width()), uint32_t(height))) {
-            pinnedHeader_.reset();
-            return;
-        }
-    }
-    DrawDayHeader(*pinnedHeader_, 0, header, height);
-    Surface::Blit(surface, *pinnedHeader_, x, y, width(), height - pushed, 0, pushed);
+    DrawPinnedHeader(surface, x, y);
 }
 
 void CallLogPage::MoveSelection(SelectionMove move)

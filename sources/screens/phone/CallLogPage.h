@@ -109,14 +109,10 @@ private:
     void ToggleFlag(size_t flag);
     void DrawDayHeader(Surface& surface, int y, int index, int height);
     void DrawRowItem(Surface& surface, int y, int index, int height, const CallLogRow& row);
-    // The day header over the top of the list while it is scrolled.
-    void DrawPinnedHeader(Surface& surface, int x, int y);
 
     std::vector<std::unique_ptr<CallLogRow>> rows_;
     bool missedOnly_ = false;
     bool reloadPending_ = false;
     FILETIME lastRebuild_{};
     std::optional<uint32_t> lastDayCheck_;
-    // Made when a header is first pinned.
-    std::unique_ptr<Surface> pinnedHeader_;
 };

@@ -124,6 +124,7 @@ DialPadScreen::DialPadScreen() : SkinElement(kElementId)
         std::make_unique<DialKeyButton>(*this, DialKeyButton::Delete, 0, DialKeyButton::kDeleteFirstDelayMs));
     matchList_ = AddChild(std::make_unique<DialMatchList>(*this));
     matchList_->SetVisible(false);
+    matchList_->SetActive(false);
 }
 
 DialPadScreen::~DialPadScreen() = default;
@@ -188,6 +189,30 @@ void DialPadScreen::ResetField()
 
 void DialPadScreen::GetDialTarget(std::u16string& number, std::u16string& name) const
 {
+    if (IsListShown()) {
+        ContactRecord* row = nullptr;
+        const CallLogEntry* call = nullptr;
+        matchList_->GetSelectedMatch(row, call);
+        if (row) {
+            // The phone of the row's contact that the typed digits found, else
+            // its default one.
+            int phone = kNoPhoneIndex;
+            DWORD start = 0;
+            DWORD end = 0;
+            std::u16string matched;
+            PhoneNumber::FindDigitsInContact(*row, number_, phone, start, end, matched);
+            number = row->GetPhone(phone);
+            name = row->DisplayName();
+            return;
+        }
+        if (matchList_->visibility() == Visibility::Hidden) {
+            // The call log stands in the list's place.
+            Pages()->callLogPage().GetSelectedCall(row, call);
+            number = call ? call->Number : std::u16string();
+            name = row ? row->DisplayName() : std::u16string();
+            return;
+        }
+    }
     name = contact_ ? contact_->DisplayName() : std::u16string();
     if (number_.empty() && callEntry_) {
         number = callEntry_->Number;
@@ -230,7 +255,9 @@ void DialPadScreen::ShowList(bool show)
     if (!show || (!number_.empty() && listHasItems) || callEntry_ || contact_) {
         MainPagesWindow* pages = Pages();
         const bool onDialPad = PagesShowDialPad();
+        // A hidden list takes no keys.
         matchList_->SetVisible(show && listHasItems);
+        matchList_->SetActive(show && listHasItems);
         if (onDialPad) {
             CallLogPage& calls = pages->callLogPage();
             const bool callsShown = show && !listHasItems;
@@ -424,14 +451,39 @@ void DialPadScreen::ProcessHardwareKeys()
     if (!Keys::AnyKeyActive())
         return;
     const bool talkReleased = Keys::Event(Keys::kTalk) == KeyEvent::Release;
-    ContactRecord* selectedContact = nullptr;
-    const CallLogEntry* selectedEntry = nullptr;
-    matchList_->GetSelectedMatch(selectedContact, selectedEntry);
-    const bool listSelection = selectedContact || selectedEntry;
-    if (talkReleased && (!IsListShown() || !listSelection)) {
-        // The call key runs its own press cycle and dials on its release.
+    const auto pressed = [](int slot) { return Keys::Event(slot) == KeyEvent::Press; };
+    const auto stepped = [](int slot) {
+        return Keys::Event(slot) == KeyEvent::Press || Keys::Event(slot) == KeyEvent::Hold;
+    };
+    // The call key runs its own press cycle and dials on its release.
+    const auto pressCallKey = [this] {
         key(DialKeyButton::Call).SetPressState(Button::PressEvent::Press);
         Invalidate();
+    };
+    if (pressed(Keys::kAction)) {
+        ShowList(!IsListShown());
+    } else if (!IsListShown()) {
+        if (talkReleased) {
+            pressCallKey();
+        } else if (stepped(Keys::kDown) || stepped(Keys::kUp)) {
+            StepThroughMatches(stepped(Keys::kDown));
+        } else if (pressed(Keys::kLeft) && contact_ && AppSettings::Instance().GetFlag(kFlagNumberLine)) {
+            phoneIndex_ = contact_->PreviousPhoneIndex(phoneIndex_);
+        } else if (pressed(Keys::kRight) && (contact_ || callEntry_)) {
+            if (MainPagesWindow* pages = Pages())
+                pages->OpenContactDetails(contact_, callEntry_);
+        }
+        Invalidate();
+    } else if (talkReleased) {
+        ContactRecord* selectedContact = nullptr;
+        const CallLogEntry* selectedEntry = nullptr;
+        matchList_->GetSelectedMatch(selectedContact, selectedEntry);
+        // A selected row dials through its own list's talk key: the call key
+        // would place the same call a second time.
+        const bool callsRow =
+            matchList_->visibility() == Visibility::Hidden && Pages()->callLogPage().SelectedRow() != nullptr;
+        if (!selectedContact && !selectedEntry && !callsRow)
+            pressCallKey();
     }
     // Every key that went down or up in this pass: a quick next key's press
     // may come in the pass of the last one's release.
@@ -478,6 +530,8 @@ void DialPadScreen::ProcessField()
     if (input.gesture() == Gesture::Press && inside) {
         fieldPressed_ = true;
     } else if (input.gesture() == Gesture::Release && fieldPressed_) {
+        if (inside)
+            ShowList(!IsListShown());
         fieldPressed_ = false;
         Invalidate(&field);
     }

@@ -47,6 +47,7 @@ public:
     enum class InputSource { None = 0, KeyTouch = 1, HardwareKey = 2 };
     enum class KeyPress { Short, Long };
     enum class Redraw { No, Yes };
+    enum class Relayout { No, Yes };
     enum class PhotoReload { IfOtherContact, Always };
     // Which of the keys' image sets the layout takes.
     enum class KeyForm { Portrait = 0, Landscape = 1, Portrait35 = 2 };
@@ -91,6 +92,9 @@ public:
     // Swaps the keys' area between the keys and the list.
     void ShowList(bool show);
     bool IsListShown() const;
+    // The field shows a match of the list or a call of the call log; a
+    // relayout hides the list.
+    void SelectMatch(ContactRecord* contact, const CallLogEntry* entry, Relayout relayout);
     // The tone, held tone or vibration of a key by the "Volume" setting.
     void PlayKeyFeedback(int key, KeyPress press);
     // A hardware key of the dial characters (key slots 7 to 19) runs the
@@ -133,6 +137,12 @@ private:
     // The contact of what the field shows: the typed number, else the call's.
     void LookUpContact();
     void ProcessHardwareKeys();
+    // With the list hidden, down and up show the next or previous match in
+    // the field, or the next or previous call when nothing is typed.
+    void StepThroughMatches(bool forward);
+    // The list shows at the field's right end, with the count of matches.
+    // The room the field's texts keep free for it.
+    int DrawListMark(Surface& surface, const RECT& field);
     void ProcessToneStop();
     void ProcessField();
     void ProcessCallKeyLock();

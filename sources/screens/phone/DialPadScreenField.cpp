@@ -2,6 +2,7 @@
 #include "screens/phone/DialPadScreen.h"
 
 #include "app/AppSettings.h"
+#include "app/FormatString.h"
 #include "app/LanguageTable.h"
 #include "app/Log.h"
 #include "app/Resources.h"
@@ -9,6 +10,7 @@
 #include "data/CallLogEntry.h"
 #include "data/ContactRecord.h"
 #include "data/PhoneNumber.h"
+#include "screens/phone/DialMatchList.h"
 #include "ui/BitmapImage.h"
 #include "ui/Skin.h"
 #include "ui/Surface.h"
@@ -93,7 +95,11 @@ void DialPadScreen::DrawForeground(Surface& surface, int x, int y)
             field->Draw(surface, x, y + local.top, 0, 0, width(), local.bottom - local.top);
         if (number_.empty() && !contact_ && !callEntry_)
             return;
-        const RECT placed{x + local.left, y + local.top, x + local.right, y + local.bottom};
+        RECT placed{x + local.left, y + local.top, x + local.right, y + local.bottom};
+        // The texts keep a quarter of the field's height free at either end,
+        // or the mark's room at the right end.
+        if (const int mark = DrawListMark(surface, placed))
+            placed.right += (placed.bottom - placed.top) / 4 - mark;
         if (!contact_ && !callEntry_)
             DrawTypedNumber(surface, placed);
         else
@@ -104,12 +110,36 @@ void DialPadScreen::DrawForeground(Surface& surface, int x, int y)
     }
 }
 
+int DialPadScreen::DrawListMark(Surface& surface, const RECT& field)
+{
+    if (matchList_->itemCount() == 0)
+        return 0;
+    const BitmapImage* mark =
+        SkinImage(IsListShown() ? SkinImageId::DialListShown : SkinImageId::DialListHidden,
+                  static_cast<SkinElement*>(this));
+    if (!mark)
+        return 0;
+    const RECT at{field.right - int(mark->width()),
+                  field.top + (field.bottom - field.top - int(mark->height())) / 2, field.right, 0};
+    mark->Draw(surface, at.left, at.top);
+    if (!number_.empty()) {
+        const HFONT font = AppSettings::Instance().GetFont(FontSlot::DialMatchCount);
+        const std::u16string count = FormatString(u"%d", int(matchList_->matchCount()));
+        // Centred on the mark by its own height: the vertical centring of
+        // the text drawing holds only for single lines.
+        const int top = at.top + (int(mark->height()) - Measure(surface, font, count).cy) / 2;
+        surface.DrawTextInColorSet(font, TextFlag::Centre, count,
+                                   {at.left, top, at.right, at.top + int(mark->height())},
+                                   Colours(ColorSetId::DialMatchCount));
+    }
+    return int(mark->width());
+}
+
 void DialPadScreen::DrawTypedNumber(Surface& surface, const RECT& field)
 {
     AppSettings& settings = AppSettings::Instance();
     const int fieldHeight = field.bottom - field.top;
-    // No image at the right end yet: a quarter of the field's height free on
-    // either side.
+    // A quarter of the field's height free on either side.
     const int room = field.right - field.left - fieldHeight / 2;
     const std::u16string formatted = PhoneNumber::Format(number_, PhoneNumber::FormatMode::AsYouType);
     std::u16string shown = formatted;

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -115,7 +116,13 @@ protected:
     // A key's tap on the selected row's part, run by the next pass as a
     // finger's tap would be.
     void ArmTap(TapPart part);
+    // Forgets this list's tap whose action has not run yet; another list's
+    // stays.
+    void ForgetTap();
     MenuBar* PageMenuBar() const;
+    // While the list is scrolled, the group header of its top row, painted
+    // by DrawItem, stays at the top edge until the next header pushes it up.
+    void DrawPinnedHeader(Surface& surface, int x, int y);
 
 private:
     void DrawPicture(Surface& surface, int y, bool selected, const Row& row);
@@ -130,4 +137,6 @@ private:
     std::u16string headerText_;
     bool headerShown_ = false;
     std::array<HFONT, 4> fonts_{};
+    // Made when a header is first pinned.
+    std::unique_ptr<Surface> pinnedHeader_;
 };

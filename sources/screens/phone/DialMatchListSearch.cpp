@@ -1,0 +1,81 @@
+// The dial match list's search: every contact in name order, or only the
+// matches of the text the typed one extends.
+#include "screens/phone/DialMatchList.h"
+
+#include "app/TextHelpers.h"
+#include "data/ContactSearchTable.h"
+#include "data/ContactsDatabase.h"
+#include "screens/phone/DialMatchSections.h"
+
+void DialMatchList::MatchContacts(std::u16string_view typed, std::vector<Match>& matches,
+                                  std::set<std::u16string>& hintWords)
+{
+    matches.clear();
+    hintWords.clear();
+    if (typed.empty())
+        return;
+    const ContactSearchTable& table = ContactsDatabase::SearchTable();
+    Basis now{.table = table.revision(),
+              .names = contactsByName_.revision(),
+              .fields = AppSettings::Instance().GetT9SearchFields(),
+              .matchLength = PhoneNumber::MatchLength()};
+    if (now != basis_) {
+        kept_.clear();
+        basis_ = std::move(now);
+    }
+    while (!kept_.empty() && !typed.starts_with(kept_.back().typed))
+        kept_.pop_back();
+    if (kept_.empty() || kept_.back().typed != typed) {
+        KeptSearch search{.typed = std::u16string(typed)};
+        Walk(typed, kept_.empty() ? nullptr : &kept_.back().matches, search.matches, search.hintWords);
+        kept_.push_back(std::move(search));
+    }
+    matches = kept_.back().matches;
+    hintWords = kept_.back().hintWords;
+}
+
+void DialMatchList::Walk(std::u16string_view typed, const std::vector<Match>* within,
+                         std::vector<Match>& matches, std::set<std::u16string>& hintWords)
+{
+    const ContactSearchTable& table = ContactsDatabase::SearchTable();
+    const size_t matchLength = PhoneNumber::MatchLength();
+    const size_t limit = typed.size() == 1 ? PhoneNumber::KeyLetterCount(typed[0]) : kHintWordLimit;
+    struct Step {
+        const DialMatchField* field;
+        KeyNeeds needs;
+    };
+    std::vector<Step> steps;
+    for (const SearchField& entry : AppSettings::Instance().GetT9SearchFields()) {
+        const DialMatchField* field = DialMatchFieldOf(entry.id);
+        if (entry.enabled && field)
+            steps.push_back({field, KeyNeeds(field->mode, PhoneNumber::TypedAs::Keys, typed)});
+    }
+    const auto search = [&](uint32_t row, uint32_t candidates) {
+        uint32_t found = 0;
+        for (const Step& step : steps) {
+            if (!(candidates & step.field->id))
+                continue;
+            const std::optional<PhoneNumber::KeyMatch> match = table.FindInRow(
+                row, step.field->key, step.needs, PhoneNumber::TypedAs::Keys, typed, matchLength);
+            if (!match)
+                continue;
+            found |= step.field->id;
+            if (step.field->id != kDialPhonesFieldId && hintWords.size() < limit) {
+                std::u16string word(table.key(row, step.field->key).substr(match->start, typed.size()));
+                StringToUpper(word);
+                hintWords.insert(std::move(word));
+            }
+        }
+        if (found)
+            matches.push_back({&table.contact(row), found, row});
+    };
+    // A match of a longer text starts where the shorter text matched, in the
+    // same field: the shorter text's matches hold every one of them.
+    if (within) {
+        for (const Match& match : *within)
+            search(match.row, match.fields);
+        return;
+    }
+    for (const uint32_t row : contactsByName_.Rows(table))
+        search(row, ~uint32_t(0));
+}
