@@ -94,10 +94,13 @@ void DialPadScreen::DrawForeground(Surface& surface, int x, int y)
         if (number_.empty() && !contact_ && !callEntry_)
             return;
         const RECT placed{x + local.left, y + local.top, x + local.right, y + local.bottom};
-        if (!contact_ && !callEntry_)
+        if (!contact_ && !callEntry_) {
             DrawTypedNumber(surface, placed);
-        else
-            DrawContactLines(surface, placed);
+        } else {
+            RECT lines = placed;
+            lines.right -= DrawSpeedDialClear(surface, placed);
+            DrawContactLines(surface, lines);
+        }
     } catch (...) {
         WriteLogWarning(u"AP: D FG");
         throw 0;
