@@ -38,6 +38,7 @@
     X(SizeGigabytes, 164, 1, "unit after a size in gigabytes")                                               \
     X(SizeLabel, 165, 1, "label before a file size")                                                         \
     X(FontLabelFirst, 530, 30, "settings labels of the font slots, in the order of the font slot list")      \
+    X(SpeedDialPickerTitle, 570, 1, "title of the contact picker for a speed-dial key, before the key")      \
     X(ServiceReplyCaption, 584, 1, "caption of the dialog that shows a service code's reply")                \
     X(StartUpCaption, 585, 1, "caption of the start-up dialogs that load the contacts and read the SIM")     \
     X(CallStripCaption, 614, 1, "first line of the call strip over the main pages, above the call's text")   \
@@ -136,7 +137,10 @@
     X(DialListShown, 187, 1,                                                                                 \
       "right end of the dial pad's field while the match list shows, under the count")                       \
     X(DialListHidden, 188, 1, "right end of the dial pad's field while the match list is hidden")            \
+    X(DialFieldClearFirst, 189, 2,                                                                           \
+      "clear key at the dial pad field's right end in speed-dial mode: normal, pressed")                     \
     X(SpeedDialFree, 191, 1, "mark at the corner of a dial key whose speed-dial slot is free")               \
+    X(SpeedDialTaken, 192, 1, "mark at the corner of a dial key whose speed-dial slot holds a contact")      \
     X(DialKeyFirst, 193, 88,                                                                                 \
       "dial pad keys, each normal then pressed, whose size is the key's: add-to-contact portrait, 3:5; "     \
       "call, delete, star, hash, then 0 to 9, each portrait, landscape, 3:5")                                \

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/base/errors.h"
+#include "platform/device/wire/ClipboardWire.h"
 #include "platform/device/wire/HotKeyWire.h"
 #include "platform/device/wire/InputWire.h"
 #include "platform/device/wire/NotificationWire.h"
@@ -148,6 +149,13 @@ template <> struct PlausibleValue<platform::HotKey> {
     static platform::HotKey Make(const SeedSubjects& subjects)
     {
         return {.window = subjects.window, .id = 1, .modifiers = 0, .virtualKey = 0x41};
+    }
+};
+
+template <> struct PlausibleValue<platform::ClipboardData> {
+    static platform::ClipboardData Make(const SeedSubjects& subjects)
+    {
+        return {.present = true, .stamp = 1, .bytes = Plausible<std::vector<uint8_t>>(subjects)};
     }
 };
 

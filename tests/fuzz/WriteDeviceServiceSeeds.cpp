@@ -67,6 +67,12 @@ void WriteCalls(SeedWriter& seeds)
     seeds.Call<hot_key_calls::Unregister>("windows-UnregisterHotKey", window);
     seeds.Call<hot_key_calls::Find>("windows-FindHotKey", first);
     seeds.Call<hot_key_calls::List>("windows-ListHotKeys", first);
+    seeds.Call<clipboard_calls::Open>("windows-OpenClipboard", first);
+    seeds.Call<clipboard_calls::Close>("windows-CloseClipboard", first);
+    seeds.Call<clipboard_calls::Empty>("windows-EmptyClipboard", first);
+    seeds.Call<clipboard_calls::Set>("windows-SetClipboardData", first);
+    seeds.Call<clipboard_calls::Get>("windows-GetClipboardData", first);
+    seeds.Call<clipboard_calls::Has>("windows-HasClipboardFormat", first);
 
     constexpr auto process = &SeedSubjects::process;
     seeds.Call<process_calls::Start>("processes-Start", process);

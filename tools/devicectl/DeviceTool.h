@@ -79,6 +79,8 @@ int ContactCommand(DeviceTool& tool, const Arguments& arguments);
 // category add NAME | category rename NAME NEW | category del NAME |
 // category list
 int CategoryCommand(DeviceTool& tool, const Arguments& arguments);
+// clipboard [TEXT]
+int ClipboardCommand(DeviceTool& tool, const Arguments& arguments);
 // speeddial set KEY CONTACT PHONE | speeddial voicemail NUMBER |
 // speeddial del KEY | speeddial list
 int SpeedDialCommand(DeviceTool& tool, const Arguments& arguments);

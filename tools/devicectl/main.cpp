@@ -97,6 +97,7 @@
 //                                  by ", "), notes or picture (a host file)
 //   category add|del NAME | category rename NAME NEW | category list
 //                                  the contact categories: id and name
+//   clipboard [TEXT]               sets the clipboard's text, or prints it
 //   speeddial set KEY CONTACT PHONE  a contact's phone (FIELD as for contact:
 //                                  mobile, work, ...) gets the speed-dial key
 //   speeddial voicemail NUMBER     the voicemail number, speed-dial key 1
@@ -167,6 +168,7 @@ constexpr const char* kUsage =
     "  sim add|set INDEX NAME NUMBER | sim del INDEX | sim list | sim size N | sim remove|insert\n"
     "  contact add FIELD=VALUE... | contact set ID FIELD=VALUE... | contact del ID | contact list\n"
     "  category add NAME | category rename NAME NEW | category del NAME | category list\n"
+    "  clipboard [TEXT]\n"
     "  speeddial set KEY CONTACT PHONE | speeddial voicemail NUMBER | speeddial del KEY | speeddial list\n"
     "  calllog add --missed|--in|--out NUMBER [--name TEXT] [--start TIME] [--seconds N]\n"
     "  calllog del OID | calllog list\n"
@@ -259,6 +261,8 @@ int main(int argc, char** argv)
         result = ContactCommand(tool, rest);
     else if (command == "category")
         result = CategoryCommand(tool, rest);
+    else if (command == "clipboard")
+        result = ClipboardCommand(tool, rest);
     else if (command == "speeddial")
         result = SpeedDialCommand(tool, rest);
     else if (command == "calllog")

@@ -9,6 +9,7 @@
 #include "platform/device/OwnModulePath.h"
 #include "platform/device/ProcessEnvironment.h"
 #include "platform/device/ProgramPath.h"
+#include "platform/device/local/LocalClipboard.h"
 #include "platform/device/local/LocalHotKeys.h"
 #include "platform/device/local/LocalInput.h"
 #include "platform/device/local/LocalMessaging.h"
@@ -22,6 +23,7 @@
 #include "platform/device/local/LocalTelephony.h"
 #include "platform/device/local/LocalWindowTable.h"
 #include "platform/device/remote/LinkedWindows.h"
+#include "platform/device/remote/RemoteClipboard.h"
 #include "platform/device/remote/RemoteClock.h"
 #include "platform/device/remote/RemoteHotKeys.h"
 #include "platform/device/remote/RemoteInput.h"
@@ -114,10 +116,9 @@ Device::Device(const DeviceOptions& options)
     : root_(std::filesystem::absolute(options.root)), processId_(DWORD(getpid())),
       settings_(std::make_unique<DeviceSettings>()),
       screen_(std::make_shared<DeviceScreen>(stateFolder() / DeviceScreen::kFileName)),
-      clipboard_(std::make_unique<DeviceClipboard>()), msgQueues_(std::make_unique<MsgQueueNames>()),
-      power_(std::make_unique<PowerManager>()), messageBoxes_(std::make_unique<MessageBoxLog>()),
-      shellExecutions_(std::make_unique<ShellExecuteLog>()), modulePath_(options.modulePath),
-      commandLine_(options.commandLine), startedAs_(options.startedAs)
+      msgQueues_(std::make_unique<MsgQueueNames>()), power_(std::make_unique<PowerManager>()),
+      messageBoxes_(std::make_unique<MessageBoxLog>()), shellExecutions_(std::make_unique<ShellExecuteLog>()),
+      modulePath_(options.modulePath), commandLine_(options.commandLine), startedAs_(options.startedAs)
 {
     std::error_code error;
     std::filesystem::create_directories(stateFolder(), error);
@@ -130,6 +131,7 @@ Device::Device(const DeviceOptions& options)
         processes_ = DeviceProcesses::Linked(link_, remoteObjects_, clock_);
         notifications_ = std::make_shared<RemoteNotifications>(link_);
         hotKeys_ = std::make_shared<RemoteHotKeys>(link_);
+        clipboard_ = std::make_unique<DeviceClipboard>(std::make_shared<RemoteClipboard>(link_), processId_);
         auto telephony = std::make_shared<RemoteTelephony>(link_);
         link_->SetPushHandler(wire::DeviceServiceId::Telephony, telephony->PushHandler());
         telephony_ = std::move(telephony);
@@ -185,6 +187,7 @@ Device::Device(const DeviceOptions& options)
     network_ = std::make_shared<LocalNetwork>(*windows_);
     pim_ = std::make_shared<LocalPim>(root_ / kPimVolumeName);
     hotKeys_ = std::make_shared<LocalHotKeys>();
+    clipboard_ = std::make_unique<DeviceClipboard>(std::make_shared<LocalClipboard>(), processId_);
     sounds_ = std::make_shared<LocalSounds>(clock_);
     sim_ = std::make_shared<LocalSim>(stateFolder() / LocalSim::kFileName);
     input_ = std::make_shared<LocalInput>(

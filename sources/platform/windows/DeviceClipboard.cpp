@@ -1,91 +1,90 @@
 #include "platform/windows/DeviceClipboard.h"
 
 #include "platform/base/errors.h"
+#include "platform/kernel/HandleTable.h"
 #include "platform/kernel/LocalMemory.h"
+
+#include <algorithm>
 
 namespace platform {
 
-namespace {
-
-void FreeAll(const std::map<UINT, HLOCAL>& data)
-{
-    for (const auto& [format, block] : data)
-        LocalMemory::Free(block);
-}
-
-} // namespace
-
 DeviceClipboard::~DeviceClipboard()
 {
-    FreeAll(data_);
+    for (const auto& [format, block] : blocks_)
+        LocalMemory::Free(block.handle);
 }
 
 DWORD DeviceClipboard::Open(DWORD thread)
 {
-    std::lock_guard guard(mutex_);
-    if (owner_ != 0 && owner_ != thread)
-        return ERROR_ACCESS_DENIED;
-    owner_ = thread;
-    return NO_ERROR;
+    return service_->Open(Thread(thread));
 }
 
 DWORD DeviceClipboard::Close(DWORD thread)
 {
-    std::lock_guard guard(mutex_);
-    if (const DWORD error = CheckOwner(thread))
-        return error;
-    owner_ = 0;
-    return NO_ERROR;
+    return service_->Close(Thread(thread));
 }
 
 DWORD DeviceClipboard::Empty(DWORD thread)
 {
-    std::map<UINT, HLOCAL> old;
-    {
-        std::lock_guard guard(mutex_);
-        if (const DWORD error = CheckOwner(thread))
-            return error;
-        old.swap(data_);
-    }
-    FreeAll(old);
+    if (const DWORD error = service_->Empty(Thread(thread)))
+        return error;
+    std::lock_guard guard(mutex_);
+    for (const auto& [format, block] : blocks_)
+        LocalMemory::Free(block.handle);
+    blocks_.clear();
     return NO_ERROR;
 }
 
 DWORD DeviceClipboard::Set(DWORD thread, UINT format, HLOCAL data)
 {
-    HLOCAL old = 0;
-    {
-        std::lock_guard guard(mutex_);
-        if (const DWORD error = CheckOwner(thread))
-            return error;
-        HLOCAL& slot = data_[format];
-        old = slot == data ? 0 : slot;
-        slot = data;
-    }
-    if (old)
-        LocalMemory::Free(old);
-    return NO_ERROR;
-}
-
-DWORD DeviceClipboard::Get(DWORD thread, UINT format, HLOCAL& data) const
-{
-    std::lock_guard guard(mutex_);
-    if (const DWORD error = CheckOwner(thread))
+    const std::shared_ptr<LocalMemory> memory = LocalMemory::Find(data);
+    if (!memory)
+        return ERROR_INVALID_HANDLE;
+    const std::vector<uint8_t> bytes(memory->data(), memory->data() + memory->size());
+    uint64_t stamp = 0;
+    if (const DWORD error = service_->Set(Thread(thread), format, bytes, stamp))
         return error;
-    const auto it = data_.find(format);
-    data = it == data_.end() ? 0 : it->second;
+    std::lock_guard guard(mutex_);
+    Keep(format, {stamp, data});
     return NO_ERROR;
 }
 
-bool DeviceClipboard::Has(UINT format) const
+DWORD DeviceClipboard::Get(DWORD thread, UINT format, HLOCAL& data)
 {
+    data = 0;
+    ClipboardData held;
+    if (const DWORD error = service_->Get(Thread(thread), format, held))
+        return error;
     std::lock_guard guard(mutex_);
-    return data_.contains(format);
+    if (!held.present) {
+        Keep(format, {});
+        return NO_ERROR;
+    }
+    const auto kept = blocks_.find(format);
+    if (kept != blocks_.end() && kept->second.stamp == held.stamp) {
+        data = kept->second.handle;
+        return NO_ERROR;
+    }
+    auto memory = std::make_shared<LocalMemory>(held.bytes.size(), LocalFill::Zero);
+    std::ranges::copy(held.bytes, memory->data());
+    data = HandleTable::Instance().Add(std::move(memory));
+    Keep(format, {held.stamp, data});
+    return NO_ERROR;
 }
 
-DWORD DeviceClipboard::CheckOwner(DWORD thread) const
+bool DeviceClipboard::Has(UINT format)
 {
-    return owner_ != 0 && owner_ == thread ? NO_ERROR : ERROR_CLIPBOARD_NOT_OPEN;
+    return service_->Has(format);
 }
 
+void DeviceClipboard::Keep(UINT format, Block block)
+{
+    Block& slot = blocks_[format];
+    if (slot.handle && slot.handle != block.handle)
+        LocalMemory::Free(slot.handle);
+    if (block.handle)
+        slot = block;
+    else
+        blocks_.erase(format);
+}
 } // namespace platform

@@ -1,19 +1,28 @@
-// The device's clipboard: which thread has it open and the data it holds per
-// format. Each operation returns NO_ERROR or the error code the clipboard
-// functions report. The data are HLOCAL blocks the clipboard owns and frees
-// when they are replaced or emptied, or when the device stops.
+// A process's side of the device's clipboard: the clipboard service holds the
+// data of every format as bytes for the whole device, and the process hands
+// them out as HLOCAL blocks of its own. A block the process set stays the
+// format's block; one it got is made from the bytes the first time and kept
+// while the data stay as they are. Each block is freed with LocalFree once
+// the data it holds are replaced or emptied (as the process next looks at
+// that format), or when the device stops. Each operation returns NO_ERROR or
+// the error code the clipboard functions report.
 #pragma once
 
 #include "platform/base/types.h"
+#include "platform/windows/ClipboardService.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace platform {
 
 class DeviceClipboard {
 public:
-    DeviceClipboard() = default;
+    DeviceClipboard(std::shared_ptr<ClipboardService> service, DWORD processId)
+        : service_(std::move(service)), processId_(processId)
+    {
+    }
     DeviceClipboard(const DeviceClipboard&) = delete;
     DeviceClipboard& operator=(const DeviceClipboard&) = delete;
     ~DeviceClipboard();
@@ -21,19 +30,27 @@ public:
     DWORD Open(DWORD thread);
     DWORD Close(DWORD thread);
     DWORD Empty(DWORD thread);
+    // Takes the block over on success.
     DWORD Set(DWORD thread, UINT format, HLOCAL data);
     // A format without data gives 0 and NO_ERROR.
-    DWORD Get(DWORD thread, UINT format, HLOCAL& data) const;
-    bool Has(UINT format) const;
+    DWORD Get(DWORD thread, UINT format, HLOCAL& data);
+    bool Has(UINT format);
 
 private:
-    // Called with mutex_ held.
-    DWORD CheckOwner(DWORD thread) const;
+    struct Block {
+        uint64_t stamp = 0;
+        HLOCAL handle = 0;
+    };
 
-    mutable std::mutex mutex_;
-    // The id of the thread that has the clipboard open; 0 when it is closed.
-    DWORD owner_ = 0;
-    std::map<UINT, HLOCAL> data_;
+    WindowThread Thread(DWORD thread) const { return {processId_, thread}; }
+    // Under mutex_: the format's block becomes this one, the one before it
+    // is freed.
+    void Keep(UINT format, Block block);
+
+    const std::shared_ptr<ClipboardService> service_;
+    const DWORD processId_;
+    std::mutex mutex_;
+    std::map<UINT, Block> blocks_;
 };
 
 } // namespace platform

@@ -10,8 +10,9 @@
 // OpenClipboard takes NULL or a window (any other handle fails with
 // ERROR_INVALID_WINDOW_HANDLE); the owner window gets no clipboard messages.
 // Delayed rendering
-// (SetClipboardData with NULL) is not simulated (ERROR_NOT_SUPPORTED), and the
-// clipboard is shared by the threads of this process, not between processes.
+// (SetClipboardData with NULL) is not simulated (ERROR_NOT_SUPPORTED). The
+// clipboard is the device's: every process of the device, and devicectl,
+// reaches the same data; each process gets a block of its own for them.
 #pragma once
 
 #include "platform/base/types.h"

@@ -18,7 +18,6 @@
 #include "screens/phone/PhoneWindow.h"
 #include "screens/phone/SmsTemplatesWindow.h"
 #include "ui/BitmapImage.h"
-#include "ui/ContainerPanel.h"
 #include "ui/MenuBar.h"
 #include "ui/NavigationKeys.h"
 #include "ui/Skin.h"
@@ -324,17 +323,8 @@ void CallLogPage::SaveNumberToContact(ContactRecord* contact, int field)
         contact->SavePhoneNumber(field, number);
         return;
     }
-    SkinElement* pages = parent();
-    if (!pages)
-        return;
-    // The picker's first field stands for the SIM.
-    auto record = std::make_unique<ContactRecord>(field == 0 ? ContactKind::Sim : ContactKind::Store);
-    record->SetPhone(0, PhoneNumber::Strip(number));
-    auto panel = std::make_unique<ContainerPanel>(-1);
-    panel->SetRect({0, 0, pages->width(), pages->height()});
-    panel->PushPage(std::make_unique<ContactDetailsWindow>(ContactDetailsWindow::Mode::NewContact,
-                                                           std::move(record), -1));
-    pages->ShowPopup(std::move(panel), OwnerView::Hidden);
+    if (SkinElement* pages = parent())
+        ContactDetailsWindow::EditNewContact(*pages, field, std::move(number));
 }
 
 void CallLogPage::DeleteSelectedRow()

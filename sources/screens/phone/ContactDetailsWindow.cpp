@@ -3,6 +3,7 @@
 #include "app/Resources.h"
 #include "data/CallLogEntry.h"
 #include "data/ContactRecord.h"
+#include "data/PhoneNumber.h"
 #include "phone/Keys.h"
 #include "platform/gdi/text.h"
 #include "screens/phone/ScreenDrawing.h"
@@ -25,6 +26,17 @@ ContactDetailsWindow::ContactDetailsWindow(Mode mode, std::unique_ptr<ContactRec
 }
 
 ContactDetailsWindow::~ContactDetailsWindow() = default;
+
+void ContactDetailsWindow::EditNewContact(SkinElement& owner, int pickedField, std::u16string number)
+{
+    auto record = std::make_unique<ContactRecord>(pickedField == 0 ? ContactKind::Sim : ContactKind::Store);
+    if (!number.empty())
+        record->SetPhone(0, PhoneNumber::Strip(number));
+    auto panel = std::make_unique<ContainerPanel>(-1);
+    panel->SetRect({0, 0, owner.width(), owner.height()});
+    panel->PushPage(std::make_unique<ContactDetailsWindow>(Mode::NewContact, std::move(record), -1));
+    owner.ShowPopup(std::move(panel), OwnerView::Hidden);
+}
 
 std::u16string ContactDetailsWindow::Title() const
 {

@@ -28,6 +28,12 @@ public:
     ContactDetailsWindow(Mode mode, std::unique_ptr<ContactRecord> contact, int id);
     ~ContactDetailsWindow() override;
 
+    // A new contact to edit, of the SIM when the contact picker's first
+    // field was chosen (pickedField 0), else of the store, with the number's
+    // dialable characters as its first phone: a panel of its own over the
+    // owner shows it.
+    static void EditNewContact(SkinElement& owner, int pickedField, std::u16string number);
+
     Mode mode() const { return mode_; }
     View view() const { return view_; }
     ContactRecord* contact() const { return contact_; }

@@ -2,6 +2,7 @@
 
 #include "app/Resources.h"
 #include "phone/TapiLine.h"
+#include "phone/WavePlayer.h"
 #include "platform/kernel/ProcessState.h"
 #include "screens/ScreenHost.h"
 #include "screens/phone/DialPadScreen.h"
@@ -56,7 +57,9 @@ void DialKeyButton::Process()
         PressFlag::Pressed | PressFlag::FirstRepeat | PressFlag::Repeat | PressFlag::Released;
     std::u16string text = (flags & kActing) && !pad_.dialled() ? pad_.number() : std::u16string();
     bool changed = false;
-    if (flags & PressFlag::Pressed)
+    if (pad_.speedDialMode())
+        OnSpeedDialMode(flags);
+    else if (flags & PressFlag::Pressed)
         OnPressed(text, changed);
     else if (flags & PressFlag::FirstRepeat)
         OnLongPress(text, changed);
@@ -70,7 +73,7 @@ void DialKeyButton::Process()
         pad_.SetNumber(text);
     }
     // Typed in this pass: the DTMF digit follows the number on the screen.
-    if ((flags & PressFlag::Pressed) && Character() != 0)
+    if ((flags & PressFlag::Pressed) && Character() != 0 && !pad_.speedDialMode())
         PostDtmf();
 
     const InputQueue& input = InputQueue::Instance();
@@ -96,6 +99,14 @@ void DialKeyButton::OnPressed(std::u16string& text, bool& changed)
 
 void DialKeyButton::OnLongPress(std::u16string& text, bool& changed)
 {
+    if (digit_ != 0) {
+        OnDigitHeld(text);
+        return;
+    }
+    if (id() == Hash) {
+        OnHashHeld(text, changed);
+        return;
+    }
     char16_t replacement = 0;
     if (id() == 0)
         replacement = u'+';
@@ -126,9 +137,53 @@ void DialKeyButton::OnReleased(std::u16string& text, bool& changed)
             text.pop_back();
         changed = true;
         pad_.PlayKeyFeedback(id(), DialPadScreen::KeyPress::Short);
+    } else if (id() == AddContact) {
+        pad_.PlayKeyFeedback(id(), DialPadScreen::KeyPress::Short);
+        pad_.PickNumberTarget(text);
     } else if (id() == Call) {
         pad_.DialCurrent(DialPadScreen::Redraw::Yes);
     }
+}
+
+void DialKeyButton::OnDigitHeld(const std::u16string& text)
+{
+    // Only the digit just typed: held after other digits it only types.
+    if (text.size() != 1 || !pressTyped_)
+        return;
+    if (pad_.SelectSpeedDial(digit_)) {
+        SetPressState(PressEvent::Click);
+        pad_.PlayKeyFeedback(id(), DialPadScreen::KeyPress::Long);
+        pad_.DialCurrent(DialPadScreen::Redraw::Yes);
+    } else if (digit_ == 1) {
+        pad_.PlayKeyFeedback(id(), DialPadScreen::KeyPress::Long);
+        pad_.DialVoicemail();
+    }
+}
+
+void DialKeyButton::OnHashHeld(std::u16string& text, bool& changed)
+{
+    // At the field's end the press typed nothing: the last "#" is the
+    // user's.
+    if (!pressTyped_ || text.empty())
+        return;
+    text.pop_back();
+    SetPressState(PressEvent::Click);
+    WavePlayer::Stop();
+    if (text.empty())
+        pad_.SetNumber(text);
+    pad_.PickNumberTarget(text);
+    pad_.PlayKeyFeedback(id(), DialPadScreen::KeyPress::Long);
+    changed = !text.empty();
+}
+
+void DialKeyButton::OnSpeedDialMode(uint32_t flags)
+{
+    if (digit_ == 0)
+        return;
+    if (flags & PressFlag::Pressed)
+        pad_.ShowSpeedDialKey(digit_);
+    else if ((flags & PressFlag::Released) && !pad_.contact())
+        pad_.PickSpeedDialContact(digit_);
 }
 
 void DialKeyButton::PostDtmf() const
@@ -150,10 +205,19 @@ void DialKeyButton::Draw(Surface& surface, int x, int y)
     Skin* appSkin = skin();
     if (!appSkin)
         return;
-    const bool down = pressFlags() & (PressFlag::Pressed | PressFlag::Holding | PressFlag::Released);
+    const bool speedDial = pad_.speedDialMode();
+    bool down = pressFlags() & (PressFlag::Pressed | PressFlag::Holding | PressFlag::Released);
+    if (speedDial)
+        down = digit_ != 0 && (down || pad_.speedDialKey() == digit_);
     const int image = down && pressedImage_ >= 0 ? pressedImage_ : normalImage_;
     if (image < 0)
         return;
-    if (const BitmapImage* face = appSkin->GetImage(uint32_t(image), static_cast<SkinElement*>(this)))
+    const SkinElement* owner = this;
+    if (const BitmapImage* face = appSkin->GetImage(uint32_t(image), owner))
         face->Draw(surface, x, y, 0, 0, width(), height());
+    if (!speedDial || digit_ == 0)
+        return;
+    const int mark = pad_.speedDialSlot(digit_) ? SkinImageId::SpeedDialTaken : SkinImageId::SpeedDialFree;
+    if (const BitmapImage* corner = appSkin->GetImage(uint32_t(mark), owner))
+        corner->Draw(surface, x + width() - int(corner->width()), y);
 }

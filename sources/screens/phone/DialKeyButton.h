@@ -1,7 +1,10 @@
 // One of the fifteen keys of the dial pad. Its press cycle edits the dial
 // pad's number: a press types the key's character, holding 0 or "*" turns
 // that character into "+" or ",", delete removes one character on release or
-// the whole number once held, and the call key dials on release. During a
+// the whole number once held, and the call key dials on release. Holding a
+// digit on an empty field dials its speed dial (key 1 the voicemail when it
+// has none); holding "#" or releasing add-to-contact hands the number to a
+// contact. In speed-dial mode keys 1 to 9 show and take speed dials instead. During a
 // call shown with the in-call keypad, every typed character also goes out on
 // the line as a DTMF digit. The hardware keys of the dial characters press
 // the same keys (DialPadScreen::OnHardwareKey).
@@ -48,6 +51,13 @@ private:
     void OnLongPress(std::u16string& text, bool& changed);
     void OnRepeat(std::u16string& text, bool& changed);
     void OnReleased(std::u16string& text, bool& changed);
+    // Held on an empty field: the key's speed dial, or for key 1 the
+    // voicemail.
+    void OnDigitHeld(const std::u16string& text);
+    // Held "#": the number goes to a contact.
+    void OnHashHeld(std::u16string& text, bool& changed);
+    // Keys 1 to 9 show and take speed dials; the others do nothing.
+    void OnSpeedDialMode(uint32_t flags);
     void PostDtmf() const;
 
     DialPadScreen& pad_;

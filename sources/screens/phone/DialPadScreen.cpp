@@ -170,6 +170,11 @@ void DialPadScreen::SetNumber(const std::u16string& text)
 
 void DialPadScreen::ResetField()
 {
+    // Leaving the mode comes back here.
+    if (speedDialMode_) {
+        SetSpeedDialMode(false);
+        return;
+    }
     if (!dialled_) {
         number_.clear();
         inputSource_ = InputSource::None;
@@ -334,13 +339,10 @@ void DialPadScreen::SetSpeedDialKey(int key)
     Invalidate();
 }
 
-void DialPadScreen::OnSpeedDialPicked(ContactRecord*, int) {}
-
-void DialPadScreen::OnNumberTargetPicked(ContactRecord*, int) {}
-
 void DialPadScreen::OnTabChanged(bool)
 {
     ShowList(false);
+    SetSpeedDialMode(false);
 }
 
 void DialPadScreen::OnCallsReloaded()
@@ -376,15 +378,19 @@ void DialPadScreen::OnContactsReloaded()
     contact_ = nullptr;
     photoOf_ = nullptr;
     photo_.reset();
+    FillSpeedDialSlots();
     LookUpContact();
 }
 
 void DialPadScreen::OnContactDeleted(ContactRecord& contact)
 {
+    std::ranges::replace(speedDialSlots_, &contact, nullptr);
     if (photoOf_ == &contact)
         photoOf_ = nullptr;
-    if (contact_ != &contact)
+    if (contact_ != &contact) {
+        FollowContact(contact);
         return;
+    }
     contact_ = nullptr;
     phoneIndex_ = -1;
     LookUpContact();
@@ -530,7 +536,9 @@ void DialPadScreen::ProcessField()
     if (input.gesture() == Gesture::Press && inside) {
         fieldPressed_ = true;
     } else if (input.gesture() == Gesture::Release && fieldPressed_) {
-        if (inside)
+        if (inside && speedDialMode_)
+            ClearShownSpeedDial();
+        else if (inside)
             ShowList(!IsListShown());
         fieldPressed_ = false;
         Invalidate(&field);

@@ -6,6 +6,10 @@
 // rests for a moment after a call was placed. The same page is the keypad
 // during a call, when the typed digits go out on the line.
 //
+// Keys 1 to 9 carry speed dials, one contact each: held on an empty field
+// they dial it, and in speed-dial mode they show and take them. The number
+// shown can go to a contact, the clipboard, an SMS or an appointment.
+//
 // The keys take their images and places from the skin: the screen's
 // orientation and the display's 3:5 shape choose the images, and the field
 // sits right above the keys, tall when there is room for it.
@@ -101,15 +105,48 @@ public:
     // press cycle of its on-screen key.
     void OnHardwareKey(int keyIndex, KeyEvent event);
 
-    // The key (2 to 9) waiting for a speed-dial contact; 0 for none.
+    // In speed-dial mode keys 1 to 9 show the contact that holds them and,
+    // when none does, let the user pick one; nothing is typed. Leaving the
+    // mode resets the field.
+    bool speedDialMode() const { return speedDialMode_; }
+    void SetSpeedDialMode(bool on);
+    // The key (1 to 9) chosen in speed-dial mode; 0 for none.
     int speedDialKey() const { return speedDialKey_; }
     void SetSpeedDialKey(int key);
+    // The contact that holds a key's speed dial; null for a free key.
+    ContactRecord* speedDialSlot(int key) const;
+    // Speed-dial mode: a press shows the key's contact, a release on a free
+    // key opens the picker for it.
+    void ShowSpeedDialKey(int key);
+    void PickSpeedDialContact(int key);
+    // A held digit key on an empty field: the contact on its key shows and
+    // the caller dials it; false when the key is free.
+    bool SelectSpeedDial(int key);
+    // Dials the voicemail number and leaves it in the field.
+    void DialVoicemail();
+    // Opens the picker of the contact that is to take the typed number, or
+    // with nothing typed the shown call's; nothing while a contact shows.
+    void PickNumberTarget(const std::u16string& typed);
     // The pickers' answers: the contact for the pending speed-dial key, and
-    // the contact that is to take the number.
+    // the contact that is to take the number (null for a new one, of the SIM
+    // when the picker's first field was chosen).
     void OnSpeedDialPicked(ContactRecord* contact, int field);
     void OnNumberTargetPicked(ContactRecord* contact, int field);
 
-    // The list hides as the tab changes; the number stays.
+    // The main menu's commands on the dial target.
+    bool HasNumber() const;
+    // The clipboard holds a dialable character.
+    bool CanPaste() const;
+    void CopyNumber();
+    // Appends the clipboard's dialable characters, as far as the field holds.
+    void PasteNumber();
+    void OpenSmsTemplates();
+    // Makes an appointment in the calendar with the dial target's name and
+    // number; the editor it opens on another thread gets a moment first.
+    void CreateAppointment();
+
+    // The list hides and speed-dial mode ends as the tab changes; the number
+    // stays.
     void OnTabChanged(bool visible) override;
 
     // The field holds on to the call and contact it shows only while they
@@ -118,6 +155,10 @@ public:
     void OnCallAdded(const CallLogEntry& entry) override;
     void OnCallDeleted(const CallLogEntry& entry) override;
     void OnContactsReloaded() override;
+    void OnContactAdded(ContactRecord& contact) override;
+    // Besides the field, the contact keeps only the speed-dial keys no
+    // other contact holds.
+    void OnContactChanged(ContactRecord& contact) override;
     void OnContactDeleted(ContactRecord& contact) override;
 
     // Shown: the keys' letters are read again and the contact's photo
@@ -148,6 +189,17 @@ private:
     void ProcessCallKeyLock();
     void DrawTypedNumber(Surface& surface, const RECT& field);
     void DrawContactLines(Surface& surface, const RECT& field);
+    // The clear key at the field's right end in speed-dial mode; its width,
+    // 0 when it does not show.
+    int DrawSpeedDialClear(Surface& surface, const RECT& field);
+    // A release on the field in speed-dial mode takes the key from the
+    // shown contact.
+    void ClearShownSpeedDial();
+    void FillSpeedDialSlots();
+    void KeepSpeedDialSlots(ContactRecord& contact);
+    // What a changed, added or (not shown) deleted contact means for the
+    // field.
+    void FollowContact(ContactRecord& contact);
 
     std::array<DialKeyButton*, 15> keys_{};
     DialMatchList* matchList_ = nullptr;
@@ -165,6 +217,8 @@ private:
     const ContactRecord* photoOf_ = nullptr;
     int phoneIndex_ = -1;
     InputSource inputSource_ = InputSource::None;
+    bool speedDialMode_ = false;
     int speedDialKey_ = 0;
+    std::array<ContactRecord*, 10> speedDialSlots_{};
     KeyForm keyForm_ = KeyForm::Portrait;
 };

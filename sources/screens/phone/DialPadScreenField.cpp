@@ -100,10 +100,13 @@ void DialPadScreen::DrawForeground(Surface& surface, int x, int y)
         // or the mark's room at the right end.
         if (const int mark = DrawListMark(surface, placed))
             placed.right += (placed.bottom - placed.top) / 4 - mark;
-        if (!contact_ && !callEntry_)
+        if (!contact_ && !callEntry_) {
             DrawTypedNumber(surface, placed);
-        else
-            DrawContactLines(surface, placed);
+        } else {
+            RECT lines = placed;
+            lines.right -= DrawSpeedDialClear(surface, placed);
+            DrawContactLines(surface, lines);
+        }
     } catch (...) {
         WriteLogWarning(u"AP: D FG");
         throw 0;

@@ -23,7 +23,6 @@
 #include "screens/phone/PhoneWindow.h"
 #include "screens/phone/ShowSettingsPages.h"
 #include "ui/BitmapImage.h"
-#include "ui/ContainerPanel.h"
 #include "ui/EditControlManager.h"
 #include "ui/IndexBar.h"
 #include "ui/InputQueue.h"
@@ -325,13 +324,7 @@ void MainPagesWindow::OnMessageOk(SkinElement* popup)
         } else if (currentTab_ == DialPad) {
             dialPad_->OnNumberTargetPicked(picked, field);
         } else if (currentTab_ == Contacts) {
-            // The first field stands for the SIM's row of the picker.
-            auto record = std::make_unique<ContactRecord>(field == 0 ? ContactKind::Sim : ContactKind::Store);
-            auto panel = std::make_unique<ContainerPanel>(-1);
-            panel->SetRect({0, 0, width(), height()});
-            panel->PushPage(std::make_unique<ContactDetailsWindow>(ContactDetailsWindow::Mode::NewContact,
-                                                                   std::move(record), -1));
-            ShowPopup(std::move(panel), OwnerView::Hidden);
+            ContactDetailsWindow::EditNewContact(*this, field, {});
         }
         break;
     case SpeedDialContact:

@@ -169,43 +169,6 @@ TEST_F(DialPadScreenTest, TheKeysTakeTheImagesOfTheScreensShape)
     }
 }
 
-// Calls put straight into the history, newest first, as the loading would.
-class DialPadCallsTest : public DialPadTest {
-protected:
-    const CallLogEntry* AddCall(std::u16string number, CallKind kind, uint64_t startSeconds)
-    {
-        auto entry = std::make_unique<CallLogEntry>();
-        entry->Number = std::move(number);
-        entry->Kind = kind;
-        const uint64_t ticks = startSeconds * 10000000ull + 130000000000000000ull;
-        entry->StartTime = {DWORD(ticks), DWORD(ticks >> 32)};
-        entry->EndTime = entry->StartTime;
-        return CallLogDatabase::AddCall(std::move(entry), CallLogDatabase::DuplicateCheck::Off);
-    }
-    ContactRecord* AddContact(int32_t id, std::u16string name, std::u16string mobile, std::u16string work)
-    {
-        auto record = std::make_unique<ContactRecord>();
-        record->id = id;
-        record->firstName = name;
-        record->fileAs = name;
-        record->SetPhone(0, mobile);
-        record->SetPhone(1, work);
-        return ContactsDatabase::AddToMap(std::move(record));
-    }
-    void TearDown() override
-    {
-        CloseScreen();
-        ContactsDatabase::ClearContacts();
-        DialPadTest::TearDown();
-    }
-    uint64_t CallsPlaced()
-    {
-        NetworkState network;
-        device().telephony().State(network);
-        return network.calls.size();
-    }
-};
-
 TEST_F(DialPadCallsTest, DeletingTheLastTypedDigitShowsTheNewestCallAgainAndTypingAfterADialStartsANewNumber)
 {
     AddCall(u"111", CallKind::Incoming, 100);

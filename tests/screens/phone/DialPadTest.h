@@ -7,11 +7,19 @@
 
 #include "MainPagesTest.h"
 
+#include "data/CallLogDatabase.h"
+#include "data/CallLogEntry.h"
+#include "data/ContactRecord.h"
+#include "data/ContactsDatabase.h"
 #include "phone/WavePlayer.h"
+#include "platform/device/TelephonyService.h"
+#include "screens/phone/ContactPickerDialog.h"
 #include "screens/phone/DialKeyButton.h"
 #include "screens/phone/DialPadScreen.h"
 
 #include <map>
+#include <memory>
+#include <string>
 
 namespace mainpages {
 
@@ -63,7 +71,7 @@ protected:
     void SetUp() override
     {
         MainPagesTest::SetUp();
-        WriteUtf16File(u"\\lang\\1033.lng", u"||154|Unknown number||\n||703|Dial||\n");
+        WriteUtf16File(u"\\lang\\1033.lng", u"||154|Unknown number||\n||570|Speed dial||\n||703|Dial||\n");
         ASSERT_TRUE(LoadLanguageFile(u"\\lang\\1033.lng"));
         OpenScreen(240, 320, kHeaderHeight, DialPadImageSizes());
         pages_->ShowPage(MainPagesWindow::DialPad);
@@ -90,6 +98,52 @@ protected:
             Pass();
     }
     void LetGo(int id) { Release(KeyPoint(id)); }
+};
+
+// Calls put straight into the history, newest first, as the loading would,
+// and contacts straight into the map.
+class DialPadCallsTest : public DialPadTest {
+protected:
+    const CallLogEntry* AddCall(std::u16string number, CallKind kind, uint64_t startSeconds)
+    {
+        auto entry = std::make_unique<CallLogEntry>();
+        entry->Number = std::move(number);
+        entry->Kind = kind;
+        const uint64_t ticks = startSeconds * 10000000ull + 130000000000000000ull;
+        entry->StartTime = {DWORD(ticks), DWORD(ticks >> 32)};
+        entry->EndTime = entry->StartTime;
+        return CallLogDatabase::AddCall(std::move(entry), CallLogDatabase::DuplicateCheck::Off);
+    }
+    ContactRecord* AddContact(int32_t id, std::u16string name, std::u16string mobile, std::u16string work)
+    {
+        auto record = std::make_unique<ContactRecord>();
+        record->id = id;
+        record->firstName = name;
+        record->fileAs = name;
+        record->SetPhone(0, mobile);
+        record->SetPhone(1, work);
+        return ContactsDatabase::AddToMap(std::move(record));
+    }
+    void TearDown() override
+    {
+        CloseScreen();
+        ContactsDatabase::ClearContacts();
+        DialPadTest::TearDown();
+    }
+    // Passes until the pages show a contact picker; null when none came
+    // within ms.
+    const ContactPickerDialog* AwaitPicker(uint32_t ms)
+    {
+        for (uint32_t waited = 0; waited < ms && !pages_->popup(); waited += kPassMs)
+            Pass();
+        return dynamic_cast<const ContactPickerDialog*>(pages_->popup());
+    }
+    uint64_t CallsPlaced()
+    {
+        platform::NetworkState network;
+        device().telephony().State(network);
+        return network.calls.size();
+    }
 };
 
 } // namespace mainpages

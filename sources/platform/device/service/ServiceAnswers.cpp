@@ -31,6 +31,16 @@ DWORD Modify(SharedObjectTable& table, DWORD caller, uint32_t object, DWORD func
 
 } // namespace
 
+void AnswerClipboardCalls(CallTable& calls, ClipboardService& clipboard)
+{
+    calls.On<clipboard_calls::Open>(&clipboard, &ClipboardService::Open);
+    calls.On<clipboard_calls::Close>(&clipboard, &ClipboardService::Close);
+    calls.On<clipboard_calls::Empty>(&clipboard, &ClipboardService::Empty);
+    calls.On<clipboard_calls::Set>(&clipboard, &ClipboardService::Set);
+    calls.On<clipboard_calls::Get>(&clipboard, &ClipboardService::Get);
+    calls.On<clipboard_calls::Has>(&clipboard, &ClipboardService::Has);
+}
+
 void AnswerHotKeyCalls(CallTable& calls, HotKeyService& hotKeys)
 {
     calls.On<hot_key_calls::Register>(&hotKeys, &HotKeyService::Register);

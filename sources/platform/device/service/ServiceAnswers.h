@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/device/service/SharedObjectTable.h"
+#include "platform/device/wire/ClipboardWire.h"
 #include "platform/device/wire/HotKeyWire.h"
 #include "platform/device/wire/NotificationWire.h"
 #include "platform/device/wire/ObjectWire.h"
@@ -15,6 +16,7 @@
 
 namespace platform::wire {
 
+void AnswerClipboardCalls(CallTable& calls, ClipboardService& clipboard);
 void AnswerHotKeyCalls(CallTable& calls, HotKeyService& hotKeys);
 void AnswerNotificationCalls(CallTable& calls, NotificationService& notifications);
 void AnswerSoundCalls(CallTable& calls, SoundService& sounds);

@@ -29,6 +29,7 @@ WindowServer::WindowServer(std::shared_ptr<Clock> clock, PushTo push)
         return FitsWindow(rect) ? DWORD(ERROR_SUCCESS) : DWORD(ERROR_INVALID_PARAMETER);
     });
     wire::AnswerHotKeyCalls(calls_, hotKeys_);
+    wire::AnswerClipboardCalls(calls_, clipboard_);
     calls_.On<wire::tool_calls::Post>(this, &WindowServer::ToolPost);
     calls_.On<wire::tool_calls::Send>(this, &WindowServer::ToolSend);
     // Queued under the table's lock, so that a process takes the changes to
@@ -77,6 +78,7 @@ void WindowServer::Note(DWORD caller, wire::WireReader& note)
 void WindowServer::ProcessLeft(DWORD processId)
 {
     table_.RemoveProcessWindows(processId);
+    clipboard_.ProcessLeft(processId);
     std::vector<InFlight> unanswered;
     {
         std::lock_guard held(mutex_);

@@ -7,11 +7,12 @@
 // tool (devicectl) may list the windows and post or send to one, but makes
 // none; a tool's send waits for the answer, up to its time-out on the device
 // clock. The device's hot keys are kept here too, each dropped once its
-// window is gone. Each change to a window's facts is pushed to the window's
-// process, which keeps a copy of them.
+// window is gone, and its clipboard, which a process that leaves lets go. Each change to a window's facts is
+// pushed to the window's process, which keeps a copy of them.
 #pragma once
 
 #include "platform/device/Clock.h"
+#include "platform/device/local/LocalClipboard.h"
 #include "platform/device/local/LocalHotKeys.h"
 #include "platform/device/local/LocalWindowTable.h"
 #include "platform/device/service/ServerService.h"
@@ -86,6 +87,7 @@ private:
     LocalWindowTable table_;
     wire::CallTable calls_;
     LocalHotKeys hotKeys_{[this](HWND window) { return table_.Exists(window); }};
+    LocalClipboard clipboard_;
     std::mutex mutex_;
     std::map<uint64_t, InFlight> inFlight_;
     uint64_t nextToken_ = 1;

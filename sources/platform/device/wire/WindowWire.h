@@ -85,6 +85,13 @@ enum class WindowCall : uint8_t {
     UnregisterHotKey,
     FindHotKey,
     ListHotKeys,
+    // The device's clipboard (clipboard_calls in ClipboardWire).
+    OpenClipboard,
+    CloseClipboard,
+    EmptyClipboard,
+    SetClipboardData,
+    GetClipboardData,
+    HasClipboardFormat,
 };
 
 #undef TOLVAR_WINDOW_CALL_NUMBER
