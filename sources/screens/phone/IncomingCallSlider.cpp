@@ -194,7 +194,11 @@ void IncomingCallSlider::Complete()
             track_.ClearArrived();
         return;
     case Design::Pieces:
-        // A piece dragged all the way acts at once, before it is let go.
+        // A piece dragged all the way acts at once, before it is let go; one
+        // that only rests at an end, on a track too short to move along,
+        // answers nothing.
+        if (!track_.dragging() && !track_.arrived())
+            return;
         if (shown == ends.far)
             Report(&SlideListener::OnSlideAnswer);
         else if (shown == ends.start)

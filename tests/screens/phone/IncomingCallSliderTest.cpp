@@ -264,6 +264,17 @@ TEST_F(IncomingCallSliderTest, APieceDraggedAllTheWayReportsBeforeItIsLetGo)
     EXPECT_EQ(reports_.said.size(), 1u);
 }
 
+TEST_F(IncomingCallSliderTest, PiecesWithNoRoomToSlideAnswerNothingByThemselves)
+{
+    IncomingCallSlider& slider = Make(Design::Pieces);
+    // As wide as two thirds of a piece: both ends are the rest.
+    slider.SetRect({0, kTop, 2 * kPieceWidth / 3, kTop + kPieceHeight});
+    slider.Setup();
+    Settle();
+    EXPECT_TRUE(reports_.said.empty());
+    EXPECT_TRUE(slider.isActive());
+}
+
 TEST_F(IncomingCallSliderTest, AJumpOfAQuarterScreenBetweenPassesIsNotFollowed)
 {
     IncomingCallSlider& slider = Make(Design::Sideways);
