@@ -12,13 +12,6 @@ namespace {
 
 class TodayLayoutTest : public TodayItemTest {};
 
-// The 5-6-5 word of a pixel read back from a 32-bit section.
-uint16_t Read565(const uint32_t* pixels, int width, int x, int y)
-{
-    const uint32_t pixel = pixels[size_t(y) * size_t(width) + size_t(x)];
-    return pixel::Pack565((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
-}
-
 uint16_t ColourRef565(COLORREF colour)
 {
     return pixel::Pack565(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
@@ -162,21 +155,6 @@ TEST_F(TodayLayoutTest, TheBarShowsTheWatermarkAndFillerAndAnOpenPanelTheTintAnd
 
     const int width = 480;
     const int height = kBarHeight + 100;
-    BITMAPINFO info{};
-    info.bmiHeader = {.biSize = kBitmapInfoHeaderSize,
-                      .biWidth = width,
-                      .biHeight = -height,
-                      .biPlanes = 1,
-                      .biBitCount = 32,
-                      .biCompression = BI_RGB};
-    void* bits = nullptr;
-    const HDC dc = CreateCompatibleDC(0);
-    const HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, 0, 0);
-    ASSERT_NE(section, 0u);
-    const HGDIOBJ previous = SelectObject(dc, section);
-    item().Paint(dc);
-    const auto* pixels = static_cast<const uint32_t*>(bits);
-
     const uint16_t watermark = ColourRef565(kWatermark);
     const RECT& cell = item().elements()[1]->GetCell();
     struct Spot {
@@ -199,9 +177,7 @@ TEST_F(TodayLayoutTest, TheBarShowsTheWatermarkAndFillerAndAnOpenPanelTheTintAnd
     };
     for (const Spot& spot : spots) {
         SCOPED_TRACE(spot.name);
-        EXPECT_EQ(Read565(pixels, width, spot.x, spot.y), spot.expected);
+        EXPECT_EQ(PaintedPixel(width, height, {spot.x, spot.y}, [&](HDC dc) { item().Paint(dc); }),
+                  spot.expected);
     }
-    SelectObject(dc, previous);
-    DeleteObject(section);
-    DeleteDC(dc);
 }
