@@ -46,11 +46,17 @@ KeyNeeds::KeyNeeds(PhoneNumber::SearchMode mode, PhoneNumber::TypedAs typedAs, s
                 pairs |= PairBit(previous, at);
             previous = at;
         }
+        // The letters of a pause or a wait share a class across case, which
+        // a number compares exactly.
+        single = typed.size() == 1 && previous != DialableClass(u'p') && previous != DialableClass(u'w');
         return;
     }
     if (typedAs == PhoneNumber::TypedAs::Letters)
         return;
     filtered = true;
+    // A key's entry is one bit, so a text holds one of its characters (at a
+    // word start) exactly when its mask has that bit.
+    single = typed.size() == 1;
     // Each typed key must find a character of its entry, each in a row with
     // the next; at a word start, the first one starts a word.
     for (size_t at = 0; at < typed.size(); ++at) {
@@ -153,6 +159,7 @@ void ContactSearchTable::Rebuild(const ContactsDatabase::ContactMap& contacts)
         column.starts.push_back(0);
     }
     numbers_ = Numbers();
+    numbers_.leadsMatchLength = PhoneNumber::MatchLength();
     numbers_.dialableStarts.push_back(0);
     numbers_.countStarts.push_back(0);
     contacts_.reserve(contacts.size());
@@ -249,10 +256,27 @@ void ContactSearchTable::LayOut(size_t row, bool remove, ContactRecord* contact)
             }
         }
     }
-    const auto [first, had] =
+    uint16_t leads = 0;
+    size_t first = 0;
+    for (const uint32_t count : counts) {
+        // One typed digit matches from a number's first dialable character,
+        // or from where at least the match length of them remain.
+        const size_t remain = std::max<size_t>(1, numbers_.leadsMatchLength);
+        const size_t starts = count == 0 ? 0 : count > remain ? count - remain + 1 : 1;
+        for (size_t at = first; at < first + starts; ++at)
+            leads |= uint16_t(1u << KeyNeeds::DialableClass(dialable[at]));
+        first += count;
+    }
+    if (!contact)
+        numbers_.leads.erase(numbers_.leads.begin() + ptrdiff_t(row));
+    else if (remove)
+        numbers_.leads[row] = leads;
+    else
+        numbers_.leads.insert(numbers_.leads.begin() + ptrdiff_t(row), leads);
+    const auto [firstDialable, had] =
         SpliceStarts(numbers_.dialableStarts, row, remove, contact != nullptr, dialable.size());
-    numbers_.dialable.replace(first, had, dialable);
-    Replace(numbers_.positions, first, had, positions);
+    numbers_.dialable.replace(firstDialable, had, dialable);
+    Replace(numbers_.positions, firstDialable, had, positions);
     const auto [firstCount, hadCounts] =
         SpliceStarts(numbers_.countStarts, row, remove, contact != nullptr, counts.size());
     Replace(numbers_.counts, firstCount, hadCounts, counts);
@@ -312,28 +336,49 @@ void ContactSearchTable::FindInColumn(size_t key, PhoneNumber::SearchMode mode, 
     }
 }
 
+bool ContactSearchTable::PassesMasks(size_t row, size_t key, const KeyNeeds& needs) const
+{
+    if (needs.impossible)
+        return false;
+    if (!needs.filtered)
+        return true;
+    const MaskColumns& masks = columns_[key].masks;
+    uint16_t classes = masks.entries[row];
+    uint64_t pairs = masks.entryPairs[row];
+    if (needs.mode == PhoneNumber::SearchMode::Number) {
+        classes = masks.dialable[row];
+        pairs = masks.dialablePairs[row];
+    } else if (needs.mode == PhoneNumber::SearchMode::WordStart) {
+        classes = masks.wordStartEntries[row];
+    }
+    return (classes & needs.classes) == needs.classes && (pairs & needs.pairs) == needs.pairs;
+}
+
 std::optional<PhoneNumber::KeyMatch>
 ContactSearchTable::FindInRow(size_t row, size_t key, const KeyNeeds& needs, PhoneNumber::TypedAs typedAs,
                               std::u16string_view typed, size_t matchLength) const
 {
-    if (needs.impossible)
+    if (!PassesMasks(row, key, needs))
         return std::nullopt;
-    const MaskColumns& masks = columns_[key].masks;
-    if (needs.filtered) {
-        uint16_t classes = masks.entries[row];
-        uint64_t pairs = masks.entryPairs[row];
-        if (needs.mode == PhoneNumber::SearchMode::Number) {
-            classes = masks.dialable[row];
-            pairs = masks.dialablePairs[row];
-        } else if (needs.mode == PhoneNumber::SearchMode::WordStart) {
-            classes = masks.wordStartEntries[row];
-        }
-        if ((classes & needs.classes) != needs.classes || (pairs & needs.pairs) != needs.pairs)
-            return std::nullopt;
-    }
     if (key == kPhonesKey && needs.mode == PhoneNumber::SearchMode::Number)
         return FindInPhones(row, typed, matchLength);
     return PhoneNumber::FindInKey(needs.mode, typedAs, this->key(row, key), typed);
+}
+
+bool ContactSearchTable::Matches(size_t row, size_t key, const KeyNeeds& needs, PhoneNumber::TypedAs typedAs,
+                                 std::u16string_view typed, size_t matchLength) const
+{
+    if (!needs.single)
+        return FindInRow(row, key, needs, typedAs, typed, matchLength).has_value();
+    if (!PassesMasks(row, key, needs))
+        return false;
+    if (needs.mode != PhoneNumber::SearchMode::Number)
+        return true;
+    // The leads answer only under the match length they were worked out
+    // with; another one (set since the table was laid out) reads the numbers.
+    if (key == kPhonesKey && matchLength == numbers_.leadsMatchLength)
+        return (numbers_.leads[row] & needs.classes) != 0;
+    return FindInRow(row, key, needs, typedAs, typed, matchLength).has_value();
 }
 
 std::optional<PhoneNumber::KeyMatch> ContactSearchTable::FindInPhones(size_t row, std::u16string_view typed,

@@ -40,6 +40,9 @@ struct KeyNeeds {
     bool filtered = false;
     // A typed character that no key can hold.
     bool impossible = false;
+    // One typed key or digit: the masks alone tell a match, a number's by
+    // the digits that can start one (see ContactSearchTable::Matches).
+    bool single = false;
     // What the key must hold: the classes (for a word start, the class of the
     // first typed key at a word start) and the pairs of classes in a row.
     uint16_t classes = 0;
@@ -91,6 +94,12 @@ public:
                                                    PhoneNumber::TypedAs typedAs, std::u16string_view typed,
                                                    size_t matchLength) const;
 
+    // Whether FindInRow would find a match, without working out where: for a
+    // single typed key the masks tell, which spares reading the texts when
+    // most contacts match.
+    bool Matches(size_t row, size_t key, const KeyNeeds& needs, PhoneNumber::TypedAs typedAs,
+                 std::u16string_view typed, size_t matchLength) const;
+
     // The rows, ascending (in map order), of the contacts with a phone whose
     // last kEndingLength characters are those of the number, which must have
     // as many.
@@ -131,16 +140,21 @@ private:
     };
 
     // The dialable characters of every row's phones key, where each stands
-    // in the key, and how many each number of the key has.
+    // in the key, and how many each number of the key has. Per row, the
+    // classes of the characters that can start a match of one typed digit
+    // under the match length they were worked out with.
     struct Numbers {
         std::u16string dialable;
         std::vector<uint32_t> positions;
         std::vector<uint32_t> dialableStarts;
         std::vector<uint32_t> counts;
         std::vector<uint32_t> countStarts;
+        std::vector<uint16_t> leads;
+        size_t leadsMatchLength = 0;
     };
 
     static Masks MasksOf(std::u16string_view text);
+    bool PassesMasks(size_t row, size_t key, const KeyNeeds& needs) const;
     static uint64_t Ending(std::u16string_view number);
     // Where the contact of the id stands, or would stand, in map order.
     size_t RowOf(int32_t id) const;

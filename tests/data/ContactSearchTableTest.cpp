@@ -6,6 +6,8 @@
 #include "ContactGenerator.h"
 #include "ContactSearchReference.h"
 
+#include "data/ContactSearchTable.h"
+
 #include <filesystem>
 #include <tuple>
 #include <vector>
@@ -165,6 +167,39 @@ TEST_F(ContactSearchTableTest, SearchesFollowAddsChangesAndRemovals)
     ContactsDatabase::Reset();
     EXPECT_EQ(ContactsDatabase::FindByNumber(u"+79161234567"), nullptr);
     EXPECT_TRUE(Collect(ContactsDatabase::SearchByKeys, u"2", TypedAs::Keys).empty());
+}
+
+// One typed key or digit is told from the masks and the numbers' leading
+// digits alone: that answer must be the search's, under the match length the
+// table was laid out with, under any other, and for contacts spliced in.
+TEST_F(ContactSearchTableTest, OneTypedCharacterIsAnsweredAsTheSearchAnswersIt)
+{
+    PhoneNumber::SetMatchLength(4);
+    Fill(300, 30);
+    // Laid out first, so that the changes below are spliced in.
+    ContactsDatabase::SearchTable();
+    ContactsDatabase::AddToMap(generator_.Contact(-1));
+    auto& changed = const_cast<ContactRecord&>(*ContactsDatabase::Contacts().at(-2));
+    changed.SetPhone(0, u"+44 (20) 7946-0958,,2#");
+    changed.SetPhone(1, u"5");
+    changed.RebuildSearchKeys();
+    const ContactSearchTable& table = ContactsDatabase::SearchTable();
+    for (const DWORD matchLength : {4u, 0u, 1u, 9u}) {
+        PhoneNumber::SetMatchLength(matchLength);
+        for (const char16_t unit : std::u16string_view(u"0123456789+*#pPwW,j")) {
+            const std::u16string typed(1, unit);
+            for (const KeySearch& field : kAllFields) {
+                const KeyNeeds needs(field.mode, TypedAs::Keys, typed);
+                for (size_t row = 0; row < table.size(); ++row) {
+                    ASSERT_EQ(
+                        table.Matches(row, field.key, needs, TypedAs::Keys, typed, matchLength),
+                        table.FindInRow(row, field.key, needs, TypedAs::Keys, typed, matchLength).has_value())
+                        << "match length " << matchLength << ", typed " << platform::ToUtf8(typed) << ", key "
+                        << field.key << ", contact " << table.contact(row).id;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(ContactSearchTableTest, NamesWithAccentedLettersAreFoundByTheirKeys)

@@ -84,10 +84,15 @@ bool DialMatchList::Rebuild(const ContactRecord* selectContact, const CallLogEnt
             hintWords_.insert(typed);
     }
 
+    matchCount_ =
+        uint32_t(std::accumulate(sections_.begin(), sections_.end(), size_t(0),
+                                 [](size_t sum, const auto& section) { return sum + section.size(); }));
     const int rowHeight = ImageHeight(SkinImageId::ListRow);
     const int headerHeight = ImageHeight(SkinImageId::GroupHeader);
     std::vector<ListItem> items;
+    items.reserve(matchCount_ + kSectionCount);
     entries_.clear();
+    entries_.reserve(matchCount_ + kSectionCount);
     int selectIndex = -1;
     for (const SearchField& entry : settings.GetT9SearchFields()) {
         const DialMatchField* field = DialMatchFieldOf(entry.id);
@@ -106,9 +111,6 @@ bool DialMatchList::Rebuild(const ContactRecord* selectContact, const CallLogEnt
             entries_.push_back({.section = field->section, .contact = contact});
         }
     }
-    matchCount_ =
-        uint32_t(std::accumulate(sections_.begin(), sections_.end(), size_t(0),
-                                 [](size_t sum, const auto& section) { return sum + section.size(); }));
     const bool reset = selectIndex == -1 && !pad_.IsListShown();
     SetItems(std::move(items), reset ? OffsetReset::Reset : OffsetReset::Keep, HeaderReserve::On);
     if (selectIndex != -1)

@@ -7,6 +7,8 @@
 #include "data/ContactsDatabase.h"
 #include "screens/phone/DialMatchSections.h"
 
+#include <algorithm>
+
 void DialMatchList::MatchContacts(std::u16string_view typed, std::vector<Match>& matches,
                                   std::set<std::u16string>& hintWords)
 {
@@ -50,21 +52,34 @@ void DialMatchList::Walk(std::u16string_view typed, const std::vector<Match>* wi
         if (entry.enabled && field)
             steps.push_back({field, KeyNeeds(field->mode, PhoneNumber::TypedAs::Keys, typed)});
     }
+    // The words as the keys hold them that already went into the hint: most
+    // rows repeat one of a few, and need not be upper-cased again.
+    std::vector<std::u16string_view> wordsSeen;
     const auto search = [&](uint32_t row, uint32_t candidates) {
         uint32_t found = 0;
         for (const Step& step : steps) {
             if (!(candidates & step.field->id))
                 continue;
+            // Only a hint word needs to know where the keys matched.
+            if (step.field->id == kDialPhonesFieldId || hintWords.size() >= limit) {
+                if (table.Matches(row, step.field->key, step.needs, PhoneNumber::TypedAs::Keys, typed,
+                                  matchLength))
+                    found |= step.field->id;
+                continue;
+            }
             const std::optional<PhoneNumber::KeyMatch> match = table.FindInRow(
                 row, step.field->key, step.needs, PhoneNumber::TypedAs::Keys, typed, matchLength);
             if (!match)
                 continue;
             found |= step.field->id;
-            if (step.field->id != kDialPhonesFieldId && hintWords.size() < limit) {
-                std::u16string word(table.key(row, step.field->key).substr(match->start, typed.size()));
-                StringToUpper(word);
-                hintWords.insert(std::move(word));
-            }
+            const std::u16string_view seen =
+                table.key(row, step.field->key).substr(match->start, typed.size());
+            if (std::ranges::find(wordsSeen, seen) != wordsSeen.end())
+                continue;
+            wordsSeen.push_back(seen);
+            std::u16string word(seen);
+            StringToUpper(word);
+            hintWords.insert(std::move(word));
         }
         if (found)
             matches.push_back({&table.contact(row), found, row});
