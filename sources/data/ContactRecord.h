@@ -48,8 +48,10 @@ class ContactRecord {
 public:
     explicit ContactRecord(ContactKind kind = ContactKind::Store);
 
-    // A SIM phone-book entry keeps its whole name in lastName.
-    bool IsSim() const { return id > 0; }
+    // The SIM's contacts have the ids from this one up, the store's the
+    // others. A SIM phone-book entry keeps its whole name in lastName.
+    static constexpr int32_t kFirstSimId = 1;
+    bool IsSim() const { return id >= kFirstSimId; }
 
     // The photo's path in the contacts' images folder; empty when the contact
     // has no photo of its own.

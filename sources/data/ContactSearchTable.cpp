@@ -91,8 +91,10 @@ ContactSearchTable::Masks ContactSearchTable::MasksOf(std::u16string_view text)
         masks.entries |= entries;
         masks.entryPairs |= EntryPairs(previousEntries, entries);
         previousEntries = entries;
-        if ((at == 0 || IsWordSeparator(text[at - 1])) && !IsWordSeparator(unit))
+        if ((at == 0 || IsWordSeparator(text[at - 1])) && !IsWordSeparator(unit)) {
             masks.wordStartEntries |= entries;
+            masks.wordStartUnits |= KeyNeeds::UnitBit(unit);
+        }
         // A number search follows the dialable characters of one number,
         // past its separators but not into the next number.
         const int dialable = KeyNeeds::DialableClass(unit);
@@ -298,6 +300,7 @@ void ContactSearchTable::MaskColumns::Insert(size_t row, const Masks& masks)
     const auto at = ptrdiff_t(row);
     entries.insert(entries.begin() + at, masks.entries);
     wordStartEntries.insert(wordStartEntries.begin() + at, masks.wordStartEntries);
+    wordStartUnits.insert(wordStartUnits.begin() + at, masks.wordStartUnits);
     dialable.insert(dialable.begin() + at, masks.dialable);
     entryPairs.insert(entryPairs.begin() + at, masks.entryPairs);
     dialablePairs.insert(dialablePairs.begin() + at, masks.dialablePairs);
@@ -307,6 +310,7 @@ void ContactSearchTable::MaskColumns::Set(size_t row, const Masks& masks)
 {
     entries[row] = masks.entries;
     wordStartEntries[row] = masks.wordStartEntries;
+    wordStartUnits[row] = masks.wordStartUnits;
     dialable[row] = masks.dialable;
     entryPairs[row] = masks.entryPairs;
     dialablePairs[row] = masks.dialablePairs;
@@ -317,6 +321,7 @@ void ContactSearchTable::MaskColumns::Erase(size_t row)
     const auto at = ptrdiff_t(row);
     entries.erase(entries.begin() + at);
     wordStartEntries.erase(wordStartEntries.begin() + at);
+    wordStartUnits.erase(wordStartUnits.begin() + at);
     dialable.erase(dialable.begin() + at);
     entryPairs.erase(entryPairs.begin() + at);
     dialablePairs.erase(dialablePairs.begin() + at);

@@ -34,6 +34,8 @@ struct KeyNeeds {
     // The mask bit of two classes (entries or dialable classes) that follow
     // each other.
     static uint64_t PairBit(int first, int second) { return uint64_t(1) << ((first * 17 + second) & 63); }
+    // The mask bit of a character itself, shared by every 64th.
+    static uint64_t UnitBit(char16_t unit) { return uint64_t(1) << (unit & 63); }
 
     PhoneNumber::SearchMode mode;
     // Typed letters are compared as they are: the masks know nothing of them.
@@ -70,6 +72,8 @@ public:
     void Erase(int32_t id);
 
     size_t size() const { return contacts_.size(); }
+    // The SIM's contacts stand last, from this row on.
+    size_t FirstSimRow() const { return RowOf(ContactRecord::kFirstSimId); }
     ContactRecord& contact(size_t row) const { return *contacts_[row]; }
     std::u16string_view key(size_t row, size_t key) const
     {
@@ -99,6 +103,10 @@ public:
     // most contacts match.
     bool Matches(size_t row, size_t key, const KeyNeeds& needs, PhoneNumber::TypedAs typedAs,
                  std::u16string_view typed, size_t matchLength) const;
+    // The KeyNeeds::UnitBit of every character of the row's key that starts
+    // a word: a key whose characters have none of a set of bits starts no
+    // word with any of them.
+    uint64_t WordStartUnits(size_t row, size_t key) const { return columns_[key].masks.wordStartUnits[row]; }
 
     // The rows, ascending (in map order), of the contacts with a phone whose
     // last kEndingLength characters are those of the number, which must have
@@ -113,6 +121,7 @@ private:
     struct Masks {
         uint16_t entries = 0;
         uint16_t wordStartEntries = 0;
+        uint64_t wordStartUnits = 0;
         uint16_t dialable = 0;
         uint64_t entryPairs = 0;
         uint64_t dialablePairs = 0;
@@ -123,6 +132,7 @@ private:
     struct MaskColumns {
         std::vector<uint16_t> entries;
         std::vector<uint16_t> wordStartEntries;
+        std::vector<uint64_t> wordStartUnits;
         std::vector<uint16_t> dialable;
         std::vector<uint64_t> entryPairs;
         std::vector<uint64_t> dialablePairs;

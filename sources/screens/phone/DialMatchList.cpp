@@ -4,6 +4,7 @@
 #include "app/LanguageTable.h"
 #include "app/Resources.h"
 #include "app/TextHelpers.h"
+#include "data/ContactSearchTable.h"
 #include "data/ContactsDatabase.h"
 #include "data/ContactsListener.h"
 #include "screens/phone/DialMatchSections.h"
@@ -14,6 +15,7 @@
 #include "ui/TextDrawing.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -68,12 +70,15 @@ bool DialMatchList::Rebuild(const ContactRecord* selectContact, const CallLogEnt
         kept_.clear();
     } else {
         MatchContacts(typed, matches_, hintWords_);
-        const bool simShown = settings.GetFlag(kFlagSimContacts);
+        // Told by the rows, which spares reading each matched record.
+        const size_t firstHiddenRow = settings.GetFlag(kFlagSimContacts)
+                                          ? std::numeric_limits<size_t>::max()
+                                          : ContactsDatabase::SearchTable().FirstSimRow();
         bool numberMatched = false;
         for (const Match& match : matches_) {
             // A SIM contact's number still tells the hint that digits match.
             numberMatched |= (match.fields & kDialPhonesFieldId) != 0;
-            if (match.contact->IsSim() && !simShown)
+            if (match.row >= firstHiddenRow)
                 continue;
             for (const DialMatchField& field : kDialMatchFields) {
                 if (field.section > 0 && (match.fields & field.id))

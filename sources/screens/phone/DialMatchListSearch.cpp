@@ -5,9 +5,11 @@
 #include "app/TextHelpers.h"
 #include "data/ContactSearchTable.h"
 #include "data/ContactsDatabase.h"
+#include "data/KeyLetters.h"
 #include "screens/phone/DialMatchSections.h"
 
 #include <algorithm>
+#include <bit>
 
 void DialMatchList::MatchContacts(std::u16string_view typed, std::vector<Match>& matches,
                                   std::set<std::u16string>& hintWords)
@@ -55,13 +57,34 @@ void DialMatchList::Walk(std::u16string_view typed, const std::vector<Match>* wi
     // The words as the keys hold them that already went into the hint: most
     // rows repeat one of a few, and need not be upper-cased again.
     std::vector<std::u16string_view> wordsSeen;
+    // One typed key's hint words are the upper-case forms of the characters
+    // of its entry. A row that starts no word with a character whose form is
+    // not a hint word yet cannot add one, and needs only to be matched.
+    const bool oneKey = typed.size() == 1;
+    uint64_t newWordUnits = ~uint64_t(0);
+    const auto findNewWordUnits = [&] {
+        if (!oneKey)
+            return;
+        newWordUnits = 0;
+        const KeyLetters& letters = KeyLetters::Program();
+        for (const char16_t unit :
+             letters.entries()[size_t(std::countr_zero(KeyLetters::EntryBit(typed[0])))]) {
+            std::u16string word(1, unit);
+            StringToUpper(word);
+            if (!hintWords.contains(word))
+                newWordUnits |= KeyNeeds::UnitBit(unit);
+        }
+    };
+    findNewWordUnits();
     const auto search = [&](uint32_t row, uint32_t candidates) {
         uint32_t found = 0;
         for (const Step& step : steps) {
             if (!(candidates & step.field->id))
                 continue;
             // Only a hint word needs to know where the keys matched.
-            if (step.field->id == kDialPhonesFieldId || hintWords.size() >= limit) {
+            const bool noNewWord = oneKey && step.field->mode == PhoneNumber::SearchMode::WordStart &&
+                                   !(table.WordStartUnits(row, step.field->key) & newWordUnits);
+            if (step.field->id == kDialPhonesFieldId || hintWords.size() >= limit || noNewWord) {
                 if (table.Matches(row, step.field->key, step.needs, PhoneNumber::TypedAs::Keys, typed,
                                   matchLength))
                     found |= step.field->id;
@@ -80,6 +103,7 @@ void DialMatchList::Walk(std::u16string_view typed, const std::vector<Match>* wi
             std::u16string word(seen);
             StringToUpper(word);
             hintWords.insert(std::move(word));
+            findNewWordUnits();
         }
         if (found)
             matches.push_back({&table.contact(row), found, row});

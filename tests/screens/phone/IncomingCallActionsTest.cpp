@@ -32,8 +32,9 @@ TEST_F(IncomingCallActionsTest, AnswerGoesThroughThePhoneApplicationOrElseTheTal
         view.Answer();
         EXPECT_FALSE(StopEventSet()) << "a second action does nothing";
         EXPECT_FALSE(view.rejected());
-        if (application)
+        if (application) {
             EXPECT_EQ(phoneApp->Heard(), Words{});
+        }
         EXPECT_EQ(KeysSent(), Words{});
         EXPECT_EQ(host_.turnOffStops, 0);
         view.Deinit();

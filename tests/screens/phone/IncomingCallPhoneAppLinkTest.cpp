@@ -110,8 +110,9 @@ TEST_F(IncomingCallPhoneAppLinkTest, TheApplicationAnswersAndDeclinesForTheViewA
         EXPECT_TRUE(AwaitPhoneApp([&] { return CallState() == c.state; }));
         EXPECT_TRUE(AwaitPhoneApp([&] { return RingStopped(); }));
         EXPECT_EQ(HandsfreeAudio::IsSpeakerOn(), c.speaker);
-        if (c.state == LINECALLSTATE_CONNECTED)
+        if (c.state == LINECALLSTATE_CONNECTED) {
             ASSERT_EQ(Devicectl({"call", "hangup"}).first, 0);
+        }
         ASSERT_TRUE(AwaitCondition([] {
             const TapiLine::CallListLock held;
             CallList& list = CallList::Instance();
