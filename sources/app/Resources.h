@@ -14,6 +14,7 @@
 // Language strings.
 #define TOLVAR_LANGUAGE_STRINGS(X)                                                                           \
     X(KeyLettersFirst, 1, 12, "characters of the phone keys 0 to 9, * and # for the keypad-letter search")   \
+    X(CallNoteLabels, 20, 5, "labels of a call note's lines: name, company, number, time, note")             \
     X(DialogOk, 70, 1, "button of a message dialog that only tells something")                               \
     X(DialogCancel, 71, 1, "right button of a message dialog that asks to delete or save")                   \
     X(DialogYes, 72, 1, "left button of a message dialog that asks a question")                              \
@@ -77,6 +78,11 @@
     X(VolumeSegments, 11, 1,                                                                                 \
       "segment of the volume bar in three cells as wide as the top cap: empty, the one above the level, "    \
       "filled")                                                                                              \
+    X(CallVolumePieces, 12, 3,                                                                               \
+      "in-call volume slider: the right end, whose width also places the left end and whose height is "      \
+      "every piece's; the left end; a step in three frames stacked, each as high as the right end: above "   \
+      "the level, at it, below it")                                                                          \
+    X(CallVolumeInactivePieces, 15, 3, "the in-call volume slider's three pieces while it is switched off")  \
     X(CallerBackdrop, 18, 1,                                                                                 \
       "optional: picture behind every caller of the in-call screen, in place of the categories' pictures")   \
     X(IncomingStatus, 69, 1,                                                                                 \

@@ -4,16 +4,30 @@
 #include "ui/AppSkin.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
 class VolumeBarArtworkTest : public SkinTest {
 protected:
-    void InstallDefaultSkins() const
+    // Runs check on the default skin of each screen size the artwork is
+    // drawn for.
+    void ForEachDefaultSkin(const std::function<void(const AppSkin&)>& check)
     {
         const std::filesystem::path built = TOLVAR_DEVICE_FILES "/Program Files/Tolvar/skins";
         for (const auto& entry : std::filesystem::directory_iterator(built))
             std::filesystem::copy_file(entry.path(), Host(kSkins) / entry.path().filename());
+        const struct {
+            int width;
+            int height;
+        } screens[] = {{.width = 480, .height = 800}, {.width = 240, .height = 320}};
+        for (const auto& screen : screens) {
+            SCOPED_TRACE(testing::Message() << screen.width << " x " << screen.height);
+            SetScreen(screen.width, screen.height);
+            AppSkin skin;
+            ASSERT_TRUE(Load(skin, u""));
+            check(skin);
+        }
     }
 };
 
@@ -21,22 +35,34 @@ protected:
 // artwork scaled for a smaller screen must keep the cells whole.
 TEST_F(VolumeBarArtworkTest, DefaultSkinsCutTheSegmentStripIntoThreeCapWideCells)
 {
-    InstallDefaultSkins();
-    const struct {
-        int width;
-        int height;
-    } screens[] = {{.width = 480, .height = 800}, {.width = 240, .height = 320}};
-    for (const auto& screen : screens) {
-        SCOPED_TRACE(testing::Message() << screen.width << " x " << screen.height);
-        SetScreen(screen.width, screen.height);
-        AppSkin skin;
-        ASSERT_TRUE(Load(skin, u""));
+    ForEachDefaultSkin([](const AppSkin& skin) {
         const uint32_t capWidth = skin.GetImageWidth(SkinImageId::VolumeTopCap);
         EXPECT_GT(capWidth, 0u);
         EXPECT_EQ(skin.GetImageWidth(SkinImageId::VolumeBottomCap), capWidth);
         EXPECT_EQ(skin.GetImageWidth(SkinImageId::VolumeSegments), 3 * capWidth);
         EXPECT_GT(skin.GetImageHeight(SkinImageId::VolumeSegments), 0u);
-    }
+    });
+}
+
+// The in-call slider places its left end by the right end's width and cuts
+// its steps into frames of the right end's height.
+TEST_F(VolumeBarArtworkTest, DefaultSkinsMakeTheSlidersEndsAlikeAndItsStepsThreeFramesHigh)
+{
+    ForEachDefaultSkin([](const AppSkin& skin) {
+        for (const int look : {SkinImageId::CallVolumePieces, SkinImageId::CallVolumeInactivePieces}) {
+            SCOPED_TRACE(look);
+            const uint32_t right = uint32_t(look);
+            const uint32_t height = skin.GetImageHeight(right);
+            EXPECT_GT(skin.GetImageWidth(right), 0u);
+            EXPECT_GT(height, 0u);
+            EXPECT_EQ(skin.GetImageWidth(right + 1), skin.GetImageWidth(right));
+            EXPECT_EQ(skin.GetImageHeight(right + 1), height);
+            EXPECT_GT(skin.GetImageWidth(right + 2), 0u);
+            EXPECT_EQ(skin.GetImageHeight(right + 2), 3 * height);
+        }
+        EXPECT_EQ(skin.GetImageWidth(SkinImageId::CallVolumeInactivePieces + 2),
+                  skin.GetImageWidth(SkinImageId::CallVolumePieces + 2));
+    });
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // reg dump [ROOT\KEY] | reg set ROOT\KEY NAME sz|dword|binary VALUE (binary as hex digits)
+// | reg del ROOT\KEY [NAME] (a value, or the key with everything below it)
 // A dump names on its standard error every damaged store the device has kept
 // aside, since the registry it shows may lack what only those copies hold.
 #include "DeviceTool.h"
@@ -125,6 +126,22 @@ int SetValue(platform::RegistryService& registry, const Arguments& arguments)
     return 0;
 }
 
+int DeleteEntry(platform::RegistryService& registry, const Arguments& arguments)
+{
+    platform::RegistryKey root;
+    std::u16string below;
+    if (arguments.empty() || arguments.size() > 2 || !SplitRootPath(arguments[0], root, below) ||
+        below.empty())
+        return 2;
+    if (arguments.size() == 1)
+        return registry.DeleteKey(root, below) == ERROR_SUCCESS ? 0 : 1;
+    platform::RegistryKey key;
+    if (registry.OpenKey(root, below, key) != ERROR_SUCCESS ||
+        registry.DeleteValue(key, platform::ToUtf16(arguments[1])) != ERROR_SUCCESS)
+        return 1;
+    return 0;
+}
+
 void NoteDamagedStores(const std::filesystem::path& root)
 {
     const platform::RegistryFile store(root / platform::Device::kStateFolderName /
@@ -145,5 +162,7 @@ int RegistryCommand(DeviceTool& tool, const Arguments& arguments)
     }
     if (!arguments.empty() && arguments[0] == "set")
         return SetValue(registry, rest);
+    if (!arguments.empty() && arguments[0] == "del")
+        return DeleteEntry(registry, rest);
     return 2;
 }

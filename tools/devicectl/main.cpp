@@ -3,6 +3,7 @@
 //   reg set ROOT\KEY NAME sz TEXT  writes a text value
 //   reg set ROOT\KEY NAME dword N  writes a number
 //   reg set ROOT\KEY NAME binary HEX  writes bytes given as hex digits
+//   reg del ROOT\KEY [NAME]       deletes a value, or the key with everything below it
 //   clock                          shows the device's clock
 //   clock advance MS               moves a virtual clock forward
 //   clock set YYYY-MM-DDTHH:MM:SS  sets the device's time (UTC)
@@ -144,7 +145,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: devicectl --root FOLDER COMMAND\n"
-    "  reg dump [ROOT\\KEY] | reg set ROOT\\KEY NAME sz|dword|binary VALUE\n"
+    "  reg dump [ROOT\\KEY] | reg set ROOT\\KEY NAME sz|dword|binary VALUE | reg del ROOT\\KEY [NAME]\n"
     "  clock | clock advance MS | clock set YYYY-MM-DDTHH:MM:SS\n"
     "  ps | start PATH [ARGUMENTS...]\n"
     "  windows | hotkeys | post HWND MSG [WPARAM [LPARAM]]\n"

@@ -174,6 +174,24 @@ TEST_F(DevicectlTest, EveryCommandReadsItsNumbersWholeAndDecimalUnlessTheyStartW
     EXPECT_EQ(after.dwHighDateTime, time.dwHighDateTime) << "nor set";
 }
 
+TEST_F(DevicectlTest, DeletesARegistryValueOrAKeyWithEverythingBelowIt)
+{
+    const std::string key = "HKEY_LOCAL_MACHINE\\Software\\Notes";
+    ASSERT_EQ(Devicectl({"reg", "set", key, "FileDest", "sz", "\\Storage"}).first, 0);
+    ASSERT_EQ(Devicectl({"reg", "set", key, "Kept", "dword", "1"}).first, 0);
+    ASSERT_EQ(Devicectl({"reg", "set", key + "\\Below", "v", "dword", "2"}).first, 0);
+
+    EXPECT_EQ(Devicectl({"reg", "del", key, "FileDest"}).first, 0);
+    EXPECT_EQ(Devicectl({"reg", "dump", key}).second,
+              "[" + key + "]\n\"Kept\"=dword:1\n[" + key + "\\Below]\n\"v\"=dword:2\n");
+    EXPECT_EQ(Devicectl({"reg", "del", key, "FileDest"}).first, 1) << "a value that is not there";
+    EXPECT_EQ(Devicectl({"reg", "del", "HKEY_LOCAL_MACHINE"}).first, 2) << "a root stays";
+
+    EXPECT_EQ(Devicectl({"reg", "del", key}).first, 0);
+    EXPECT_EQ(Devicectl({"reg", "dump", key}).first, 1);
+    EXPECT_EQ(Devicectl({"reg", "del", key}).first, 1);
+}
+
 TEST_F(DevicectlTest, ListsNotificationsAndRaisesTheWakeUpEvent)
 {
     CE_NOTIFICATION_TRIGGER trigger{.dwSize = kCeNotificationTriggerSize,

@@ -22,6 +22,7 @@
 #include "screens/phone/ScreenDrawing.h"
 #include "ui/InputQueue.h"
 
+#include <functional>
 #include <set>
 #include <tuple>
 
@@ -31,17 +32,19 @@ inline std::tuple<int, int, int, int> Edges(const RECT& rect)
     return {rect.left, rect.top, rect.right, rect.bottom};
 }
 
-// The frame as the telephony sees it: the window that takes the keys.
+// The frame as the telephony sees it: the window that takes the keys, and
+// whether it shows a call.
 class KeyWindowHost : public PhoneHost {
 public:
-    explicit KeyWindowHost(HWND window) : window_(window) {}
+    explicit KeyWindowHost(HWND window, bool inCall = false) : window_(window), inCall_(inCall) {}
     HINSTANCE appInstance() const override { return 0; }
     HWND keyWindow() const override { return window_; }
-    bool callInProgress() const override { return false; }
-    bool inCallDisplay() const override { return false; }
+    bool callInProgress() const override { return inCall_; }
+    bool inCallDisplay() const override { return inCall_; }
 
 private:
     HWND window_;
+    bool inCall_;
 };
 
 inline LRESULT KeyWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -131,11 +134,13 @@ protected:
         UseSkin(options);
     }
 
-    // Writes a test skin whose page text is the ink colour and gives it to
-    // the elements.
-    void UseSkin(const TestSkinOptions& options)
+    // Writes a test skin whose page text is the ink colour, changed further
+    // by edit when given, and gives it to the elements.
+    void UseSkin(const TestSkinOptions& options, const std::function<void(SkinContent&)>& edit = {})
     {
         SkinContent content = MakeTestSkinContent(options);
+        if (edit)
+            edit(content);
         content.colors[SkinColorId::PageText] = {
             .red = kInk.red, .green = kInk.green, .blue = kInk.blue, .alpha = 255};
         SkinElement::SetSkin(nullptr);
