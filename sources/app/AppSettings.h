@@ -102,7 +102,9 @@ public:
     DWORD GetCallsLines() const { return callsLines_; }
     void SetCallsLines(DWORD value) { Assign(callsLines_, value); }
     DWORD GetAutolockTimerShort() const { return autolockTimerShort_; }
+    void SetAutolockTimerShort(DWORD value) { Assign(autolockTimerShort_, value); }
     DWORD GetAutolockTimerLong() const { return autolockTimerLong_; }
+    void SetAutolockTimerLong(DWORD value) { Assign(autolockTimerLong_, value); }
     DWORD GetAutohideTimer() const { return autohideTimer_; }
     DWORD GetMissedTurnOffDelay() const { return missedTurnOffDelay_; }
     const std::u16string& GetSmsFix() const { return smsFix_; }

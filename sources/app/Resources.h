@@ -60,6 +60,9 @@
       "names of the tab pages and labels of their tab items: favourites, call log, contacts, dial pad")      \
     X(TemplatesBack, 718, 1, "left soft key of the SMS templates window, which closes it")                   \
     X(TemplatesSend, 719, 1, "right soft key of the SMS templates window, which runs the selected row")      \
+    X(CallButtonLabelFirst, 790, 9,                                                                          \
+      "labels of the in-call buttons: audio, mute, hold, keypad, contacts, call note, swap, conference, "    \
+      "Bluetooth audio")                                                                                     \
     X(CallStateFirst, 800, 6,                                                                                \
       "states of a call in the in-call list: dialing, connected, on hold, conference, ended, busy")          \
     X(CallEnding, 806, 1, "state line of the in-call screen once the user has asked to end the call")        \
@@ -85,6 +88,22 @@
     X(CallVolumeInactivePieces, 15, 3, "the in-call volume slider's three pieces while it is switched off")  \
     X(CallerBackdrop, 18, 1,                                                                                 \
       "optional: picture behind every caller of the in-call screen, in place of the categories' pictures")   \
+    X(CallContactsButton, 19, 6, "in-call contacts button: normal, pressed, disabled; then in landscape")    \
+    X(CallBluetoothButton, 25, 4,                                                                            \
+      "in-call audio button while the Bluetooth audio is on: on, disabled; then in landscape")               \
+    X(CallHoldButton, 29, 6,                                                                                 \
+      "in-call hold button: normal, held (also pressed), disabled; then in landscape")                       \
+    X(CallMuteButton, 35, 6,                                                                                 \
+      "in-call mute button: normal, muted (also pressed), disabled; then in landscape")                      \
+    X(CallSwapButton, 41, 4,                                                                                 \
+      "in-call hold button that swaps the calls or sends a flash: normal, pressed; then in landscape")       \
+    X(CallKeypadButton, 45, 6, "in-call keypad button: normal, pressed, disabled; then in landscape")        \
+    X(CallConferenceButton, 51, 6,                                                                           \
+      "in-call conference button: normal, conference on (also pressed), disabled; then in landscape")        \
+    X(CallNoteButton, 57, 6, "in-call call note button: normal, pressed, disabled; then in landscape")       \
+    X(CallAudioButton, 63, 6,                                                                                \
+      "in-call audio button, whose height is the first row's: earpiece, speaker on (also pressed), "         \
+      "disabled; then in landscape, whose height is the row's")                                              \
     X(IncomingStatus, 69, 1,                                                                                 \
       "status icon of the incoming-call band: Bluetooth, video or both; a wide one halves into the two")     \
     X(IncomingSpeaker, 70, 2, "incoming-call answer on speaker button: normal, pressed")                     \
@@ -169,15 +188,20 @@
     X(MenuPopupToggleFirst, 303, 4, "toggle marks of a menu item: off, on, then their second form")          \
     X(MenuPopupBottom, 307, 1, "edge under a menu's items, whose height is the edge's")                      \
     X(MenuPopupSideStart, 308, 1, "edge at the left of a menu beside a bar at the side of the screen")       \
+    X(CallMenuBarBackground, 309, 1, "soft-key bar of the in-call screen behind its keys")                   \
     X(CallerOverlay, 310, 1, "drawn over the in-call screen's caller area, in place of the caller area")     \
     X(TabItemFirst, 313, 8,                                                                                  \
       "icons of the tab items, each then its disabled form: favourites, call log, contacts, dial pad")       \
     X(TemplatesBackKey, 351, 2, "back soft key of the SMS templates window: normal, then pressed")           \
     X(TemplatesSendKey, 353, 2, "send soft key of the SMS templates window: normal, then pressed")           \
     X(IncomingSliderTallKnob, 374, 1, "knob of the incoming-call slider that rises to unlock the buttons")   \
+    X(CallEndKey, 401, 3,                                                                                    \
+      "end-call soft key of the in-call screen alone on its bar: image, pressed background, disabled icon")  \
     X(InCallItemFirst, 404, 6,                                                                               \
       "in-call soft keys: end the call, its pressed background, its disabled icon; "                         \
-      "then the same for back to the call")                                                                  \
+      "then the same for back to the call; the end key also of the locked in-call screen")                   \
+    X(CallUnlockKey, 410, 3,                                                                                 \
+      "unlock soft key of the locked in-call screen: image, pressed background, disabled icon")              \
     X(TodayRecentCalls, 413, 2,                                                                              \
       "Today recent-calls element's cell: normal, then pressed or with its panel open")                      \
     X(TodayDialPad, 415, 2, "Today dial pad element's cell: normal, then pressed")                           \
@@ -232,7 +256,11 @@
     X(PageText, 1, 1, "text of the phone window's tab names and the dial pad number")                        \
     X(IncomingCallBackground, 3, 1, "background of the incoming-call window")                                \
     X(PageBackground, 10, 1, "background of the phone window's pages")                                       \
-    X(CallViewBackground, 69, 1, "in-call screen behind a caller without a picture")                         \
+    X(CallViewBackground, 69, 1,                                                                             \
+      "in-call screen behind a caller without a picture; over the locked in-call controls, by its alpha")    \
+    X(CallButtonLabelPlaceFirst, 85, 6,                                                                      \
+      "where the in-call buttons' labels stand, red the centre x and green the top y in pixels from the "    \
+      "button's corner: audio, mute, keypad, contacts, hold, conference or call note")                       \
     X(DialogBackground, 91, 1, "over the screen behind a message dialog; its alpha lets the screen show")    \
     X(TodayTileText, 111, 1, "text of a Today panel tile without a picture")                                 \
     X(TodayPanelEdge, 112, 1, "line of an open Today panel along the bar")                                   \
@@ -260,6 +288,7 @@
     X(IncomingCallerText, 39, 1, "caller's texts on the incoming-call screen")                               \
     X(CallNameText, 40, 1, "caller's name lines on the in-call screen")                                      \
     X(CallDetailText, 41, 1, "state, number and company lines on the in-call screen")                        \
+    X(CallButtonLabels, 42, 3, "labels of the in-call buttons: normal, pressed, disabled")                   \
     X(DialMatchCount, 45, 1, "count of matches on the right end of the dial pad's field")
 
 // Font slots of the settings store.

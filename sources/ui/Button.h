@@ -42,6 +42,9 @@ public:
     uint32_t firstDelay() const { return firstDelay_; }
     uint32_t repeatInterval() const { return repeatInterval_; }
     bool isSuspended() const { return suspended_; }
+    // While suspended, whether resuming activates the button; otherwise
+    // whether it is active.
+    bool activeWhenResumed() const { return suspended_ ? rememberedActive_ : isActive(); }
 
     // Press: pressed now, as by the finger. Release: one step towards idle
     // (held becomes released once 300 ms have passed). Click: a pressed or

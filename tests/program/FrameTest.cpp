@@ -36,6 +36,16 @@ LRESULT MainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case kMessageRetryPhoneWindow:
         frame->RestartRetryTimer();
         return 0;
+    // The tab pages, as the main window opens them.
+    case kMainWindowOpenPage:
+    case kMainWindowOpenPage + 1:
+    case kMainWindowOpenPage + 2:
+    case kMainWindowOpenPage + 3: {
+        ApplicationLockGuard guard;
+        if (frame->ready())
+            frame->ActivateApp(int(message - kMainWindowOpenPage));
+        return 0;
+    }
     default:
         return DefWindowProcW(window, message, wParam, lParam);
     }

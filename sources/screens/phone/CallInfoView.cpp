@@ -10,13 +10,19 @@
 #include "data/CategoryRecord.h"
 #include "image/Image.h"
 #include "phone/CallList.h"
+#include "phone/MainWindowMessages.h"
 #include "platform/imaging/imaging.h"
 #include "screens/phone/CallListPage.h"
+#include "screens/phone/CallMenuBar.h"
+#include "screens/phone/CallVolumeSlider.h"
+#include "screens/phone/InCallButton.h"
+#include "screens/phone/MainPagesWindow.h"
 #include "screens/phone/ScreenDrawing.h"
 #include "ui/ImageFile.h"
 #include "ui/Skin.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -38,7 +44,21 @@ void WipeWhenFull(const std::u16string& folder)
 
 } // namespace
 
-CallInfoView::CallInfoView() : SkinElement(kElementId) {}
+uint32_t CallInfoView::Now()
+{
+    UpdateTicks();
+    // 0 stands for "no time" in the view's fields.
+    return std::max<uint32_t>(GetTickTotal(), 1);
+}
+
+CallInfoView::CallInfoView() : SkinElement(kElementId)
+{
+    AddChild(std::make_unique<CallMenuBar>(*this));
+    for (const int id : {kAudioButton, kMuteButton, kHoldButton, kContactsButton, kKeypadButton, kNoteButton})
+        AddChild(std::make_unique<InCallButton>(id, *this));
+    AddChild(std::make_unique<CallVolumeSlider>());
+    AddChild(std::make_unique<SkinElement>(kCover));
+}
 
 CallInfoView::~CallInfoView() = default;
 
@@ -47,48 +67,25 @@ CallListPage* CallInfoView::page() const
     return dynamic_cast<CallListPage*>(parent());
 }
 
-void CallInfoView::UpdateButtons(const CallList& list)
+CallMenuBar& CallInfoView::menuBar() const
 {
-    ending_ = false;
-    const bool live = std::ranges::any_of(list.records, [](const CallRecord& record) {
-        return !record.isConferenceParent && !record.IsEnded() && record.state != CallState::Offering &&
-               record.state != CallState::New;
-    });
-    if (!live) {
-        autoLockStart_ = 0;
-        lockRestartRequested_ = false;
-    }
-    Invalidate();
+    return static_cast<CallMenuBar&>(*FindChild(kMenuBar));
 }
 
-void CallInfoView::DisableAll()
+InCallButton& CallInfoView::button(int id) const
 {
-    autoLockStart_ = 0;
-    lockRestartRequested_ = false;
-    ending_ = false;
-    Invalidate();
+    return static_cast<InCallButton&>(*FindChild(id));
 }
 
-void CallInfoView::SetLock(bool lockNow, bool restartCountdown)
+CallVolumeSlider& CallInfoView::slider() const
 {
-    const bool allowed = AppSettings::Instance().GetFlag(kFlagTouchLock);
-    if (lockNow) {
-        if (allowed && !locked_) {
-            SetLocked(true);
-            autoLockDelay_ = AppSettings::Instance().GetAutolockTimerShort();
-        }
-    } else if (locked_) {
-        SetLocked(false);
-    }
-    autoLockStart_ = restartCountdown && allowed ? UpdateTicks() : 0;
+    return static_cast<CallVolumeSlider&>(*FindChild(kSlider));
 }
 
-void CallInfoView::SetLocked(bool locked)
+void CallInfoView::StartSpeakerWindow()
 {
-    if (locked == locked_)
-        return;
-    locked_ = locked;
-    Invalidate();
+    speakerWindowStart_ = Now();
+    speakerRetryAt_ = speakerWindowStart_;
 }
 
 void CallInfoView::ForgetCalls()
@@ -100,18 +97,48 @@ void CallInfoView::ForgetCalls()
     speakerRetryAt_ = 0;
 }
 
+bool CallInfoView::TakeHeldLookAtOnce()
+{
+    return std::exchange(holdShowsHeldAtOnce_, false);
+}
+
+bool CallInfoView::TakeConferenceLookPending()
+{
+    return std::exchange(conferenceLookPending_, false);
+}
+
+bool CallInfoView::ToggleMuted()
+{
+    muted_ = !muted_;
+    return muted_;
+}
+
+void CallInfoView::RestartCountdownNextPass()
+{
+    autoLockStart_ = 0;
+    lockRestartRequested_ = true;
+}
+
+void CallInfoView::ShowKeypad()
+{
+    ActivateMainWindow(MainPagesWindow::DialPad, MessageDelivery::Send);
+    MainPagesWindow* pages = *MainPagesWindow::Instance();
+    if (pages != nullptr && !pages->inCallKeypadMode())
+        pages->EnterInCallKeypadMode();
+    RestartCountdownNextPass();
+}
+
 void CallInfoView::OnResize(int width, int height)
 {
     SkinElement::OnResize(width, height);
     Layout(width, height);
 }
 
-void CallInfoView::Layout(int width, int height)
+bool CallInfoView::Notify(NotifyCode code)
 {
-    // The picture is made again at the new size.
-    callerPicture_.reset();
-    pictureLoaded_ = false;
-    Invalidate();
+    if (code == NotifyCode::StyleLoaded || code == NotifyCode::StyleChanged)
+        Layout(width(), height());
+    return SkinElement::Notify(code);
 }
 
 void CallInfoView::OnShow(bool shown)
@@ -121,6 +148,7 @@ void CallInfoView::OnShow(bool shown)
         callerPicture_.reset();
         pictureLoaded_ = false;
     }
+    UpdateTaskBarLock();
 }
 
 const BitmapImage* CallInfoView::GetCallerPicture(int& offsetX, int& offsetY)

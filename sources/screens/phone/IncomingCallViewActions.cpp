@@ -17,6 +17,8 @@
 #include "platform/kernel/thread.h"
 #include "platform/windows/keyboard.h"
 #include "screens/ScreenHost.h"
+#include "screens/phone/CallInfoView.h"
+#include "screens/phone/CallListPage.h"
 #include "screens/phone/IncomingCallButton.h"
 #include "screens/phone/IncomingCallSlider.h"
 #include "screens/phone/PhoneDialog.h"
@@ -95,6 +97,9 @@ void IncomingCallView::AnswerOnSpeaker()
     TapiLine::WaitForConnectedCall();
     PhoneControl::SetSpeakerphone(true);
     answered_ = true;
+    // Switching the audio to the call may switch the speaker off again.
+    if (PhoneDialog* dialog = *PhoneDialog::Instance())
+        dialog->callList().view().StartSpeakerWindow();
 }
 
 void IncomingCallView::Reject()

@@ -294,7 +294,7 @@ TEST_F(CallInfoViewTest, WhileEndingTheStateLinesSayWhichCallsEnd)
         for (const CallState state : c.calls)
             AddRecord(handle++, state, u"777", 5);
         Rebuild();
-        view().SetEnding(true);
+        view().SetEndingState();
         std::vector<std::u16string> states;
         for (const std::u16string& text : PaintedTexts())
             if (text != u"777")

@@ -38,7 +38,7 @@ protected:
         InCallTest::SetUp();
         LoadSliderSkin({SkinImageId::CallerBackdrop});
         volume_ = root_->AddChild(std::make_unique<VolumeControl>());
-        slider_ = page_->view().AddChild(std::make_unique<CallVolumeSlider>());
+        slider_ = &page_->view().slider();
         slider_->SetRect(kPlace);
     }
 

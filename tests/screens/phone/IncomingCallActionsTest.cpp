@@ -1,6 +1,8 @@
 #include "IncomingCallActionsTest.h"
 
 #include "platform/mapi/mapi.h"
+#include "screens/phone/CallInfoView.h"
+#include "screens/phone/CallListPage.h"
 
 namespace {
 
@@ -80,6 +82,7 @@ TEST_F(IncomingCallActionsTest, IgnoreCountsAnOwnDeclineAndCallsBackWithTheAreaC
 TEST_F(IncomingCallActionsTest, AnswerOnSpeakerWaitsForTheConnectedCallAndSwitchesTheSpeakerOn)
 {
     PhoneAppWindow phoneApp;
+    PhoneDialog dialog;
     const DWORD call = Ring(u"5550100");
     IncomingCallView& view = Show();
     ASSERT_FALSE(HandsfreeAudio::IsSpeakerOn());
@@ -104,6 +107,7 @@ TEST_F(IncomingCallActionsTest, AnswerOnSpeakerWaitsForTheConnectedCallAndSwitch
     EXPECT_EQ(phoneApp.Heard(), Words{"answer"});
     EXPECT_TRUE(view.answered());
     EXPECT_TRUE(HandsfreeAudio::IsSpeakerOn());
+    EXPECT_NE(dialog.callList().view().speakerWindowStart(), 0u) << "the in-call screen keeps the speaker on";
     view.Deinit();
 }
 
