@@ -45,6 +45,8 @@ inline constexpr size_t kFlagPhotoFill = 16;
 // While the incoming-call slider locks the buttons, the hardware keys are
 // locked too.
 inline constexpr size_t kFlagIncomingKeyLock = 17;
+// The favourites grid's layout option.
+inline constexpr size_t kFlagFavouritesLayout = 21;
 // The call log: calls of one contact or number share a row.
 inline constexpr size_t kFlagGroupCalls = 22;
 // The incoming-call screen's rows: answer and reject; speaker, silence, SMS
@@ -56,6 +58,10 @@ inline constexpr size_t kFlagIncomingMoreRow = 24;
 inline constexpr size_t kFlagSplitByDay = 26;
 inline constexpr size_t kFlagMissedOnly = 28;
 inline constexpr size_t kFlagNews = 29;
+// Calls are placed at once, without waiting for the talk key; it follows the
+// platform phone skin's security switch, and the hand-over to the platform's
+// phone application is offered only while it is off.
+inline constexpr size_t kFlagNoTalkKeyWait = 30;
 // The call log's day headers give the long date.
 inline constexpr size_t kFlagLongDayHeaderDate = 31;
 // A text message goes through the SMS interface before the message stores.

@@ -40,13 +40,19 @@
     X(SizeLabel, 165, 1, "label before a file size")                                                         \
     X(FontLabelFirst, 530, 30, "settings labels of the font slots, in the order of the font slot list")      \
     X(SpeedDialPickerTitle, 570, 1, "title of the contact picker for a speed-dial key, before the key")      \
+    X(DeleteCallsCaption, 580, 1, "caption of the questions whether to delete calls of the call log")        \
+    X(DeleteContactCaption, 581, 1, "caption of the question whether to delete a contact")                   \
     X(ServiceReplyCaption, 584, 1, "caption of the dialog that shows a service code's reply")                \
     X(StartUpCaption, 585, 1, "caption of the start-up dialogs that load the contacts and read the SIM")     \
+    X(DeleteRowCallsQuestion, 607, 1, "whether to delete the calls of the selected call-log row")            \
+    X(DeleteAllCallsQuestion, 608, 1, "whether to delete every call the call log shows")                     \
+    X(DeleteContactQuestion, 609, 1, "whether to delete the selected contact")                               \
     X(CallStripCaption, 614, 1, "first line of the call strip over the main pages, above the call's text")   \
     X(SkinFailure, 616, 1,                                                                                   \
       "message when no usable skin can be loaded; also the text of the start-up dialog loading the "         \
       "contacts")                                                                                            \
     X(SimReadQuestion, 617, 1, "text of the start-up dialog that reads the SIM phone book")                  \
+    X(QuitQuestion, 618, 1, "whether to end the program rather than only hide it")                           \
     X(TemplatesCommandsGroup, 640, 1, "header of the commands group of the SMS templates window")            \
     X(TemplatesNewSms, 641, 1, "command of the SMS templates window that writes a new SMS")                  \
     X(TemplatesNewMms, 642, 1, "command of the SMS templates window that writes a new MMS")                  \
@@ -58,8 +64,35 @@
       "internet, address, notes")                                                                            \
     X(TabNameFirst, 700, 4,                                                                                  \
       "names of the tab pages and labels of their tab items: favourites, call log, contacts, dial pad")      \
+    X(MenuSms, 704, 1, "menu command that writes an SMS to the selected number")                             \
+    X(MenuMoveBack, 705, 1, "menu command that moves the selected favourite one place back")                 \
+    X(MenuMoveForward, 706, 1, "menu command that moves the selected favourite one place forward")           \
+    X(MenuAddNumberToContact, 708, 1, "menu command that adds the selected call's number to a contact")      \
+    X(MenuDelete, 709, 1, "menu command that deletes the selected row or contact")                           \
+    X(MenuDeleteAllCalls, 710, 1, "menu command that deletes every call the call log shows")                 \
+    X(MenuNewContact, 712, 1, "menu command that starts a new contact")                                      \
+    X(MenuSettings, 713, 1, "menu command that opens the settings")                                          \
+    X(MenuSpeedDial, 716, 1, "menu command that switches the dial pad's speed-dial mode")                    \
+    X(MenuHideOrExit, 717, 1, "menu command that hides the program, or on a long press asks to end it")      \
     X(TemplatesBack, 718, 1, "left soft key of the SMS templates window, which closes it")                   \
     X(TemplatesSend, 719, 1, "right soft key of the SMS templates window, which runs the selected row")      \
+    X(MenuContactFilterFirst, 720, 3,                                                                        \
+      "menu commands that open the contacts filter on a tab: letters, companies, categories")                \
+    X(MenuOpen, 724, 1, "menu command that opens the selected favourite")                                    \
+    X(MenuCallStatistics, 736, 1, "menu command that shows the call statistics")                             \
+    X(MenuSplitByDay, 737, 1, "menu option: the call log's rows are split by day")                           \
+    X(MenuGroupCalls, 738, 1, "menu option: the calls of one contact or number share a call-log row")        \
+    X(MenuMissedOnly, 739, 1, "menu option: the call log shows only missed calls")                           \
+    X(MenuAddFavourite, 740, 1, "menu command that picks a contact to make a favourite")                     \
+    X(MenuRemoveFavourite, 741, 1, "menu command that removes the selected favourite")                       \
+    X(MenuGridView, 742, 2, "menu option of the favourites' grid view: while off, then while on")            \
+    X(MenuLayoutOption, 744, 1, "menu option of the favourites grid's layout")                               \
+    X(MenuCopyNumber, 745, 1, "menu command that copies the dial pad's number")                              \
+    X(MenuPasteNumber, 746, 1, "menu command that pastes a number into the dial pad")                        \
+    X(MenuPhoneApplication, 747, 1, "menu command that hands over to the platform's phone application")      \
+    X(MenuAddToFavourites, 748, 1, "menu command that makes the selected contact's number a favourite")      \
+    X(MenuNewAppointment, 756, 1,                                                                            \
+      "menu command that makes an appointment with the selected contact or number")                          \
     X(CallButtonLabelFirst, 790, 9,                                                                          \
       "labels of the in-call buttons: audio, mute, hold, keypad, contacts, call note, swap, conference, "    \
       "Bluetooth audio")                                                                                     \
@@ -190,11 +223,40 @@
     X(MenuPopupSideStart, 308, 1, "edge at the left of a menu beside a bar at the side of the screen")       \
     X(CallMenuBarBackground, 309, 1, "soft-key bar of the in-call screen behind its keys")                   \
     X(CallerOverlay, 310, 1, "drawn over the in-call screen's caller area, in place of the caller area")     \
+    X(MenuAddToFavouritesIcon, 311, 2,                                                                       \
+      "menu icon, then its disabled form: make the selected contact's number a favourite")                   \
     X(TabItemFirst, 313, 8,                                                                                  \
       "icons of the tab items, each then its disabled form: favourites, call log, contacts, dial pad")       \
+    X(MenuSmsIcon, 321, 2, "menu icon, then its disabled form: write an SMS")                                \
+    X(MenuMoveBackIcon, 323, 2, "menu icon, then its disabled form: move the selected favourite back")       \
+    X(MenuMoveForwardIcon, 325, 2, "menu icon, then its disabled form: move the selected favourite forward") \
+    X(MenuSpeedDialIcon, 329, 2, "menu icon, then its disabled form: the dial pad's speed-dial mode")        \
+    X(MenuNewContactIcon, 331, 2, "menu icon, then its disabled form: new contact")                          \
+    X(MenuAddNumberIcon, 333, 2,                                                                             \
+      "menu icon, then its disabled form: add the selected call's number to a contact")                      \
+    X(MenuDeleteIcon, 335, 2, "menu icon, then its disabled form: delete the selected row or contact")       \
+    X(MenuDeleteAllIcon, 337, 2, "menu icon, then its disabled form: delete every call")                     \
+    X(MenuSettingsIcon, 339, 2, "menu icon, then its disabled form: settings")                               \
+    X(MenuHideOrExitIcon, 343, 2, "menu icon, then its disabled form: hide or end the program")              \
+    X(MenuContactFilterIconFirst, 345, 6,                                                                    \
+      "menu icons of the contacts filter's tabs, each then its disabled form: letters, companies, "          \
+      "categories")                                                                                          \
     X(TemplatesBackKey, 351, 2, "back soft key of the SMS templates window: normal, then pressed")           \
     X(TemplatesSendKey, 353, 2, "send soft key of the SMS templates window: normal, then pressed")           \
+    X(MenuOpenIcon, 365, 2, "menu icon, then its disabled form: open the selected favourite")                \
     X(IncomingSliderTallKnob, 374, 1, "knob of the incoming-call slider that rises to unlock the buttons")   \
+    X(MenuAddFavouriteIcon, 379, 2, "menu icon, then its disabled form: add a favourite")                    \
+    X(MenuRemoveFavouriteIcon, 381, 2, "menu icon, then its disabled form: remove the selected favourite")   \
+    X(MenuGridViewIcon, 383, 2, "menu icon of the favourites' grid view: while off, then while on")          \
+    X(MenuLayoutOptionIcon, 385, 2, "menu icon, then its disabled form: the favourites grid's layout")       \
+    X(MenuMissedOnlyIcon, 387, 1, "menu icon of the call log's missed-calls-only option")                    \
+    X(MenuGroupCallsIcon, 388, 2,                                                                            \
+      "menu icon, then its disabled form: calls of one contact or number share a row")                       \
+    X(MenuSplitByDayIcon, 390, 2, "menu icon, then its disabled form: the call log's rows split by day")     \
+    X(MenuCallStatisticsIcon, 392, 2, "menu icon, then its disabled form: call statistics")                  \
+    X(MenuCopyNumberIcon, 394, 2, "menu icon, then its disabled form: copy the dial pad's number")           \
+    X(MenuPasteNumberIcon, 396, 2, "menu icon, then its disabled form: paste a number into the dial pad")    \
+    X(MenuPhoneApplicationIcon, 400, 1, "menu icon of the hand-over to the platform's phone application")    \
     X(CallEndKey, 401, 3,                                                                                    \
       "end-call soft key of the in-call screen alone on its bar: image, pressed background, disabled icon")  \
     X(InCallItemFirst, 404, 6,                                                                               \
@@ -222,8 +284,9 @@
     X(TodayBarFiller, 443, 1, "Today item's bar beside the cells, from its left edge")                       \
     X(TodayCallKindFirst, 444, 3,                                                                            \
       "call-kind badge at a Today recent-call tile's bottom right: incoming, missed, outgoing")              \
-    X(TodayBadgeFirst, 447, 10,                                                                              \
-      "count badge at a Today cell's top right: counts 1 to 9, then one for 10 and more")                    \
+    X(CountBadgeFirst, 447, 10,                                                                              \
+      "count badge at the top right of a Today cell or a tab item: counts 1 to 9, then one for 10 and "      \
+      "more, which also marks unread news")                                                                  \
     X(TodayTile, 457, 1, "Today panel tile; the screen width over its height limits the number of elements") \
     X(TodayTilePressed, 458, 1, "over the pressed Today panel tile")                                         \
     X(TodayButtonBusy, 459, 1, "over a Today switch button whose switch is still under way")                 \
@@ -240,6 +303,7 @@
     X(DatePickerColumn, 485, 1,                                                                              \
       "band of a date picker column, whose width is the column's; drawn over it about the centre line")      \
     X(DialogCaptionBand, 507, 1, "band behind a message dialog's caption, whose height is the band's")       \
+    X(MenuNewAppointmentIcon, 546, 2, "menu icon, then its disabled form: new appointment")                  \
     X(SearchField, 550, 1,                                                                                   \
       "contacts search field, drawn in three slices across the bar; its height is the search bar's")         \
     X(ValueBox, 553, 1, "value box of a text item, drawn in three slices")                                   \
@@ -256,6 +320,7 @@
     X(PageText, 1, 1, "text of the phone window's tab names and the dial pad number")                        \
     X(IncomingCallBackground, 3, 1, "background of the incoming-call window")                                \
     X(PageBackground, 10, 1, "background of the phone window's pages")                                       \
+    X(IndexFillFirst, 31, 2, "index bar where the skin lacks its images: the highlight, then the strip")     \
     X(CallViewBackground, 69, 1,                                                                             \
       "in-call screen behind a caller without a picture; over the locked in-call controls, by its alpha")    \
     X(CallButtonLabelPlaceFirst, 85, 6,                                                                      \
@@ -264,8 +329,7 @@
     X(DialogBackground, 91, 1, "over the screen behind a message dialog; its alpha lets the screen show")    \
     X(TodayTileText, 111, 1, "text of a Today panel tile without a picture")                                 \
     X(TodayPanelEdge, 112, 1, "line of an open Today panel along the bar")                                   \
-    X(TodayPanelTint, 113, 1, "tint over the Today background behind a panel, weighed by its alpha")         \
-    X(IndexFillFirst, 31, 2, "index bar where the skin lacks its images: the highlight, then the strip")
+    X(TodayPanelTint, 113, 1, "tint over the Today background behind a panel, weighed by its alpha")
 
 // Skin colour sets: four colours that one text style draws with.
 #define TOLVAR_SKIN_COLOR_SETS(X)                                                                            \

@@ -18,7 +18,7 @@ int TodayButtonElement::BadgeImage(DWORD count)
 {
     if (count == 0)
         return 0;
-    return SkinImageId::TodayBadgeFirst + int(std::min(count, kLargestOwnBadge + 1)) - 1;
+    return SkinImageId::CountBadgeFirst + int(std::min(count, kLargestOwnBadge + 1)) - 1;
 }
 
 void TodayButtonElement::Paint(HDC dc)

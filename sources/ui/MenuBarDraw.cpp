@@ -294,20 +294,21 @@ void MenuBar::DrawItem(MenuItem& item, Part part)
         int32_t textId = item.textId();
         if (checked && !disabledLook && item.checkedTextId() != kNoMenuId)
             textId = item.checkedTextId();
-        if (textId == kNoMenuId)
-            return;
-        const int32_t fontSlot = style[MenuStyleSlot::Font];
-        const HFONT font = fontSlot >= 0 ? AppSettings::Instance().GetFont(size_t(fontSlot)) : HFONT(0);
-        const SIZE box = ImageSize(style[MenuStyleSlot::LabelBox]);
-        const int top = cell.y + ImageSize(style[MenuStyleSlot::ImageBand]).cy;
-        const int left = cell.x + (cell.width - box.cx) / 2;
-        const MenuStyleSlot coloursSlot =
-            disabledLook
-                ? MenuStyleSlot::ColoursDisabled
-                : SlotOf(look, MenuStyleSlot::Colours, MenuStyleSlot::ColoursA, MenuStyleSlot::ColoursB);
-        const ColorSet& colours = *skin->GetColorSet(uint32_t(style[coloursSlot]));
-        target.DrawTextInColorSet(font, kLabelFlags, GetLanguageString(textId),
-                                  {left, top, left + box.cx, top + box.cy}, colours);
+        if (textId != kNoMenuId) {
+            const int32_t fontSlot = style[MenuStyleSlot::Font];
+            const HFONT font = fontSlot >= 0 ? AppSettings::Instance().GetFont(size_t(fontSlot)) : HFONT(0);
+            const SIZE box = ImageSize(style[MenuStyleSlot::LabelBox]);
+            const int top = cell.y + ImageSize(style[MenuStyleSlot::ImageBand]).cy;
+            const int left = cell.x + (cell.width - box.cx) / 2;
+            const MenuStyleSlot coloursSlot =
+                disabledLook
+                    ? MenuStyleSlot::ColoursDisabled
+                    : SlotOf(look, MenuStyleSlot::Colours, MenuStyleSlot::ColoursA, MenuStyleSlot::ColoursB);
+            const ColorSet& colours = *skin->GetColorSet(uint32_t(style[coloursSlot]));
+            target.DrawTextInColorSet(font, kLabelFlags, GetLanguageString(textId),
+                                      {left, top, left + box.cx, top + box.cy}, colours);
+        }
+        item.DrawOverlay(target, cell);
     } catch (...) {
         WriteLogWarning(u"MBA_I: D");
         throw 0;

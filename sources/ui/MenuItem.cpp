@@ -49,3 +49,5 @@ void MenuItem::ChangeState(uint32_t state)
     if (owner_)
         owner_->UpdateLayout(MenuBar::Layout::Keep);
 }
+
+void MenuItem::DrawOverlay(Surface&, const Cell&) {}

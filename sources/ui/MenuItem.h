@@ -11,6 +11,7 @@
 
 class MenuBar;
 class MenuItem;
+class Surface;
 
 using MenuItems = std::vector<std::unique_ptr<MenuItem>>;
 
@@ -58,6 +59,11 @@ public:
     virtual ~MenuItem();
     MenuItem(const MenuItem&) = delete;
     MenuItem& operator=(const MenuItem&) = delete;
+
+    // Runs each time the bar has drawn the item into its cell on surface, so
+    // that an item can add what the skin's images cannot say, such as a
+    // count; nothing here.
+    virtual void DrawOverlay(Surface& surface, const Cell& cell);
 
     // Both mark the item dirty when the state changes; the first change after
     // a drawing lays the owner bar out again.

@@ -47,7 +47,7 @@ protected:
             options.sizes[uint32_t(cells + 1)] = {kCellWidth, kBarHeight};
         }
         for (int badge = 0; badge < 10; ++badge)
-            options.sizes[uint32_t(SkinImageId::TodayBadgeFirst + badge)] = {kBadgeSize, kBadgeSize};
+            options.sizes[uint32_t(SkinImageId::CountBadgeFirst + badge)] = {kBadgeSize, kBadgeSize};
         WriteSkin(options);
         WriteHostFile(u"\\Windows\\tmail.exe", "");
     }
@@ -128,12 +128,12 @@ TEST_F(TodayButtonElementTest, ABadgeShowsCountsUpToNineAndOneImageBeyond)
         DWORD count;
         int image;
     } rows[] = {{0, 0},
-                {1, SkinImageId::TodayBadgeFirst},
-                {3, SkinImageId::TodayBadgeFirst + 2},
-                {9, SkinImageId::TodayBadgeFirst + 8},
-                {10, SkinImageId::TodayBadgeFirst + 9},
-                {12, SkinImageId::TodayBadgeFirst + 9},
-                {0xFFFFFFFF, SkinImageId::TodayBadgeFirst + 9}};
+                {1, SkinImageId::CountBadgeFirst},
+                {3, SkinImageId::CountBadgeFirst + 2},
+                {9, SkinImageId::CountBadgeFirst + 8},
+                {10, SkinImageId::CountBadgeFirst + 9},
+                {12, SkinImageId::CountBadgeFirst + 9},
+                {0xFFFFFFFF, SkinImageId::CountBadgeFirst + 9}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.count);
         EXPECT_EQ(TodayButtonElement::BadgeImage(row.count), row.image);
@@ -198,12 +198,12 @@ TEST_F(TodayButtonElementTest, ThePhoneButtonShowsTheMissedCallsUnlessRecentCall
         SetMissedCalls(3);
         ASSERT_NE(StartItem(), 0u);
         const uint16_t cell = TestSkinPixel565(SkinImageId::TodayPhone);
-        EXPECT_EQ(CornerOf(row.place), row.badge ? TestSkinPixel565(SkinImageId::TodayBadgeFirst + 2) : cell);
+        EXPECT_EQ(CornerOf(row.place), row.badge ? TestSkinPixel565(SkinImageId::CountBadgeFirst + 2) : cell);
         SetMissedCalls(12);
         if (row.badge) {
             EXPECT_TRUE(AwaitCondition([] { return MissedCallWatch::Count() == 12; }))
                 << "the watch hears the new count";
-            EXPECT_EQ(CornerOf(row.place), TestSkinPixel565(SkinImageId::TodayBadgeFirst + 9));
+            EXPECT_EQ(CornerOf(row.place), TestSkinPixel565(SkinImageId::CountBadgeFirst + 9));
         }
         AddNotice(kMissedCallClass, 1);
         SendMessageW(window_, kTodayRefreshContacts, 0, 0);
@@ -224,7 +224,7 @@ TEST_F(TodayButtonElementTest, AMissedCallRaisesThePhoneBadgeThroughTheWatch)
     SetMissedCalls(1);
     EXPECT_TRUE(AwaitCondition([] { return MissedCallWatch::Count() == 1; }));
     Pump();
-    EXPECT_EQ(CornerOf(0), TestSkinPixel565(SkinImageId::TodayBadgeFirst));
+    EXPECT_EQ(CornerOf(0), TestSkinPixel565(SkinImageId::CountBadgeFirst));
     AddNotice(kMissedCallClass, 1);
     AddNotice(kMessageClass, 1);
     PostMessageW(window_, kTodayRefreshContacts, 0, 0);
@@ -243,10 +243,10 @@ TEST_F(TodayButtonElementTest, TheMessagesBadgeFollowsTheUnreadMessages)
     const platform::EntryBytes first = SmsIn(u"one");
     SmsIn(u"two");
     EXPECT_TRUE(AwaitCondition([&] { return messages.unread() == 2; }));
-    EXPECT_EQ(CornerOf(0), TestSkinPixel565(SkinImageId::TodayBadgeFirst + 1));
+    EXPECT_EQ(CornerOf(0), TestSkinPixel565(SkinImageId::CountBadgeFirst + 1));
     ASSERT_EQ(device().messaging().MarkRead(first), ERROR_SUCCESS);
     EXPECT_TRUE(AwaitCondition([&] { return messages.unread() == 1; }));
-    EXPECT_EQ(CornerOf(0), TestSkinPixel565(SkinImageId::TodayBadgeFirst));
+    EXPECT_EQ(CornerOf(0), TestSkinPixel565(SkinImageId::CountBadgeFirst));
 }
 
 TEST_F(TodayButtonElementTest, ATapOnMessagesClearsEveryMessageNotificationThenOpensTheInbox)

@@ -229,11 +229,11 @@ TEST_F(TodayTileElementTest, OpeningTheRecentCallsClearsAPendingMissedCallCountA
 {
     SetMissedCalls(3);
     StartWith(kTodayRecentCalls);
-    EXPECT_EQ(CellCorner(), TestSkinPixel565(SkinImageId::TodayBadgeFirst + 2));
+    EXPECT_EQ(CellCorner(), TestSkinPixel565(SkinImageId::CountBadgeFirst + 2));
     SetMissedCalls(12);
     EXPECT_TRUE(AwaitCondition([] { return MissedCallWatch::Count() == 12; }))
         << "the watch hears the new count";
-    EXPECT_EQ(CellCorner(), TestSkinPixel565(SkinImageId::TodayBadgeFirst + 9));
+    EXPECT_EQ(CellCorner(), TestSkinPixel565(SkinImageId::CountBadgeFirst + 9));
     ASSERT_EQ(platform::ShellNotificationStore(device().registry())
                   .Add({.classId = kMissedCallClass, .id = 1, .title = u"t", .text = u"x"}),
               ERROR_SUCCESS);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <set>
 
@@ -209,6 +210,48 @@ TEST_F(MenuTest, ABarIsCopiedAgainWhenSomethingPaintsOverIt)
     SkinElement::RequestFullRedraw();
     Paint();
     EXPECT_EQ(ScreenAt(2, kScreenHeight - kBarThickness), TestSkinPixel565(kBarTop));
+}
+
+// Covers its whole cell with one colour and notes each cell it was given.
+class OverlayItem : public MenuItem {
+public:
+    static constexpr SkinColor kColour{0x12, 0x34, 0x56, 0xFF};
+
+    OverlayItem(int32_t command, int32_t text) : MenuItem(command, MenuKind::Command, text, kItemImage) {}
+    void DrawOverlay(Surface& surface, const Cell& cell) override
+    {
+        cells.push_back({cell.x, cell.y, cell.width, cell.height});
+        surface.FillRect(cell.x, cell.y, cell.width, cell.height, kColour);
+    }
+
+    std::vector<std::array<int, 4>> cells;
+};
+
+TEST_F(MenuTest, AnItemsOverlayIsDrawnLastInItsCellOnTheBarAndInTheMenu)
+{
+    MakeBar({2});
+    auto* top =
+        static_cast<OverlayItem*>(MenuBar::AddItem(bar().items(), std::make_unique<OverlayItem>(20, kLabel)));
+    auto* unlabelled = static_cast<OverlayItem*>(
+        MenuBar::AddItem(Top(0).subItems(), std::make_unique<OverlayItem>(21, kNoMenuId)));
+    MenuBar::SetOwner(&bar(), bar().items());
+    bar().UpdateLayout(MenuBar::Layout::Force);
+    Pass();
+    const auto asRect = [](const MenuItem::Cell& cell) {
+        return std::array<int, 4>{cell.x, cell.y, cell.width, cell.height};
+    };
+    ASSERT_EQ(top->cells.size(), 1u);
+    EXPECT_EQ(top->cells[0], asRect(top->cell()));
+    const POINT label = OnTop(1);
+    EXPECT_EQ(ScreenAt(label.x, label.y), OverlayItem::kColour.To565()) << "over the image and the label";
+    EXPECT_TRUE(unlabelled->cells.empty()) << "a closed menu is not drawn";
+
+    bar().TriggerCommand(10);
+    FinishSlide();
+    ASSERT_FALSE(unlabelled->cells.empty());
+    EXPECT_EQ(unlabelled->cells.back(), asRect(unlabelled->cell()));
+    const POINT inMenu = OnSub(*unlabelled);
+    EXPECT_EQ(ScreenAt(inMenu.x, inMenu.y), OverlayItem::kColour.To565()) << "in the menu's surface";
 }
 
 } // namespace

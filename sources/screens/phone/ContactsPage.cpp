@@ -31,6 +31,11 @@ bool ContactsPage::HasSelection() const
     return false;
 }
 
+ContactRecord* ContactsPage::SelectedContact() const
+{
+    return nullptr;
+}
+
 void ContactsPage::NewContact() {}
 
 void ContactsPage::OpenFilterScreen() {}

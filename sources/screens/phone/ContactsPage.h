@@ -11,6 +11,7 @@
 
 #include <string>
 
+class ContactRecord;
 class SkinElement;
 
 class ContactsPage : public PictureListScreen, public IndexBarListener {
@@ -32,6 +33,8 @@ public:
     void CreateAppointmentForSelected();
     void DeleteSelected();
     bool HasSelection() const;
+    // Null without a selected row of a contact.
+    ContactRecord* SelectedContact() const;
     void NewContact();
     void OpenFilterScreen();
     // Takes the filter chosen in the filter screen.

@@ -1,13 +1,20 @@
 // The bar of the main pages (element 6): four tab items (favourites, call
-// log, contacts, dial pad) that switch the pages, or during a call over the
-// dial pad two soft keys, back to the call and end the call. Made, it gives
-// every menu bar of the program its look: the two style tables.
+// log, contacts, dial pad) that switch the pages and open each page's menu of
+// eight commands, or during a call over the dial pad two soft keys, back to
+// the call and end the call. The call-log tab carries the missed calls as a
+// badge; the dial-pad tab and the settings command carry the news badge.
+// Made, it gives every menu bar of the program its look: the two style
+// tables.
 //
-// The tabs' own menus, their commands and states and the badges come with
-// the main menu; until then a tab opens no menu.
+// Before a menu opens, the bar enables, disables and ticks its commands by
+// the state of the pages; a command acts on the page that shows it. The
+// questions it asks are popups of the pages window, which hands their
+// answers on by the command that asked.
 #pragma once
 
 #include "ui/MenuBar.h"
+
+class MainPagesWindow;
 
 class MainMenuList : public MenuBar {
 public:
@@ -18,6 +25,38 @@ public:
         CallLog = 2,
         Contacts = 3,
         DialPad = 4,
+        FavouriteSms = 5,
+        GridView = 6,
+        LayoutOption = 7,
+        OpenFavourite = 8,
+        AddFavourite = 9,
+        MoveFavouriteBack = 10,
+        MoveFavouriteForward = 11,
+        RemoveFavourite = 12,
+        MissedOnly = 13,
+        AddNumberToContact = 14,
+        DeleteRowCalls = 15,
+        DeleteAllCalls = 16,
+        GroupCalls = 17,
+        SplitByDay = 18,
+        CallStatistics = 19,
+        CallLogSms = 20,
+        AddToFavourites = 21,
+        ContactAppointment = 22,
+        ContactSms = 23,
+        FilterLetters = 24,
+        FilterCompanies = 25,
+        FilterCategories = 26,
+        NewContact = 28,
+        DeleteContact = 29,
+        CopyNumber = 31,
+        PasteNumber = 32,
+        DialPadSms = 33,
+        PhoneApplication = 34,
+        Settings = 35,
+        SpeedDial = 38,
+        HideOrExit = 39,
+        DialPadAppointment = 40,
         BackToCall = 43,
         EndCall = 44,
     };
@@ -32,10 +71,18 @@ public:
     // Lays the bar out for the new size, then has the pages window place it.
     void OnResize(int width, int height) override;
     void OnCommand(MenuItem* item) override;
+    void OnUpdateCommandUI(MenuItem* item) override;
 
 private:
     // The frame's page of the in-call screen.
     static constexpr int kInCallScreen = 4;
 
+    void RunTabCommand(MainPagesWindow& pages, MenuItem& item);
+    void RunFavouritesCommand(MainPagesWindow& pages, int32_t command);
+    void RunCallLogCommand(MainPagesWindow& pages, int32_t command);
+    void RunContactsCommand(MainPagesWindow& pages, int32_t command);
+    void RunDialPadCommand(MainPagesWindow& pages, MenuItem& item);
+    void RemoveSelectedFavourite(MainPagesWindow& pages);
+    void Confirm(MainPagesWindow& pages, int request, std::u16string caption, int32_t text);
     void EndCalls();
 };

@@ -52,7 +52,6 @@ namespace {
 
 // The settings flags only the phone window reads.
 constexpr size_t kFlagSimPrompt = 7;
-constexpr size_t kFlagNoTalkKeyWait = 30;
 
 // On these models the platform reacts to the talk key itself; a dial right
 // after its release waits until that is over.

@@ -25,8 +25,6 @@ namespace {
 
 using namespace mainpages;
 
-constexpr size_t kFlagNoTalkKeyWait = 30;
-
 class PhoneWindowOperationsTest : public MainPagesTest {
 protected:
     void TearDown() override
