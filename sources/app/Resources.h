@@ -52,6 +52,14 @@
     X(TemplatesContactCard, 643, 1, "command of the SMS templates window that sends a contact's card")       \
     X(TemplatesGroup, 644, 1, "header of the templates group of the SMS templates window")                   \
     X(SmsTemplateFirst, 660, 4, "default SMS templates")                                                     \
+    X(StatisticsGroupFirst, 670, 3,                                                                          \
+      "titles of the call statistics' later groups: every call, last month, this month")                     \
+    X(StatisticsRowFirst, 673, 4,                                                                            \
+      "labels of the call statistics' rows: all calls, incoming, outgoing, missed")                          \
+    X(StatisticsHoursTime, 677, 1,                                                                           \
+      "talk time of a call statistics row from an hour on: hours, minutes, seconds")                         \
+    X(StatisticsTime, 678, 1, "talk time of a call statistics row under an hour: minutes, seconds")          \
+    X(StatisticsCount, 679, 1, "count line of a call statistics row: the number of calls")                   \
     X(DialSectionFirst, 690, 6,                                                                              \
       "titles of the dial match list's sections, each before its row count: name, phone, company, "          \
       "internet, address, notes")                                                                            \
@@ -59,6 +67,7 @@
       "names of the tab pages and labels of their tab items: favourites, call log, contacts, dial pad")      \
     X(TemplatesBack, 718, 1, "left soft key of the SMS templates window, which closes it")                   \
     X(TemplatesSend, 719, 1, "right soft key of the SMS templates window, which runs the selected row")      \
+    X(StatisticsBack, 723, 1, "soft key of the call statistics, which closes them")                          \
     X(CallStateFirst, 800, 6,                                                                                \
       "states of a call in the in-call list: dialing, connected, on hold, conference, ended, busy")          \
     X(CallEnding, 806, 1, "state line of the in-call screen once the user has asked to end the call")        \
@@ -113,6 +122,8 @@
     X(CallKindIncoming, 115, 1, "icon of an incoming call")                                                  \
     X(CallKindOutgoing, 116, 1, "icon of an outgoing call")                                                  \
     X(CallKindMissed, 117, 1, "icon of a missed call")                                                       \
+    X(StatisticsIconFirst, 118, 4,                                                                           \
+      "icons of the call statistics' rows: incoming, outgoing, missed, all calls")                           \
     X(IndexLetterBox, 132, 1, "box behind the index letter shown over a scrolling list")                     \
     X(IndexStripFirst, 133, 6, "index strip: top, middle and bottom, then the same for the pressed strip")   \
     X(PhoneTypeFirst, 139, 8, "icons of the phone number types")                                             \
@@ -168,6 +179,7 @@
       "icons of the tab items, each then its disabled form: favourites, call log, contacts, dial pad")       \
     X(TemplatesBackKey, 351, 2, "back soft key of the SMS templates window: normal, then pressed")           \
     X(TemplatesSendKey, 353, 2, "send soft key of the SMS templates window: normal, then pressed")           \
+    X(StatisticsBackKey, 363, 2, "back soft key of the call statistics: normal, then pressed")               \
     X(IncomingSliderTallKnob, 374, 1, "knob of the incoming-call slider that rises to unlock the buttons")   \
     X(InCallItemFirst, 404, 6,                                                                               \
       "in-call soft keys: end the call, its pressed background, its disabled icon; "                         \

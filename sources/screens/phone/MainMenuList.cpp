@@ -3,6 +3,7 @@
 #include "app/Resources.h"
 #include "phone/TapiLine.h"
 #include "screens/ScreenHost.h"
+#include "screens/phone/CallStatisticsScreen.h"
 #include "screens/phone/ContactsPage.h"
 #include "screens/phone/MainPagesWindow.h"
 #include "screens/phone/PhoneDialog.h"
@@ -188,6 +189,10 @@ void MainMenuList::OnCommand(MenuItem* item)
         pages->ShowPage(MainPagesWindow::DialPad);
         if (ScreenHost* host = *ScreenHost::Instance())
             host->HideProgram();
+        break;
+    case 19: // the call statistics
+        if (pages)
+            pages->ShowPopup(std::make_unique<CallStatisticsScreen>(), OwnerView::Hidden);
         break;
     case BackToCall:
         if (ScreenHost* host = *ScreenHost::Instance())
