@@ -59,6 +59,14 @@
     X(TemplatesContactCard, 643, 1, "command of the SMS templates window that sends a contact's card")       \
     X(TemplatesGroup, 644, 1, "header of the templates group of the SMS templates window")                   \
     X(SmsTemplateFirst, 660, 4, "default SMS templates")                                                     \
+    X(StatisticsGroupFirst, 670, 3,                                                                          \
+      "titles of the call statistics' later groups: every call, last month, this month")                     \
+    X(StatisticsRowFirst, 673, 4,                                                                            \
+      "labels of the call statistics' rows: all calls, incoming, outgoing, missed")                          \
+    X(StatisticsHoursTime, 677, 1,                                                                           \
+      "talk time of a call statistics row from an hour on: hours, minutes, seconds")                         \
+    X(StatisticsTime, 678, 1, "talk time of a call statistics row under an hour: minutes, seconds")          \
+    X(StatisticsCount, 679, 1, "count line of a call statistics row: the number of calls")                   \
     X(DialSectionFirst, 690, 6,                                                                              \
       "titles of the dial match list's sections, each before its row count: name, phone, company, "          \
       "internet, address, notes")                                                                            \
@@ -78,6 +86,7 @@
     X(TemplatesSend, 719, 1, "right soft key of the SMS templates window, which runs the selected row")      \
     X(MenuContactFilterFirst, 720, 3,                                                                        \
       "menu commands that open the contacts filter on a tab: letters, companies, categories")                \
+    X(StatisticsBack, 723, 1, "soft key of the call statistics, which closes them")                          \
     X(MenuOpen, 724, 1, "menu command that opens the selected favourite")                                    \
     X(MenuCallStatistics, 736, 1, "menu command that shows the call statistics")                             \
     X(MenuSplitByDay, 737, 1, "menu option: the call log's rows are split by day")                           \
@@ -171,6 +180,8 @@
     X(CallKindIncoming, 115, 1, "icon of an incoming call")                                                  \
     X(CallKindOutgoing, 116, 1, "icon of an outgoing call")                                                  \
     X(CallKindMissed, 117, 1, "icon of a missed call")                                                       \
+    X(StatisticsIconFirst, 118, 4,                                                                           \
+      "icons of the call statistics' rows: incoming, outgoing, missed, all calls")                           \
     X(IndexLetterBox, 132, 1, "box behind the index letter shown over a scrolling list")                     \
     X(IndexStripFirst, 133, 6, "index strip: top, middle and bottom, then the same for the pressed strip")   \
     X(PhoneTypeFirst, 139, 8, "icons of the phone number types")                                             \
@@ -243,6 +254,7 @@
       "categories")                                                                                          \
     X(TemplatesBackKey, 351, 2, "back soft key of the SMS templates window: normal, then pressed")           \
     X(TemplatesSendKey, 353, 2, "send soft key of the SMS templates window: normal, then pressed")           \
+    X(StatisticsBackKey, 363, 2, "back soft key of the call statistics: normal, then pressed")               \
     X(MenuOpenIcon, 365, 2, "menu icon, then its disabled form: open the selected favourite")                \
     X(IncomingSliderTallKnob, 374, 1, "knob of the incoming-call slider that rises to unlock the buttons")   \
     X(MenuAddFavouriteIcon, 379, 2, "menu icon, then its disabled form: add a favourite")                    \

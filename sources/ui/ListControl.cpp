@@ -171,6 +171,29 @@ int ListControl::ItemAtOffset(int y) const
     return int(found - items_.begin());
 }
 
+std::optional<ListControl::PinnedHeader> ListControl::PinnedHeaderAt() const
+{
+    const int first = ItemAtOffset(offset_);
+    const ListItem* item = GetItem(first);
+    if (offset_ <= 0 || !item)
+        return std::nullopt;
+    const int header = item->selectable ? item->headerIndex : first;
+    const ListItem* headerItem = GetItem(header);
+    if (!headerItem)
+        return std::nullopt;
+    PinnedHeader pinned{.index = header};
+    for (int next = first + 1; next < itemCount(); ++next) {
+        const int at = items_[size_t(next)].top - offset_;
+        if (at >= headerItem->height)
+            break;
+        if (!items_[size_t(next)].selectable) {
+            pinned.top = at - headerItem->height;
+            break;
+        }
+    }
+    return pinned;
+}
+
 void ListControl::InvalidateItem(int index)
 {
     if (GetItem(index))

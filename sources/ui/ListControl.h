@@ -27,6 +27,7 @@
 #include "ui/Surface.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -58,6 +59,12 @@ public:
     enum class HeaderPull { Off, On };
     enum class Overscroll { Denied, Allowed };
     enum class SelectionMove { Up = 0, Down = 1, Left = 2, Right = 3, Action = 4, Talk = 5 };
+    struct PinnedHeader {
+        int index = -1;
+        // In the control: 0, or above it while the next group's header
+        // pushes this one out.
+        int top = 0;
+    };
 
     static constexpr int kScrollBarId = 0;
     static constexpr uint32_t kFlingMs = 2500;
@@ -90,6 +97,10 @@ public:
     const ListItem* GetItem(int index) const;
     // The item whose extent holds the content offset; -1 for none.
     int ItemAtOffset(int y) const;
+    // The group header a scrolled list keeps at its top: that of the topmost
+    // visible item (headers are the items that cannot be selected). None
+    // while the list is not scrolled down.
+    std::optional<PinnedHeader> PinnedHeaderAt() const;
     // The item is painted again at the next Draw; -1 repaints every item.
     void InvalidateItem(int index);
 
@@ -134,6 +145,11 @@ public:
     // lower half ends at the first item, with the mark at the right edge.
     void DrawListBackground(Surface& surface, int y, int index, int contentAtY, const BitmapImage* texture,
                             const BitmapImage* edge, const BitmapImage* mark) const;
+    // The same with the skin's images of an empty list, for Draw's contentAtY.
+    void DrawListBackground(Surface& surface, int y, int index);
+    // A group header: the skin's header band stretched over band and the
+    // title in the section font, vertically centred with its shadow, in text.
+    void DrawGroupHeader(Surface& surface, const RECT& band, const RECT& text, std::u16string_view title);
 
     const std::vector<ListItem>& items() const { return items_; }
     int itemCount() const { return int(items_.size()); }

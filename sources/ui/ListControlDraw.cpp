@@ -1,6 +1,9 @@
 #include "ui/ListControl.h"
 
+#include "app/AppSettings.h"
+#include "app/Resources.h"
 #include "ui/BitmapImage.h"
+#include "ui/Skin.h"
 #include "ui/TextDrawing.h"
 
 #include <algorithm>
@@ -126,4 +129,27 @@ void ListControl::DrawListBackground(Surface& surface, int y, int index, int con
                 mark->Draw(surface, width - int(mark->width()), firstItem - int(mark->height()));
         }
     }
+}
+
+void ListControl::DrawListBackground(Surface& surface, int y, int index)
+{
+    Skin* skin = SkinElement::skin();
+    if (!skin)
+        return;
+    DrawListBackground(surface, y, index, -height(), skin->GetImage(SkinImageId::ListTexture, this),
+                       skin->GetImage(SkinImageId::ListEdge, this),
+                       skin->GetImage(SkinImageId::ListEdgeMark, this));
+}
+
+void ListControl::DrawGroupHeader(Surface& surface, const RECT& band, const RECT& text,
+                                  std::u16string_view title)
+{
+    Skin* skin = SkinElement::skin();
+    if (!skin)
+        return;
+    if (const BitmapImage* background = skin->GetImage(SkinImageId::GroupHeader, this))
+        DrawThreePartBackground(surface, band.top, band, nullptr, background, nullptr);
+    if (const ColorSet* colours = skin->GetColorSet(ColorSetId::GroupHeaderText))
+        surface.DrawTextInColorSet(AppSettings::Instance().GetFont(FontSlot::SectionHeader),
+                                   TextFlag::Shadow | TextFlag::VerticalCentre, title, text, *colours);
 }

@@ -43,8 +43,9 @@ protected:
         display_ = std::make_unique<Display>();
         ASSERT_TRUE(display_->Open());
         CreateDirectoryW(u"\\skins", nullptr);
-        ASSERT_TRUE(
-            WriteTestSkin(u"\\skins\\Test.qlt", {.width = uint32_t(width_), .height = uint32_t(height_)}));
+        ASSERT_TRUE(WriteTestSkin(
+            u"\\skins\\Test.qlt",
+            {.width = uint32_t(width_), .height = uint32_t(height_), .missing = NoInCallControls()}));
         ASSERT_TRUE(skin_.Load(u"\\skins", u"qlt", u"Test"));
         SkinElement::SetSkin(&skin_);
         const WNDCLASSW windowClass{.lpfnWndProc = &PlainProcedure, .lpszClassName = u"QLTolvar"};

@@ -73,7 +73,8 @@ void FrameTest::SetUp()
                                   .height = kHeight,
                                   .sizes = {{SkinImageId::VolumeTopCap, {.width = 8, .height = 4}},
                                             {SkinImageId::VolumeBottomCap, {.width = 8, .height = 4}},
-                                            {SkinImageId::VolumeSegments, {.width = 24, .height = 4}}}};
+                                            {SkinImageId::VolumeSegments, {.width = 24, .height = 4}}},
+                                  .missing = missingSkinImages_};
     ASSERT_TRUE(WriteTestSkin(u"\\skins\\Test.qlt", options));
     ASSERT_TRUE(skin_.Load(u"\\skins", u"qlt", u"Test"));
     SkinElement::SetSkin(&skin_);

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 class FrameTest : public DeviceTest {
@@ -75,4 +76,6 @@ protected:
 
     std::unique_ptr<Display> display_;
     AppSkin skin_;
+    // Images the test skin leaves out; set before SetUp.
+    std::set<uint32_t> missingSkinImages_;
 };

@@ -7,6 +7,10 @@ namespace {
 
 class PaintTest : public FrameTest {
 protected:
+    // The in-call page shows its own colour where the volume bar comes and
+    // goes, rather than its controls.
+    PaintTest() { missingSkinImages_ = NoInCallControls(); }
+
     void SetUp() override
     {
         FrameTest::SetUp();

@@ -27,6 +27,14 @@ uint16_t TestSkinPixel565(uint32_t number, uint8_t tint)
     return uint16_t((number + 1 + uint32_t(tint) * 4099) * 40503u);
 }
 
+std::set<uint32_t> NoInCallControls()
+{
+    std::set<uint32_t> missing;
+    for (uint32_t number = SkinImageId::CallVolumePieces; number < SkinImageId::CallAudioButton + 6; ++number)
+        missing.insert(number);
+    return missing;
+}
+
 uint32_t TestSkinPixel(uint32_t number, uint8_t tint)
 {
     // Each channel's top bits are the word's; the rest stay 0, so that the

@@ -42,6 +42,11 @@ struct TestSkinOptions {
 
 inline constexpr uint8_t kTestSkinAlpha = 0x80;
 
+// The missing images of a skin whose in-call controls (the volume slider
+// and the call buttons) draw nothing, for tests that read the in-call
+// screen's background where they would stand.
+std::set<uint32_t> NoInCallControls();
+
 // The colour of every pixel of image number (0xAARRGGBB, alpha 255), and the
 // 5-6-5 word it draws as.
 uint32_t TestSkinPixel(uint32_t number, uint8_t tint = 0);

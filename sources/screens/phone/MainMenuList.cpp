@@ -12,6 +12,7 @@
 #include "phone/TapiLine.h"
 #include "screens/ScreenHost.h"
 #include "screens/phone/CallLogPage.h"
+#include "screens/phone/CallStatisticsScreen.h"
 #include "screens/phone/ContactsPage.h"
 #include "screens/phone/DialPadScreen.h"
 #include "screens/phone/FavouritesPage.h"
@@ -429,6 +430,9 @@ void MainMenuList::OnCommand(MenuItem* item)
     case MoveFavouriteForward:
     case RemoveFavourite:
         RunFavouritesCommand(*pages, command);
+        break;
+    case CallStatistics:
+        pages->ShowPopup(std::make_unique<CallStatisticsScreen>(), OwnerView::Hidden);
         break;
     case MissedOnly:
     case AddNumberToContact:

@@ -253,9 +253,7 @@ void PictureListScreen::DrawRow(Surface& surface, int y, int index, int height, 
     if (!skin)
         return;
     if (!GetItem(index)) {
-        DrawListBackground(surface, y, index, -this->height(), skin->GetImage(SkinImageId::ListTexture, this),
-                           skin->GetImage(SkinImageId::ListEdge, this),
-                           skin->GetImage(SkinImageId::ListEdgeMark, this));
+        DrawListBackground(surface, y, index);
         return;
     }
     const SharedState& shared = Shared();

@@ -15,13 +15,13 @@
 #include "ui/TextDrawing.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace {
 
 constexpr uint32_t kSelectedFlags = TextFlag::WordWrap | TextFlag::Shadow | TextFlag::Ellipsis;
 constexpr uint32_t kRowFlags = TextFlag::WordWrap | TextFlag::Ellipsis;
-constexpr uint32_t kHeaderFlags = TextFlag::Shadow | TextFlag::VerticalCentre;
 constexpr int kIconInset = 1;
 
 // The time of the last tap on a selected row, which a second tap within
@@ -179,33 +179,15 @@ void SmsTemplatesList::Process()
 void SmsTemplatesList::Draw(Surface& surface, int x, int y)
 {
     ListControl::Draw(surface, x, y);
-    const int offset = scrollOffset();
-    const int first = ItemAtOffset(offset);
-    if (offset <= 0 || first < 0)
-        return;
-    const ListItem& item = items()[size_t(first)];
-    const int header = rows_[size_t(first)].kind == RowKind::Header ? first : item.headerIndex;
-    if (header < 0)
-        return;
-    const int headerHeight = items()[size_t(header)].height;
-    int top = 0;
-    // The next group's header pushes the pinned one up as it arrives.
-    for (size_t next = size_t(first) + 1; next < rows_.size(); ++next) {
-        if (rows_[next].kind != RowKind::Header)
-            continue;
-        top = std::min(0, items()[next].top - offset - headerHeight);
-        break;
-    }
-    DrawHeader(surface, x, y + top, headerHeight, rows_[size_t(header)].parameter);
+    if (const std::optional<PinnedHeader> pinned = PinnedHeaderAt())
+        DrawHeader(surface, x, y + pinned->top, items()[size_t(pinned->index)].height,
+                   rows_[size_t(pinned->index)].parameter);
 }
 
 void SmsTemplatesList::DrawItem(Surface& surface, int y, int index, int height)
 {
     if (index < 0 || size_t(index) >= rows_.size()) {
-        if (Skin* skin = SkinElement::skin())
-            DrawListBackground(
-                surface, y, index, -this->height(), skin->GetImage(SkinImageId::ListTexture, this),
-                skin->GetImage(SkinImageId::ListEdge, this), skin->GetImage(SkinImageId::ListEdgeMark, this));
+        DrawListBackground(surface, y, index);
         return;
     }
     const Row& row = rows_[size_t(index)];
@@ -217,20 +199,10 @@ void SmsTemplatesList::DrawItem(Surface& surface, int y, int index, int height)
 
 void SmsTemplatesList::DrawHeader(Surface& surface, int x, int y, int height, int group)
 {
-    Skin* skin = SkinElement::skin();
-    if (skin == nullptr)
-        return;
-    if (const BitmapImage* background = skin->GetImage(SkinImageId::GroupHeader, this))
-        DrawThreePartBackground(surface, y, RECT{x, y, x + width(), y + height}, nullptr, background,
-                                nullptr);
-    const ColorSet* colours = skin->GetColorSet(ColorSetId::GroupHeaderText);
-    if (colours == nullptr)
-        return;
     const int title = group == Commands ? StringId::TemplatesCommandsGroup : StringId::TemplatesGroup;
     // Clear of the header image's mark at its left end.
-    const RECT rect{x + height, y, x + width(), y + height};
-    surface.DrawTextInColorSet(AppSettings::Instance().GetFont(FontSlot::SectionHeader), kHeaderFlags,
-                               GetLanguageString(title), rect, *colours);
+    DrawGroupHeader(surface, RECT{x, y, x + width(), y + height},
+                    RECT{x + height, y, x + width(), y + height}, GetLanguageString(title));
 }
 
 void SmsTemplatesList::DrawRow(Surface& surface, int y, int index, int height)

@@ -9,6 +9,7 @@
 #include "phone/MessageWriter.h"
 #include "platform/kernel/thread.h"
 #include "screens/phone/ContactPickerDialog.h"
+#include "screens/phone/LayOutListAndBar.h"
 #include "screens/phone/PhoneWindow.h"
 #include "screens/phone/SmsTemplatesCommands.h"
 #include "screens/phone/SmsTemplatesList.h"
@@ -85,12 +86,7 @@ void SmsTemplatesWindow::PickContactCard()
 void SmsTemplatesWindow::OnResize(int width, int height)
 {
     SkinElement::OnResize(width, height);
-    if (commands_->IsLandscapeSide())
-        return;
-    const int barHeight = commands_->GetBarHeight() + commands_->GetPopupExtent();
-    commands_->Resize(width, barHeight);
-    commands_->MoveTo(0, height - commands_->height());
-    list_->SetRect(RECT{0, 0, width, height - commands_->height()});
+    LayOutListAndBar(*list_, *commands_, width, height);
 }
 
 void SmsTemplatesWindow::OnMessageOk(SkinElement* popup)
