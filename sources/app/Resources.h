@@ -38,6 +38,10 @@
     X(SizeMegabytes, 163, 1, "unit after a size in megabytes")                                               \
     X(SizeGigabytes, 164, 1, "unit after a size in gigabytes")                                               \
     X(SizeLabel, 165, 1, "label before a file size")                                                         \
+    X(PhoneFieldLabelFirst, 450, 10,                                                                         \
+      "labels of a contact's phones in a new appointment's text: mobile, home, home 2, work, work 2, car, "  \
+      "radio, preferred, pager, tenth")                                                                      \
+    X(SearchRowPrompt, 469, 1, "prompt in the search row above the contacts list")                           \
     X(FontLabelFirst, 530, 30, "settings labels of the font slots, in the order of the font slot list")      \
     X(SpeedDialPickerTitle, 570, 1, "title of the contact picker for a speed-dial key, before the key")      \
     X(DeleteCallsCaption, 580, 1, "caption of the questions whether to delete calls of the call log")        \
@@ -318,6 +322,7 @@
     X(MenuNewAppointmentIcon, 546, 2, "menu icon, then its disabled form: new appointment")                  \
     X(SearchField, 550, 1,                                                                                   \
       "contacts search field, drawn in three slices across the bar; its height is the search bar's")         \
+    X(SearchClear, 551, 1, "clear square at the right end of the contacts search field while it holds text") \
     X(ValueBox, 553, 1, "value box of a text item, drawn in three slices")                                   \
     X(ClearButton, 554, 1, "clear button at the right end of a text item")                                   \
     X(PinnedMark, 555, 1, "kept decoded with the images every screen needs; its screen names it")            \
@@ -333,6 +338,7 @@
     X(IncomingCallBackground, 3, 1, "background of the incoming-call window")                                \
     X(PageBackground, 10, 1, "background of the phone window's pages")                                       \
     X(IndexFillFirst, 31, 2, "index bar where the skin lacks its images: the highlight, then the strip")     \
+    X(SearchRowPromptText, 33, 1, "prompt in the search row above the contacts list")                        \
     X(CallViewBackground, 69, 1,                                                                             \
       "in-call screen behind a caller without a picture; over the locked in-call controls, by its alpha")    \
     X(CallButtonLabelPlaceFirst, 85, 6,                                                                      \
@@ -341,7 +347,8 @@
     X(DialogBackground, 91, 1, "over the screen behind a message dialog; its alpha lets the screen show")    \
     X(TodayTileText, 111, 1, "text of a Today panel tile without a picture")                                 \
     X(TodayPanelEdge, 112, 1, "line of an open Today panel along the bar")                                   \
-    X(TodayPanelTint, 113, 1, "tint over the Today background behind a panel, weighed by its alpha")
+    X(TodayPanelTint, 113, 1, "tint over the Today background behind a panel, weighed by its alpha")         \
+    X(SearchEditBackground, 118, 1, "background of the contacts search's edit box")
 
 // Skin colour sets: four colours that one text style draws with.
 #define TOLVAR_SKIN_COLOR_SETS(X)                                                                            \
@@ -352,6 +359,7 @@
     X(RowText, 8, 2, "text of a picture list row: normal, selected; the selected one also the call strip's") \
     X(SearchMatch, 12, 2, "the part of a row's text that matches the search: normal, selected")              \
     X(SearchMatchBackground, 14, 2, "background of a search match (its first colour): normal, selected")     \
+    X(IndexOverlayLetter, 19, 1, "letter over a scrolling list, in its box")                                 \
     X(GroupHeaderText, 20, 1,                                                                                \
       "text of the lists' group headers over their band: the call log's days, the SMS templates' groups")    \
     X(HeaderText, 21, 2, "text of a list page's header bar: normal, pressed")                                \

@@ -17,10 +17,15 @@ int32_t RoundToInt(float x)
                               double(std::numeric_limits<int32_t>::max())));
 }
 
+char16_t* TransformChars(const char16_t* first, const char16_t* last, char16_t* destination,
+                         char16_t (*function)(char16_t))
+{
+    return std::transform(first, last, destination, function);
+}
+
 void StringToLower(std::u16string& text)
 {
-    for (char16_t& unit : text)
-        unit = towlower(unit);
+    TransformChars(text.data(), text.data() + text.size(), text.data(), towlower);
 }
 
 std::u16string LowerCaseCopy(std::u16string text)
@@ -31,6 +36,5 @@ std::u16string LowerCaseCopy(std::u16string text)
 
 void StringToUpper(std::u16string& text)
 {
-    for (char16_t& unit : text)
-        unit = towupper(unit);
+    TransformChars(text.data(), text.data() + text.size(), text.data(), towupper);
 }

@@ -9,6 +9,10 @@
 // layout code cannot turn into undefined behaviour.
 int32_t RoundToInt(float x);
 
+// Maps every unit of [first, last) through the case function into
+// destination, which may be first; gives the destination's end.
+char16_t* TransformChars(const char16_t* first, const char16_t* last, char16_t* destination,
+                         char16_t (*function)(char16_t));
 // Lower-cases unit by unit, so the length never changes.
 void StringToLower(std::u16string& text);
 std::u16string LowerCaseCopy(std::u16string text);

@@ -44,6 +44,7 @@ public:
     // run and for a file that cannot be read, which is then not cached.
     BitmapImage* LoadPicture(int32_t id);
     bool HasPicture(int32_t id) const { return stored_.contains(id); }
+    bool empty() const { return stored_.empty(); }
 
     const std::u16string& folder() const { return folder_; }
     // Least recently used first.

@@ -2,28 +2,9 @@
 
 #include "data/ContactRecord.h"
 #include "data/ContactSearchTable.h"
-#include "platform/locale/locale.h"
 
 #include <algorithm>
 #include <unordered_map>
-
-bool ContactNameSet::NameOrder::operator()(const ContactRecord* a, const ContactRecord* b) const
-{
-    // A record without a name key compares as an empty name: compared by
-    // address alone against named ones, it could sit before one and after
-    // another of the same order, and the set could take a record twice.
-    const std::u16string_view first = a->searchKeys[kNameKey];
-    const std::u16string_view second = b->searchKeys[kNameKey];
-    const int order = first.empty() || second.empty()
-                          ? (first.empty() == second.empty() ? CSTR_EQUAL
-                             : first.empty()                 ? CSTR_LESS_THAN
-                                                             : CSTR_GREATER_THAN)
-                          : CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, first.data(),
-                                           int(first.size()), second.data(), int(second.size()));
-    if (order == CSTR_LESS_THAN || order == CSTR_GREATER_THAN)
-        return order == CSTR_LESS_THAN;
-    return std::less<const ContactRecord*>()(a, b);
-}
 
 void ContactNameSet::Insert(ContactRecord& contact)
 {

@@ -6,6 +6,8 @@
 // keys laid out there rather than each record's own.
 #pragma once
 
+#include "screens/contacts/CompareContactNames.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -36,11 +38,7 @@ public:
     const std::vector<uint32_t>& Rows(const ContactSearchTable& table);
 
 private:
-    struct NameOrder {
-        bool operator()(const ContactRecord* a, const ContactRecord* b) const;
-    };
-
-    std::set<ContactRecord*, NameOrder> contacts_;
+    std::set<ContactRecord*, ContactNameOrder> contacts_;
     uint64_t revision_ = 0;
     std::vector<uint32_t> rows_;
     bool rowsMade_ = false;

@@ -13,7 +13,7 @@
 #include "screens/ScreenHost.h"
 #include "screens/phone/CallLogPage.h"
 #include "screens/phone/CallStatisticsScreen.h"
-#include "screens/phone/ContactsPage.h"
+#include "screens/contacts/ContactsPage.h"
 #include "screens/phone/DialPadScreen.h"
 #include "screens/phone/FavouritesPage.h"
 #include "screens/phone/MainPagesWindow.h"

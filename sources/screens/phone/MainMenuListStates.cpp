@@ -7,7 +7,7 @@
 #include "data/ContactRecord.h"
 #include "phone/PhoneControl.h"
 #include "screens/phone/CallLogPage.h"
-#include "screens/phone/ContactsPage.h"
+#include "screens/contacts/ContactsPage.h"
 #include "screens/phone/DialPadScreen.h"
 #include "screens/phone/FavouritesPage.h"
 #include "screens/phone/MainPagesWindow.h"

@@ -14,8 +14,8 @@
 #include "screens/phone/CallLogPage.h"
 #include "screens/phone/ContactDetailsWindow.h"
 #include "screens/phone/ContactPickerDialog.h"
-#include "screens/phone/ContactsPage.h"
-#include "screens/phone/ContactsSearchBar.h"
+#include "screens/contacts/ContactsPage.h"
+#include "screens/contacts/ContactsSearchBar.h"
 #include "screens/phone/DialPadScreen.h"
 #include "screens/phone/FavouritesPage.h"
 #include "screens/phone/MainMenuList.h"
@@ -59,7 +59,7 @@ platform::ProcessState::Holder g_stripReset([] { Strip() = {}; });
 // The popups the window owns, by element id.
 enum PopupId : int {
     Confirmation = 7,
-    ContactsFilter = 8,
+    ContactsFilterScreen = 8,
     NumberTarget = 10,
     SpeedDialContact = 11,
     FavouriteContact = 12,
@@ -312,8 +312,8 @@ void MainPagesWindow::OnMessageOk(SkinElement* popup)
         WaitCursor::End();
         break;
     }
-    case ContactsFilter:
-        contacts_->Reload(popup);
+    case ContactsFilterScreen:
+        contacts_->Reload(nullptr);
         ShowPage(Contacts);
         break;
     case NumberTarget:

@@ -30,7 +30,7 @@
 #include "platform/shell/shell.h"
 #include "screens/ScreenHost.h"
 #include "screens/phone/CallLogPage.h"
-#include "screens/phone/ContactsPage.h"
+#include "screens/contacts/ContactsPage.h"
 #include "screens/phone/FavouritesPage.h"
 #include "screens/phone/MainMenuList.h"
 #include "screens/phone/MainPagesWindow.h"

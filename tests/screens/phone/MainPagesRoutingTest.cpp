@@ -8,7 +8,7 @@
 #include "platform/windows.h"
 #include "screens/phone/ContactDetailsWindow.h"
 #include "screens/phone/ContactPickerDialog.h"
-#include "screens/phone/ContactsPage.h"
+#include "screens/contacts/ContactsPage.h"
 #include "screens/phone/DialPadScreen.h"
 #include "screens/phone/FavouritesPage.h"
 #include "ui/ContainerPanel.h"

@@ -9,8 +9,8 @@
 #include "screens/phone/PhoneDialog.h"
 
 #include "screens/phone/CallLogPage.h"
-#include "screens/phone/ContactsPage.h"
-#include "screens/phone/ContactsSearchBar.h"
+#include "screens/contacts/ContactsPage.h"
+#include "screens/contacts/ContactsSearchBar.h"
 #include "screens/phone/DialPadScreen.h"
 #include "screens/phone/FavouritesPage.h"
 #include "ui/IndexBar.h"
@@ -160,7 +160,7 @@ TEST_F(MainPagesWindowTest, LayoutPlacesThePagesByTheStripTheHeaderTheSearchBarA
         host_.callsActive = c.strip;
         pages_->callLogPage().SetHeader(c.callLogHeader, u"Missed calls");
         pages_->contactsPage().SetHeader(c.contactsHeader, u"Family");
-        pages_->contactsPage().SetSearchMode(c.search);
+        pages_->contactsPage().SetSearchMode(c.search, {});
         pages_->ShowPage(MainPagesWindow::Contacts);
 
         const int w = c.width;
