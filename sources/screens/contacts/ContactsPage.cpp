@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 
 namespace {
 
@@ -46,15 +47,26 @@ const FieldKey* FieldKeyOf(DWORD id)
     return found == std::end(kFieldKeys) ? nullptr : found;
 }
 
-bool MatchesSearch(const ContactRecord& contact, std::u16string_view lowered)
+// The keys of the enabled search fields in their stored order, looked up
+// once for a search rather than once for every contact.
+std::vector<const FieldKey*> EnabledFieldKeys()
 {
+    std::vector<const FieldKey*> keys;
     for (const SearchField& field : AppSettings::Instance().GetContactsSearchFields()) {
-        const FieldKey* key = field.enabled ? FieldKeyOf(field.id) : nullptr;
-        if (key && PhoneNumber::FindInKey(key->mode, PhoneNumber::TypedAs::Letters,
-                                          contact.searchKeys[key->key], lowered))
-            return true;
+        if (const FieldKey* key = field.enabled ? FieldKeyOf(field.id) : nullptr)
+            keys.push_back(key);
     }
-    return false;
+    return keys;
+}
+
+bool MatchesSearch(const ContactRecord& contact, std::span<const FieldKey* const> keys,
+                   std::u16string_view lowered)
+{
+    return std::ranges::any_of(keys, [&](const FieldKey* key) {
+        return PhoneNumber::FindInKey(key->mode, PhoneNumber::TypedAs::Letters, contact.searchKeys[key->key],
+                                      lowered)
+            .has_value();
+    });
 }
 
 // The name key is the display name lower-cased unit by unit, so its first
@@ -217,8 +229,9 @@ void ContactsPage::BuildRows(bool resetScroll, ContactRecord* contactToSelect)
     matches_.clear();
     if (searching) {
         const std::u16string lowered = LowerCaseCopy(searchText_);
+        const std::vector<const FieldKey*> keys = EnabledFieldKeys();
         for (ContactRecord* contact : shown_) {
-            if (MatchesSearch(*contact, lowered))
+            if (MatchesSearch(*contact, keys, lowered))
                 matches_.push_back(contact);
         }
     }

@@ -47,8 +47,6 @@ public:
     static constexpr size_t kFlagIndexWhileScrolling = 5;
     static constexpr size_t kFlagSimContacts = 7;
     static constexpr size_t kFlagLetterHeaders = 25;
-    // How long the page waits for the appointment editor to come up.
-    static constexpr uint32_t kAppointmentWaitMs = 2000;
 
     // What a list item is, kept in its value.
     enum class RowKind : uint32_t { Header = 0, Contact = 1, Search = 2 };
@@ -178,4 +176,7 @@ private:
     std::vector<IndexEntry> indexEntries_;
     std::vector<ContactRecord*> matches_;
     bool indexPressed_ = false;
+
+    // The row that shows the contact; -1 for none.
+    int RowOf(const ContactRecord& contact) const;
 };

@@ -1,15 +1,118 @@
+// What the main menu's contact commands do with the contacts page's selected
+// contact.
 #include "screens/contacts/ContactsPage.h"
 
-void ContactsPage::OpenFilterScreen() {}
+#include "app/AppSettings.h"
+#include "app/LanguageTable.h"
+#include "app/Resources.h"
+#include "data/ContactRecord.h"
+#include "data/ContactsDatabase.h"
+#include "data/ContactsListener.h"
+#include "screens/NewAppointment.h"
+#include "screens/phone/ContactDetailsWindow.h"
+#include "screens/phone/ContactPickerDialog.h"
+#include "screens/phone/MainPagesWindow.h"
+#include "screens/phone/SmsTemplatesWindow.h"
 
-void ContactsPage::SendSmsToSelected() {}
+#include <array>
+#include <memory>
 
-void ContactsPage::DeleteSelected() {}
+namespace {
 
-void ContactsPage::AddSelectedToFavourites() {}
+// The label of each phone index in the appointment's text, as an offset
+// from the first label: the labels run mobile, home, home 2, work, work 2,
+// car, radio, preferred, pager, tenth.
+constexpr std::array<int, kPhoneIndexCount> kPhoneLabelOffsets = {0, 3, 4, 1, 2, 5, 8, 7, 6, 9};
 
-void ContactsPage::NewContact() {}
+bool IsPhoneIndex(int index)
+{
+    return index >= 0 && index < kPhoneIndexCount;
+}
 
-void ContactsPage::CreateAppointmentForSelected() {}
+} // namespace
 
-void ContactsPage::StartAppointment(const ContactRecord*) {}
+void ContactsPage::OpenFilterScreen()
+{
+    // The filter screen, which offers InitialLetters, is not there yet:
+    // nothing shows.
+}
+
+void ContactsPage::SendSmsToSelected()
+{
+    const ContactRecord* contact = SelectedContact();
+    MainPagesWindow* pages = Pages();
+    if (!contact || !pages)
+        return;
+    std::u16string number = contact->GetPhone(contact->defaultPhoneIndex);
+    // Templates sent to no number would go nowhere.
+    if (number.empty())
+        return;
+    pages->ShowPopup(std::make_unique<SmsTemplatesWindow>(SmsTemplatesWindow::Mode::General,
+                                                          contact->DisplayName(), std::move(number)),
+                     OwnerView::Hidden);
+}
+
+void ContactsPage::DeleteSelected()
+{
+    // The list follows through the store's delete notification.
+    if (ContactRecord* contact = SelectedContact())
+        ContactsDatabase::DeleteSimContact(*contact);
+}
+
+void ContactsPage::AddSelectedToFavourites()
+{
+    ContactRecord* contact = SelectedContact();
+    // A default index outside the phones, as a damaged cache may give one,
+    // has no slot to toggle.
+    if (!contact || !IsPhoneIndex(contact->defaultPhoneIndex))
+        return;
+    DWORD& slot = contact->favouriteSlots[size_t(contact->defaultPhoneIndex)];
+    slot = slot != 0 ? 0 : ++ContactsDatabase::FavouriteOrder();
+    contact->SyncFavouritesCategory();
+    ContactsDatabase::SaveCache();
+    contact->changeFlags = kContactFavouritesChanged;
+    ContactsListener::NotifyChanged(*contact, 0);
+}
+
+void ContactsPage::NewContact()
+{
+    MainPagesWindow* pages = Pages();
+    if (!pages)
+        return;
+    if (!settings().GetFlag(kFlagSimContacts)) {
+        ContactDetailsWindow::EditNewContact(*pages, -1, {});
+        return;
+    }
+    // The user first chooses the phone or the SIM; the pages window takes
+    // the answer.
+    pages->ShowPopup(std::make_unique<ContactPickerDialog>(kNewContactPickerId,
+                                                           ContactPickerDialog::Mode::NewContact, u""));
+}
+
+void ContactsPage::CreateAppointmentForSelected()
+{
+    if (const ContactRecord* contact = SelectedContact())
+        StartAppointment(contact);
+}
+
+void ContactsPage::StartAppointment(const ContactRecord* contact)
+{
+    std::u16string subject;
+    std::u16string body;
+    if (contact) {
+        subject = contact->DisplayName();
+        for (int index = 0; index < kPhoneIndexCount; ++index) {
+            const std::u16string number = contact->GetPhone(index);
+            if (number.empty())
+                continue;
+            if (!body.empty())
+                body += u'\n';
+            const std::u16string label =
+                GetLanguageString(StringId::PhoneFieldLabelFirst + kPhoneLabelOffsets[size_t(index)]);
+            if (!label.empty())
+                body += label + u": ";
+            body += number;
+        }
+    }
+    OpenNewAppointment(subject, body);
+}

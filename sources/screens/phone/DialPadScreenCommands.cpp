@@ -7,9 +7,7 @@
 #include "data/CallLogEntry.h"
 #include "data/ContactRecord.h"
 #include "data/PhoneNumber.h"
-#include "data/Poom.h"
-#include "platform/kernel/handles.h"
-#include "platform/kernel/thread.h"
+#include "screens/NewAppointment.h"
 #include "screens/phone/ContactDetailsWindow.h"
 #include "screens/phone/ContactPickerDialog.h"
 #include "screens/phone/MainPagesWindow.h"
@@ -22,9 +20,6 @@
 namespace {
 
 constexpr int kNumberTargetPickerId = 10;
-// The appointment's editor comes up on another thread: the screen holds
-// still meanwhile.
-constexpr DWORD kAppointmentWaitMs = 2000;
 
 MainPagesWindow* Pages()
 {
@@ -89,10 +84,7 @@ void DialPadScreen::CreateAppointment()
     GetDialTarget(number, name);
     if (number.empty())
         return;
-    Poom::SetAppointmentTexts(name, number);
-    if (const HANDLE thread = CreateThread(nullptr, 0, Poom::CreateAppointment, nullptr, 0, nullptr))
-        CloseHandle(thread);
-    Sleep(kAppointmentWaitMs);
+    OpenNewAppointment(name, number);
 }
 
 void DialPadScreen::PickNumberTarget(const std::u16string& typed)

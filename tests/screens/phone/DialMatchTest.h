@@ -140,13 +140,7 @@ protected:
     }
     static void SetFields(const std::vector<DWORD>& enabled)
     {
-        std::vector<SearchField> fields;
-        for (const DWORD id : enabled)
-            fields.push_back({id, true});
-        for (const DWORD id : {1u, 2u, 4u, 8u, 16u, 32u, 64u})
-            if (std::ranges::find(enabled, id) == enabled.end())
-                fields.push_back({id, false});
-        AppSettings::Instance().SetT9SearchFields(fields);
+        AppSettings::Instance().SetT9SearchFields(EnabledFirst(enabled));
     }
 };
 

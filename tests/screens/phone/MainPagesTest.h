@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -224,5 +225,18 @@ protected:
     PhoneWindow* phone_ = nullptr;
     MainPagesWindow* pages_ = nullptr;
 };
+
+// A search field list of the settings: the fields given, enabled, in that
+// order, then every other field id, disabled.
+inline std::vector<SearchField> EnabledFirst(const std::vector<DWORD>& enabled)
+{
+    std::vector<SearchField> fields;
+    for (const DWORD id : enabled)
+        fields.push_back({id, true});
+    for (const DWORD id : {1u, 2u, 4u, 8u, 16u, 32u, 64u})
+        if (std::ranges::find(enabled, id) == enabled.end())
+            fields.push_back({id, false});
+    return fields;
+}
 
 } // namespace mainpages

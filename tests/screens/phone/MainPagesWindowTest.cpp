@@ -1,6 +1,8 @@
 #include "MainPagesTest.h"
 
 #include "data/CategoryDatabase.h"
+#include "data/ContactsDatabase.h"
+#include "platform/device/PimService.h"
 
 #include "phone/CallList.h"
 #include "phone/TapiLine.h"
@@ -8,9 +10,9 @@
 #include "platform/tapi/TapiControl.h"
 #include "screens/phone/PhoneDialog.h"
 
-#include "screens/phone/CallLogPage.h"
 #include "screens/contacts/ContactsPage.h"
 #include "screens/contacts/ContactsSearchBar.h"
+#include "screens/phone/CallLogPage.h"
 #include "screens/phone/DialPadScreen.h"
 #include "screens/phone/FavouritesPage.h"
 #include "ui/IndexBar.h"
@@ -298,7 +300,13 @@ TEST_F(MainPagesWindowTest, TheInCallKeypadModeEndsOnceTheDialPadNoLongerStandsO
 TEST_F(MainPagesWindowTest, AHeaderTapClearsTheContactsFilterAndShowsThePressedLookInBetween)
 {
     ContactsPage& contacts = pages_->contactsPage();
-    contacts.SetHeader(true, u"Family");
+    CEOID category = 0;
+    ASSERT_EQ(device().sharedPim()->AddCategory(u"Family", category), DWORD(ERROR_SUCCESS));
+    ASSERT_TRUE(CategoryDatabase::Init(u"\\Data", nullptr));
+    ContactsDatabase::SetReady(true);
+    const ContactsFilter family{.categories = {CategoryDatabase::FindByName(u"Family")}};
+    contacts.Reload(&family);
+    ASSERT_EQ(contacts.headerText(), u"Family");
     pages_->ShowPage(MainPagesWindow::Contacts);
     pages_->Layout();
     ASSERT_EQ(contacts.rect().top, kHeaderHeight);
@@ -319,6 +327,7 @@ TEST_F(MainPagesWindowTest, AHeaderTapClearsTheContactsFilterAndShowsThePressedL
     Down(inHeader);
     EXPECT_FALSE(pages_->headerPressed()) << "a header without text takes no taps";
     Release(inHeader);
+    ContactsDatabase::Reset();
 }
 
 TEST_F(MainPagesWindowTest, TheContactsPageNamesTheBuiltInCategoriesWhenShownOrRestyled)
