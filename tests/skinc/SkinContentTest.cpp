@@ -41,7 +41,7 @@ TEST_F(SkinCompilerTest, WritesTheHeaderAndFullTablesOfTheCurrentVersion)
     WriteSource("art/halves.svg", kHalvesSvg);
     WriteManifest("color 0 - #102030\n"
                   "define accent #2f80ed80\n"
-                  "color 118 - accent\n"
+                  "color 118 SearchEditBackground accent\n"
                   "colorset 45 DialMatchCount #010203 #040506 #07080904 accent\n"
                   "image 89 ListRow art/halves.svg\n");
     ASSERT_TRUE(Compile()) << Messages();

@@ -20,9 +20,11 @@
 #include "ui/IndexBarListener.h"
 #include "ui/PicturePool.h"
 
+#include <array>
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ContactRecord;
@@ -137,6 +139,9 @@ public:
     void OnPressChanged(bool pressed, uint32_t time) override;
     void OnJump(int target, char16_t previousLetter) override;
 
+    // The search bar's edit box changed the text: the rows follow it.
+    void UpdateSearchText(const std::u16string& text);
+
 private:
     MainPagesWindow* Pages() const;
     IndexBar* Index() const;
@@ -152,6 +157,13 @@ private:
     // Takes the contact out of the shown ones, with its picture; whether it
     // was shown.
     bool RemoveShown(ContactRecord& contact);
+    // The row that shows the contact; -1 for none.
+    int RowOf(const ContactRecord& contact) const;
+    // The letter of the index entry whose group holds the row; 0 for none.
+    char16_t LetterOfRow(int row) const;
+    // Line 2 of a contact found through a field its row does not show: the
+    // first such field's text with the match; untouched when none matches.
+    void FindOutsideMatch(const ContactRecord& contact, std::u16string_view lowered, Line& line);
 
     void DialSelectedDefault();
     void OpenSelected();
@@ -160,8 +172,6 @@ private:
     void DrawHeaderRow(Surface& surface, int y, int index, int height);
     void DrawContactRow(Surface& surface, int y, int index, int height);
     void DrawSearchRow(Surface& surface, int y, int index, int height);
-    RECT SearchRowTextRect(int rowHeight) const;
-    void DrawStickyHeader(Surface& surface, int x, int y);
     void DrawIndexOverlay(Surface& surface, int x, int y);
 
     ContactsFilter filter_;
@@ -176,7 +186,12 @@ private:
     std::vector<IndexEntry> indexEntries_;
     std::vector<ContactRecord*> matches_;
     bool indexPressed_ = false;
-
-    // The row that shows the contact; -1 for none.
-    int RowOf(const ContactRecord& contact) const;
+    // The three lines of a contact row, kept from row to row so that
+    // drawing a row allocates little.
+    std::array<std::u16string, 3> rowLines_;
+    std::u16string loweredSearch_;
+    std::u16string loweredField_;
+    // What the letter bubble shows: the letter the index bar jumped to
+    // while it is held, else the letter of the top row.
+    char16_t overlayLetter_ = 0;
 };

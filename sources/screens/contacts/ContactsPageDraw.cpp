@@ -1,11 +1,217 @@
 #include "screens/contacts/ContactsPage.h"
 
+#include "app/AppSettings.h"
+#include "app/LanguageTable.h"
+#include "app/Resources.h"
+#include "app/TextHelpers.h"
+#include "data/ContactRecord.h"
+#include "data/PhoneNumber.h"
+#include "screens/contacts/ContactsSearchBar.h"
+#include "ui/BitmapImage.h"
+#include "ui/IndexBar.h"
+#include "ui/Skin.h"
+#include "ui/TextDrawing.h"
+
+#include <algorithm>
+#include <ranges>
+
+namespace {
+
+// Between the row's edges and a group header's letter.
+constexpr int kHeaderMargin = 8;
+
+constexpr uint32_t kOverlayFlags = TextFlag::Centre | TextFlag::VerticalCentre | TextFlag::Shadow;
+// Magenta: the prompt has no shadow.
+constexpr SkinColor kNoShadow{.red = 255, .green = 0, .blue = 255};
+
+using PhoneNumber::SearchMode;
+
+// The search fields' ids in the settings' list.
+enum SearchFieldId : DWORD {
+    kNameField = 1,
+    kPhonesField = 2,
+    kCompanyField = 4,
+    kInternetField = 8,
+    kAddressField = 16,
+    kNotesField = 32,
+};
+
+bool FieldEnabled(DWORD id)
+{
+    return std::ranges::any_of(AppSettings::Instance().GetContactsSearchFields(),
+                               [id](const SearchField& field) { return field.enabled && field.id == id; });
+}
+
+// Marks the search's match in the line, whose lower-cased text is lowered.
+bool Highlight(PictureListScreen::Line& line, std::u16string_view lowered, SearchMode mode,
+               std::u16string_view search)
+{
+    const auto match = PhoneNumber::FindInKey(mode, PhoneNumber::TypedAs::Letters, lowered, search);
+    if (!match)
+        return false;
+    line.matchStart = match->start;
+    line.matchLength = match->end - match->start;
+    return true;
+}
+
+// A row line is a single line: the breaks of an address or a note become
+// blanks, which keeps every match where it was.
+void Flatten(std::u16string& text)
+{
+    std::ranges::replace_if(
+        text, [](char16_t unit) { return unit == u'\n' || unit == u'\r' || unit == u'\t'; }, u' ');
+}
+
+} // namespace
+
 void ContactsPage::Draw(Surface& surface, int x, int y)
 {
     PictureListScreen::Draw(surface, x, y);
+    DrawPinnedHeader(surface, x, y);
+    DrawIndexOverlay(surface, x, y);
 }
 
 void ContactsPage::DrawItem(Surface& surface, int y, int index, int height)
 {
-    DrawRow(surface, y, index, height, {});
+    switch (GetItem(index) ? KindOf(index) : RowKind::Contact) {
+    case RowKind::Header:
+        DrawHeaderRow(surface, y, index, height);
+        break;
+    case RowKind::Search:
+        DrawSearchRow(surface, y, index, height);
+        break;
+    case RowKind::Contact:
+        DrawContactRow(surface, y, index, height);
+        break;
+    }
+}
+
+char16_t ContactsPage::LetterOfRow(int row) const
+{
+    const auto after = std::ranges::upper_bound(indexEntries_, row, {}, &IndexEntry::target);
+    return after == indexEntries_.begin() ? 0 : std::prev(after)->letter;
+}
+
+void ContactsPage::DrawHeaderRow(Surface& surface, int y, int index, int height)
+{
+    const char16_t letter[] = {LetterOfRow(index), 0};
+    DrawGroupHeader(surface, {0, y, width(), y + height},
+                    {kHeaderMargin, y, width() - kHeaderMargin, y + height}, letter);
+}
+
+void ContactsPage::DrawSearchRow(Surface& surface, int y, int, int height)
+{
+    Skin* skin = SkinElement::skin();
+    if (!skin)
+        return;
+    ContactsSearchBar::DrawField(surface, 0, y, width(), !searchText_.empty(), this);
+    RECT text = ContactsSearchBar::FieldTextRect(width(), height);
+    text.top += y;
+    text.bottom += y;
+    surface.DrawTextKeyed(settings().GetFont(FontSlot::ContactLine), 0,
+                          GetLanguageString(StringId::SearchRowPrompt), text,
+                          *skin->GetColor(SkinColorId::SearchRowPromptText), kNoShadow);
+}
+
+void ContactsPage::DrawContactRow(Surface& surface, int y, int index, int height)
+{
+    const ContactRecord* contact = ContactOf(index);
+    if (!contact) {
+        DrawRow(surface, y, index, height, {});
+        return;
+    }
+    const bool companyLine = settings().GetFlag(kFlagCompanyLine);
+    const bool defaultNumber = settings().GetFlag(kFlagDefaultNumber);
+    rowLines_[0] = contact->DisplayName();
+    rowLines_[1].clear();
+    rowLines_[2].clear();
+    if (companyLine)
+        rowLines_[1] = contact->CompanyLine();
+    if (defaultNumber)
+        rowLines_[2] = contact->GetPhone(contact->defaultPhoneIndex);
+
+    Row row;
+    row.pool = &pictures_;
+    row.pictureId = contact->id;
+    row.marker = true;
+    if (!searchText_.empty()) {
+        loweredSearch_ = searchText_;
+        StringToLower(loweredSearch_);
+        bool found = false;
+        if (FieldEnabled(kNameField))
+            found |=
+                Highlight(row.lines[0], contact->searchKeys[kNameKey], SearchMode::WordStart, loweredSearch_);
+        if (companyLine && FieldEnabled(kCompanyField))
+            found |= Highlight(row.lines[1], contact->searchKeys[kCompanyKey], SearchMode::WordStart,
+                               loweredSearch_);
+        if (defaultNumber && FieldEnabled(kPhonesField))
+            found |= Highlight(row.lines[2], rowLines_[2], SearchMode::Number, loweredSearch_);
+        if (!found)
+            FindOutsideMatch(*contact, loweredSearch_, row.lines[1]);
+    }
+    for (size_t i = 0; i < rowLines_.size(); ++i)
+        row.lines[i].text = rowLines_[i];
+    DrawRow(surface, y, index, height, row);
+}
+
+void ContactsPage::FindOutsideMatch(const ContactRecord& contact, std::u16string_view lowered, Line& line)
+{
+    const auto take = [&](std::u16string text, SearchMode mode) {
+        Flatten(text);
+        loweredField_ = text;
+        StringToLower(loweredField_);
+        if (!Highlight(line, loweredField_, mode, lowered))
+            return false;
+        rowLines_[1] = std::move(text);
+        return true;
+    };
+    if (FieldEnabled(kCompanyField) && !settings().GetFlag(kFlagCompanyLine) &&
+        take(contact.CompanyLine(), SearchMode::WordStart))
+        return;
+    if (FieldEnabled(kPhonesField)) {
+        for (int phone = 0; phone < kPhoneIndexCount; ++phone) {
+            std::u16string number = contact.GetPhone(phone);
+            if (!number.empty() && take(std::move(number), SearchMode::Number))
+                return;
+        }
+    }
+    if (FieldEnabled(kInternetField)) {
+        for (const auto field : kInternetFields) {
+            const CompactText& text = contact.*field;
+            if (!text.empty() && take(text.str(), SearchMode::Anywhere))
+                return;
+        }
+    }
+    if (FieldEnabled(kAddressField)) {
+        for (const auto address : {&ContactRecord::WorkAddressText, &ContactRecord::HomeAddressText,
+                                   &ContactRecord::PostalAddressText}) {
+            std::u16string text = (contact.*address)();
+            if (!text.empty() && take(std::move(text), SearchMode::Anywhere))
+                return;
+        }
+    }
+    if (FieldEnabled(kNotesField) && !contact.notes.empty())
+        take(contact.notes.str(), SearchMode::Anywhere);
+}
+
+void ContactsPage::DrawIndexOverlay(Surface& surface, int x, int y)
+{
+    Skin* skin = SkinElement::skin();
+    if (!skin || overlayLetter_ == 0)
+        return;
+    if (!indexPressed_ && !(settings().GetFlag(kFlagIndexWhileScrolling) && IsMoving()))
+        return;
+    if (const BitmapImage* box = skin->GetImage(SkinImageId::IndexLetterBox, this))
+        box->Draw(surface, x + (width() - int(box->width())) / 2, y + (height() - int(box->height())) / 2);
+    const char16_t letter[] = {overlayLetter_, 0};
+    // Centred by hand: the text functions centre vertically only a single
+    // line's format.
+    RECT area{x, y, x + width(), y + height()};
+    RECT measured{0, 0, width(), 0};
+    if (surface.MeasureText(overlayFont_, letter, measured, kOverlayFlags)) {
+        area.top = y + (height() - int(measured.bottom - measured.top)) / 2;
+        area.bottom = area.top + int(measured.bottom - measured.top);
+    }
+    surface.DrawTextInColorSet(overlayFont_, kOverlayFlags, letter, area,
+                               *skin->GetColorSet(ColorSetId::IndexOverlayLetter));
 }

@@ -23,6 +23,13 @@ public:
     // Where the text stands in the bar, at the bar's top.
     RECT TextRect() const;
 
+    // The search field's look across a width at (x, y): its image in three
+    // slices, the clear square at the right end when asked for. The search
+    // row of the contacts list looks the same.
+    static void DrawField(Surface& surface, int x, int y, int width, bool clear, const SkinElement* owner);
+    // Where a field of this size shows its text, at its top.
+    static RECT FieldTextRect(int width, int height);
+
     // Hidden, it ends the edit.
     void OnShow(bool shown) override;
     void Process() override;

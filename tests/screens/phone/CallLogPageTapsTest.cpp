@@ -47,13 +47,7 @@ protected:
     CallLogPage& page() const { return pages_->callLogPage(); }
 
     // The middle of the row's text part, or of its rightmost square.
-    POINT RowPoint(int index, bool square) const
-    {
-        const ListItem& item = page().items()[size_t(index)];
-        const RECT rect = page().ScreenRect();
-        return {square ? rect.right - item.height / 2 : rect.left + 20,
-                rect.top + item.top - page().scrollOffset() + item.height / 2};
-    }
+    POINT RowPoint(int index, bool square) const { return ListRowPoint(page(), index, square); }
 
     ContactDetailsWindow* Details() const { return dynamic_cast<ContactDetailsWindow*>(phone_->topPage()); }
 };

@@ -131,13 +131,7 @@ protected:
         return -1;
     }
     // The middle of the row's text part, or of its rightmost square.
-    POINT RowPoint(int index, bool square) const
-    {
-        const ListItem& item = List().items()[size_t(index)];
-        const RECT rect = List().ScreenRect();
-        return {square ? rect.right - item.height / 2 : rect.left + 20,
-                rect.top + item.top - List().scrollOffset() + item.height / 2};
-    }
+    POINT RowPoint(int index, bool square) const { return ListRowPoint(List(), index, square); }
     static void SetFields(const std::vector<DWORD>& enabled)
     {
         AppSettings::Instance().SetT9SearchFields(EnabledFirst(enabled));

@@ -22,6 +22,7 @@
 #include "ui/DirtyRegion.h"
 #include "ui/Display.h"
 #include "ui/InputQueue.h"
+#include "ui/ListControl.h"
 #include "ui/Surface.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,16 @@ inline constexpr int kSearchHeight = 20;
 inline constexpr int kIndexStripWidth = 16;
 inline constexpr int kTabWidth = 60;
 inline constexpr int kMenuHeight = 40 + 4;
+
+// The middle of a list row's text part, or of its rightmost square, on the
+// screen.
+inline POINT ListRowPoint(const ListControl& list, int index, bool square)
+{
+    const ListItem& item = list.items()[size_t(index)];
+    const RECT rect = list.ScreenRect();
+    return {square ? rect.right - item.height / 2 : rect.left + 20,
+            rect.top + item.top - list.scrollOffset() + item.height / 2};
+}
 
 class TestHost : public ScreenHost {
 public:
