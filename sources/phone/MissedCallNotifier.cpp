@@ -4,6 +4,7 @@
 #include "app/FileHelpers.h"
 #include "app/Log.h"
 #include "companion/MainWindowIdentity.h"
+#include "companion/MainWindowLookup.h"
 #include "phone/LauncherNotifications.h"
 #include "phone/MainWindowMessages.h"
 #include "phone/NotificationSoundQueue.h"
@@ -14,6 +15,7 @@
 #include "platform/kernel/time.h"
 #include "platform/notify/notify.h"
 #include "platform/registry/regext.h"
+#include "platform/windows/message.h"
 
 #include <array>
 #include <cstring>
@@ -138,7 +140,12 @@ void OnStateChanged(HREGNOTIFY notify, DWORD userData, const PBYTE data, const U
             return;
         DWORD value = 0;
         std::memcpy(&value, data, sizeof value);
-        SendToMainWindow(kMessageSetReminder, userData, value != 0 ? 1 : 0, MessageDelivery::Post);
+        // This is the program's own registry thread: its window is looked
+        // for, never started. Starting the program here, while its window is
+        // made anew, would start a second copy and hold this thread on the
+        // clock, and Stop waits for the thread when it closes the watches.
+        if (const HWND window = FindMainWindow())
+            PostMessageW(window, kMessageSetReminder, userData, value != 0 ? 1 : 0);
     } catch (...) {
         WriteLogWarning(u"MCN::SNC");
     }

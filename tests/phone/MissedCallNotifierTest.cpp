@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/RegistryHelpers.h"
+#include "companion/AppPath.h"
 #include "companion/MainWindowIdentity.h"
 #include "phone/NotificationSoundQueue.h"
 #include "phone/PhoneHost.h"
@@ -9,20 +10,26 @@
 #include "platform/device/DeviceSettings.h"
 #include "platform/device/MessagingService.h"
 #include "platform/device/SoundService.h"
+#include "platform/kernel/handles.h"
+#include "platform/kernel/process.h"
+#include "platform/kernel/sync.h"
 #include "platform/kernel/time.h"
 #include "platform/mapi/mapi.h"
 #include "platform/notify/NotificationService.h"
 #include "platform/ossvcs/eventsound.h"
+#include "platform/registry/regext.h"
 #include "platform/registry/registry.h"
 #include "platform/windows/message.h"
 #include "platform/windows/window.h"
 #include "support/BoundedWait.h"
 #include "support/DeviceTest.h"
+#include "support/ProcessList.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,6 +56,11 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         MissedCallNotifier::SetReminder(DWORD(wParam), lParam != 0 ? MissedCallNotifier::kRestart
                                                                    : MissedCallNotifier::kClear);
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void SetEventOfWatch(HREGNOTIFY, DWORD event, const PBYTE, const UINT)
+{
+    SetEvent(HANDLE(event));
 }
 
 uint64_t Seconds(const SYSTEMTIME& time)
@@ -295,6 +307,37 @@ TEST_F(MissedCallNotifierTest, AnUnreadSmsRemindsWithItsOwnArguments)
     ASSERT_TRUE(PumpMessagesUntil([&] { return Reminder(u"-rum").has_value(); }));
     EXPECT_EQ(GetUnreadMessageCount(), 1u);
     EXPECT_FALSE(Reminder(u"-rmc"));
+}
+
+TEST_F(MissedCallNotifierTest, ACountChangeWhileTheMainWindowIsMissingStartsNothing)
+{
+    // The program's window is missing for a moment, as while it is made anew;
+    // its folder is stored, so a lookup that starts the program would start it.
+    ASSERT_TRUE(DestroyWindow(std::exchange(mainWindow_, 0)));
+    ASSERT_TRUE(SaveAppPath(u"\\Program Files\\Tolvar"));
+    MissedCallNotifier::Start();
+    // Watches are told one change after the other on one thread: once the
+    // marker's change is told, the count's has been.
+    constexpr WCHAR kMarkerKey[] = u"Software\\MissedCallNotifierTest";
+    SetState(kMarkerKey, u"Marker", 0);
+    const HANDLE told = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HREGNOTIFY marker = 0;
+    ASSERT_EQ(RegistryNotifyCallback(HKEY_CURRENT_USER, kMarkerKey, u"Marker", SetEventOfWatch, DWORD(told),
+                                     nullptr, &marker),
+              S_OK);
+    SetState(u"System\\State\\Messages\\SMS\\Unread", u"Count", 1);
+    SetState(kMarkerKey, u"Marker", 1);
+
+    const bool toldInTime = AwaitObject(told) == WAIT_OBJECT_0;
+    if (!toldInTime)
+        AdvanceClock(500); // a start that sleeps on the clock ends, and so can the test
+    EXPECT_TRUE(toldInTime) << "the count's change is told without waiting on the clock";
+    auto started = ListedProcesses();
+    std::erase_if(started,
+                  [](const platform::ProcessRecord& record) { return record.id == GetCurrentProcessId(); });
+    EXPECT_TRUE(started.empty()) << "the program does not start itself";
+    RegistryCloseNotification(marker);
+    CloseHandle(told);
 }
 
 } // namespace
