@@ -70,8 +70,9 @@ protected:
             // outlives the test shows whether it was ever told to end.
             const HWND main = FindWindowW(u"QLTolvar", u"Tolvar");
             EXPECT_NE(main, 0u) << "the main window, for the exit message";
-            if (main)
+            if (main) {
                 EXPECT_TRUE(PostMessageW(main, kMessageExit, 0, 0)) << "the exit message is posted";
+            }
             EXPECT_TRUE(AwaitEnd(program_)) << "the program ends on its exit message";
             CloseHandle(program_);
         }

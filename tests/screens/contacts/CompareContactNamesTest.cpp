@@ -52,8 +52,9 @@ TEST_F(CompareContactNamesTest, TheOrderIsStrictAndTransitiveWhenSomeRecordsLack
                 continue;
             EXPECT_NE(CompareContactNames(a, b), CompareContactNames(b, a)) << "two records are never equal";
             for (ContactRecord* c : pointers_) {
-                if (CompareContactNames(a, b) && CompareContactNames(b, c))
+                if (CompareContactNames(a, b) && CompareContactNames(b, c)) {
                     EXPECT_TRUE(CompareContactNames(a, c));
+                }
             }
         }
     }

@@ -29,8 +29,9 @@ protected:
     // The page drawn alone onto a surface of its size, with what it drew.
     std::vector<DrawnText> DrawPage(Surface& target)
     {
-        if (!target.width())
+        if (!target.width()) {
             EXPECT_TRUE(target.Create(uint32_t(page().width()), uint32_t(page().height())));
+        }
         target.FillRect(0, 0, page().width(), page().height(), {});
         page().InvalidateItem(-1);
         Drawn().clear();
