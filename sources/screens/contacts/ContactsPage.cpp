@@ -10,6 +10,7 @@
 #include "data/PhoneNumber.h"
 #include "image/Image.h"
 #include "platform/base/wstring.h"
+#include "screens/contacts/ContactSearchFields.h"
 #include "screens/contacts/ContactsSearchBar.h"
 #include "screens/phone/MainPagesWindow.h"
 #include "ui/BitmapImage.h"
@@ -25,46 +26,12 @@ namespace {
 
 constexpr size_t kReservedRows = 64;
 
-// The search key and match mode of each search field id.
-struct FieldKey {
-    DWORD id;
-    SearchKeyIndex key;
-    PhoneNumber::SearchMode mode;
-};
-constexpr FieldKey kFieldKeys[] = {
-    {1, kNameKey, PhoneNumber::SearchMode::WordStart},
-    {2, kPhonesKey, PhoneNumber::SearchMode::Number},
-    {4, kCompanyKey, PhoneNumber::SearchMode::WordStart},
-    {8, kInternetKey, PhoneNumber::SearchMode::Anywhere},
-    {16, kAddressKey, PhoneNumber::SearchMode::Anywhere},
-    {32, kNotesKey, PhoneNumber::SearchMode::Anywhere},
-    {64, kSpareKey, PhoneNumber::SearchMode::Anywhere},
-};
-
-const FieldKey* FieldKeyOf(DWORD id)
-{
-    const auto found = std::ranges::find(kFieldKeys, id, &FieldKey::id);
-    return found == std::end(kFieldKeys) ? nullptr : found;
-}
-
-// The keys of the enabled search fields in their stored order, looked up
-// once for a search rather than once for every contact.
-std::vector<const FieldKey*> EnabledFieldKeys()
-{
-    std::vector<const FieldKey*> keys;
-    for (const SearchField& field : AppSettings::Instance().GetContactsSearchFields()) {
-        if (const FieldKey* key = field.enabled ? FieldKeyOf(field.id) : nullptr)
-            keys.push_back(key);
-    }
-    return keys;
-}
-
-bool MatchesSearch(const ContactRecord& contact, std::span<const FieldKey* const> keys,
+bool MatchesSearch(const ContactRecord& contact, std::span<const ContactSearchField* const> fields,
                    std::u16string_view lowered)
 {
-    return std::ranges::any_of(keys, [&](const FieldKey* key) {
-        return PhoneNumber::FindInKey(key->mode, PhoneNumber::TypedAs::Letters, contact.searchKeys[key->key],
-                                      lowered)
+    return std::ranges::any_of(fields, [&](const ContactSearchField* field) {
+        return PhoneNumber::FindInKey(field->mode, PhoneNumber::TypedAs::Letters,
+                                      contact.searchKeys[field->key], lowered)
             .has_value();
     });
 }
@@ -229,9 +196,9 @@ void ContactsPage::BuildRows(bool resetScroll, ContactRecord* contactToSelect)
     matches_.clear();
     if (searching) {
         const std::u16string lowered = LowerCaseCopy(searchText_);
-        const std::vector<const FieldKey*> keys = EnabledFieldKeys();
+        const std::vector<const ContactSearchField*> fields = EnabledContactSearchFields();
         for (ContactRecord* contact : shown_) {
-            if (MatchesSearch(*contact, keys, lowered))
+            if (MatchesSearch(*contact, fields, lowered))
                 matches_.push_back(contact);
         }
     }

@@ -6,6 +6,7 @@
 #include "app/TextHelpers.h"
 #include "data/ContactRecord.h"
 #include "data/PhoneNumber.h"
+#include "screens/contacts/ContactSearchFields.h"
 #include "screens/contacts/ContactsSearchBar.h"
 #include "ui/BitmapImage.h"
 #include "ui/IndexBar.h"
@@ -25,22 +26,6 @@ constexpr uint32_t kOverlayFlags = TextFlag::Centre | TextFlag::VerticalCentre |
 constexpr SkinColor kNoShadow{.red = 255, .green = 0, .blue = 255};
 
 using PhoneNumber::SearchMode;
-
-// The search fields' ids in the settings' list.
-enum SearchFieldId : DWORD {
-    kNameField = 1,
-    kPhonesField = 2,
-    kCompanyField = 4,
-    kInternetField = 8,
-    kAddressField = 16,
-    kNotesField = 32,
-};
-
-bool FieldEnabled(DWORD id)
-{
-    return std::ranges::any_of(AppSettings::Instance().GetContactsSearchFields(),
-                               [id](const SearchField& field) { return field.enabled && field.id == id; });
-}
 
 // Marks the search's match in the line, whose lower-cased text is lowered.
 bool Highlight(PictureListScreen::Line& line, std::u16string_view lowered, SearchMode mode,
@@ -138,13 +123,13 @@ void ContactsPage::DrawContactRow(Surface& surface, int y, int index, int height
         loweredSearch_ = searchText_;
         StringToLower(loweredSearch_);
         bool found = false;
-        if (FieldEnabled(kNameField))
+        if (IsContactSearchFieldEnabled(kNameField))
             found |=
                 Highlight(row.lines[0], contact->searchKeys[kNameKey], SearchMode::WordStart, loweredSearch_);
-        if (companyLine && FieldEnabled(kCompanyField))
+        if (companyLine && IsContactSearchFieldEnabled(kCompanyField))
             found |= Highlight(row.lines[1], contact->searchKeys[kCompanyKey], SearchMode::WordStart,
                                loweredSearch_);
-        if (defaultNumber && FieldEnabled(kPhonesField))
+        if (defaultNumber && IsContactSearchFieldEnabled(kPhonesField))
             found |= Highlight(row.lines[2], rowLines_[2], SearchMode::Number, loweredSearch_);
         if (!found)
             FindOutsideMatch(*contact, loweredSearch_, row.lines[1]);
@@ -165,24 +150,24 @@ void ContactsPage::FindOutsideMatch(const ContactRecord& contact, std::u16string
         rowLines_[1] = std::move(text);
         return true;
     };
-    if (FieldEnabled(kCompanyField) && !settings().GetFlag(kFlagCompanyLine) &&
+    if (IsContactSearchFieldEnabled(kCompanyField) && !settings().GetFlag(kFlagCompanyLine) &&
         take(contact.CompanyLine(), SearchMode::WordStart))
         return;
-    if (FieldEnabled(kPhonesField)) {
+    if (IsContactSearchFieldEnabled(kPhonesField)) {
         for (int phone = 0; phone < kPhoneIndexCount; ++phone) {
             std::u16string number = contact.GetPhone(phone);
             if (!number.empty() && take(std::move(number), SearchMode::Number))
                 return;
         }
     }
-    if (FieldEnabled(kInternetField)) {
+    if (IsContactSearchFieldEnabled(kInternetField)) {
         for (const auto field : kInternetFields) {
             const CompactText& text = contact.*field;
             if (!text.empty() && take(text.str(), SearchMode::Anywhere))
                 return;
         }
     }
-    if (FieldEnabled(kAddressField)) {
+    if (IsContactSearchFieldEnabled(kAddressField)) {
         for (const auto address : {&ContactRecord::WorkAddressText, &ContactRecord::HomeAddressText,
                                    &ContactRecord::PostalAddressText}) {
             std::u16string text = (contact.*address)();
@@ -190,7 +175,7 @@ void ContactsPage::FindOutsideMatch(const ContactRecord& contact, std::u16string
                 return;
         }
     }
-    if (FieldEnabled(kNotesField) && !contact.notes.empty())
+    if (IsContactSearchFieldEnabled(kNotesField) && !contact.notes.empty())
         take(contact.notes.str(), SearchMode::Anywhere);
 }
 
