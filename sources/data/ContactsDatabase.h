@@ -103,8 +103,12 @@ DWORD InitThreadProc(ProgressTracker* progress);
 // The loading thread while it runs, else 0.
 HANDLE LoadingThread();
 // What the loading thread (or the SIM reading thread) does last: closes its
-// own handle and clears it.
+// own handle and clears it, unless a waiter took it.
 void CloseLoadingThread();
+// Waits until the loading thread (or the SIM reading thread) has ended. The
+// program calls it before it ends: the thread works on the process's
+// globals, which the end of the process destroys.
+void AwaitLoadingThread();
 
 // Finds the contacts database of \pim.vol once and keeps its object id. The
 // quick pass looks at each database's first record only; the thorough one at

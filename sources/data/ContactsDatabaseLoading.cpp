@@ -369,6 +369,16 @@ void CloseLoadingThread()
         CloseHandle(self);
 }
 
+void AwaitLoadingThread()
+{
+    // Whoever takes the handle closes it: taken here, the thread's own close
+    // finds none, and the handle stays valid for the wait.
+    if (const HANDLE thread = g_loadingThread.exchange(0)) {
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+}
+
 bool StartSimReading(ProgressTracker* progress)
 {
     SetLoading(true);

@@ -9,6 +9,7 @@
 #include "app/Resources.h"
 #include "app/ScreenMetrics.h"
 #include "app/TaskBar.h"
+#include "data/ContactsDatabase.h"
 #include "data/Poom.h"
 #include "phone/Keys.h"
 #include "phone/LauncherNotifications.h"
@@ -91,6 +92,7 @@ void DeleteIncomingCallWindow()
 
 void ExitInstance()
 {
+    ContactsDatabase::AwaitLoadingThread();
     RunState& state = State();
     if (const HANDLE ruleEvent = RuleEvent()) {
         SetRuleEvent(0);
