@@ -2,6 +2,8 @@
 // opaque.
 #pragma once
 
+#include "platform/gdi/gdi.h"
+
 #include <array>
 #include <cstdint>
 
@@ -16,6 +18,8 @@ struct SkinColor {
     {
         return uint16_t(((red & 0xF8) << 8) | ((green & 0xFC) << 3) | (blue >> 3));
     }
+    // As the drawing functions take it; alpha dropped.
+    constexpr COLORREF ToColorRef() const { return RGB(red, green, blue); }
 
     friend constexpr bool operator==(const SkinColor&, const SkinColor&) = default;
 };

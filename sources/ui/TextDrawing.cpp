@@ -15,11 +15,6 @@ platform::ProcessState::Holder g_textReset([] {
     g_drawer = DrawTextW;
 });
 
-COLORREF ToColorRef(SkinColor colour)
-{
-    return RGB(colour.red, colour.green, colour.blue);
-}
-
 // The neighbours an outline is drawn at, in drawing order.
 constexpr POINT kOutlineOffsets[] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
 
@@ -86,13 +81,13 @@ void DrawSkinText(HDC dc, HFONT font, uint32_t flags, std::u16string_view text, 
     const UINT format = MapTextFlags(flags);
     if (flags & TextFlag::Opaque) {
         SetBkMode(dc, OPAQUE);
-        SetBkColor(dc, ToColorRef(g_textBackground));
+        SetBkColor(dc, g_textBackground.ToColorRef());
     } else {
         SetBkMode(dc, TRANSPARENT);
     }
     const auto drawAt = [&](int dx, int dy, SkinColor colour) {
         RECT moved{rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
-        SetTextColor(dc, ToColorRef(colour));
+        SetTextColor(dc, colour.ToColorRef());
         g_drawer(dc, text.data(), int(text.size()), &moved, format);
         // The background is filled by the first drawing only.
         SetBkMode(dc, TRANSPARENT);

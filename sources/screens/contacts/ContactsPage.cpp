@@ -13,10 +13,10 @@
 #include "screens/contacts/ContactSearchFields.h"
 #include "screens/contacts/ContactsSearchBar.h"
 #include "screens/phone/MainPagesWindow.h"
+#include "screens/phone/ScreenDrawing.h"
 #include "ui/BitmapImage.h"
 #include "ui/EditControlManager.h"
 #include "ui/IndexBar.h"
-#include "ui/Skin.h"
 
 #include <algorithm>
 #include <memory>
@@ -43,12 +43,6 @@ char16_t InitialOf(const ContactRecord& contact)
 {
     const std::u16string_view name = contact.searchKeys[kNameKey];
     return name.empty() ? 0 : towupper(name.front());
-}
-
-int ImageHeightOf(int number)
-{
-    const Skin* skin = SkinElement::skin();
-    return skin ? int(skin->GetImageHeight(uint32_t(number))) : 0;
 }
 
 } // namespace
@@ -206,12 +200,12 @@ void ContactsPage::BuildRows(bool resetScroll, ContactRecord* contactToSelect)
     rows_.clear();
     rowContacts_.clear();
     indexEntries_.clear();
-    const int rowHeight = ImageHeightOf(SkinImageId::ListRow);
-    const int headerHeight = ImageHeightOf(SkinImageId::GroupHeader);
+    const int rowHeight = SkinImageHeight(SkinImageId::ListRow);
+    const int headerHeight = SkinImageHeight(SkinImageId::GroupHeader);
     if (!searchMode_ && !shown_.empty()) {
         indexEntries_.push_back({.weight = 1, .target = 0, .letter = kSearchLetter});
         rows_.push_back({.value = uint32_t(RowKind::Search),
-                         .height = ImageHeightOf(SkinImageId::SearchField),
+                         .height = SkinImageHeight(SkinImageId::SearchField),
                          .headerIndex = -1});
         rowContacts_.push_back(nullptr);
     }
@@ -298,7 +292,7 @@ void ContactsPage::LeaveSearchMode()
 
 void ContactsPage::LoadPictures(ContactRecord* contact)
 {
-    const uint32_t box = uint32_t(ImageHeightOf(SkinImageId::PictureFrame));
+    const uint32_t box = uint32_t(SkinImageHeight(SkinImageId::PictureFrame));
     const PhotoBox fit = settings().GetFlag(kFlagPhotoFill) ? PhotoBox::Fill : PhotoBox::Fit;
     const auto load = [&](const ContactRecord& record) {
         std::unique_ptr<Image> image;

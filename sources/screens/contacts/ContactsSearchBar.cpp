@@ -23,11 +23,6 @@ HFONT TextFont()
     return AppSettings::Instance().GetFont(FontSlot::ContactLine);
 }
 
-COLORREF ToColorRef(SkinColor colour)
-{
-    return RGB(colour.red, colour.green, colour.blue);
-}
-
 } // namespace
 
 ContactsSearchBar::ContactsSearchBar() : SkinElement(kElementId) {}
@@ -87,8 +82,8 @@ void ContactsSearchBar::BeginEdit()
                 screen.top + text.bottom},
         .editArea = {screen.left + end, screen.top, screen.right - end, screen.bottom},
         .font = TextFont(),
-        .background = ToColorRef(*skin->GetColor(SkinColorId::SearchEditBackground)),
-        .text = ToColorRef((*skin->GetColorSet(ColorSetId::RowText))[0]),
+        .background = skin->GetColor(SkinColorId::SearchEditBackground)->ToColorRef(),
+        .text = (*skin->GetColorSet(ColorSetId::RowText))[0].ToColorRef(),
     };
     EditControlManager::Instance().BeginEdit(this, 0, page->searchText(), field);
 }

@@ -24,7 +24,7 @@ bool DrawSurfaceText(Surface& surface, std::u16string_view text, RECT rect, Skin
     if (target == nullptr || text.empty() || FAILED(target->GetDC(&dc)))
         return false;
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(colour.red, colour.green, colour.blue));
+    SetTextColor(dc, colour.ToColorRef());
     const int drawn = DrawTextW(dc, text.data(), int(text.size()), &rect, format);
     target->ReleaseDC(dc);
     return drawn != 0;
