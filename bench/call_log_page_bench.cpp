@@ -13,7 +13,7 @@
 #include "platform/device/Device.h"
 #include "platform/device/DeviceOptions.h"
 #include "platform/phone/CallLogRecords.h"
-#include "screens/phone/CallLogPage.h"
+#include "screens/phone/calllog/CallLogPage.h"
 
 #include "ContactGenerator.h"
 

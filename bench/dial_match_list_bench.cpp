@@ -8,8 +8,8 @@
 #include "app/AppSettings.h"
 #include "data/ContactsDatabase.h"
 #include "data/ContactsListener.h"
-#include "screens/phone/DialMatchList.h"
-#include "screens/phone/DialPadScreen.h"
+#include "screens/phone/dialpad/DialMatchList.h"
+#include "screens/phone/dialpad/DialPadScreen.h"
 
 #include "DialMatchReference.h"
 #include "GeneratedBook.h"

@@ -34,9 +34,9 @@
 #include "program/FrameWindow.h"
 #include "program/MainWindow.h"
 #include "program/ScreenConfig.h"
-#include "screens/phone/IncomingCallWindow.h"
-#include "screens/phone/MainPagesWindow.h"
-#include "screens/phone/PhoneWindow.h"
+#include "screens/phone/incoming/IncomingCallWindow.h"
+#include "screens/phone/pages/MainPagesWindow.h"
+#include "screens/phone/pages/PhoneWindow.h"
 #include "ui/AppSkin.h"
 #include "ui/Display.h"
 

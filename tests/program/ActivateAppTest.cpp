@@ -2,8 +2,8 @@
 
 #include "app/RegistryHelpers.h"
 #include "platform/device/TelephonyService.h"
-#include "screens/phone/MainPagesWindow.h"
-#include "screens/phone/PhoneWindow.h"
+#include "screens/phone/pages/MainPagesWindow.h"
+#include "screens/phone/pages/PhoneWindow.h"
 
 namespace {
 

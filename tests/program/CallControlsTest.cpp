@@ -8,11 +8,11 @@
 #include "platform/tapi/extapi.h"
 #include "platform/tapi/tapi.h"
 #include "platform/windows/keyboard.h"
-#include "screens/phone/CallButtonLooks.h"
-#include "screens/phone/CallMenuBar.h"
-#include "screens/phone/DialPadScreen.h"
-#include "screens/phone/InCallButton.h"
-#include "screens/phone/MainPagesWindow.h"
+#include "screens/phone/dialpad/DialPadScreen.h"
+#include "screens/phone/incall/CallButtonLooks.h"
+#include "screens/phone/incall/CallMenuBar.h"
+#include "screens/phone/incall/InCallButton.h"
+#include "screens/phone/pages/MainPagesWindow.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "FrameTest.h"
 
-#include "screens/phone/IncomingCallWindow.h"
-#include "screens/phone/PhoneDialog.h"
-#include "screens/phone/PhoneWindow.h"
+#include "screens/phone/incall/PhoneDialog.h"
+#include "screens/phone/incoming/IncomingCallWindow.h"
+#include "screens/phone/pages/PhoneWindow.h"
 
 namespace {
 

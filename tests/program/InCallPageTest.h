@@ -17,10 +17,10 @@
 #include "platform/nled/VibratorTimeline.h"
 #include "platform/registry/regext.h"
 #include "platform/tapi/TapiControl.h"
-#include "screens/phone/CallInfoView.h"
-#include "screens/phone/CallListPage.h"
-#include "screens/phone/MainMenuList.h"
-#include "screens/phone/PhoneDialog.h"
+#include "screens/phone/incall/CallInfoView.h"
+#include "screens/phone/incall/CallListPage.h"
+#include "screens/phone/incall/PhoneDialog.h"
+#include "screens/phone/pages/MainMenuList.h"
 #include "ui/MenuItem.h"
 
 #include <algorithm>

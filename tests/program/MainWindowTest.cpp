@@ -7,7 +7,7 @@
 #include "platform/device/TelephonyService.h"
 #include "platform/tapi/TapiControl.h"
 #include "program/MainWindow.h"
-#include "screens/phone/MainPagesWindow.h"
+#include "screens/phone/pages/MainPagesWindow.h"
 #include "support/BoundedThread.h"
 
 #include <atomic>

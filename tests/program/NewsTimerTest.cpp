@@ -4,7 +4,7 @@
 #include "platform/base/wstring.h"
 #include "platform/device/NetworkService.h"
 #include "platform/locale/locale.h"
-#include "screens/phone/PhoneWindow.h"
+#include "screens/phone/pages/PhoneWindow.h"
 #include "support/TestHttpServer.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "FrameTest.h"
 
 #include "phone/VolumeControl.h"
-#include "screens/phone/PhoneDialog.h"
+#include "screens/phone/incall/PhoneDialog.h"
 
 namespace {
 

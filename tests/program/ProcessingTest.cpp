@@ -1,6 +1,6 @@
 #include "FrameTest.h"
 
-#include "screens/phone/PhoneWindow.h"
+#include "screens/phone/pages/PhoneWindow.h"
 
 namespace {
 

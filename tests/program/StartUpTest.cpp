@@ -24,7 +24,7 @@
 #include "program/FrameWindow.h"
 #include "program/MainWindow.h"
 #include "program/StartUp.h"
-#include "screens/phone/IncomingCallWindow.h"
+#include "screens/phone/incoming/IncomingCallWindow.h"
 #include "support/TestSkin.h"
 #include "ui/AppSkin.h"
 

@@ -14,9 +14,9 @@
 
 #include "data/CategoryListener.h"
 #include "data/CompanyListener.h"
+#include "screens/common/PictureListScreen.h"
 #include "screens/contacts/CompareContactNames.h"
 #include "screens/contacts/ContactsFilter.h"
-#include "screens/phone/PictureListScreen.h"
 #include "ui/IndexBarListener.h"
 #include "ui/PicturePool.h"
 

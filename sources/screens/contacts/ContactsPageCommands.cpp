@@ -8,11 +8,11 @@
 #include "data/ContactRecord.h"
 #include "data/ContactsDatabase.h"
 #include "data/ContactsListener.h"
-#include "screens/NewAppointment.h"
-#include "screens/phone/ContactDetailsWindow.h"
-#include "screens/phone/ContactPickerDialog.h"
-#include "screens/phone/MainPagesWindow.h"
-#include "screens/phone/SmsTemplatesWindow.h"
+#include "screens/common/NewAppointment.h"
+#include "screens/contacts/ContactDetailsWindow.h"
+#include "screens/contacts/ContactPickerDialog.h"
+#include "screens/phone/pages/MainPagesWindow.h"
+#include "screens/phone/sms/SmsTemplatesWindow.h"
 
 #include <array>
 #include <memory>

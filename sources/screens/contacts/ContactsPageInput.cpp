@@ -3,8 +3,8 @@
 #include "app/AppSettings.h"
 #include "data/ContactRecord.h"
 #include "data/ContactsDatabase.h"
-#include "screens/phone/MainPagesWindow.h"
-#include "screens/phone/PhoneWindow.h"
+#include "screens/phone/pages/MainPagesWindow.h"
+#include "screens/phone/pages/PhoneWindow.h"
 #include "ui/IndexBar.h"
 #include "ui/NavigationKeys.h"
 

@@ -9,8 +9,8 @@
 #include "data/PhoneNumber.h"
 #include "phone/ShellIntegration.h"
 #include "screens/contacts/ContactsSearchBar.h"
-#include "screens/phone/MainPagesWindow.h"
-#include "screens/phone/PhoneWindow.h"
+#include "screens/phone/pages/MainPagesWindow.h"
+#include "screens/phone/pages/PhoneWindow.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "data/ContactRecord.h"
 #include "screens/contacts/CompareContactNames.h"
-#include "screens/phone/ContactNameSet.h"
+#include "screens/phone/dialpad/ContactNameSet.h"
 
 #include <gtest/gtest.h>
 

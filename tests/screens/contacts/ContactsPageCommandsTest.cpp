@@ -2,9 +2,9 @@
 
 #include "support/MovingClock.h"
 
-#include "screens/phone/ContactDetailsWindow.h"
-#include "screens/phone/ContactPickerDialog.h"
-#include "screens/phone/SmsTemplatesWindow.h"
+#include "screens/contacts/ContactDetailsWindow.h"
+#include "screens/contacts/ContactPickerDialog.h"
+#include "screens/phone/sms/SmsTemplatesWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "InCallTest.h"
 
-#include "screens/phone/CallButtonLooks.h"
-#include "screens/phone/CallMenuBar.h"
-#include "screens/phone/InCallButton.h"
-#include "screens/phone/MainMenuList.h"
+#include "screens/phone/incall/CallButtonLooks.h"
+#include "screens/phone/incall/CallMenuBar.h"
+#include "screens/phone/incall/InCallButton.h"
+#include "screens/phone/pages/MainMenuList.h"
 
 #include <array>
 

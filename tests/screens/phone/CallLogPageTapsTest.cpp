@@ -2,9 +2,9 @@
 #include "MainPagesTest.h"
 
 #include "data/CallLogListener.h"
-#include "screens/phone/CallLogPage.h"
-#include "screens/phone/ContactDetailsWindow.h"
-#include "screens/phone/SmsTemplatesWindow.h"
+#include "screens/contacts/ContactDetailsWindow.h"
+#include "screens/phone/calllog/CallLogPage.h"
+#include "screens/phone/sms/SmsTemplatesWindow.h"
 
 #include <gmock/gmock.h>
 

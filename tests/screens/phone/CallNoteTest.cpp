@@ -7,7 +7,7 @@
 #include "platform/kernel/time.h"
 #include "platform/locale/locale.h"
 #include "platform/shell/shell.h"
-#include "screens/phone/CallNote.h"
+#include "screens/phone/incall/CallNote.h"
 
 #include <algorithm>
 #include <array>

@@ -7,9 +7,9 @@
 #include "phone/KeyNavigation.h"
 #include "platform/base/wstring.h"
 #include "platform/windows/keyboard.h"
-#include "screens/phone/CallStatisticsList.h"
-#include "screens/phone/CallStatisticsMenuBar.h"
-#include "screens/phone/CallStatisticsScreen.h"
+#include "screens/phone/calllog/CallStatisticsList.h"
+#include "screens/phone/calllog/CallStatisticsMenuBar.h"
+#include "screens/phone/calllog/CallStatisticsScreen.h"
 
 #include <gmock/gmock.h>
 

@@ -1,7 +1,7 @@
 #include "InCallTest.h"
 
 #include "phone/VolumeControl.h"
-#include "screens/phone/CallVolumeSlider.h"
+#include "screens/phone/incall/CallVolumeSlider.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 
 #include "data/ContactsListener.h"
 #include "platform/device/TelephonyService.h"
-#include "screens/phone/ContactDetailsWindow.h"
+#include "screens/contacts/ContactDetailsWindow.h"
 
 #include <gmock/gmock.h>
 

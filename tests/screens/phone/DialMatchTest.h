@@ -12,7 +12,7 @@
 #include "data/ContactsListener.h"
 #include "data/PhoneNumber.h"
 #include "platform/base/wstring.h"
-#include "screens/phone/DialMatchList.h"
+#include "screens/phone/dialpad/DialMatchList.h"
 
 #include <memory>
 #include <string>

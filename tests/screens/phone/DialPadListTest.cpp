@@ -5,8 +5,8 @@
 #include "phone/KeyNavigation.h"
 #include "platform/device/TelephonyService.h"
 #include "platform/windows/keyboard.h"
-#include "screens/phone/CallLogPage.h"
-#include "screens/phone/ContactDetailsWindow.h"
+#include "screens/contacts/ContactDetailsWindow.h"
+#include "screens/phone/calllog/CallLogPage.h"
 
 namespace mainpages {
 namespace {

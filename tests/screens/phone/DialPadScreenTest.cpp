@@ -8,8 +8,8 @@
 #include "data/CallLogListener.h"
 #include "data/ContactsDatabase.h"
 #include "platform/device/TelephonyService.h"
-#include "screens/phone/CallLogPage.h"
-#include "screens/phone/DialMatchList.h"
+#include "screens/phone/calllog/CallLogPage.h"
+#include "screens/phone/dialpad/DialMatchList.h"
 
 #include <set>
 #include <string>

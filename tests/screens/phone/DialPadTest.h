@@ -13,9 +13,9 @@
 #include "data/ContactsDatabase.h"
 #include "phone/WavePlayer.h"
 #include "platform/device/TelephonyService.h"
-#include "screens/phone/ContactPickerDialog.h"
-#include "screens/phone/DialKeyButton.h"
-#include "screens/phone/DialPadScreen.h"
+#include "screens/contacts/ContactPickerDialog.h"
+#include "screens/phone/dialpad/DialKeyButton.h"
+#include "screens/phone/dialpad/DialPadScreen.h"
 
 #include <map>
 #include <memory>

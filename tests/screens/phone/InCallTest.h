@@ -7,8 +7,8 @@
 #include "IncomingCallTest.h"
 
 #include "app/DateTime.h"
-#include "screens/phone/CallInfoView.h"
-#include "screens/phone/CallListPage.h"
+#include "screens/phone/incall/CallInfoView.h"
+#include "screens/phone/incall/CallListPage.h"
 
 class InCallTest : public IncomingCallTest {
 protected:

@@ -1,8 +1,8 @@
 #include "IncomingCallActionsTest.h"
 
 #include "platform/mapi/mapi.h"
-#include "screens/phone/CallInfoView.h"
-#include "screens/phone/CallListPage.h"
+#include "screens/phone/incall/CallInfoView.h"
+#include "screens/phone/incall/CallListPage.h"
 
 namespace {
 

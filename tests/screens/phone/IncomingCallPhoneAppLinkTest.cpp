@@ -9,7 +9,7 @@
 #include "platform/device/TelephonyService.h"
 #include "platform/tapi/TapiControl.h"
 #include "platform/tapi/tapi.h"
-#include "screens/phone/IncomingCallView.h"
+#include "screens/phone/incoming/IncomingCallView.h"
 
 #include <gtest/gtest.h>
 

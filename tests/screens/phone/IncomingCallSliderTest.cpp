@@ -1,6 +1,6 @@
 #include "IncomingCallTest.h"
 
-#include "screens/phone/SlideListener.h"
+#include "screens/phone/incoming/SlideListener.h"
 
 #include <string>
 #include <vector>

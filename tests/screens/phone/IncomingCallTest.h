@@ -16,10 +16,10 @@
 #include "phone/PhoneManager.h"
 #include "platform/com/com.h"
 #include "platform/registry/registry.h"
-#include "screens/phone/IncomingCallButton.h"
-#include "screens/phone/IncomingCallSlider.h"
-#include "screens/phone/IncomingCallView.h"
-#include "screens/phone/ScreenDrawing.h"
+#include "screens/common/ScreenDrawing.h"
+#include "screens/phone/incoming/IncomingCallButton.h"
+#include "screens/phone/incoming/IncomingCallSlider.h"
+#include "screens/phone/incoming/IncomingCallView.h"
 #include "ui/InputQueue.h"
 
 #include <functional>

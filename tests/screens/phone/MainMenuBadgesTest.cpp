@@ -1,6 +1,6 @@
 #include "MainMenuTest.h"
 
-#include "screens/phone/FavouritesPage.h"
+#include "screens/contacts/FavouritesPage.h"
 
 namespace mainpages {
 namespace {

@@ -3,8 +3,8 @@
 #include "support/MovingClock.h"
 
 #include "phone/PhoneManager.h"
-#include "screens/phone/ContactPickerDialog.h"
-#include "screens/phone/SmsTemplatesWindow.h"
+#include "screens/contacts/ContactPickerDialog.h"
+#include "screens/phone/sms/SmsTemplatesWindow.h"
 #include "ui/MessageDialog.h"
 
 #include <functional>

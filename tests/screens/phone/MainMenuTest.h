@@ -14,8 +14,8 @@
 #include "phone/NewsFeed.h"
 #include "platform/registry/regext.h"
 #include "platform/windows.h"
-#include "screens/phone/CallLogPage.h"
-#include "screens/phone/DialPadScreen.h"
+#include "screens/phone/calllog/CallLogPage.h"
+#include "screens/phone/dialpad/DialPadScreen.h"
 #include "ui/MenuItem.h"
 
 #include <vector>

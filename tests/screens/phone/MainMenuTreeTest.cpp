@@ -1,7 +1,7 @@
 #include "MainMenuTest.h"
 
-#include "screens/phone/FlagBadgeMenuItem.h"
-#include "screens/phone/MissedCallsMenuItem.h"
+#include "screens/phone/pages/FlagBadgeMenuItem.h"
+#include "screens/phone/pages/MissedCallsMenuItem.h"
 
 #include <string>
 #include <typeinfo>

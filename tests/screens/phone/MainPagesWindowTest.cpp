@@ -8,13 +8,13 @@
 #include "phone/TapiLine.h"
 #include "platform/device/TelephonyService.h"
 #include "platform/tapi/TapiControl.h"
-#include "screens/phone/PhoneDialog.h"
+#include "screens/phone/incall/PhoneDialog.h"
 
 #include "screens/contacts/ContactsPage.h"
 #include "screens/contacts/ContactsSearchBar.h"
-#include "screens/phone/CallLogPage.h"
-#include "screens/phone/DialPadScreen.h"
-#include "screens/phone/FavouritesPage.h"
+#include "screens/contacts/FavouritesPage.h"
+#include "screens/phone/calllog/CallLogPage.h"
+#include "screens/phone/dialpad/DialPadScreen.h"
 #include "ui/IndexBar.h"
 #include "ui/ScrollBar.h"
 

@@ -17,7 +17,7 @@
 #include "phone/TapiLine.h"
 #include "platform/device/DeviceSettings.h"
 #include "platform/windows.h"
-#include "screens/phone/IncomingCallWindow.h"
+#include "screens/phone/incoming/IncomingCallWindow.h"
 #include "ui/AppSkin.h"
 #include "ui/DirtyRegion.h"
 #include "ui/Display.h"

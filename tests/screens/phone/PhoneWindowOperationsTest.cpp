@@ -14,7 +14,7 @@
 #include "platform/registry/registry.h"
 #include "platform/shell/shell.h"
 #include "platform/windows/window.h"
-#include "screens/phone/DialPadScreen.h"
+#include "screens/phone/dialpad/DialPadScreen.h"
 #include "ui/BitmapImage.h"
 #include "ui/MessageDialog.h"
 

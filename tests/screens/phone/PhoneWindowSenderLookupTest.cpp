@@ -3,7 +3,7 @@
 #include "app/RegistryHelpers.h"
 #include "app/SettingsStore.h"
 #include "phone/MessageWriter.h"
-#include "screens/phone/PhoneWindow.h"
+#include "screens/phone/pages/PhoneWindow.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "app/TickCounter.h"
 #include "platform/device/TelephonyService.h"
-#include "screens/phone/DialPadScreen.h"
-#include "screens/phone/MainPagesWindow.h"
-#include "screens/phone/PhoneDialog.h"
-#include "screens/phone/PhoneWindow.h"
+#include "screens/phone/dialpad/DialPadScreen.h"
+#include "screens/phone/incall/PhoneDialog.h"
+#include "screens/phone/pages/MainPagesWindow.h"
+#include "screens/phone/pages/PhoneWindow.h"
 
 #include <vector>
 

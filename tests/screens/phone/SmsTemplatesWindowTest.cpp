@@ -4,9 +4,9 @@
 
 #include "phone/MessageWriter.h"
 #include "platform/device/MessagingService.h"
-#include "screens/phone/SmsTemplatesCommands.h"
-#include "screens/phone/SmsTemplatesList.h"
-#include "screens/phone/SmsTemplatesWindow.h"
+#include "screens/phone/sms/SmsTemplatesCommands.h"
+#include "screens/phone/sms/SmsTemplatesList.h"
+#include "screens/phone/sms/SmsTemplatesWindow.h"
 
 #include <string>
 #include <vector>

@@ -1,3 +1,0 @@
-#include "screens/phone/ShowSettingsPages.h"
-
-void ShowSettingsPages(SkinElement&, SkinElement*) {}

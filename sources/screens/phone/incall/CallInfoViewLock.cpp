@@ -1,0 +1,124 @@
+// The call information view's touch lock and its pass: the auto-lock
+// countdown, the task bar while locked, the speakerphone kept on after an
+// answer on the speaker, and the hardware keys during a call.
+#include "screens/phone/incall/CallInfoView.h"
+
+#include "app/AppSettings.h"
+#include "app/Log.h"
+#include "app/TaskBar.h"
+#include "phone/HandsfreeAudio.h"
+#include "phone/Keys.h"
+#include "phone/PhoneControl.h"
+#include "screens/phone/dialpad/DialPadScreen.h"
+#include "screens/phone/incall/CallMenuBar.h"
+#include "screens/phone/incall/CallVolumeSlider.h"
+#include "screens/phone/incall/InCallButton.h"
+#include "screens/phone/incall/PhoneDialog.h"
+#include "screens/phone/pages/MainPagesWindow.h"
+#include "ui/InputQueue.h"
+
+void CallInfoView::SetLock(bool lockNow, bool restartCountdown)
+{
+    const bool allowed = AppSettings::Instance().GetFlag(kFlagTouchLock);
+    if (lockNow) {
+        if (allowed && !locked_) {
+            SetLocked(true);
+            autoLockDelay_ = AppSettings::Instance().GetAutolockTimerShort();
+        }
+    } else if (locked_) {
+        SetLocked(false);
+    }
+    autoLockStart_ = restartCountdown && allowed ? Now() : 0;
+}
+
+void CallInfoView::SetLocked(bool locked)
+{
+    try {
+        if (locked == locked_)
+            return;
+        locked_ = locked;
+        for (const int id :
+             {kContactsButton, kKeypadButton, kAudioButton, kMuteButton, kHoldButton, kNoteButton})
+            button(id).Suspend(locked);
+        slider().SetLocked(locked);
+        menuBar().Rebuild();
+        UpdateTaskBarLock();
+        Invalidate();
+    } catch (...) {
+        WriteLogWarning(u"DWD: fb");
+        throw;
+    }
+}
+
+void CallInfoView::UpdateTaskBarLock()
+{
+    const PhoneDialog* dialog = *PhoneDialog::Instance();
+    const bool videoCall = dialog != nullptr && dialog->videoCallShown();
+    const bool disable = visibility() == Visibility::Shown && locked_ && !videoCall;
+    if (disable == taskBarDisabled_)
+        return;
+    taskBarDisabled_ = disable;
+    if (disable)
+        TaskBar::Disable();
+    else
+        TaskBar::Enable();
+}
+
+void CallInfoView::Process()
+{
+    try {
+        const uint32_t now = Now();
+        ProcessSpeakerWindow(now);
+        if (std::exchange(toggleRefreshRequested_, false))
+            UpdateToggleImages();
+        if (std::exchange(lockRestartRequested_, false))
+            SetLock(false, true);
+        if (autoLockStart_ != 0 && now - autoLockStart_ >= autoLockDelay_ &&
+            !InputQueue::Instance().IsPointerDown())
+            SetLock(true, false);
+        if (Keys::AnyKeyActive())
+            ProcessKeys();
+    } catch (...) {
+        WriteLogWarning(u"DWD: process");
+        throw;
+    }
+}
+
+void CallInfoView::ProcessSpeakerWindow(uint32_t now)
+{
+    if (speakerWindowStart_ == 0)
+        return;
+    if (now - speakerWindowStart_ > kSpeakerWindowMs) {
+        speakerWindowStart_ = 0;
+        speakerRetryAt_ = 0;
+        return;
+    }
+    if (speakerRetryAt_ != 0 && now - speakerRetryAt_ > kSpeakerRetryMs) {
+        speakerRetryAt_ = now;
+        if (!HandsfreeAudio::IsSpeakerOn())
+            PhoneControl::SetSpeakerphone(true);
+    }
+}
+
+void CallInfoView::ProcessKeys()
+{
+    if (Keys::Event(Keys::kEnd) == KeyEvent::Release)
+        menuBar().TriggerCommand(CallMenuBar::EndCall);
+    if (Keys::Event(Keys::kAction) == KeyEvent::Release) {
+        if (!locked_) {
+            SetLock(false, false);
+            SetLocked(true);
+        } else {
+            SetLock(false, true);
+        }
+    }
+    for (int slot = Keys::kDigit0; slot <= Keys::kBack; ++slot) {
+        const KeyEvent event = Keys::Event(slot);
+        if (event != KeyEvent::Press && event != KeyEvent::Release)
+            continue;
+        ShowKeypad();
+        if (MainPagesWindow* pages = *MainPagesWindow::Instance())
+            pages->dialPad().OnHardwareKey(slot, event);
+        return;
+    }
+}

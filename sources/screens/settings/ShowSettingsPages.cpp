@@ -1,0 +1,3 @@
+#include "screens/settings/ShowSettingsPages.h"
+
+void ShowSettingsPages(SkinElement&, SkinElement*) {}
