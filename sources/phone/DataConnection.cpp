@@ -1,6 +1,7 @@
 #include "phone/DataConnection.h"
 
 #include "app/Log.h"
+#include "app/Tagged.h"
 #include "platform/cellcore/connmgr.h"
 #include "platform/iphlpapi/iphlpapi.h"
 #include "platform/kernel/ProcessState.h"
@@ -68,7 +69,7 @@ namespace DataConnection {
 
 bool IsPathAvailable()
 {
-    try {
+    return CatchTagged(u"DC: IPA", false, [&]() -> bool {
         if (!ConnectionManagerReady())
             return false;
         const CONNMGR_CONNECTIONINFO info = InternetRequest(true);
@@ -88,17 +89,12 @@ bool IsPathAvailable()
         }
         ReleaseConnection(connection, 0);
         return available;
-    } catch (const platform::ThreadTerminated&) {
-        throw;
-    } catch (...) {
-        WriteLogWarning(u"DC: IPA");
-        return false;
-    }
+    });
 }
 
 bool EstablishSync()
 {
-    try {
+    return CatchTagged(u"DC: ES", false, [&]() -> bool {
         if (!ConnectionManagerReady())
             return false;
         const CONNMGR_CONNECTIONINFO info = InternetRequest(false);
@@ -115,17 +111,12 @@ bool EstablishSync()
         std::lock_guard guard(g_handlesMutex);
         g_handles.push_back(connection);
         return true;
-    } catch (const platform::ThreadTerminated&) {
-        throw;
-    } catch (...) {
-        WriteLogWarning(u"DC: ES");
-        return false;
-    }
+    });
 }
 
 void ReleaseAll()
 {
-    try {
+    CatchTagged(u"DC: RA", [&] {
         std::vector<HANDLE> handles;
         {
             std::lock_guard guard(g_handlesMutex);
@@ -133,16 +124,12 @@ void ReleaseAll()
         }
         for (const HANDLE connection : handles)
             ReleaseConnection(connection, 1);
-    } catch (const platform::ThreadTerminated&) {
-        throw;
-    } catch (...) {
-        WriteLogWarning(u"DC: RA");
-    }
+    });
 }
 
 HANDLE FindGprsRasConnection()
 {
-    try {
+    return CatchTagged(u"DC: FGR", 0, [&]() -> HANDLE {
         std::vector<RASCONN> connections(kRasConnectionRoom);
         connections[0].dwSize = kRasConnSize;
         DWORD size = kRasConnectionRoom * kRasConnSize;
@@ -165,17 +152,12 @@ HANDLE FindGprsRasConnection()
                 return connections[index].hrasconn;
         }
         return 0;
-    } catch (const platform::ThreadTerminated&) {
-        throw;
-    } catch (...) {
-        WriteLogWarning(u"DC: FGR");
-        return 0;
-    }
+    });
 }
 
 void ReleaseIpAddresses()
 {
-    try {
+    CatchTagged(u"DC: RIA", [&] {
         ULONG size = kInterfaceInfoSize;
         std::vector<BYTE> buffer(size, 0);
         DWORD result = GetInterfaceInfo(reinterpret_cast<PIP_INTERFACE_INFO>(buffer.data()), &size);
@@ -189,16 +171,12 @@ void ReleaseIpAddresses()
         IP_ADAPTER_INDEX_MAP* const adapters = info->Adapter;
         for (LONG index = 0; index < info->NumAdapters; ++index)
             IpReleaseAddress(&adapters[index]);
-    } catch (const platform::ThreadTerminated&) {
-        throw;
-    } catch (...) {
-        WriteLogWarning(u"DC: RIA");
-    }
+    });
 }
 
 void Set(DataMode mode)
 {
-    try {
+    CatchTagged(u"DC: S", [&] {
         if (mode == DataMode::On) {
             EstablishSync();
             return;
@@ -213,11 +191,7 @@ void Set(DataMode mode)
         } else {
             ReleaseIpAddresses();
         }
-    } catch (const platform::ThreadTerminated&) {
-        throw;
-    } catch (...) {
-        WriteLogWarning(u"DC: S");
-    }
+    });
 }
 
 size_t HandleCount()

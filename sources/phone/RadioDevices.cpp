@@ -1,6 +1,7 @@
 #include "phone/RadioDevices.h"
 
 #include "app/Log.h"
+#include "app/Tagged.h"
 #include "platform/kernel/thread.h"
 #include "platform/loader/loader.h"
 #include "platform/ossvcs/wireless.h"
@@ -23,7 +24,7 @@ namespace RadioDevices {
 
 bool QueryOrSet(RadioAccess access, RadioDeviceType type, DWORD& state)
 {
-    try {
+    return CatchTagged(u"RD: QOS", false, [&]() -> bool {
         const HMODULE library = LoadLibraryW(u"ossvcs.dll");
         if (!library)
             return false;
@@ -50,12 +51,7 @@ bool QueryOrSet(RadioAccess access, RadioDeviceType type, DWORD& state)
         freeList(devices);
         FreeLibrary(library);
         return device != nullptr;
-    } catch (const platform::ThreadTerminated&) {
-        throw;
-    } catch (...) {
-        WriteLogWarning(u"RD: QOS");
-        return false;
-    }
+    });
 }
 
 } // namespace RadioDevices

@@ -1,6 +1,7 @@
 #include "phone/RadioState.h"
 
 #include "app/Log.h"
+#include "app/Tagged.h"
 #include "phone/DataConnection.h"
 #include "phone/RadioDevices.h"
 #include "phone/TapiLine.h"
@@ -60,7 +61,7 @@ RadioState DataState()
 
 RadioState GetRadioState(RadioKind kind)
 {
-    try {
+    return CatchTagged(u"RS: GRS", RadioState::Unknown, [&]() -> RadioState {
         switch (kind) {
         case RadioKind::WiFi:
             return WiFiState();
@@ -72,10 +73,5 @@ RadioState GetRadioState(RadioKind kind)
             return DataState();
         }
         return RadioState::Unknown;
-    } catch (const platform::ThreadTerminated&) {
-        throw;
-    } catch (...) {
-        WriteLogWarning(u"RS: GRS");
-        return RadioState::Unknown;
-    }
+    });
 }

@@ -5,6 +5,7 @@
 #include "app/LanguageTable.h"
 #include "app/Log.h"
 #include "app/Resources.h"
+#include "app/Tagged.h"
 #include "phone/PhoneControl.h"
 #include "platform/kernel/thread.h"
 #include "platform/tapi/extapi.h"
@@ -117,7 +118,7 @@ void RejectIncomingCall()
 
 void RejectAndDial(const std::u16string& areaCode)
 {
-    try {
+    CatchTagged(u"TL: RAD", [&] {
         HCALL offering = 0;
         std::u16string number;
         {
@@ -145,11 +146,7 @@ void RejectAndDial(const std::u16string& areaCode)
             }
             Sleep(kCallBackLookPauseMs);
         }
-    } catch (const platform::ThreadTerminated&) {
-        throw;
-    } catch (...) {
-        WriteLogWarning(u"TL: RAD");
-    }
+    });
 }
 
 void EndCalls()
@@ -191,7 +188,7 @@ void EndCalls()
 
 std::optional<CallRecord> WaitForConnectedCall()
 {
-    try {
+    return CatchTagged(u"TL: WCC", std::nullopt, [&]() -> std::optional<CallRecord> {
         const auto connected = []() -> std::optional<CallRecord> {
             CallListHeld held;
             if (const CallRecord* record = CallList::Instance().FindByState(CallState::Connected))
@@ -214,12 +211,7 @@ std::optional<CallRecord> WaitForConnectedCall()
         if (const CallRecord* parent = CallList::Instance().GetConferenceParent())
             return *parent;
         return std::nullopt;
-    } catch (const platform::ThreadTerminated&) {
-        throw;
-    } catch (...) {
-        WriteLogWarning(u"TL: WCC");
-        return std::nullopt;
-    }
+    });
 }
 
 bool SetMute(bool mute)

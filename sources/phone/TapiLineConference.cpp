@@ -2,6 +2,7 @@
 #include "phone/TapiLineState.h"
 
 #include "app/Log.h"
+#include "app/Tagged.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/thread.h"
 
@@ -162,7 +163,7 @@ void ToggleConference()
 
 bool RemoveFromConference(HCALL call)
 {
-    try {
+    return CatchTagged(u"TL: RCFC", false, [&]() -> bool {
         if (!TakeOwnership(call)) {
             WriteLogWarning(u"GetCallStatus failed.");
             return false;
@@ -173,12 +174,7 @@ bool RemoveFromConference(HCALL call)
         const bool removed = slot.Wait() >= 0;
         slot.End();
         return removed;
-    } catch (const platform::ThreadTerminated&) {
-        throw;
-    } catch (...) {
-        WriteLogWarning(u"TL: RCFC");
-        return false;
-    }
+    });
 }
 
 void MakeConference()

@@ -2,6 +2,7 @@
 #include "phone/TapiStructure.h"
 
 #include "app/Log.h"
+#include "app/Tagged.h"
 #include "platform/kernel/thread.h"
 #include "platform/tapi/extapi.h"
 
@@ -60,18 +61,13 @@ private:
 
 template <typename Request> int RadioRequest(std::u16string_view name, const char16_t* tag, Request request)
 {
-    try {
+    return CatchTagged(tag, -1, [&]() -> int {
         const HLINE line = LineModule().line;
         if (!line)
             return 0;
         RadioRequestScope scope(name);
         return scope.Run([&] { return request(line); });
-    } catch (const platform::ThreadTerminated&) {
-        throw;
-    } catch (...) {
-        WriteLogWarning(tag);
-        return -1;
-    }
+    });
 }
 
 } // namespace

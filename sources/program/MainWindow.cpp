@@ -6,6 +6,7 @@
 #include "app/Log.h"
 #include "app/PowerNotifier.h"
 #include "app/ScreenMetrics.h"
+#include "app/Tagged.h"
 #include "data/CallLogDatabase.h"
 #include "phone/Keys.h"
 #include "phone/MessageWriter.h"
@@ -74,18 +75,6 @@ std::array<char16_t, kSenderAnswerBytes / sizeof(char16_t)> g_senderAnswer{};
 FrameWindow* Frame()
 {
     return *FrameWindow::Instance();
-}
-
-// Runs one message's work in its own block: a failure is logged with the
-// message's tag and goes on to the procedure's outer catch.
-template <typename Work> auto Tagged(std::u16string_view tag, Work work) -> decltype(work())
-{
-    try {
-        return work();
-    } catch (...) {
-        WriteLogWarning(tag);
-        throw;
-    }
 }
 
 int SignedX(LPARAM lParam)
