@@ -3,6 +3,7 @@
 #include "platform/device/DeviceControl.h"
 #include "platform/shell/shell.h"
 #include "platform/windows/WindowSpy.h"
+#include "support/ExpectMessages.h"
 
 #include <algorithm>
 #include <thread>
@@ -131,15 +132,12 @@ TEST_F(IncomingCallWindowTest, TheShowRaisesThePopupOnceAndActivatesItOnce)
     auto popup = std::make_unique<IncomingCallWindow>();
     platform::WindowSpy spy(popup->window());
     ShowPopup(*popup);
-    std::vector<std::pair<UINT, WPARAM>> seen;
-    for (const platform::SpiedMessage& message : spy.Take()) {
-        if (message.message == WM_ACTIVATE)
-            seen.emplace_back(message.message, LOWORD(message.wParam));
-        else if (message.message == WM_WINDOWPOSCHANGED)
-            seen.emplace_back(message.message, 0);
-    }
-    const std::vector<std::pair<UINT, WPARAM>> expected{{WM_ACTIVATE, WA_ACTIVE}, {WM_WINDOWPOSCHANGED, 0}};
-    EXPECT_EQ(seen, expected) << "shown on top, then brought to the front without losing the foreground";
+    // Shown on top, then brought to the front without losing the foreground.
+    const ExpectedMessage expected[] = {
+        {.window = popup->window(), .message = WM_ACTIVATE, .wParam = WA_ACTIVE},
+        {.window = popup->window(), .message = WM_WINDOWPOSCHANGED},
+    };
+    ExpectMessages(spy, expected);
 }
 
 TEST_F(IncomingCallWindowTest, ANumberThatArrivesBeforeTheShowIsOnTheFirstPaint)
