@@ -29,7 +29,6 @@ using Part = PictureListScreen::TapPart;
 constexpr int kWidth = 480;
 constexpr int kRowHeight = 80;
 constexpr int kRows = 5;
-constexpr int kPassMs = 10;
 // The frame image's width: the square the picture stands in.
 constexpr int kSquare = 60;
 constexpr SkinColorBytes kNoColour{255, 0, 255, 255};

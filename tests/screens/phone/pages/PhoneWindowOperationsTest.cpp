@@ -49,9 +49,7 @@ protected:
         Keys::OnKeyDown(vk);
         Pass();
         Keys::OnKeyUp(vk);
-        AdvanceClock(kPassMs);
-        UpdateTicks();
-        Keys::Tick();
+        Advance(kPassMs);
         phone_->ProcessPrompts();
     }
     // How long the dial kept the caller waiting on the device's clock.

@@ -92,9 +92,7 @@ protected:
     // A pass as the frame runs it, the prompts first.
     void PromptPass(uint32_t ms = kPassMs)
     {
-        AdvanceClock(ms);
-        UpdateTicks();
-        Keys::Tick();
+        Advance(ms);
         phone_->ProcessPrompts();
         root_->ProcessTree();
     }
