@@ -4,8 +4,8 @@
 // turn-off timer.
 #pragma once
 
+#include "screens/TestHost.h"
 #include "screens/phone/incoming/IncomingCallTest.h"
-#include "screens/phone/pages/MainPagesTest.h"
 
 #include "phone/HandsfreeAudio.h"
 #include "phone/MessageWriter.h"
@@ -172,7 +172,7 @@ protected:
         Pass();
     }
 
-    mainpages::TestHost host_;
+    TestHost host_;
     HANDLE stop_ = 0;
     bool lineOpen_ = false;
     std::unique_ptr<IncomingCallView> view_;

@@ -5,6 +5,7 @@
 // included; the main menu's commands run as its bar runs them.
 #pragma once
 
+#include "screens/TestHost.h"
 #include "screens/phone/calllog/CallHistory.h"
 #include "support/ScreenTest.h"
 #include "support/TestSkin.h"
@@ -16,7 +17,6 @@
 #include "phone/Keys.h"
 #include "platform/device/DeviceSettings.h"
 #include "platform/device/PimService.h"
-#include "screens/ScreenHost.h"
 #include "screens/phone/calllog/CallLogPage.h"
 #include "screens/phone/dialpad/DialPadScreen.h"
 #include "screens/phone/pages/MainMenuList.h"
@@ -54,47 +54,6 @@ inline POINT ListRowPoint(const ListControl& list, int index, bool square)
     return {square ? rect.right - item.height / 2 : rect.left + 20,
             rect.top + item.top - list.scrollOffset() + item.height / 2};
 }
-
-class TestHost : public ScreenHost {
-public:
-    bool callsActive = false;
-    bool multiCall = false;
-    std::vector<int> activated;
-    int hidden = 0;
-    int inputPanelHidden = 0;
-    int turnOffStops = 0;
-    int callsEnded = 0;
-    UINT_PTR news = 0;
-    std::vector<UINT> timerPeriods;
-
-    void RequestModeRefresh() override {}
-    void OnCallsEnded() override { ++callsEnded; }
-    bool callInProgress() const override { return callsActive; }
-    bool multiCallState() const override { return multiCall; }
-    void ActivateApp(int page) override { activated.push_back(page); }
-    void HideProgram() override { ++hidden; }
-    void HideInputPanelButton() override { ++inputPanelHidden; }
-    HWND window() const override { return 0; }
-    bool windowActive() const override { return false; }
-    void SetTurnOffTimer(bool) override {}
-    void TakeOverPhoneWindows() override {}
-    void StopTurnOffTimer() override { ++turnOffStops; }
-    // Each timer gets the next id; the periods are kept in order.
-    UINT_PTR CreateTimer(UINT milliseconds, UINT_PTR) override
-    {
-        timerPeriods.push_back(milliseconds);
-        return timerPeriods.size();
-    }
-    void DestroyTimer(UINT_PTR& slot) override { slot = 0; }
-    UINT_PTR& newsTimer() override { return news; }
-    void LockApplication() override {}
-    void UnlockApplication() override {}
-    void ExitAfterFailure() override {}
-    void OnPopupActivated() override {}
-    void RedrawAfterInput() override {}
-    void KeepRedrawing() override {}
-    void ApplyDisplayMode() override {}
-};
 
 class MainPagesTest : public ScreenTest {
 protected:
