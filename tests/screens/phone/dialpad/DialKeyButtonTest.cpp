@@ -233,11 +233,7 @@ TEST_F(DialKeyButtonTest, HardwareKeysRunTheKeysPressCycleAndTheTalkKeyDialsOnce
 
     dialPad().SetNumber(u"5551234");
 
-    Keys::OnKeyDown(VK_TTALK);
-    Pass();
-    Keys::OnKeyUp(VK_TTALK);
-    Pass();
-    Pass();
+    Key(VK_TTALK);
     NetworkState network;
     device().telephony().State(network);
     EXPECT_TRUE(network.calls.empty()) << "not before the call key's release";

@@ -42,15 +42,6 @@ protected:
 
     ContactRecord* Person(int32_t id) const { return ContactsDatabase::Contacts().at(id).get(); }
     CallLogPage& Calls() const { return pages_->callLogPage(); }
-    // A press and a release, and the pass after which the key is idle again.
-    void PressKey(UINT key)
-    {
-        Keys::OnKeyDown(key);
-        Pass();
-        Keys::OnKeyUp(key);
-        Pass();
-        Pass();
-    }
     POINT FieldPoint() const
     {
         const RECT field = dialPad().FieldRect();
@@ -86,9 +77,9 @@ TEST_F(DialPadListTest, HardwareKeysOpenTheListAndAnEmptyListShowsTheCallLogInIt
 
     Tap(FieldPoint());
     EXPECT_FALSE(dialPad().IsListShown()) << "a tap on the field toggles it";
-    PressKey(VK_RETURN);
+    Key(VK_RETURN);
     EXPECT_TRUE(dialPad().IsListShown()) << "so does the action key";
-    PressKey(VK_RETURN);
+    Key(VK_RETURN);
     EXPECT_FALSE(dialPad().IsListShown());
 }
 
@@ -101,20 +92,20 @@ TEST_F(DialPadListTest, WithTheListHiddenDownAndUpShowTheMatchesOrTheCallsInTheF
         int32_t shown;
     } steps[] = {{VK_DOWN, -4}, {VK_DOWN, -1}, {VK_DOWN, -2}, {VK_UP, -1}, {VK_UP, -4}};
     for (const auto& step : steps) {
-        PressKey(step.key);
+        Key(step.key);
         EXPECT_EQ(dialPad().contact(), Person(step.shown));
         EXPECT_EQ(dialPad().callEntry(), nullptr);
     }
     EXPECT_EQ(dialPad().number(), u"266") << "the typed number stays";
     EXPECT_FALSE(dialPad().IsListShown());
 
-    PressKey(VK_DOWN);
+    Key(VK_DOWN);
     ASSERT_EQ(dialPad().contact(), Person(-1));
     ASSERT_EQ(dialPad().phoneIndex(), 0);
-    PressKey(VK_LEFT);
+    Key(VK_LEFT);
     EXPECT_NE(dialPad().phoneIndex(), 0) << "flag 3: the contact's other phone";
     EXPECT_EQ(dialPad().phoneIndex(), Person(-1)->PreviousPhoneIndex(0));
-    PressKey(VK_RIGHT);
+    Key(VK_RIGHT);
     auto* details = dynamic_cast<ContactDetailsWindow*>(phone_->topPage());
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(details->contact(), Person(-1));
@@ -125,11 +116,11 @@ TEST_F(DialPadListTest, WithNothingTypedDownAndUpWalkTheCallLog)
     const CallLogEntry* newest = dialPad().callEntry();
     ASSERT_NE(newest, nullptr);
     ASSERT_EQ(dialPad().contact(), Person(-4));
-    PressKey(VK_DOWN);
+    Key(VK_DOWN);
     EXPECT_EQ(dialPad().contact(), Person(-2));
     ASSERT_NE(dialPad().callEntry(), nullptr);
     EXPECT_EQ(dialPad().callEntry()->Number, u"0407654321");
-    PressKey(VK_UP);
+    Key(VK_UP);
     EXPECT_EQ(dialPad().callEntry(), newest);
     EXPECT_EQ(dialPad().contact(), Person(-4));
 }
@@ -178,7 +169,7 @@ TEST_F(DialPadListTest, TheTalkKeyOverTheCallLogInTheListsPlaceDialsItsRowOnce)
     dialPad().ShowList(true);
     ASSERT_EQ(Calls().visibility(), Visibility::Shown);
     ASSERT_NE(Calls().SelectedRow(), nullptr);
-    PressKey(VK_TTALK);
+    Key(VK_TTALK);
     // Long enough for the call key's press cycle to have dialled too.
     for (int pass = 0; pass < 40; ++pass)
         Pass();

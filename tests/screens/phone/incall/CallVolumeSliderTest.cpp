@@ -356,11 +356,7 @@ TEST_F(CallVolumeSliderTest, WhileItShowsTheVolumeKeysMoveItAndTheVolumeBarStays
     SetVolume(2);
 
     const BYTE up = BYTE(Keys::VkFromIndex(Keys::kVolumeUp));
-    Keys::OnKeyDown(up);
-    Pass();
-    Keys::OnKeyUp(up);
-    Pass();
-    Pass();
+    Key(up);
     EXPECT_EQ(volume_->level(), 3u);
     EXPECT_EQ(slider_->level(), 3);
     EXPECT_NE(volume_->visibility(), Visibility::Shown);
