@@ -8,6 +8,5 @@ struct InkBox {
     int right = 0;
     int bottom = 0;
 
-    int width() const { return right - left + 1; }
     int centreX2() const { return left + right; }
 };

@@ -6,7 +6,6 @@
 #include "phone/Keys.h"
 #include "platform/device/DeviceSettings.h"
 #include "platform/files/files.h"
-#include "platform/gdi/gdi.h"
 #include "ui/DirtyRegion.h"
 #include "ui/InputQueue.h"
 #include "ui/Surface.h"
@@ -133,11 +132,6 @@ uint16_t ScreenTest::At(int x, int y)
     return pixels ? pixels.Row(y)[x] : uint16_t(0xDEAD);
 }
 
-std::optional<InkBox> ScreenTest::Ink(int top, int bottom, int backgroundColour)
-{
-    return InkOver(TestSkinColor(uint32_t(backgroundColour)).To565(), top, bottom);
-}
-
 std::optional<InkBox> ScreenTest::InkOver(uint16_t background, int top, int bottom)
 {
     const Surface::Pixels pixels = display_->backSurface().Lock();
@@ -155,18 +149,4 @@ std::optional<InkBox> ScreenTest::InkOver(uint16_t background, int top, int bott
         }
     }
     return box;
-}
-
-int ScreenTest::TextWidth(std::u16string_view text)
-{
-    SIZE size{};
-    EXPECT_TRUE(GetTextExtentPoint32W(SkinElement::MeasuringDC(), text.data(), int(text.size()), &size));
-    return size.cx;
-}
-
-void ScreenTest::ExpectCentredText(const std::optional<InkBox>& ink, std::u16string_view text) const
-{
-    ASSERT_TRUE(ink.has_value()) << "no text drawn";
-    EXPECT_NEAR(ink->width(), TextWidth(text), 4);
-    EXPECT_NEAR(ink->centreX2(), width_, 4);
 }

@@ -67,17 +67,9 @@ protected:
     void Paint();
     // A pixel of the back surface; 0xDEAD when it cannot be read.
     uint16_t At(int x, int y);
-    // Where pixels other than the background lie within the rows [top,
-    // bottom): the text, with its blended edges. The background is a test
-    // skin colour's number, or a 5-6-5 pixel.
-    std::optional<InkBox> Ink(int top, int bottom, int backgroundColour);
+    // Where pixels other than the background, a 5-6-5 pixel, lie within the
+    // rows [top, bottom): the text, with its blended edges.
     std::optional<InkBox> InkOver(uint16_t background, int top, int bottom);
-
-    // The advance width of the text in the system font the screens draw with.
-    static int TextWidth(std::u16string_view text);
-    // The ink is the text: as wide as its advance, give or take the side
-    // bearings, and centred on the screen.
-    void ExpectCentredText(const std::optional<InkBox>& ink, std::u16string_view text) const;
 
     int width_ = 0;
     int height_ = 0;
