@@ -35,10 +35,15 @@ endfunction()
 # program marked SERVED run once more against the device service
 # (TOLVAR_TEST_DEVICE=served, see tests/support/DeviceTest.h) as NAME.served.
 # COST orders the start of a parallel run: a long program that starts late
-# ends it alone.
+# ends it alone. FOLDERS adds the tests of those sub-folders, and of theirs,
+# to the program: tests that mirror a library's sub-folders stay one program.
 function(tolvar_test name)
-  cmake_parse_arguments(ARG "SERVED" "COST" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SERVED" "COST" "DEPS;FOLDERS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(folder ${ARG_FOLDERS})
+    file(GLOB_RECURSE folder_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND srcs ${folder_srcs})
+  endforeach()
   if(NOT srcs)
     return()
   endif()

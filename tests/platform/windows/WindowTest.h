@@ -7,6 +7,7 @@
 
 #include "support/BoundedThread.h"
 #include "support/DeviceTest.h"
+#include "support/ExpectMessages.h"
 
 #include "platform/base/errors.h"
 #include "platform/kernel/thread.h"
@@ -22,15 +23,6 @@
 #include <span>
 #include <thread>
 #include <vector>
-
-// One row of an expected sequence: parameters left out are not compared.
-struct ExpectedMessage {
-    HWND window = 0;
-    UINT message = 0;
-    std::optional<WPARAM> wParam;
-    std::optional<LPARAM> lParam;
-    platform::Delivery delivery = platform::Delivery::Sent;
-};
 
 class WindowTest : public DeviceTest {
 protected:
@@ -54,7 +46,10 @@ protected:
 
     // Compares what the procedures got since the last check, and forgets it.
     void ExpectMessages(std::span<const ExpectedMessage> expected,
-                        std::source_location where = std::source_location::current());
+                        std::source_location where = std::source_location::current())
+    {
+        ::ExpectMessages(*spy_, expected, where);
+    }
     void ForgetMessages() { spy_->Take(); }
 
     // Takes and dispatches every message waiting for this thread; gives what

@@ -1,4 +1,4 @@
-#include "ContactsPageTest.h"
+#include "screens/contacts/ContactsPageTest.h"
 
 #include "support/MovingClock.h"
 

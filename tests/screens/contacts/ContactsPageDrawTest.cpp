@@ -1,4 +1,4 @@
-#include "ContactsTabTest.h"
+#include "screens/contacts/ContactsTabTest.h"
 
 #include "data/PhoneNumber.h"
 
@@ -34,11 +34,9 @@ protected:
         }
         target.FillRect(0, 0, page().width(), page().height(), {});
         page().InvalidateItem(-1);
-        Drawn().clear();
-        SetTextDrawer(RecordText);
+        const TextRecorder recorder;
         page().Draw(target, 0, 0);
-        SetTextDrawer(nullptr);
-        return Drawn();
+        return recorder.texts();
     }
     static uint16_t Word(const Surface& target, int x, int y)
     {

@@ -1,4 +1,4 @@
-#include "ContactsTabTest.h"
+#include "screens/contacts/ContactsTabTest.h"
 
 #include "data/ContactsListener.h"
 #include "platform/device/TelephonyService.h"

@@ -1,4 +1,4 @@
-#include "ContactsPageTest.h"
+#include "screens/contacts/ContactsPageTest.h"
 
 #include "screens/contacts/ContactsSearchBar.h"
 #include "ui/EditControlManager.h"

@@ -1,5 +1,5 @@
-#include "ContactsPageTest.h"
 #include "data/StoreLinkTest.h"
+#include "screens/contacts/ContactsPageTest.h"
 
 #include "support/TestPictures.h"
 
@@ -182,10 +182,10 @@ TEST_F(ContactsPageNotifyTest, TheTabAndThePageShownAgainSelectTheFirstContactAn
     EXPECT_FALSE(Page().searchMode());
     EXPECT_EQ(Page().selectedIndex(), 1);
 
-    RegisterTodayItem();
-    Taken(today_);
+    standIns_.RegisterTodayItem();
+    mainpages::Taken(standIns_.today);
     ContactsDatabase::SaveCache();
-    EXPECT_THAT(Taken(today_), ElementsAre(1124u));
+    EXPECT_THAT(mainpages::Taken(standIns_.today), ElementsAre(1124u));
 }
 
 // The contacts page of a program on a running device while devicectl,

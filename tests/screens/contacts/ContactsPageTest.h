@@ -7,7 +7,8 @@
 // on.
 #pragma once
 
-#include "screens/phone/MainMenuTest.h"
+#include "screens/phone/pages/MainMenuStandIns.h"
+#include "screens/phone/pages/MainPagesTest.h"
 
 #include "app/FileHelpers.h"
 #include "data/CategoryDatabase.h"
@@ -46,15 +47,15 @@ struct Person {
     std::u16string notes;
 };
 
-class ContactsPageTest : public mainpages::MainMenuTest {
+class ContactsPageTest : public mainpages::MainPagesTest {
 protected:
     void SetUp() override
     {
-        MainMenuTest::SetUp();
-        WriteUtf16File(u"\\lang\\1033.lng", u"||151|Others||\n||152|All||\n||153|Callers||\n||450|Mobile||\n"
-                                            u"||451|Home||\n||453|Work||\n||455|Car||\n||609|Delete?||\n"
-                                            u"||700|Fav||\n||701|Calls||\n||702|Contacts||\n||703|Dial||\n");
-        ASSERT_TRUE(LoadLanguageFile(u"\\lang\\1033.lng"));
+        MainPagesTest::SetUp();
+        standIns_.Open();
+        UseTexts(u"||151|Others||\n||152|All||\n||153|Callers||\n||450|Mobile||\n"
+                 u"||451|Home||\n||453|Work||\n||455|Car||\n||609|Delete?||\n"
+                 u"||700|Fav||\n||701|Calls||\n||702|Contacts||\n||703|Dial||\n");
         ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
         ASSERT_TRUE(Poom::Logon());
         OpenScreen(240, 320, mainpages::kHeaderHeight,
@@ -87,7 +88,8 @@ protected:
         PhoneNumber::SetPatterns({});
         Poom::Logoff();
         CoUninitialize();
-        MainMenuTest::TearDown();
+        standIns_.Close();
+        MainPagesTest::TearDown();
     }
 
     ContactsPage& Page() const { return pages_->contactsPage(); }
@@ -199,6 +201,7 @@ protected:
             Add({.name = name});
     }
 
+    mainpages::MainMenuStandIns standIns_;
     int32_t nextId_ = -100;
 };
 

@@ -2,11 +2,12 @@
 // letter headers, the index bar, the default number line and every search
 // field on, and a host window for the search bar's edit box. Rows are 60
 // pixels high, so that all three lines of a contact fit, and group headers
-// 16. What a row draws is read back through the text drawer: its lines, and
+// 16. What a row draws is read back through the text recorder: its lines, and
 // the part of each that is marked as the search's match.
 #pragma once
 
-#include "screens/phone/MainPagesTest.h"
+#include "screens/phone/pages/MainPagesTest.h"
+#include "support/TextRecorder.h"
 
 #include "data/CategoryDatabase.h"
 #include "data/ContactRecord.h"
@@ -17,7 +18,6 @@
 #include "screens/contacts/ContactsSearchBar.h"
 #include "ui/EditControlManager.h"
 #include "ui/IndexBar.h"
-#include "ui/TextDrawing.h"
 
 #include <functional>
 #include <ostream>
@@ -46,24 +46,6 @@ struct DrawnLine {
     }
 };
 
-struct DrawnText {
-    std::u16string text;
-    COLORREF colour = 0;
-    RECT rect{};
-};
-
-inline std::vector<DrawnText>& Drawn()
-{
-    static std::vector<DrawnText> drawn;
-    return drawn;
-}
-
-inline int RecordText(HDC dc, LPCWSTR text, int count, RECT* rect, UINT)
-{
-    Drawn().push_back({std::u16string(text, size_t(count)), GetTextColor(dc), rect ? *rect : RECT{}});
-    return 1;
-}
-
 inline COLORREF TextColour(uint32_t colorSet)
 {
     const SkinColor colour = TestSkinColorSet(colorSet)[0];
@@ -75,9 +57,7 @@ protected:
     void SetUp() override
     {
         MainPagesTest::SetUp();
-        WriteUtf16File(u"\\lang\\1033.lng", u"||469|Search contacts||\n||700|Fav||\n||701|Calls||\n"
-                                            u"||702|Contacts||\n||703|Dial||\n");
-        ASSERT_TRUE(LoadLanguageFile(u"\\lang\\1033.lng"));
+        UseTexts(u"||469|Search contacts||\n||700|Fav||\n||701|Calls||\n||702|Contacts||\n||703|Dial||\n");
         OpenScreen(240, 320, kHeaderHeight,
                    {
                        {SkinImageId::ListRow, {8, kRowHeight}},
@@ -108,7 +88,6 @@ protected:
     }
     void TearDown() override
     {
-        SetTextDrawer(nullptr);
         EditControlManager::Instance().EndEdit(false);
         CloseScreen();
         DestroyWindow(host_);
@@ -195,12 +174,10 @@ protected:
     // What painting the row draws, in order.
     std::vector<DrawnText> DrawTexts(int row) const
     {
-        Drawn().clear();
-        SetTextDrawer(RecordText);
+        const TextRecorder recorder;
         const ListItem* item = page().GetItem(row);
         page().DrawItem(display_->backSurface(), 0, row, item ? item->height : kRowHeight);
-        SetTextDrawer(nullptr);
-        return Drawn();
+        return recorder.texts();
     }
     // The lines the row draws, each with its matched part.
     std::vector<DrawnLine> Lines(int row) const
