@@ -1,6 +1,7 @@
 #include "CallHistory.h"
 #include "DialMatchTest.h"
 
+#include "app/SettingsFlags.h"
 #include "data/CallLogListener.h"
 #include "phone/KeyNavigation.h"
 #include "platform/device/TelephonyService.h"
@@ -28,9 +29,9 @@ protected:
         DialMatchTest::SetUp();
         SetClock();
         AppSettings& settings = AppSettings::Instance();
-        settings.SetFlag(kFlagGroupCalls, true);
-        settings.SetFlag(kFlagSplitByDay, false);
-        settings.SetFlag(kFlagMissedOnly, false);
+        settings.SetFlag(SettingsFlag::CallLogGroupCalls, true);
+        settings.SetFlag(SettingsFlag::CallLogSplitByDay, false);
+        settings.SetFlag(SettingsFlag::CallLogMissedOnly, false);
         LoadOnly(kPeople);
         LoadHistory(*device().sharedPim(), {
                                                {CallKind::Missed, u"0301234567", callhistory::At(0, 11)},
@@ -112,7 +113,7 @@ TEST_F(DialPadListTest, WithTheListHiddenDownAndUpShowTheMatchesOrTheCallsInTheF
     ASSERT_EQ(Pad().contact(), Person(-1));
     ASSERT_EQ(Pad().phoneIndex(), 0);
     PressKey(VK_LEFT);
-    EXPECT_NE(Pad().phoneIndex(), 0) << "flag 3: the contact's other phone";
+    EXPECT_NE(Pad().phoneIndex(), 0) << "with the number shown: the contact's other phone";
     EXPECT_EQ(Pad().phoneIndex(), Person(-1)->PreviousPhoneIndex(0));
     PressKey(VK_RIGHT);
     auto* details = dynamic_cast<ContactDetailsWindow*>(phone_->topPage());

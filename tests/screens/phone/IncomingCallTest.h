@@ -5,6 +5,7 @@
 
 #include "PhoneScreensTest.h"
 
+#include "app/SettingsFlags.h"
 #include "app/TickCounter.h"
 #include "data/CategoryDatabase.h"
 #include "data/CategoryRecord.h"
@@ -82,7 +83,8 @@ protected:
             CategoryDatabase::BuiltInRecord(which).sound.clear();
             CategoryDatabase::BuiltInRecord(which).picture.clear();
         }
-        for (size_t flag : {kFlagIncomingSlider, kFlagIncomingAnswerRow, kFlagIncomingMoreRow})
+        for (size_t flag :
+             {SettingsFlag::IncomingSlider, SettingsFlag::IncomingAnswerRow, SettingsFlag::IncomingMoreRow})
             AppSettings::Instance().SetFlag(flag, false);
         AppSettings::Instance().SetUnlock(2);
         AppSettings::Instance().SetAvatarScaling(0);

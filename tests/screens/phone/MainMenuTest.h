@@ -8,6 +8,7 @@
 #include "CallHistory.h"
 #include "MainPagesTest.h"
 
+#include "app/SettingsFlags.h"
 #include "app/SystemUtils.h"
 #include "companion/AppPath.h"
 #include "companion/MainWindowIdentity.h"
@@ -66,7 +67,8 @@ protected:
     static void ResetOptions()
     {
         for (const size_t flag :
-             {kFlagFavouritesLayout, kFlagGroupCalls, kFlagSplitByDay, kFlagMissedOnly, kFlagNoTalkKeyWait})
+             {SettingsFlag::FavouritesCaptions, SettingsFlag::CallLogGroupCalls,
+              SettingsFlag::CallLogSplitByDay, SettingsFlag::CallLogMissedOnly, SettingsFlag::NoTalkKeyWait})
             AppSettings::Instance().SetFlag(flag, false);
         SystemUtils::SetClipboardText(u"");
     }

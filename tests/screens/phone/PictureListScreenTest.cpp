@@ -109,8 +109,8 @@ protected:
         ASSERT_TRUE(skin_.Load(u"\\skins", u"qlt", u"Test"));
         SkinElement::SetSkin(&skin_);
 
-        settings_.SetFlag(kFlagShowPictures, true);
-        settings_.SetFlag(kFlagDoubleTapText, false);
+        settings_.SetFlag(SettingsFlag::ShowPictures, true);
+        settings_.SetFlag(SettingsFlag::DoubleTapActs, false);
         page_ = std::make_unique<SkinElement>(-1);
         page_->SetRect({0, 0, kWidth, 800});
         list_ = page_->AddChild(std::make_unique<TestPictureList>(settings_));
@@ -208,7 +208,7 @@ TEST_F(PictureListScreenTest, AFirstTapOnlySelectsTheRowAndASecondOneRunsTheActi
 
 TEST_F(PictureListScreenTest, WithTheDoubleTapFlagOnlyASecondTextTapWithin400MsActs)
 {
-    settings_.SetFlag(kFlagDoubleTapText, true);
+    settings_.SetFlag(SettingsFlag::DoubleTapActs, true);
     Tap(1, 100);
     Tap(1, 100);
     EXPECT_THAT(list_->actions, IsEmpty()) << "the first tap on the selected row";
@@ -304,7 +304,7 @@ TEST_F(PictureListScreenTest, ARowWithoutAPictureShowsTheSharedFrameOrOnTheSelec
     EXPECT_EQ(At(centreX - 11, centreY), TestSkinPixel565(SkinImageId::ListRow))
         << "a small picture is centred";
 
-    settings_.SetFlag(kFlagShowPictures, false);
+    settings_.SetFlag(SettingsFlag::ShowPictures, false);
     DrawRow(1);
     EXPECT_EQ(At(centreX, centreY), TestSkinPixel565(SkinImageId::ListRow));
 }
