@@ -319,6 +319,19 @@ TEST_F(AppSettingsTest, StoredValuesAreReadAndUnreadableOnesKeepTheirDefaults)
     Store({}, [&](HKEY key) { EXPECT_TRUE(ReadRegString(key, u"SMSClientApp", client)); });
 }
 
+TEST_F(AppSettingsTest, ALoadWithoutStoredFlagsResetsEveryFlagButThoseAResetKeeps)
+{
+    AppSettings settings;
+    for (const SettingsFlagEntry& flag : kSettingsFlags)
+        settings.SetFlag(flag.number, flag.initial != FlagDefault::On);
+
+    settings.Load(kKey, u"Options");
+    for (const SettingsFlagEntry& flag : kSettingsFlags) {
+        SCOPED_TRACE(flag.name);
+        EXPECT_EQ(settings.GetFlag(flag.number), flag.initial != FlagDefault::Off);
+    }
+}
+
 TEST_F(AppSettingsTest, SettersMarkTheStoreChangedOnlyForANewValue)
 {
     AppSettings settings;
