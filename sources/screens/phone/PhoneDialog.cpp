@@ -69,8 +69,8 @@ void Vibrate(LPTHREAD_START_ROUTINE procedure)
         CloseHandle(thread);
 }
 
-// CallVibration: once when an outgoing call was answered or a connected call ended,
-// twice when a call met a busy line.
+// CallVibration: once when an outgoing call was answered or a connected call
+// ended, twice when a call met a busy line.
 void VibrateForCalls(const CallList& list)
 {
     if (!AppSettings::Instance().GetFlag(SettingsFlag::CallVibration))
