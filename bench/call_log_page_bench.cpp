@@ -68,9 +68,9 @@ public:
             entry->EndTime = {DWORD(start + kMinute), DWORD((start + kMinute) >> 32)};
             CallLogDatabase::AddCall(std::move(entry), CallLogDatabase::DuplicateCheck::Off);
         }
-        settings_.SetFlag(kFlagGroupCalls, true);
-        settings_.SetFlag(kFlagSplitByDay, true);
-        settings_.SetFlag(kFlagMissedOnly, false);
+        settings_.SetFlag(SettingsFlag::CallLogGroupCalls, true);
+        settings_.SetFlag(SettingsFlag::CallLogSplitByDay, true);
+        settings_.SetFlag(SettingsFlag::CallLogMissedOnly, false);
     }
     void TearDown(const benchmark::State&) override
     {

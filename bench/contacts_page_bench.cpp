@@ -35,8 +35,8 @@ public:
         CompanyDatabase::Init(u"\\Data", nullptr);
         ContactsDatabase::SetReady(true);
         AppSettings& settings = AppSettings::Instance();
-        settings.SetFlag(ContactsPage::kFlagLetterHeaders, true);
-        settings.SetFlag(ContactsPage::kFlagSimContacts, true);
+        settings.SetFlag(SettingsFlag::LetterHeaders, true);
+        settings.SetFlag(SettingsFlag::SimContacts, true);
         settings.SetContactsSearchFields(
             {{1, true}, {2, true}, {4, true}, {8, true}, {16, true}, {32, true}, {64, false}});
         page_ = std::make_unique<ContactsPage>(settings);

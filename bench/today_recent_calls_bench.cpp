@@ -6,6 +6,7 @@
 #include "app/FileWriter.h"
 #include "app/Resources.h"
 #include "app/ScreenMetrics.h"
+#include "companion/MainWindowIdentity.h"
 #include "platform/com/ComPtr.h"
 #include "platform/device/Device.h"
 #include "platform/device/DeviceOptions.h"
@@ -45,7 +46,7 @@ std::u16string PhotoPath(int call)
 // Writes the recent-calls file as the program does on its message.
 LRESULT MainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message != 1135)
+    if (message != kMessageTodayCalls)
         return DefWindowProcW(window, message, wParam, lParam);
     FileWriter writer(FileBuffering::Buffered);
     writer.Open(std::u16string(kFolder) + u"\\data\\qltcaldb.qdb");

@@ -22,10 +22,6 @@ constexpr char16_t kT9SearchKey[] = u"T9Search";
 constexpr char16_t kContactsSearchKey[] = u"ContactsSearch";
 constexpr char16_t kRemindersKey[] = u"MissedCallsReminders";
 
-constexpr std::array kResetFlags = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 14, 16, 17, 18, 19,
-                                    20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 36, 37};
-constexpr std::array kDefaultOnFlags = {0,  1,  2,  3,  5,  6,  7,  10, 11, 12, 14,
-                                        16, 18, 19, 21, 22, 23, 24, 25, 26, 29, 34};
 constexpr std::array kResetFonts = {FontSlot::ContactLine,
                                     FontSlot::CallStrip,
                                     FontSlot::HeaderBar,
@@ -231,7 +227,7 @@ AppSettings& AppSettings::Instance()
 
 bool AppSettings::GetDefaultFlag(size_t id) const
 {
-    return std::ranges::find(kDefaultOnFlags, int(id)) != kDefaultOnFlags.end();
+    return id < kSettingsFlags.size() && kSettingsFlags[id].initial == FlagDefault::On;
 }
 
 LOGFONTW AppSettings::GetDefaultFont(size_t id) const
@@ -302,8 +298,9 @@ std::u16string AppSettings::GetFileAsFormatName(DWORD id)
 
 void AppSettings::ResetDefaults()
 {
-    for (int id : kResetFlags)
-        SetFlag(size_t(id), GetDefaultFlag(size_t(id)));
+    for (const SettingsFlagEntry& flag : kSettingsFlags)
+        if (flag.initial != FlagDefault::Kept)
+            SetFlag(flag.number, flag.initial == FlagDefault::On);
     for (int id : kResetFonts)
         SetFont(size_t(id), GetDefaultFont(size_t(id)));
 }

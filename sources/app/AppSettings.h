@@ -2,6 +2,7 @@
 // defaults, and how they are read from and written to the options key.
 #pragma once
 
+#include "app/SettingsFlags.h"
 #include "app/SettingsStore.h"
 
 #include <algorithm>
@@ -19,53 +20,6 @@ struct SearchField {
 // makes the key open none.
 inline constexpr DWORD kCallButtonNoPage = 4;
 inline constexpr size_t kSettingsFontSlots = 100;
-inline constexpr size_t kSettingsFlagCount = 38;
-// Flags that several parts of the program read, named once so they agree.
-inline constexpr size_t kFlagContactsRedirect = 1;
-// The lists show their rows' pictures.
-inline constexpr size_t kFlagShowPictures = 2;
-// The in-call screen shows the kind of the phone its caller matched.
-inline constexpr size_t kFlagShowNumberKind = 3;
-// The call log's rows and the in-call screen show their contact's company
-// line.
-inline constexpr size_t kFlagShowCompany = 4;
-// The contacts tab shows the index bar in place of the list's scroll bar.
-inline constexpr size_t kFlagContactsIndex = 6;
-// A tap on the text of a list's selected row acts only as the second of two.
-inline constexpr size_t kFlagDoubleTapText = 8;
-// The phone vibrates when an outgoing call is answered and when calls end.
-inline constexpr size_t kFlagCallVibration = 9;
-// The in-call screen's touch lock.
-inline constexpr size_t kFlagTouchLock = 10;
-// The incoming-call screen locks its buttons under a slider.
-inline constexpr size_t kFlagIncomingSlider = 11;
-inline constexpr size_t kFlagOwnIncomingCallScreen = 14;
-// Contact photos fill their square rather than fit inside it.
-inline constexpr size_t kFlagPhotoFill = 16;
-// While the incoming-call slider locks the buttons, the hardware keys are
-// locked too.
-inline constexpr size_t kFlagIncomingKeyLock = 17;
-// The favourites grid's layout option.
-inline constexpr size_t kFlagFavouritesLayout = 21;
-// The call log: calls of one contact or number share a row.
-inline constexpr size_t kFlagGroupCalls = 22;
-// The incoming-call screen's rows: answer and reject; speaker, silence, SMS
-// reply and ignore.
-inline constexpr size_t kFlagIncomingAnswerRow = 23;
-inline constexpr size_t kFlagIncomingMoreRow = 24;
-// The call log: rows are split by local day under day headers; only missed
-// calls show.
-inline constexpr size_t kFlagSplitByDay = 26;
-inline constexpr size_t kFlagMissedOnly = 28;
-inline constexpr size_t kFlagNews = 29;
-// Calls are placed at once, without waiting for the talk key; it follows the
-// platform phone skin's security switch, and the hand-over to the platform's
-// phone application is offered only while it is off.
-inline constexpr size_t kFlagNoTalkKeyWait = 30;
-// The call log's day headers give the long date.
-inline constexpr size_t kFlagLongDayHeaderDate = 31;
-// A text message goes through the SMS interface before the message stores.
-inline constexpr size_t kFlagSmsInterfaceFirst = 36;
 
 class AppSettings : public SettingsStore {
 public:

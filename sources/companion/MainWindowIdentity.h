@@ -15,7 +15,10 @@ inline constexpr UINT kMessageExit = 1124;
 // the phone key asks for, which is also what a second start of the program
 // sends to the running one.
 inline constexpr UINT kMainWindowOpenPage = 1125;
+inline constexpr int kFavouritesPageOffset = 0;
 inline constexpr int kCallLogPageOffset = 1;
+inline constexpr int kContactsPageOffset = 2;
+inline constexpr int kDialPadPageOffset = 3;
 inline constexpr int kPhoneKeyPageOffset = 5;
 inline constexpr UINT kMessageRedraw = 1129;
 // Reserved: the default procedure answers them.
@@ -38,6 +41,10 @@ inline constexpr WPARAM kReminderUnreadMessages = 1;
 inline constexpr UINT kMessageKeyDown = 1141;
 inline constexpr UINT kMessageKeyUp = 1142;
 inline constexpr UINT kMessageChar = 1143;
+// Every number from the first private message to the last is the main
+// window's.
+inline constexpr UINT kMainWindowMessageFirst = kMessageExit;
+inline constexpr UINT kMainWindowMessageLast = kMessageChar;
 
 // The data kinds of WM_COPYDATA the main window answers.
 inline constexpr ULONG_PTR kCopyDataPhoneLink = 1128;

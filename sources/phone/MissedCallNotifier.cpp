@@ -24,9 +24,6 @@
 
 namespace {
 
-constexpr size_t kFlagRemindersOn = 33;
-constexpr size_t kFlagReminderScript = 34;
-
 constexpr std::array<DWORD, 5> kIntervalSeconds{60, 300, 600, 900, 1800};
 // 1140, not 1440: the longest full time is 19 hours.
 constexpr std::array<DWORD, 6> kFullTimeMinutes{30, 60, 180, 360, 720, 1140};
@@ -180,7 +177,7 @@ namespace MissedCallNotifier {
 void Start()
 {
     const AppSettings& settings = AppSettings::Instance();
-    if (!settings.GetFlag(kFlagRemindersOn)) {
+    if (!settings.GetFlag(SettingsFlag::Reminders)) {
         if (g_notifier.started)
             Stop();
         return;
@@ -241,7 +238,7 @@ void SetReminder(DWORD kind, DWORD action)
         Counter(kind) = 0;
         [[fallthrough]];
     case kSchedule:
-        if (!SoundFile(kind).empty() || AppSettings::Instance().GetFlag(kFlagReminderScript)) {
+        if (!SoundFile(kind).empty() || AppSettings::Instance().GetFlag(SettingsFlag::ReminderVibration)) {
             ScheduleReminder(kind, true);
             ActiveFlag(kind) = true;
         }
@@ -299,7 +296,8 @@ void OnCountChanged(DWORD kind)
         const std::u16string path = SoundFile(kind);
         if (CallInProgress() || path.empty() || !FileExists(path) || !g_notifier.queue)
             return;
-        g_notifier.queue->Play(path, SoundLevel(), AppSettings::Instance().GetFlag(kFlagReminderScript));
+        g_notifier.queue->Play(path, SoundLevel(),
+                               AppSettings::Instance().GetFlag(SettingsFlag::ReminderVibration));
     } catch (...) {
         WriteLogWarning(u"MCN:TP");
         throw;

@@ -20,7 +20,7 @@ inline constexpr DWORD kUnreadMessages = 1;
 enum Action : DWORD { kRestart = 0, kSchedule = 1, kUnschedule = 2, kClear = 3 };
 
 // Called each time the phone window applies the options: switches the
-// reminders on with option flag 33 and off without it, and restarts them
+// reminders on with the Reminders flag and off without it, and restarts them
 // when their interval or full time changed.
 void Start();
 // Called when the phone window goes.

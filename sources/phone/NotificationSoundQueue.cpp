@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr size_t kFlagReminderDisplayOn = 37;
-
 HINSTANCE Instance()
 {
     const PhoneHost* host = *PhoneHost::Instance();
@@ -49,7 +47,7 @@ void NotificationSoundQueue::Clear()
 
 void NotificationSoundQueue::OnPlaybackNotify()
 {
-    if (playing_ && AppSettings::Instance().GetFlag(kFlagReminderDisplayOn))
+    if (playing_ && AppSettings::Instance().GetFlag(SettingsFlag::ReminderDisplayOn))
         SystemUtils::SetDisplayPower(DisplayPower::On);
 }
 

@@ -23,7 +23,7 @@ public:
     bool playing() const { return playing_; }
     size_t queued() const { return queue_.size(); }
 
-    // Switches the display on when option flag 37 says so.
+    // Switches the display on when the ReminderDisplayOn flag says so.
     void OnPlaybackNotify() override;
     // Plays the next queued sound.
     void OnPlaybackDone() override;

@@ -3,6 +3,7 @@
 #include "app/FileHelpers.h"
 #include "app/Log.h"
 #include "app/ScreenMetrics.h"
+#include "companion/MainWindowIdentity.h"
 #include "phone/Keys.h"
 #include "phone/MainWindowMessages.h"
 #include "phone/PhoneWindowTable.h"
@@ -43,10 +44,6 @@ constexpr int kTitleSize = 256;
 // many retakes, each counted at most once in a period.
 constexpr int kRetakeLimit = 10;
 constexpr DWORD kRetakePeriod = 1500;
-// The main window's page offsets: for a back key or a dial character, and
-// for the phone application's main window and dialogs.
-constexpr int kKeyPageOffset = 3;
-constexpr int kPhonePageOffset = 5;
 
 struct ModuleState {
     PhoneWindowTable table;
@@ -79,11 +76,11 @@ int PageOffset(PhoneWindowKind kind)
 {
     switch (kind) {
     case PhoneWindowKind::CallLog:
-        return 1;
+        return kCallLogPageOffset;
     case PhoneWindowKind::Shortcuts:
-        return 0;
+        return kFavouritesPageOffset;
     default:
-        return kPhonePageOffset;
+        return kPhoneKeyPageOffset;
     }
 }
 
@@ -377,7 +374,7 @@ bool Intercept(HWND window, const PhoneWindowRecord& record, UINT message, WPARA
     case PhoneManager::kKeyDownMessage:
         if (!state.restored && Latch(message, wParam)) {
             if (Keys::IndexFromVk(LOWORD(wParam)) == Keys::kBack)
-                ActivateMainWindow(kKeyPageOffset, MessageDelivery::Post);
+                ActivateMainWindow(kDialPadPageOffset, MessageDelivery::Post);
             PostToMainWindow(kMessageKeyDown, wParam, lParam);
         }
         return false;
@@ -389,7 +386,7 @@ bool Intercept(HWND window, const PhoneWindowRecord& record, UINT message, WPARA
         if (state.restored)
             return false;
         if (Latch(message, wParam) && IsKeyCharacter(wParam)) {
-            ActivateMainWindow(kKeyPageOffset, MessageDelivery::Post);
+            ActivateMainWindow(kDialPadPageOffset, MessageDelivery::Post);
             PostToMainWindow(kMessageChar, wParam, lParam);
         }
         return true;

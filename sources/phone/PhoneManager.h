@@ -90,7 +90,8 @@ bool IsOnScreen(HWND window);
 
 } // namespace PhoneManager
 
-// With hook set and the own incoming-call screen enabled (settings flag 14),
-// takes the soft-key bar over and moves its windows off screen; with hook
-// clear, gives the bar its own procedure back and forgets it.
+// With hook set and the own incoming-call screen enabled
+// (OwnIncomingCallScreen), takes the soft-key bar over and moves its windows
+// off screen; with hook clear, gives the bar its own procedure back and
+// forgets it.
 void HookSoftKeyBar(bool hook);

@@ -198,7 +198,7 @@ void SetContactsRedirect(bool on)
 
 void ApplyContactsShellSetting()
 {
-    const bool wanted = AppSettings::Instance().GetFlag(kFlagContactsRedirect);
+    const bool wanted = AppSettings::Instance().GetFlag(SettingsFlag::ContactsRedirect);
     if (wanted != IsContactsRedirected())
         SetContactsRedirect(wanted);
 }

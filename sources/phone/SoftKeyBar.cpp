@@ -171,7 +171,7 @@ bool SendIgnore()
 void HookSoftKeyBar(bool hook)
 {
     if (hook) {
-        if (AppSettings::Instance().GetFlag(kFlagOwnIncomingCallScreen)) {
+        if (AppSettings::Instance().GetFlag(SettingsFlag::OwnIncomingCallScreen)) {
             PhoneManager::FindSoftKeyBar();
             PhoneManager::MoveSoftKeyWindowsAway(PhoneManager::Move::Always);
         }

@@ -793,7 +793,7 @@ void FrameWindow::SuspendIntegrations(bool suspend)
     if (suspend) {
         suspended_.contactsRedirect = IsContactsRedirected();
         if (suspended_.contactsRedirect) {
-            settings.SetFlag(kFlagContactsRedirect, false);
+            settings.SetFlag(SettingsFlag::ContactsRedirect, false);
             ApplyContactsShellSetting();
         }
         suspended_.todayItem = IsTodayItemEnabled();
@@ -803,16 +803,16 @@ void FrameWindow::SuspendIntegrations(bool suspend)
         if (suspended_.startupShortcut)
             CreateStartupShortcut(false, programFolder);
         SetPhoneShellReplaced(false, true);
-        suspended_.ownIncomingScreen = settings.GetFlag(kFlagOwnIncomingCallScreen);
+        suspended_.ownIncomingScreen = settings.GetFlag(SettingsFlag::OwnIncomingCallScreen);
         if (suspended_.ownIncomingScreen) {
-            settings.SetFlag(kFlagOwnIncomingCallScreen, false);
+            settings.SetFlag(SettingsFlag::OwnIncomingCallScreen, false);
             if (PhoneManager::SoftKeyBar() != 0)
                 HookSoftKeyBar(false);
         }
         return;
     }
     if (IsContactsRedirected() != suspended_.contactsRedirect) {
-        settings.SetFlag(kFlagContactsRedirect, suspended_.contactsRedirect);
+        settings.SetFlag(SettingsFlag::ContactsRedirect, suspended_.contactsRedirect);
         ApplyContactsShellSetting();
     }
     if (IsTodayItemEnabled() != suspended_.todayItem)
@@ -820,12 +820,12 @@ void FrameWindow::SuspendIntegrations(bool suspend)
     if (StartupShortcutExists() != suspended_.startupShortcut)
         CreateStartupShortcut(suspended_.startupShortcut, programFolder);
     SetPhoneShellReplaced(true, true);
-    if (settings.GetFlag(kFlagOwnIncomingCallScreen) != suspended_.ownIncomingScreen) {
-        settings.SetFlag(kFlagOwnIncomingCallScreen, suspended_.ownIncomingScreen);
+    if (settings.GetFlag(SettingsFlag::OwnIncomingCallScreen) != suspended_.ownIncomingScreen) {
+        settings.SetFlag(SettingsFlag::OwnIncomingCallScreen, suspended_.ownIncomingScreen);
         if (suspended_.ownIncomingScreen)
             HookSoftKeyBar(true);
     }
-    if (!settings.GetFlag(kFlagOwnIncomingCallScreen) && PhoneManager::SoftKeyBar() != 0)
+    if (!settings.GetFlag(SettingsFlag::OwnIncomingCallScreen) && PhoneManager::SoftKeyBar() != 0)
         HookSoftKeyBar(false);
 }
 

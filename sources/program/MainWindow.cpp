@@ -443,7 +443,7 @@ template <typename T, typename Work> bool WithSlot(T** slot, Work work)
 
 bool OwnIncomingCallScreen()
 {
-    return AppSettings::Instance().GetFlag(kFlagOwnIncomingCallScreen);
+    return AppSettings::Instance().GetFlag(SettingsFlag::OwnIncomingCallScreen);
 }
 
 void CheckCallStarted()

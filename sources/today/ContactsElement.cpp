@@ -1,12 +1,7 @@
 #include "today/ContactsElement.h"
 
 #include "app/Resources.h"
-
-namespace {
-
-constexpr int kContactsPageOffset = 2;
-
-} // namespace
+#include "companion/MainWindowIdentity.h"
 
 ContactsElement::ContactsElement() : TodayButtonElement(kTodayContacts, SkinImageId::TodayContacts) {}
 

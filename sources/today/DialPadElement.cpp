@@ -1,12 +1,7 @@
 #include "today/DialPadElement.h"
 
 #include "app/Resources.h"
-
-namespace {
-
-constexpr int kDialPadPageOffset = 3;
-
-} // namespace
+#include "companion/MainWindowIdentity.h"
 
 DialPadElement::DialPadElement() : TodayButtonElement(kTodayDialPad, SkinImageId::TodayDialPad) {}
 

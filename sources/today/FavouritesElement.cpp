@@ -5,6 +5,7 @@
 #include "app/FileHelpers.h"
 #include "app/Resources.h"
 #include "companion/MainWindowIdentity.h"
+#include "companion/TodayItemMessages.h"
 #include "data/ContactsDatabase.h"
 #include "today/TodayItemController.h"
 #include "ui/BitmapImage.h"
@@ -13,10 +14,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kFavouritesPageOffset = 0;
-constexpr size_t kFlagFavouritesOnTap = 19;
-constexpr size_t kFlagPictureFill = 16;
 
 struct Favourite {
     const ContactRecord* contact;
@@ -49,13 +46,13 @@ FavouritesElement::FavouritesElement()
 
 void FavouritesElement::OnRefresh(UINT message)
 {
-    if (message == kTodayRefresh)
+    if (message == kTodayContactsChanged)
         reload_ = true;
 }
 
 bool FavouritesElement::HasPanel(PanelRequest from)
 {
-    const bool onTap = AppSettings::Instance().GetFlag(kFlagFavouritesOnTap);
+    const bool onTap = AppSettings::Instance().GetFlag(SettingsFlag::TodayFavouritesPanelOnTap);
     return from == PanelRequest::Tap ? onTap : !onTap;
 }
 
@@ -74,7 +71,8 @@ void FavouritesElement::LoadTiles()
     ContactsDatabase::LoadCache(FileExists(files.favouritesCache) ? files.favouritesCache
                                                                   : files.favouritesCacheCopy,
                                 ContactsDatabase::CacheMode::Favourites, nullptr);
-    const PhotoBox box = AppSettings::Instance().GetFlag(kFlagPictureFill) ? PhotoBox::Fill : PhotoBox::Fit;
+    const PhotoBox box =
+        AppSettings::Instance().GetFlag(SettingsFlag::PictureFill) ? PhotoBox::Fill : PhotoBox::Fit;
     const int pictureSize = PictureSize();
     for (const Favourite& favourite : ListFavourites()) {
         const ContactRecord& contact = *favourite.contact;

@@ -2,7 +2,7 @@
 // favourite numbers, in the order of their favourite rank, each with the
 // contact's photo or names, dialled with one tap. The favourites come from
 // the favourites cache, read at the first opening and again only after the
-// main program reported a change of the contacts (kTodayRefresh); without
+// main program reported a change of the contacts (kTodayContactsChanged); without
 // favourites the favourites page opens instead.
 #pragma once
 
@@ -13,7 +13,8 @@ public:
     FavouritesElement();
 
     void OnRefresh(UINT message) override;
-    // Flag 19 lets a tap open the panel; a hold then opens the page.
+    // TodayFavouritesPanelOnTap lets a tap open the panel; a hold then opens
+    // the page.
     bool HasPanel(PanelRequest from) override;
 
     bool reloadPending() const { return reload_; }

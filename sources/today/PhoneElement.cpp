@@ -2,6 +2,7 @@
 
 #include "app/Resources.h"
 #include "companion/MainWindowIdentity.h"
+#include "companion/TodayItemMessages.h"
 #include "today/TodayItemController.h"
 
 PhoneElement::PhoneElement(bool recentCallsListed)
@@ -15,7 +16,7 @@ PhoneElement::~PhoneElement() = default;
 
 void PhoneElement::OnRefresh(UINT message)
 {
-    if (recentCallsListed_ || message != kTodayRefreshContacts)
+    if (recentCallsListed_ || message != kTodayCallsSeen)
         return;
     MissedCallWatch::ClearPending();
     TodayItemController::Instance().Redraw();

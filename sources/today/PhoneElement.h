@@ -3,7 +3,7 @@
 // the missed calls itself, the button shows the platform's count of missed
 // calls as its badge, follows the count through a registry watch from its
 // making to its end, and clears a pending count when the main program says
-// that the calls were seen (kTodayRefreshContacts).
+// that the calls were seen (kTodayCallsSeen).
 #pragma once
 
 #include "today/MissedCallWatch.h"

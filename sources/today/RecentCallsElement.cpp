@@ -4,6 +4,7 @@
 #include "app/AppSettings.h"
 #include "app/Resources.h"
 #include "companion/MainWindowIdentity.h"
+#include "companion/TodayItemMessages.h"
 #include "data/CallLogDatabase.h"
 #include "data/PhoneNumber.h"
 #include "image/Image.h"
@@ -16,9 +17,6 @@
 #include <vector>
 
 namespace {
-
-constexpr size_t kFlagRecentCallsOnTap = 20;
-constexpr size_t kFlagPictureFill = 16;
 
 std::unique_ptr<BitmapImage> LoadPicture(const std::u16string& path, int size, FitMode mode)
 {
@@ -42,7 +40,7 @@ RecentCallsElement::~RecentCallsElement() = default;
 
 void RecentCallsElement::OnRefresh(UINT message)
 {
-    if (message != kTodayRefreshContacts)
+    if (message != kTodayCallsSeen)
         return;
     MissedCallWatch::ClearPending();
     TodayItemController::Instance().Redraw();
@@ -56,7 +54,7 @@ int RecentCallsElement::MeasurePanel(int spaceAbove, int spaceBelow, const RECT&
 
 bool RecentCallsElement::HasPanel(PanelRequest from)
 {
-    const bool onTap = AppSettings::Instance().GetFlag(kFlagRecentCallsOnTap);
+    const bool onTap = AppSettings::Instance().GetFlag(SettingsFlag::TodayRecentCallsPanelOnTap);
     return from == PanelRequest::Tap ? onTap : !onTap;
 }
 
@@ -68,7 +66,8 @@ void RecentCallsElement::LoadTiles()
     std::vector<RecentCallRecord> calls;
     if (!CallLogDatabase::ReadTodayFile(GetAppFolder(kDataFolder), calls))
         return;
-    const FitMode mode = AppSettings::Instance().GetFlag(kFlagPictureFill) ? FitMode::Cover : FitMode::Inside;
+    const FitMode mode =
+        AppSettings::Instance().GetFlag(SettingsFlag::PictureFill) ? FitMode::Cover : FitMode::Inside;
     for (RecentCallRecord& call : calls) {
         TodayTile& tile = tiles().emplace_back();
         tile.picture = LoadPicture(call.photoPath, PictureSize(), mode);

@@ -9,7 +9,7 @@
 // through a registry watch from the element's making to its end. A pending
 // count is cleared, with the shell's missed-call notifications, when the
 // panel opens and when the main program says the calls were seen
-// (kTodayRefreshContacts).
+// (kTodayCallsSeen).
 #pragma once
 
 #include "today/MissedCallWatch.h"
@@ -22,7 +22,8 @@ public:
 
     void OnRefresh(UINT message) override;
     int MeasurePanel(int spaceAbove, int spaceBelow, const RECT& panel) override;
-    // Flag 20 lets a tap open the panel; a hold then opens the page.
+    // TodayRecentCallsPanelOnTap lets a tap open the panel; a hold then opens
+    // the page.
     bool HasPanel(PanelRequest from) override;
 
 protected:

@@ -28,8 +28,8 @@ public:
     TodayElement(const TodayElement&) = delete;
     TodayElement& operator=(const TodayElement&) = delete;
 
-    // The main program asked for a refresh (1124, 1125), or the options were
-    // reloaded (1126).
+    // The main program said the contacts changed or the calls were seen, or
+    // the options were reloaded: the message the item window heard.
     virtual void OnRefresh(UINT message) {}
     // The panel's height for the space between the item and the host's edges:
     // positive to open below the bar, negative above, 0 for none.

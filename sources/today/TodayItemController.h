@@ -22,10 +22,6 @@
 
 // The item window's class.
 inline constexpr char16_t kTodayItemClass[] = u"QLTolvarToday";
-// The item window's messages from the main program.
-inline constexpr UINT kTodayRefresh = 1124;
-inline constexpr UINT kTodayRefreshContacts = 1125;
-inline constexpr UINT kTodayReloadOptions = 1126;
 // Posted to the item window by Redraw and SetPanelTimer (wParam on) off the
 // user-interface thread.
 inline constexpr UINT kTodayRedrawRequest = WM_APP + 1;

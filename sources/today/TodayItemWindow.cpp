@@ -1,5 +1,6 @@
 #include "today/TodayItemWindow.h"
 
+#include "companion/TodayItemMessages.h"
 #include "data/Poom.h"
 #include "phone/TapiLine.h"
 #include "platform/shell/today.h"
@@ -60,8 +61,8 @@ LRESULT TodayItemWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         if (item.IsActive())
             item.OnTapUp(PointOf(lParam));
         return 0;
-    case kTodayRefresh:
-    case kTodayRefreshContacts:
+    case kTodayContactsChanged:
+    case kTodayCallsSeen:
         if (item.IsActive())
             item.NotifyElements(message);
         break;

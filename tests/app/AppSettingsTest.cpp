@@ -212,14 +212,14 @@ TEST_F(AppSettingsTest, OtherVersionLoadsDefaultsButKeepsTheLanguage)
     Store({}, [](HKEY key) {
         WriteRegString(key, u"Theme", u"Blue");
         WriteRegString(key, u"Language", u"1031.lng");
-        const BYTE flags[38] = {};
+        const BYTE flags[kSettingsFlagCount] = {};
         WriteRegBinary(key, u"Flags", flags, sizeof flags);
     });
 
     AppSettings settings;
     settings.Load(kKey, u"Options");
     EXPECT_EQ(settings.GetTheme(), u"");
-    EXPECT_TRUE(settings.GetFlag(0));
+    EXPECT_TRUE(settings.GetFlag(SettingsFlag::Reserved0));
     EXPECT_EQ(settings.languageFile(), u"1031.lng");
     EXPECT_EQ(GetLanguageString(660), u"Ruf dich an");
 
@@ -249,7 +249,7 @@ TEST_F(AppSettingsTest, DamagedVersionKeepsTheStoredValuesThroughASave)
         Store({}, [&](HKEY key) {
             RegSetValueExW(key, u"Version", 0, c.type, c.version.data(), DWORD(c.version.size()));
             WriteRegString(key, u"Theme", u"Night");
-            const BYTE flags[38] = {};
+            const BYTE flags[kSettingsFlagCount] = {};
             WriteRegBinary(key, u"Flags", flags, sizeof flags);
         });
         Store(u"Today", [](HKEY key) { WriteRegDword(key, u"FavoritesLines", 6); });
@@ -257,7 +257,7 @@ TEST_F(AppSettingsTest, DamagedVersionKeepsTheStoredValuesThroughASave)
         AppSettings settings;
         settings.Load(kKey, u"Options");
         EXPECT_EQ(settings.GetTheme(), u"Night");
-        EXPECT_FALSE(settings.GetFlag(0));
+        EXPECT_FALSE(settings.GetFlag(SettingsFlag::Reserved0));
         EXPECT_EQ(settings.GetFavoritesLines(), 6u);
 
         settings.SetTheme(u"Day");
@@ -289,7 +289,8 @@ TEST_F(AppSettingsTest, StoredValuesAreReadAndUnreadableOnesKeepTheirDefaults)
         WriteRegBinary(key, u"Unlock", &unlock, sizeof unlock);
         WriteRegDword(key, u"AutohideTimer", 3000);
         WriteRegDword(key, u"CallIDMatch", 20);
-        const BYTE flags[3] = {0, 0, 1};
+        BYTE flags[SettingsFlag::ShowContactNumber] = {};
+        flags[SettingsFlag::ShowPictures] = 1;
         WriteRegBinary(key, u"Flags", flags, sizeof flags);
         WriteRegString(key, u"SMSClientApp", u"\\Windows\\sms.exe");
     });
@@ -303,9 +304,10 @@ TEST_F(AppSettingsTest, StoredValuesAreReadAndUnreadableOnesKeepTheirDefaults)
     EXPECT_EQ(settings.GetAutohideTimer(), 3000u);
     EXPECT_EQ(settings.GetCallIdMatch(), 15u);
     EXPECT_EQ(settings.GetSmsClientApp(), u"\\Windows\\sms.exe");
-    EXPECT_FALSE(settings.GetFlag(0));
-    EXPECT_TRUE(settings.GetFlag(2));
-    EXPECT_TRUE(settings.GetFlag(3)) << "flags beyond the stored bytes keep their defaults";
+    EXPECT_FALSE(settings.GetFlag(SettingsFlag::Reserved0));
+    EXPECT_TRUE(settings.GetFlag(SettingsFlag::ShowPictures));
+    EXPECT_TRUE(settings.GetFlag(SettingsFlag::ShowContactNumber))
+        << "flags beyond the stored bytes keep their defaults";
 
     settings.SetTheme(u"Day");
     settings.Save();
@@ -317,6 +319,19 @@ TEST_F(AppSettingsTest, StoredValuesAreReadAndUnreadableOnesKeepTheirDefaults)
     Store({}, [&](HKEY key) { EXPECT_TRUE(ReadRegString(key, u"SMSClientApp", client)); });
 }
 
+TEST_F(AppSettingsTest, ALoadWithoutStoredFlagsResetsEveryFlagButThoseAResetKeeps)
+{
+    AppSettings settings;
+    for (const SettingsFlagEntry& flag : kSettingsFlags)
+        settings.SetFlag(flag.number, flag.initial != FlagDefault::On);
+
+    settings.Load(kKey, u"Options");
+    for (const SettingsFlagEntry& flag : kSettingsFlags) {
+        SCOPED_TRACE(flag.name);
+        EXPECT_EQ(settings.GetFlag(flag.number), flag.initial != FlagDefault::Off);
+    }
+}
+
 TEST_F(AppSettingsTest, SettersMarkTheStoreChangedOnlyForANewValue)
 {
     AppSettings settings;
@@ -324,7 +339,7 @@ TEST_F(AppSettingsTest, SettersMarkTheStoreChangedOnlyForANewValue)
     settings.Save();
     ASSERT_FALSE(settings.changed());
 
-    EXPECT_FALSE(settings.SetFlag(0, true));
+    EXPECT_FALSE(settings.SetFlag(SettingsFlag::Reserved0, true));
     EXPECT_FALSE(settings.SetTheme(u""));
     settings.SetVolume(2);
     settings.SetNumberMasks(settings.GetNumberMasks());
@@ -332,7 +347,7 @@ TEST_F(AppSettingsTest, SettersMarkTheStoreChangedOnlyForANewValue)
     EXPECT_FALSE(settings.changed());
     EXPECT_FALSE(settings.numberMasksChanged());
 
-    EXPECT_TRUE(settings.SetFlag(0, false));
+    EXPECT_TRUE(settings.SetFlag(SettingsFlag::Reserved0, false));
     EXPECT_TRUE(settings.changed());
     settings.Save();
     EXPECT_TRUE(settings.SetTheme(u"Night"));
@@ -595,19 +610,20 @@ TEST_F(AppSettingsTest, TwoCopiesSavingInTurnKeepEachOthersChanges)
     plugin.Load(kKey, u"Options");
 
     program.SetTheme(u"Night");
-    program.SetFlag(5, false);
+    program.SetFlag(SettingsFlag::IndexLetterWhileScrolling, false);
     program.Save();
 
     plugin.SetFavoritesLines(7);
-    plugin.SetFlag(6, false);
+    plugin.SetFlag(SettingsFlag::IndexBar, false);
     plugin.Save();
 
     AppSettings reloaded;
     reloaded.Load(kKey, u"Options");
     EXPECT_EQ(reloaded.GetTheme(), u"Night");
     EXPECT_EQ(reloaded.GetFavoritesLines(), 7u);
-    EXPECT_FALSE(reloaded.GetFlag(6));
-    EXPECT_FALSE(reloaded.GetFlag(5)) << "each copy writes only the flags it changed";
+    EXPECT_FALSE(reloaded.GetFlag(SettingsFlag::IndexBar));
+    EXPECT_FALSE(reloaded.GetFlag(SettingsFlag::IndexLetterWhileScrolling))
+        << "each copy writes only the flags it changed";
 }
 
 TEST_F(AppSettingsTest, FileAsFormatsAndFontLabelsComeFromTheLanguageTable)

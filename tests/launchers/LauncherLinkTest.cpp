@@ -4,6 +4,7 @@
 #include "support/ProcessList.h"
 
 #include "companion/AppPath.h"
+#include "companion/MainWindowIdentity.h"
 #include "launchers/Launcher.h"
 #include "launchers/OptionLauncher.h"
 #include "platform/device/Clock.h"
@@ -72,7 +73,7 @@ LRESULT Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
              .bytes = data.cbData});
         return 1;
     }
-    if (message >= 1124 && message <= 1143)
+    if (message >= kMainWindowMessageFirst && message <= kMainWindowMessageLast)
         g_received.push_back({.message = message, .wParam = wParam, .lParam = lParam});
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -81,7 +82,8 @@ Received CopyData(std::u16string_view link)
 {
     std::u16string data(link);
     data.push_back(0);
-    return {.message = WM_COPYDATA, .kind = 1128, .data = data, .bytes = DWORD(data.size() * 2)};
+    return {
+        .message = WM_COPYDATA, .kind = kCopyDataPhoneLink, .data = data, .bytes = DWORD(data.size() * 2)};
 }
 
 class LauncherLinkTest : public LinkedDeviceTest {
@@ -188,7 +190,7 @@ TEST_F(LauncherLinkTest, TheLauncherSendsTheRunningProgramOneCallLogRequestAndBr
 
     EXPECT_EQ(RunLauncher(kLaunch, u""), 0u);
 
-    EXPECT_EQ(g_received, (std::vector<Received>{{.message = 1126}}));
+    EXPECT_EQ(g_received, (std::vector<Received>{{.message = kMainWindowOpenPage + kCallLogPageOffset}}));
     EXPECT_EQ(GetForegroundWindow(), main);
     EXPECT_EQ(ProgramStarts(), 0);
 }
@@ -203,21 +205,27 @@ TEST_F(LauncherLinkTest, TheNotificationLauncherForwardsEachCommandLineToTheRunn
         std::vector<Received> received;
         bool forward;
     } cases[] = {
-        {.name = "wake-up", .commandLine = u"-wakeup", .received = {{.message = 1136}}, .forward = false},
+        {.name = "wake-up",
+         .commandLine = u"-wakeup",
+         .received = {{.message = kMessageWakeUp}},
+         .forward = false},
         {.name = "missed calls",
          .commandLine = u"-rmc",
-         .received = {{.message = 1140, .wParam = 0}},
+         .received = {{.message = kMessageReminderCount, .wParam = kReminderMissedCalls}},
          .forward = false},
         {.name = "unread messages",
          .commandLine = u"-rum",
-         .received = {{.message = 1140, .wParam = 1}},
+         .received = {{.message = kMessageReminderCount, .wParam = kReminderUnreadMessages}},
          .forward = false},
         {.name = "a phone link up to its comma",
          .commandLine = u"-n -url tel:123,456",
          .received = {CopyData(u"tel:123")},
          .forward = true},
         {.name = "-n alone", .commandLine = u"-n", .received = {}, .forward = true},
-        {.name = "no command line", .commandLine = u"", .received = {{.message = 1130}}, .forward = true},
+        {.name = "no command line",
+         .commandLine = u"",
+         .received = {{.message = kMainWindowOpenPage + kPhoneKeyPageOffset}},
+         .forward = true},
         {.name = "a time-out too long to wait",
          .commandLine = u"-timeout 60000",
          .received = {},
@@ -259,7 +267,7 @@ TEST_F(LauncherLinkTest, WakeUpAndRemindersReachOnlyARunningProgramAndNeverStart
     EXPECT_EQ(GetForegroundWindow(), other_);
 }
 
-TEST_F(LauncherLinkTest, AFiredWakeUpNotificationReachesTheProgramAs1136)
+TEST_F(LauncherLinkTest, AFiredWakeUpNotificationReachesTheProgramAsTheWakeUpMessage)
 {
     CreateMainWindow();
     // The wake-up notification as the program schedules it.
@@ -274,7 +282,7 @@ TEST_F(LauncherLinkTest, AFiredWakeUpNotificationReachesTheProgramAs1136)
     ASSERT_EQ(Devicectl({"notifications", "fire", listed.substr(0, listed.find(' '))}).first, 0) << listed;
 
     EXPECT_TRUE(PumpMessagesUntil([] { return !g_received.empty(); }));
-    EXPECT_EQ(g_received, (std::vector<Received>{{.message = 1136}}));
+    EXPECT_EQ(g_received, (std::vector<Received>{{.message = kMessageWakeUp}}));
 }
 
 // The launchers' waits run here, in the test process, so that the test knows

@@ -4,6 +4,7 @@
 
 #include "app/AppSettings.h"
 #include "companion/AppPath.h"
+#include "companion/MainWindowIdentity.h"
 #include "platform/device/Device.h"
 #include "platform/device/DeviceProcesses.h"
 #include "platform/device/SoundService.h"
@@ -29,7 +30,6 @@ using platform::ProcessRecord;
 
 constexpr WCHAR kLaunch[] = u"\\Windows\\TolvarLaunch.exe";
 constexpr WCHAR kProgram[] = u"\\Program Files\\Tolvar\\Tolvar.exe";
-constexpr UINT kMessageExit = 1124;
 
 class LauncherProgramLinkTest : public LinkedDeviceTest {
 protected:
@@ -176,7 +176,7 @@ TEST_F(LauncherProgramLinkTest, AMissedCallIsRemindedThroughTheNotifyLauncher)
     std::ofstream(root_ / "remind.wav") << "a reminder";
     AppSettings& settings = AppSettings::Instance();
     ASSERT_TRUE(settings.Load(kProgramKey, u"Options"));
-    settings.SetFlag(33, true);
+    settings.SetFlag(SettingsFlag::Reminders, true);
     settings.SetRingMissedCalls(kSound);
     settings.SetIndexInterval(0);
     settings.Save();
@@ -190,13 +190,15 @@ TEST_F(LauncherProgramLinkTest, AMissedCallIsRemindedThroughTheNotifyLauncher)
     ASSERT_EQ(Devicectl({"call", "in", "5550123"}).first, 0);
     ASSERT_TRUE(AwaitPhoneApp([&] { return PlaysOf(u"\\Windows\\Ring.wav") == 1; })) << "it rings";
     ASSERT_EQ(Devicectl({"call", "hangup"}).first, 0);
-    ASSERT_TRUE(AwaitCondition([&] { return ReminderScheduled(u"-rmc"); })) << "the watch, then 1139";
+    ASSERT_TRUE(AwaitCondition([&] { return ReminderScheduled(u"-rmc"); }))
+        << "the watch, then the reminder set";
     EXPECT_EQ(PlaysOf(kSound), 0u);
 
     AdvanceClock(kIntervalMs - 1000);
     EXPECT_TRUE(ReminderScheduled(u"-rmc")) << "not due before its interval";
     EXPECT_EQ(PlaysOf(kSound), 0u);
-    // Due: the launcher starts and sends 1140, and the program plays.
+    // Due: the launcher starts and sends the reminder count, and the program
+    // plays.
     AdvanceClock(1000);
     EXPECT_TRUE(AwaitCondition([&] { return PlaysOf(kSound) == 1; }));
     EXPECT_EQ(std::ranges::count_if(ListedProcesses(),

@@ -4,6 +4,7 @@
 #include "support/BoundedWait.h"
 #include "support/ProcessList.h"
 
+#include "companion/MainWindowIdentity.h"
 #include "phone/MainWindowMessages.h"
 #include "phone/ShellIntegration.h"
 #include "platform/device/Clock.h"
@@ -65,7 +66,8 @@ TEST_F(MainWindowLinkTest, ActivatingReachesTheMainWindowOfAnotherProcess)
     const HWND main = HWND(std::strtoul(ready.c_str() + 6, nullptr, 16));
 
     ActivateMainWindow(kPhoneKeyPageOffset, MessageDelivery::Send);
-    EXPECT_EQ(ProbeValue(u"Message"), 1130u) << "sent: answered before the call returns";
+    EXPECT_EQ(ProbeValue(u"Message"), kMainWindowOpenPage + kPhoneKeyPageOffset)
+        << "sent: answered before the call returns";
     EXPECT_EQ(ProbeValue(u"WParam"), 0u);
     EXPECT_EQ(ProbeValue(u"LParam"), 0u);
     EXPECT_EQ(ProbeValue(u"Count"), 1u);
@@ -94,7 +96,7 @@ TEST_F(MainWindowLinkTest, AMissingMainWindowIsStartedFromTheStoredFolder)
     caller.Join();
     CloseHandle(up);
 
-    EXPECT_EQ(ProbeValue(u"Message"), 1130u);
+    EXPECT_EQ(ProbeValue(u"Message"), kMainWindowOpenPage + kPhoneKeyPageOffset);
     const HWND main = FindWindowW(u"QLTolvar", u"Tolvar");
     EXPECT_NE(main, 0u);
     EXPECT_EQ(GetForegroundWindow(), main);

@@ -1,6 +1,7 @@
 #include "support/DeviceTest.h"
 #include "support/ProcessList.h"
 
+#include "companion/MainWindowIdentity.h"
 #include "phone/MainWindowMessages.h"
 #include "phone/ShellIntegration.h"
 #include "platform/device/Clock.h"
@@ -51,7 +52,7 @@ protected:
 
     static LRESULT Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        if (message >= 1124 && message <= 1143)
+        if (message >= kMainWindowMessageFirst && message <= kMainWindowMessageLast)
             received_.push_back({window, message, wParam, lParam});
         return DefWindowProcW(window, message, wParam, lParam);
     }
@@ -77,7 +78,7 @@ TEST_F(MainWindowMessagesTest, ActivatingSendsThePageMessageAndBringsTheWindowFo
 {
     const HWND main = CreateMainWindow();
     ActivateMainWindow(kPhoneKeyPageOffset, MessageDelivery::Send);
-    EXPECT_EQ(received_, (std::vector<Received>{{main, 1130, 0, 0}}))
+    EXPECT_EQ(received_, (std::vector<Received>{{main, kMainWindowOpenPage + kPhoneKeyPageOffset, 0, 0}}))
         << "sent: there before the call returns";
     EXPECT_EQ(GetForegroundWindow(), main);
     EXPECT_TRUE(Started().empty());
@@ -86,20 +87,22 @@ TEST_F(MainWindowMessagesTest, ActivatingSendsThePageMessageAndBringsTheWindowFo
 TEST_F(MainWindowMessagesTest, PostedMessagesArriveThroughTheQueue)
 {
     const HWND main = CreateMainWindow();
-    ActivateMainWindow(1, MessageDelivery::Post);
-    PostToMainWindow(1129, MessageDelivery::Post);
-    SendToMainWindow(1140, 1, 7, MessageDelivery::Post);
+    ActivateMainWindow(kCallLogPageOffset, MessageDelivery::Post);
+    PostToMainWindow(kMessageRedraw, MessageDelivery::Post);
+    SendToMainWindow(kMessageReminderCount, 1, 7, MessageDelivery::Post);
     EXPECT_TRUE(received_.empty());
     DispatchPosted();
-    EXPECT_EQ(received_, (std::vector<Received>{{main, 1126, 0, 0}, {main, 1129, 0, 0}, {main, 1140, 1, 7}}));
-    SendToMainWindow(1139, 2, 3, MessageDelivery::Send);
-    EXPECT_EQ(received_.back(), (Received{main, 1139, 2, 3}));
+    EXPECT_EQ(received_, (std::vector<Received>{{main, kMainWindowOpenPage + kCallLogPageOffset, 0, 0},
+                                                {main, kMessageRedraw, 0, 0},
+                                                {main, kMessageReminderCount, 1, 7}}));
+    SendToMainWindow(kMessageSetReminder, 2, 3, MessageDelivery::Send);
+    EXPECT_EQ(received_.back(), (Received{main, kMessageSetReminder, 2, 3}));
 }
 
 TEST_F(MainWindowMessagesTest, WithoutAWindowOrAStoredFolderTheMessageIsDropped)
 {
     ActivateMainWindow(kPhoneKeyPageOffset, MessageDelivery::Send);
-    SendToMainWindow(1140, 0, 0, MessageDelivery::Post);
+    SendToMainWindow(kMessageReminderCount, 0, 0, MessageDelivery::Post);
     EXPECT_EQ(FindOrStartMainWindow(), 0u);
     EXPECT_TRUE(Started().empty());
     EXPECT_EQ(GetForegroundWindow(), other_);

@@ -33,10 +33,6 @@
 #include <vector>
 
 namespace {
-
-constexpr size_t kFlagRemindersOn = 33;
-constexpr size_t kFlagReminderScript = 34;
-constexpr size_t kFlagReminderDisplayOn = 37;
 constexpr WCHAR kSound[] = u"\\remind.wav";
 
 class TestHost : public PhoneHost {
@@ -93,8 +89,8 @@ protected:
         mainWindow_ =
             CreateWindowExW(0, kMainWindowClass, kMainWindowTitle, 0, 0, 0, 10, 10, 0, 0, 0, nullptr);
         AppSettings& settings = AppSettings::Instance();
-        settings.SetFlag(kFlagRemindersOn, true);
-        settings.SetFlag(kFlagReminderScript, false);
+        settings.SetFlag(SettingsFlag::Reminders, true);
+        settings.SetFlag(SettingsFlag::ReminderVibration, false);
         settings.SetRingMissedCalls(kSound);
         settings.SetRingUnreadMessage(kSound);
     }
@@ -167,7 +163,7 @@ TEST_F(MissedCallNotifierTest, NeitherASoundFileNorTheScriptFlagSchedulesNothing
     EXPECT_FALSE(Reminder(u"-rmc"));
     EXPECT_FALSE(MissedCallNotifier::IsActive(MissedCallNotifier::kMissedCalls));
 
-    AppSettings::Instance().SetFlag(kFlagReminderScript, true);
+    AppSettings::Instance().SetFlag(SettingsFlag::ReminderVibration, true);
     MissedCallNotifier::SetReminder(MissedCallNotifier::kMissedCalls, MissedCallNotifier::kSchedule);
     EXPECT_TRUE(Reminder(u"-rmc")) << "the script flag alone is enough";
 }
@@ -276,7 +272,7 @@ TEST_F(MissedCallNotifierTest, OnlyAChangedIntervalOrFullTimeReschedulesWhileSta
     EXPECT_NE(Reminder(u"-rmc")->handle, first->handle);
     EXPECT_EQ(DueIn(u"-rmc"), 300);
 
-    AppSettings::Instance().SetFlag(kFlagRemindersOn, false);
+    AppSettings::Instance().SetFlag(SettingsFlag::Reminders, false);
     MissedCallNotifier::Start();
     EXPECT_FALSE(MissedCallNotifier::IsStarted());
     EXPECT_FALSE(Reminder(u"-rmc"));
@@ -284,8 +280,8 @@ TEST_F(MissedCallNotifierTest, OnlyAChangedIntervalOrFullTimeReschedulesWhileSta
 
 TEST_F(MissedCallNotifierTest, TheDisplayComesOnWhenAReminderSoundStartsWithItsFlag)
 {
-    AppSettings::Instance().SetFlag(kFlagReminderDisplayOn, true);
-    AppSettings::Instance().SetFlag(kFlagReminderScript, true);
+    AppSettings::Instance().SetFlag(SettingsFlag::ReminderDisplayOn, true);
+    AppSettings::Instance().SetFlag(SettingsFlag::ReminderVibration, true);
     AppSettings::Instance().SetIndexVolume(4);
     device().settings().SetDisplayPowerState(4);
     SetMissedCalls(1);

@@ -1,3 +1,4 @@
+#include "companion/MainWindowIdentity.h"
 #include "phone/MainWindowMessages.h"
 #include "phone/PhoneManager.h"
 #include "phone/WindowHelpers.h"
@@ -24,8 +25,6 @@ namespace {
 
 using PhoneManager::StartMode;
 
-constexpr UINT kFirstProgramMessage = 1125;
-constexpr UINT kLastProgramMessage = 1143;
 // What the program gets when a phone window tried to show itself.
 constexpr UINT kOpenPhonePage = kMainWindowOpenPage + kPhoneKeyPageOffset;
 
@@ -34,7 +33,7 @@ std::vector<UINT> g_programMessages;
 // The program's main window: records the private messages it receives.
 LRESULT ProgramProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message >= kFirstProgramMessage && message <= kLastProgramMessage)
+    if (message >= kMainWindowOpenPage && message <= kMainWindowMessageLast)
         g_programMessages.push_back(message);
     return DefWindowProcW(window, message, wParam, lParam);
 }

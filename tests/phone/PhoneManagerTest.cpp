@@ -1,6 +1,7 @@
 #include "support/DeviceTest.h"
 
 #include "app/AppSettings.h"
+#include "companion/MainWindowIdentity.h"
 #include "phone/MainWindowMessages.h"
 #include "phone/PhoneManager.h"
 #include "platform/base/errors.h"
@@ -25,8 +26,6 @@ namespace {
 
 using PhoneManager::StartMode;
 
-constexpr UINT kOpenPage = 1125;
-constexpr size_t kOwnIncomingCallScreenFlag = 14;
 constexpr int kScreenWidth = 480;
 constexpr int kScreenHeight = 800;
 
@@ -274,10 +273,10 @@ TEST_F(PhoneManagerTest, StartTakesOverEachPhoneWindowWithItsKindAndSkipsOthers)
         ShowWindow(c.window, SW_SHOW);
         EXPECT_FALSE(IsWindowVisible(c.window)) << "hidden again at once";
         EXPECT_TRUE(OwnProcedureGot(c.window, WM_WINDOWPOSCHANGED));
-        EXPECT_EQ(MainWindowPosts(), (std::vector<Received>{{main_, kOpenPage + UINT(c.page), 0}}));
+        EXPECT_EQ(MainWindowPosts(), (std::vector<Received>{{main_, kMainWindowOpenPage + UINT(c.page), 0}}));
 
         SendMessageW(c.window, PhoneManager::kComeForwardMessage, 0, 0);
-        EXPECT_EQ(MainWindowPosts(), (std::vector<Received>{{main_, kOpenPage + UINT(c.page), 0}}));
+        EXPECT_EQ(MainWindowPosts(), (std::vector<Received>{{main_, kMainWindowOpenPage + UINT(c.page), 0}}));
         EXPECT_TRUE(OwnProcedureGot(c.window, PhoneManager::kComeForwardMessage));
     }
     EXPECT_FALSE(PhoneManager::Start(StartMode::Initial)) << "nothing new to take";
@@ -373,7 +372,8 @@ TEST_F(PhoneManagerTest, ShowingWindowRetakesUntilTenRetakesWereCountedInSeparat
     EXPECT_FALSE(IsWindowVisible(phone)) << "still hidden again";
     const auto posts = MainWindowPosts();
     ASSERT_FALSE(posts.empty());
-    EXPECT_EQ(posts.back(), (Received{main_, kOpenPage + 5, 0})) << "and the program still comes forward";
+    EXPECT_EQ(posts.back(), (Received{main_, kMainWindowOpenPage + kPhoneKeyPageOffset, 0}))
+        << "and the program still comes forward";
 }
 
 TEST_F(PhoneManagerTest, KeyMessagesReachTheMainWindowOnceAndCharactersOnlyForKeys)
@@ -390,24 +390,30 @@ TEST_F(PhoneManagerTest, KeyMessagesReachTheMainWindowOnceAndCharactersOnlyForKe
         std::vector<Received> posted;
     } cases[] = {
         {.name = "identical key downs",
-         .sent = {{0x8600, VK_DOWN}, {0x8600, VK_DOWN}},
-         .posted = {{main_, 1141, VK_DOWN}}},
+         .sent = {{PhoneManager::kKeyDownMessage, VK_DOWN}, {PhoneManager::kKeyDownMessage, VK_DOWN}},
+         .posted = {{main_, kMessageKeyDown, VK_DOWN}}},
         {.name = "another message between re-arms",
-         .sent = {{0x8600, VK_DOWN}, {WM_NULL, 0}, {0x8600, VK_DOWN}},
-         .posted = {{main_, 1141, VK_DOWN}, {main_, 1141, VK_DOWN}}},
+         .sent = {{PhoneManager::kKeyDownMessage, VK_DOWN},
+                  {WM_NULL, 0},
+                  {PhoneManager::kKeyDownMessage, VK_DOWN}},
+         .posted = {{main_, kMessageKeyDown, VK_DOWN}, {main_, kMessageKeyDown, VK_DOWN}}},
         {.name = "identical key ups",
-         .sent = {{0x8601, VK_UP}, {0x8601, VK_UP}},
-         .posted = {{main_, 1142, VK_UP}}},
+         .sent = {{PhoneManager::kKeyUpMessage, VK_UP}, {PhoneManager::kKeyUpMessage, VK_UP}},
+         .posted = {{main_, kMessageKeyUp, VK_UP}}},
         {.name = "a key message of another kind re-arms",
-         .sent = {{0x8600, VK_DOWN}, {0x8601, VK_DOWN}, {0x8600, VK_DOWN}},
-         .posted = {{main_, 1141, VK_DOWN}, {main_, 1142, VK_DOWN}, {main_, 1141, VK_DOWN}}},
+         .sent = {{PhoneManager::kKeyDownMessage, VK_DOWN},
+                  {PhoneManager::kKeyUpMessage, VK_DOWN},
+                  {PhoneManager::kKeyDownMessage, VK_DOWN}},
+         .posted = {{main_, kMessageKeyDown, VK_DOWN},
+                    {main_, kMessageKeyUp, VK_DOWN},
+                    {main_, kMessageKeyDown, VK_DOWN}}},
         {.name = "back key brings the main window forward first",
-         .sent = {{0x8600, VK_BACK}},
-         .posted = {{main_, kOpenPage + 3, 0}, {main_, 1141, VK_BACK}}},
+         .sent = {{PhoneManager::kKeyDownMessage, VK_BACK}},
+         .posted = {{main_, kMainWindowOpenPage + kDialPadPageOffset, 0}, {main_, kMessageKeyDown, VK_BACK}}},
         {.name = "dial character",
-         .sent = {{0x8602, '5'}, {0x8602, '5'}},
-         .posted = {{main_, kOpenPage + 3, 0}, {main_, 1143, '5'}}},
-        {.name = "character of no key", .sent = {{0x8602, 'q'}}, .posted = {}},
+         .sent = {{PhoneManager::kCharacterMessage, '5'}, {PhoneManager::kCharacterMessage, '5'}},
+         .posted = {{main_, kMainWindowOpenPage + kDialPadPageOffset, 0}, {main_, kMessageChar, '5'}}},
+        {.name = "character of no key", .sent = {{PhoneManager::kCharacterMessage, 'q'}}, .posted = {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -419,9 +425,9 @@ TEST_F(PhoneManagerTest, KeyMessagesReachTheMainWindowOnceAndCharactersOnlyForKe
             SendMessageW(phone, each.message, each.wParam, 0x1234);
 
         EXPECT_EQ(MainWindowPosts(), c.posted);
-        EXPECT_FALSE(OwnProcedureGot(phone, 0x8602)) << "characters are swallowed";
+        EXPECT_FALSE(OwnProcedureGot(phone, PhoneManager::kCharacterMessage)) << "characters are swallowed";
         for (const Message& each : c.sent) {
-            if (each.message != 0x8602) {
+            if (each.message != PhoneManager::kCharacterMessage) {
                 EXPECT_TRUE(OwnProcedureGot(phone, each.message)) << each.message;
             }
         }
@@ -435,11 +441,13 @@ TEST_F(PhoneManagerTest, WhileRestoredKeyMessagesGoOnlyToTheApplication)
     PhoneManager::RestoreWindows(PhoneManager::Reopen::PhoneApplication);
     MainWindowPosts();
 
-    for (const UINT message : {0x8600u, 0x8601u, 0x8602u, PhoneManager::kComeForwardMessage})
+    for (const UINT message : {PhoneManager::kKeyDownMessage, PhoneManager::kKeyUpMessage,
+                               PhoneManager::kCharacterMessage, PhoneManager::kComeForwardMessage})
         SendMessageW(phone, message, '5', 0);
 
     EXPECT_EQ(MainWindowPosts(), std::vector<Received>{});
-    for (const UINT message : {0x8600u, 0x8601u, 0x8602u, PhoneManager::kComeForwardMessage})
+    for (const UINT message : {PhoneManager::kKeyDownMessage, PhoneManager::kKeyUpMessage,
+                               PhoneManager::kCharacterMessage, PhoneManager::kComeForwardMessage})
         EXPECT_TRUE(OwnProcedureGot(phone, message)) << message;
 }
 
@@ -506,14 +514,15 @@ TEST_F(PhoneManagerTest, RestoredWindowsStayUntilTheLastShownOneIsLeft)
 
     ShowWindow(log, SW_SHOW);
     EXPECT_TRUE(IsWindowVisible(log)) << "the user's window stays";
-    EXPECT_EQ(MainWindowPosts(), (std::vector<Received>{{main_, 1137, 0}, {main_, 1137, 0}}));
+    EXPECT_EQ(MainWindowPosts(),
+              (std::vector<Received>{{main_, kMessageConcealTimer, 0}, {main_, kMessageConcealTimer, 0}}));
 
     PhoneManager::ConcealWindows();
     EXPECT_TRUE(IsWindowVisible(log)) << "still in use";
 
     const HWND late = Make(u"MSCdial", u"");
     SetForegroundWindow(other_);
-    EXPECT_EQ(MainWindowPosts(), (std::vector<Received>{{main_, 1137, 1}}));
+    EXPECT_EQ(MainWindowPosts(), (std::vector<Received>{{main_, kMessageConcealTimer, 1}}));
     EXPECT_EQ(PhoneManager::KindOf(late), PhoneWindowKind::CallLog) << "leaving the last one retakes";
 
     PhoneManager::ConcealWindows();
@@ -572,9 +581,9 @@ TEST_F(PhoneManagerTest, StopGivesEveryWindowItsOwnProcedureBackAndStartTakesThe
         ExpectGivenBack(window);
     MainWindowPosts();
     g_ownProcedure.clear();
-    SendMessageW(phone, 0x8602, '5', 0);
+    SendMessageW(phone, PhoneManager::kCharacterMessage, '5', 0);
     ShowWindow(phone, SW_SHOW);
-    EXPECT_TRUE(OwnProcedureGot(phone, 0x8602)) << "unchanged";
+    EXPECT_TRUE(OwnProcedureGot(phone, PhoneManager::kCharacterMessage)) << "unchanged";
     EXPECT_TRUE(IsWindowVisible(phone));
     EXPECT_EQ(MainWindowPosts(), std::vector<Received>{});
 
@@ -641,7 +650,7 @@ protected:
     {
         PhoneManagerTest::SetUp();
         MakeBar();
-        AppSettings::Instance().SetFlag(kOwnIncomingCallScreenFlag, true);
+        AppSettings::Instance().SetFlag(SettingsFlag::OwnIncomingCallScreen, true);
     }
 
     void MakeBar()
@@ -702,7 +711,7 @@ TEST_F(SoftKeyBarTest, HookTakesTheBarAndParksItsSoftKeysUntilUnhooked)
 
 TEST_F(SoftKeyBarTest, HookDoesNothingWithoutTheOwnIncomingCallScreen)
 {
-    AppSettings::Instance().SetFlag(kOwnIncomingCallScreenFlag, false);
+    AppSettings::Instance().SetFlag(SettingsFlag::OwnIncomingCallScreen, false);
 
     HookSoftKeyBar(true);
 

@@ -279,7 +279,7 @@ TEST_F(ContactsRedirectTest, TheContactsSettingDecidesTheEntry)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        AppSettings::Instance().SetFlag(1, row.flag);
+        AppSettings::Instance().SetFlag(SettingsFlag::ContactsRedirect, row.flag);
         SetText(HKEY_LOCAL_MACHINE, kContactsEntry, u"1", row.before);
         ApplyContactsShellSetting();
         EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, kContactsEntry, u"1"), row.after);

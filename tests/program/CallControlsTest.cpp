@@ -1,5 +1,6 @@
 #include "InCallPageTest.h"
 
+#include "app/SettingsFlags.h"
 #include "phone/HandsfreeAudio.h"
 #include "phone/Keys.h"
 #include "phone/PhoneControl.h"
@@ -30,7 +31,7 @@ protected:
         // The frame shows the call only over the phone application it took.
         MakePhoneApplication();
         PhoneManager::Start(PhoneManager::StartMode::Initial);
-        AppSettings::Instance().SetFlag(kFlagTouchLock, false);
+        AppSettings::Instance().SetFlag(SettingsFlag::CallTouchLock, false);
         Keys::Reset(Keys::kAllSlots);
     }
 
@@ -208,7 +209,7 @@ TEST_F(CallControlsTest, MuteSwitchesTheLineAndTheAudioButtonCyclesTheRoutes)
 
 TEST_F(CallControlsTest, ContactsAndKeypadLeaveTheScreenAndTheCountdownRestartsAfter)
 {
-    AppSettings::Instance().SetFlag(kFlagTouchLock, true);
+    AppSettings::Instance().SetFlag(SettingsFlag::CallTouchLock, true);
     CreateDirectoryW(u"\\Windows", nullptr);
     WriteHostFile(u"\\Windows\\poutlook.exe", "");
     HKEY key = 0;
@@ -250,7 +251,7 @@ TEST_F(CallControlsTest, ADialKeyDuringTheCallBringsTheKeypadAndGoesOutAsDtmf)
 
 TEST_F(CallControlsTest, ACallFromTheIncomingScreenLocksAtOnceAndTheKeysStillWork)
 {
-    AppSettings::Instance().SetFlag(kFlagTouchLock, true);
+    AppSettings::Instance().SetFlag(SettingsFlag::CallTouchLock, true);
     AppSettings::Instance().SetAutolockTimerLong(400);
     const HWND taskBar = MakeTaskBar();
     const DWORD call = PlaceIncomingCall();
@@ -293,7 +294,7 @@ TEST_F(CallControlsTest, AnOutgoingCallLocksAfterTheShortTimeWithoutTouchesOnlyW
     AppSettings::Instance().SetAutolockTimerShort(3000);
     for (const bool setting : {false, true}) {
         SCOPED_TRACE(setting ? "touch lock on" : "touch lock off");
-        AppSettings::Instance().SetFlag(kFlagTouchLock, setting);
+        AppSettings::Instance().SetFlag(SettingsFlag::CallTouchLock, setting);
         const DWORD call = Act(CallAction::Dial, 0, u"5550100");
         Pass();
         EXPECT_FALSE(view().locked());

@@ -1,5 +1,7 @@
 #include "InCallPageTest.h"
 
+#include "app/SettingsFlags.h"
+
 #include <atomic>
 
 namespace {
@@ -25,7 +27,7 @@ TEST_F(InCallPageTest, AMissedCallComesAndGoesWithoutTheCallList)
 
 TEST_F(InCallPageTest, AnAnsweredOutgoingCallVibratesOnceAndHidesAMomentAfterItEnds)
 {
-    AppSettings::Instance().SetFlag(kFlagCallVibration, true);
+    AppSettings::Instance().SetFlag(SettingsFlag::CallVibration, true);
     const DWORD call = Act(CallAction::Dial, 0, u"5550100");
     Pass();
     ASSERT_EQ(dialog().callMode(), PhoneDialog::CallMode::InCall);
@@ -52,7 +54,7 @@ TEST_F(InCallPageTest, AnAnsweredOutgoingCallVibratesOnceAndHidesAMomentAfterItE
 
 TEST_F(InCallPageTest, ABusyCallKeepsThePageForTheBusyTimeThenShowsEndedAndHides)
 {
-    AppSettings::Instance().SetFlag(kFlagCallVibration, true);
+    AppSettings::Instance().SetFlag(SettingsFlag::CallVibration, true);
     const DWORD call = Act(CallAction::Dial, 0, u"5550100");
     Pass();
     Act(CallAction::Busy, call);

@@ -4,6 +4,7 @@
 #include "app/AppSettings.h"
 #include "app/ScreenMetrics.h"
 #include "app/TickCounter.h"
+#include "companion/MainWindowIdentity.h"
 #include "data/ContactRecord.h"
 #include "data/ContactsDatabase.h"
 #include "data/NameFormat.h"
@@ -34,6 +35,10 @@ const std::string kProbe = std::string(TOLVAR_PHONE_PROBE_DIR) + "/sender_lookup
 constexpr UINT kProbeEnded = WM_APP + 1;
 constexpr char16_t kClassName[] = u"QLTolvar";
 constexpr DWORD_PTR kUntouchedData = 0x5A5A;
+// The probe takes the data kinds as text.
+const std::string kPhoneLink = std::to_string(kCopyDataPhoneLink);
+const std::string kSenderLookup = std::to_string(kCopyDataSenderLookup);
+const std::string kOtherKind = std::to_string(kCopyDataPhoneLink + 1);
 
 // This process is the main program: it owns the main window with its frame,
 // the rule event and the contacts, and serves the window while another
@@ -141,36 +146,39 @@ TEST_F(MainWindowRequestsTest, PhoneLinksOpenTheDialPadOrDial)
         std::u16string number;
     } cases[] = {
         {.name = "tel: with a number",
-         .arguments = {"send", "1128", "tel:+7 916"},
+         .arguments = {"send", kPhoneLink, "tel:+7 916"},
          .tab = 3,
          .number = u"+7 916"},
         {.name = "tel: alone keeps the number",
-         .arguments = {"send", "1128", "tel:"},
+         .arguments = {"send", kPhoneLink, "tel:"},
          .tab = 3,
          .number = u"+7 916"},
         {.name = "no terminator inside cbData",
-         .arguments = {"send", "1128", "tel:5551234", "14"},
+         .arguments = {"send", kPhoneLink, "tel:5551234", "14"},
          .tab = 3,
          .number = u"555"},
-        {.name = "any other text", .arguments = {"send", "1128", "12#34"}, .tab = 3, .number = u"12#34"},
+        {.name = "any other text", .arguments = {"send", kPhoneLink, "12#34"}, .tab = 3, .number = u"12#34"},
         {.name = "cbData 0 is ignored",
-         .arguments = {"send", "1128", "tel:999", "0"},
+         .arguments = {"send", kPhoneLink, "tel:999", "0"},
          .tab = 0,
          .number = u"12#34"},
         {.name = "a null pointer is ignored",
-         .arguments = {"send", "1128", "tel:999", "null"},
+         .arguments = {"send", kPhoneLink, "tel:999", "null"},
          .tab = 0,
          .number = u"12#34"},
-        {.name = "dtmf: alone", .arguments = {"send", "1128", "dtmf:"}, .tab = 0, .number = u"12#34"},
+        {.name = "dtmf: alone", .arguments = {"send", kPhoneLink, "dtmf:"}, .tab = 0, .number = u"12#34"},
         {.name = "dtmf: digits go to the call",
-         .arguments = {"send", "1128", "dtmf:123"},
+         .arguments = {"send", kPhoneLink, "dtmf:123"},
          .tab = 0,
          .number = u"12#34"},
         {.name = "callto: dials without a page",
-         .arguments = {"send", "1128", "callto:5551234"},
+         .arguments = {"send", kPhoneLink, "callto:5551234"},
          .tab = 0,
          .number = u"12#34"},
-        {.name = "another data kind", .arguments = {"send", "1129", "tel:999"}, .tab = 0, .number = u"12#34"},
+        {.name = "another data kind",
+         .arguments = {"send", kOtherKind, "tel:999"},
+         .tab = 0,
+         .number = u"12#34"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,7 +202,7 @@ TEST_F(MainWindowRequestsTest, ADtmfLinkFromAnotherProcessSendsTheDigitsOnTheCur
               ERROR_SUCCESS);
     ASSERT_TRUE(platform::control::WaitForLineCallbacks());
 
-    EXPECT_EQ(RunProbe({"send", "1128", "dtmf:123"}), Lines{"sent 0"});
+    EXPECT_EQ(RunProbe({"send", kPhoneLink, "dtmf:123"}), Lines{"sent 0"});
     std::vector<platform::CallOrder> requests;
     ASSERT_EQ(device().telephony().Requests(requests), ERROR_SUCCESS);
     ASSERT_FALSE(requests.empty());
@@ -232,7 +240,7 @@ TEST_F(MainWindowRequestsTest, TheSenderLookupAnswersThroughTheEventAndTheMemory
          .arguments = {"request", "Bank", "", "+79161234567" + fill + "x"},
          .expected = {"sent 0", "wait 0", "data 0"}},
         {.name = "markers out of order",
-         .arguments = {"send", "1224", "%subject%=+79161234567%number%=%name%=+79161234567", "await"},
+         .arguments = {"send", kSenderLookup, "%subject%=+79161234567%number%=%name%=+79161234567", "await"},
          .expected = {"sent 0", "wait 0", "data 0"}},
         {.name = "markers repeated in the name",
          .arguments = {"request", "%subject%=%number%=", "+79161234567", "+79161234567"},
@@ -240,7 +248,7 @@ TEST_F(MainWindowRequestsTest, TheSenderLookupAnswersThroughTheEventAndTheMemory
                       "answer %name%=%subject%=%number%=%number%=+79161234567%subject%=Anna Berg <+7 (916) "
                       "123-45-67>"}},
         {.name = "a request cut inside cbData",
-         .arguments = {"send", "1224", "%name%=+79161234567%number%=%subject%=", "62", "await"},
+         .arguments = {"send", kSenderLookup, "%name%=+79161234567%number%=%subject%=", "62", "await"},
          .expected = {"sent 0", "wait 0", "data 0"}},
     };
     for (const auto& c : cases) {
@@ -258,7 +266,7 @@ TEST_F(MainWindowRequestsTest, ASenderLookupWithoutDataLeavesTheEventAlone)
 {
     for (const std::string bytes : {"0", "null"}) {
         SCOPED_TRACE(bytes);
-        EXPECT_EQ(RunProbe({"send", "1224", "%name%=+79161234567%number%=%subject%=", bytes}),
+        EXPECT_EQ(RunProbe({"send", kSenderLookup, "%name%=+79161234567%number%=%subject%=", bytes}),
                   Lines{"sent 0"});
         EXPECT_EQ(WaitForSingleObject(ruleEvent_, 0), WAIT_TIMEOUT);
         EXPECT_EQ(GetEventData(ruleEvent_), kUntouchedData);
@@ -272,7 +280,7 @@ TEST_F(MainWindowRequestsTest, AfterCloseTheNewHiddenWindowAnswersOtherProcesses
     const HWND made = (*FrameWindow::Instance())->window();
     ASSERT_NE(made, old);
     EXPECT_FALSE(IsWindowVisible(made));
-    EXPECT_EQ(RunProbe({"send", "1128", "tel:42"}), Lines{"sent 0"});
+    EXPECT_EQ(RunProbe({"send", kPhoneLink, "tel:42"}), Lines{"sent 0"});
     EXPECT_EQ(DialPadNumber(), u"42");
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/DbChangeListener.h"
 #include "app/PowerNotifier.h"
+#include "app/SettingsFlags.h"
+#include "companion/MainWindowIdentity.h"
 #include "phone/Keys.h"
 #include "platform/device/DeviceControl.h"
 #include "platform/device/TelephonyService.h"
@@ -18,8 +20,6 @@ namespace {
 using platform::CallAction;
 using platform::CallOrder;
 using platform::CallOutcome;
-
-constexpr size_t kOwnIncomingCallScreenFlag = 14;
 
 // Records what the main window asks of the change listeners.
 class RecordingListener : public DbChangeListener {
@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(UnregisterClassW(kClassName, 0));
         const WNDCLASSW windowClass{.lpfnWndProc = MainWndProc, .lpszClassName = kClassName};
         ASSERT_NE(RegisterClassW(&windowClass), 0);
-        ownScreen_ = AppSettings::Instance().GetFlag(kOwnIncomingCallScreenFlag);
+        ownScreen_ = AppSettings::Instance().GetFlag(SettingsFlag::OwnIncomingCallScreen);
         Keys::Reset(Keys::kAllSlots);
     }
     void TearDown() override
@@ -56,7 +56,7 @@ protected:
             Keys::RemoveHeldKey(held);
         Keys::Reset(Keys::kAllSlots);
         incoming_.reset();
-        AppSettings::Instance().SetFlag(kOwnIncomingCallScreenFlag, ownScreen_);
+        AppSettings::Instance().SetFlag(SettingsFlag::OwnIncomingCallScreen, ownScreen_);
         FrameTest::TearDown();
     }
 
@@ -90,7 +90,10 @@ TEST_F(MainWindowTest, PrivateMessagesDoNothingBeforeTheFrameIsReady)
     MakeFrame(Made::WindowOnly);
     const HANDLE watcher = PowerNotifier::Watcher();
     const size_t timers = FrameWindow::TimerCount();
-    for (const UINT message : {1125u, 1126u, 1127u, 1128u, 1129u, 1130u, 1136u}) {
+    for (const UINT message :
+         {kMainWindowOpenPage + MainPagesWindow::Favourites, kMainWindowOpenPage + MainPagesWindow::CallLog,
+          kMainWindowOpenPage + MainPagesWindow::Contacts, kMainWindowOpenPage + MainPagesWindow::DialPad,
+          kMessageRedraw, kMainWindowOpenPage + kPhoneKeyPageOffset, kMessageWakeUp}) {
         SCOPED_TRACE(message);
         SetLastError(0xdeadbeef);
         EXPECT_EQ(Send(message), 0);
@@ -111,10 +114,18 @@ TEST_F(MainWindowTest, PageMessagesOpenTheirTabOnceTheFrameIsReady)
         UINT message;
         int tab;
     } cases[] = {
-        {.name = "dial pad", .message = 1128, .tab = MainPagesWindow::DialPad},
-        {.name = "favourites", .message = 1125, .tab = MainPagesWindow::Favourites},
-        {.name = "call log", .message = 1126, .tab = MainPagesWindow::CallLog},
-        {.name = "contacts", .message = 1127, .tab = MainPagesWindow::Contacts},
+        {.name = "dial pad",
+         .message = kMainWindowOpenPage + MainPagesWindow::DialPad,
+         .tab = MainPagesWindow::DialPad},
+        {.name = "favourites",
+         .message = kMainWindowOpenPage + MainPagesWindow::Favourites,
+         .tab = MainPagesWindow::Favourites},
+        {.name = "call log",
+         .message = kMainWindowOpenPage + MainPagesWindow::CallLog,
+         .tab = MainPagesWindow::CallLog},
+        {.name = "contacts",
+         .message = kMainWindowOpenPage + MainPagesWindow::Contacts,
+         .tab = MainPagesWindow::Contacts},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,7 +194,7 @@ TEST_F(MainWindowTest, KeyMessagesReachTheKeysAndTheNextPassReportsThem)
         DWORD held = 0;
     } cases[] = {
         {.name = "private key down",
-         .steps = {{1141, VK_UP}},
+         .steps = {{kMessageKeyDown, VK_UP}},
          .slot = Keys::kUp,
          .state = KeyState::Pressed,
          .held = VK_UP},
@@ -193,7 +204,7 @@ TEST_F(MainWindowTest, KeyMessagesReachTheKeysAndTheNextPassReportsThem)
          .state = KeyState::Pressed,
          .held = VK_TVOLUMEUP},
         {.name = "private key up",
-         .steps = {{1141, VK_UP}, {1142, VK_UP}},
+         .steps = {{kMessageKeyDown, VK_UP}, {kMessageKeyUp, VK_UP}},
          .slot = Keys::kUp,
          .state = KeyState::Tapped},
         {.name = "key up",
@@ -201,7 +212,7 @@ TEST_F(MainWindowTest, KeyMessagesReachTheKeysAndTheNextPassReportsThem)
          .slot = Keys::kDown,
          .state = KeyState::Tapped},
         {.name = "private character",
-         .steps = {{1143, '#'}},
+         .steps = {{kMessageChar, '#'}},
          .slot = Keys::kPound,
          .state = KeyState::Pressed},
         {.name = "character",
@@ -418,7 +429,7 @@ TEST_F(MainWindowTest, MessagesWithoutAFrameGoToTheDefaultProcedure)
     const HWND made = window();
     delete *FrameWindow::Instance();
     ASSERT_EQ(*FrameWindow::Instance(), nullptr);
-    EXPECT_EQ(SendMessageW(made, 1128, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(made, kMainWindowOpenPage + MainPagesWindow::DialPad, 0, 0), 0);
     EXPECT_EQ(SendMessageW(made, WM_LBUTTONDOWN, 0, MAKELPARAM(1, 1)), 0);
     EXPECT_EQ(GetCapture(), 0u);
     EXPECT_EQ(SendMessageW(made, WM_SETTEXT, 0, LPARAM(u"Renamed")), TRUE) << "the default procedure ran";
@@ -442,7 +453,7 @@ protected:
         MainWindowTest::SetUp();
         MakeFrame();
         incoming_ = std::make_unique<IncomingCallWindow>();
-        AppSettings::Instance().SetFlag(kOwnIncomingCallScreenFlag, true);
+        AppSettings::Instance().SetFlag(SettingsFlag::OwnIncomingCallScreen, true);
     }
 };
 
@@ -477,7 +488,7 @@ TEST_F(MainWindowHooksTest, ANewCallsPassRunsOnTheUserInterfaceThread)
 
 TEST_F(MainWindowHooksTest, WithoutTheOwnScreenTheHooksLeaveThePopupAlone)
 {
-    AppSettings::Instance().SetFlag(kOwnIncomingCallScreenFlag, false);
+    AppSettings::Instance().SetFlag(SettingsFlag::OwnIncomingCallScreen, false);
     InitialiseLine();
     Act({.action = CallAction::Incoming, .text = u"+4930123"});
     EXPECT_EQ(IncomingCallWindow::State().load(), IncomingCallState::Idle);

@@ -1,5 +1,6 @@
 #include "FrameTest.h"
 
+#include "app/SettingsFlags.h"
 #include "phone/NewsFeed.h"
 #include "platform/base/wstring.h"
 #include "platform/device/NetworkService.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr size_t kNewsFlag = 29;
-
 using NewsTimerTest = FrameTest;
 
 TEST_F(NewsTimerTest, ThePhoneWindowKeepsTheFourHourNewsTimerWhileTheNewsSettingIsOn)
@@ -21,11 +20,11 @@ TEST_F(NewsTimerTest, ThePhoneWindowKeepsTheFourHourNewsTimerWhileTheNewsSetting
     PhoneWindow& phone = **PhoneWindow::Instance();
     AppSettings& settings = AppSettings::Instance();
 
-    settings.SetFlag(kNewsFlag, false);
+    settings.SetFlag(SettingsFlag::News, false);
     EXPECT_TRUE(phone.Notify(NotifyCode::Shown));
     EXPECT_EQ(frame().newsTimer(), 0u);
 
-    settings.SetFlag(kNewsFlag, true);
+    settings.SetFlag(SettingsFlag::News, true);
     phone.Notify(NotifyCode::Shown);
     const UINT_PTR news = frame().newsTimer();
     ASSERT_NE(news, 0u);
@@ -55,7 +54,7 @@ TEST_F(NewsTimerTest, ThePhoneWindowKeepsTheFourHourNewsTimerWhileTheNewsSetting
     ASSERT_EQ(NewsFeed::Items().size(), 1u);
     EXPECT_EQ(NewsFeed::Items()[0].title, u"Title");
 
-    settings.SetFlag(kNewsFlag, false);
+    settings.SetFlag(SettingsFlag::News, false);
     phone.Notify(NotifyCode::StyleChanged);
     EXPECT_EQ(frame().newsTimer(), 0u);
     EXPECT_FALSE(FrameWindow::FindTimer(news, record));

@@ -4,6 +4,7 @@
 #include "support/BoundedWait.h"
 #include "support/ProcessList.h"
 
+#include "companion/MainWindowIdentity.h"
 #include "platform/base/errors.h"
 #include "platform/device/DeviceProcesses.h"
 #include "platform/kernel/handles.h"
@@ -32,7 +33,6 @@
 namespace {
 
 constexpr WCHAR kProgram[] = u"\\Program Files\\Tolvar\\Tolvar.exe";
-constexpr UINT kMessageExit = 1124;
 constexpr UINT kThrow = WM_USER + 2;
 
 LRESULT ThrowingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -191,7 +191,7 @@ TEST_F(StartUpLinkTest, AQuitPostedByAnotherProgramOnlyHidesTheWindow)
     EXPECT_EQ(AwaitExit(program), 0u);
 }
 
-TEST_F(StartUpLinkTest, Message1124EndsTheProgramWithItsNotificationAndSavesTheSettings)
+TEST_F(StartUpLinkTest, TheExitMessageEndsTheProgramWithItsNotificationAndSavesTheSettings)
 {
     const HANDLE program = StartProgram(u"");
     const HWND main = AwaitStarted(program);

@@ -4,6 +4,7 @@
 #include "app/Log.h"
 #include "app/RegistryHelpers.h"
 #include "app/SettingsStore.h"
+#include "companion/MainWindowIdentity.h"
 #include "phone/NewsFeed.h"
 #include "phone/TapiLine.h"
 #include "phone/TapiPhone.h"
@@ -236,7 +237,7 @@ TEST_F(StartUpTest, WithoutAFailureTheRestartCheckTouchesNothing)
     EXPECT_TRUE(LauncherStarts().empty());
 }
 
-TEST_F(StartUpTest, AnUnaskedQuitOnlyHidesTheWindowAndMessage1124EndsTheProgram)
+TEST_F(StartUpTest, AnUnaskedQuitOnlyHidesTheWindowAndTheExitMessageEndsTheProgram)
 {
     HWND main = 0;
     bool shownAtFirst = false;
@@ -293,12 +294,12 @@ TEST_F(StartUpTest, AStartBringsUpTheFrameAndEverythingTheRunningProgramHolds)
     EXPECT_FALSE(HasWakeupNotification()) << "gone with the program";
 }
 
-TEST_F(StartUpTest, ASecondStartSends1130ToTheRunningWindowAndEndsWithoutTouchingAnything)
+TEST_F(StartUpTest, ASecondStartAsksTheRunningWindowForThePhoneKeyPageAndEndsWithoutTouchingAnything)
 {
     static std::vector<UINT> received;
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        if (message >= 1124 && message <= 1143)
+        if (message >= kMainWindowMessageFirst && message <= kMainWindowMessageLast)
             received.push_back(message);
         return DefWindowProcW(window, message, wParam, lParam);
     };
@@ -308,7 +309,7 @@ TEST_F(StartUpTest, ASecondStartSends1130ToTheRunningWindowAndEndsWithoutTouchin
 
     EXPECT_EQ(RunProgram(), 0);
 
-    EXPECT_EQ(received, (std::vector<UINT>{1130}));
+    EXPECT_EQ(received, (std::vector<UINT>{kMainWindowOpenPage + kPhoneKeyPageOffset}));
     EXPECT_FALSE(TapiLine::IsInitialised());
     EXPECT_EQ(TapiPhone::Instance(), HINSTANCE(0));
     EXPECT_FALSE(ApplicationLockExists());

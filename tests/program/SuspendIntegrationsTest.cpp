@@ -1,13 +1,11 @@
 #include "FrameTest.h"
 
+#include "app/SettingsFlags.h"
 #include "phone/ShellIntegration.h"
 
 #include <filesystem>
 
 namespace {
-
-constexpr size_t kContactsRedirectFlag = 1;
-constexpr size_t kOwnIncomingCallScreenFlag = 14;
 constexpr WCHAR kTodayItem[] = u"Software\\Microsoft\\Today\\Items\\\"Quillent Tolvar\"";
 
 // What the program holds of the platform.
@@ -24,8 +22,8 @@ struct Integrations {
 std::ostream& operator<<(std::ostream& out, const Integrations& held)
 {
     return out << "redirect " << held.contactsRedirect << ", today " << held.todayItem << ", shortcut "
-               << held.startupShortcut << ", phone windows " << held.phoneWindows << ", flag 14 "
-               << held.ownIncomingScreen;
+               << held.startupShortcut << ", phone windows " << held.phoneWindows
+               << ", own incoming-call screen " << held.ownIncomingScreen;
 }
 
 class SuspendIntegrationsTest : public FrameTest {
@@ -45,7 +43,7 @@ protected:
     void Hold(const Integrations& held)
     {
         AppSettings& settings = AppSettings::Instance();
-        settings.SetFlag(kContactsRedirectFlag, held.contactsRedirect);
+        settings.SetFlag(SettingsFlag::ContactsRedirect, held.contactsRedirect);
         SetContactsRedirect(held.contactsRedirect);
         SetTodayItemEnabled(held.todayItem);
         CreateStartupShortcut(held.startupShortcut, u"\\Program Files\\Tolvar");
@@ -53,7 +51,7 @@ protected:
             PhoneManager::Start(PhoneManager::StartMode::Initial);
         else
             PhoneManager::Stop();
-        settings.SetFlag(kOwnIncomingCallScreenFlag, held.ownIncomingScreen);
+        settings.SetFlag(SettingsFlag::OwnIncomingCallScreen, held.ownIncomingScreen);
         ASSERT_EQ(Held(), held);
     }
 
@@ -63,7 +61,7 @@ protected:
                 .todayItem = IsTodayItemEnabled(),
                 .startupShortcut = StartupShortcutExists(),
                 .phoneWindows = PhoneManager::WindowCount() > 0,
-                .ownIncomingScreen = AppSettings::Instance().GetFlag(kOwnIncomingCallScreenFlag)};
+                .ownIncomingScreen = AppSettings::Instance().GetFlag(SettingsFlag::OwnIncomingCallScreen)};
     }
 };
 
@@ -104,7 +102,8 @@ TEST_F(SuspendIntegrationsTest, SuspendingLetsGoOfThePlatformAndResumingGivesBac
         Hold(each.meanwhile);
         frame().SuspendIntegrations(false);
         EXPECT_EQ(Held(), each.after);
-        EXPECT_EQ(AppSettings::Instance().GetFlag(kContactsRedirectFlag), each.after.contactsRedirect);
+        EXPECT_EQ(AppSettings::Instance().GetFlag(SettingsFlag::ContactsRedirect),
+                  each.after.contactsRedirect);
     }
 }
 

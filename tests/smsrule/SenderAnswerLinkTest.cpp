@@ -5,6 +5,7 @@
 
 #include "SmsTransport.h"
 
+#include "companion/MainWindowIdentity.h"
 #include "platform/device/MessagingService.h"
 #include "platform/kernel/HandleTable.h"
 #include "platform/kernel/handles.h"
@@ -258,7 +259,7 @@ TEST_F(SenderAnswerLinkTest, TheRequestNamesTheSenderAndTheTextWithItsTerminator
         const DWORD before = ProbeNumber(u"Count");
         Process(Incoming(kArrived, row.withSubject));
         EXPECT_EQ(ProbeNumber(u"Count"), before + 1);
-        EXPECT_EQ(ProbeNumber(u"Kind"), 1224u);
+        EXPECT_EQ(ProbeNumber(u"Kind"), kCopyDataSenderLookup);
         EXPECT_EQ(ProbeNumber(u"WParam"), 0u);
         EXPECT_EQ(ProbeNumber(u"Size"), (row.request.size() + 1) * sizeof(char16_t));
         EXPECT_EQ(ProbeRequest(), row.request + u'\0');

@@ -2,6 +2,7 @@
 #include "support/LinkedDeviceTest.h"
 #include "support/ProcessList.h"
 
+#include "companion/MainWindowIdentity.h"
 #include "platform/base/wstring.h"
 #include "platform/device/Device.h"
 #include "platform/device/MessagingService.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr WCHAR kProgram[] = u"\\Program Files\\Tolvar\\Tolvar.exe";
-constexpr UINT kMessageExit = 1124;
 
 class SmsRuleProgramLinkTest : public LinkedDeviceTest {
 protected:

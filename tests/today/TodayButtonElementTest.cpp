@@ -4,6 +4,8 @@
 
 #include "app/RegistryHelpers.h"
 #include "app/Resources.h"
+#include "companion/MainWindowIdentity.h"
+#include "companion/TodayItemMessages.h"
 #include "phone/MessageWriter.h"
 #include "platform/device/Device.h"
 #include "platform/device/MessagingService.h"
@@ -60,7 +62,7 @@ protected:
     }
     static LRESULT RecordPages(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        if (message >= 1124 && message <= 1143)
+        if (message >= kMainWindowMessageFirst && message <= kMainWindowMessageLast)
             received_.push_back(message);
         return DefWindowProcW(window, message, wParam, lParam);
     }
@@ -149,7 +151,9 @@ TEST_F(TodayButtonElementTest, TheButtonsOpenTheirPagesOnATapAndOnAHoldAlike)
         const char* name;
         size_t place;
         UINT page;
-    } rows[] = {{"contacts", 0, 1127}, {"dial pad", 1, 1128}, {"phone", 2, 1130}};
+    } rows[] = {{"contacts", 0, kMainWindowOpenPage + kContactsPageOffset},
+                {"dial pad", 1, kMainWindowOpenPage + kDialPadPageOffset},
+                {"phone", 2, kMainWindowOpenPage + kPhoneKeyPageOffset}};
     for (const auto& row : rows) {
         for (const bool hold : {false, true}) {
             SCOPED_TRACE(std::string(row.name) + (hold ? " held" : " tapped"));
@@ -206,9 +210,9 @@ TEST_F(TodayButtonElementTest, ThePhoneButtonShowsTheMissedCallsUnlessRecentCall
             EXPECT_EQ(CornerOf(row.place), TestSkinPixel565(SkinImageId::CountBadgeFirst + 9));
         }
         AddNotice(kMissedCallClass, 1);
-        SendMessageW(window_, kTodayRefreshContacts, 0, 0);
+        SendMessageW(window_, kTodayCallsSeen, 0, 0);
         // Beside the phone, the recent-calls element clears the count it shows.
-        EXPECT_EQ(MissedCallsStored(), 0u) << "1125 clears a pending count";
+        EXPECT_EQ(MissedCallsStored(), 0u) << "the calls seen clear a pending count";
         EXPECT_TRUE(Listed(kMissedCallClass).empty());
         EXPECT_EQ(CornerOf(row.place), cell);
         DestroyWindow(window_);
@@ -227,7 +231,7 @@ TEST_F(TodayButtonElementTest, AMissedCallRaisesThePhoneBadgeThroughTheWatch)
     EXPECT_EQ(CornerOf(0), TestSkinPixel565(SkinImageId::CountBadgeFirst));
     AddNotice(kMissedCallClass, 1);
     AddNotice(kMessageClass, 1);
-    PostMessageW(window_, kTodayRefreshContacts, 0, 0);
+    PostMessageW(window_, kTodayCallsSeen, 0, 0);
     Pump();
     EXPECT_EQ(MissedCallsStored(), 0u);
     EXPECT_TRUE(Listed(kMissedCallClass).empty());

@@ -1,8 +1,11 @@
 #include "support/BoundedWait.h"
 #include "support/LinkedDeviceTest.h"
 
+#include "companion/MainWindowIdentity.h"
+#include "companion/TodayItemMessages.h"
 #include "data/CallLogDatabase.h"
 #include "deviceshell/TaskBarMessages.h"
+#include "platform/base/wstring.h"
 #include "platform/device/ScreenPicture.h"
 #include "platform/device/TelephonyService.h"
 #include "platform/kernel/handles.h"
@@ -81,7 +84,7 @@ protected:
     {
         if (program_) {
             if (const HWND main = FindWindowW(u"QLTolvar", u"Tolvar"))
-                PostMessageW(main, 1124, 0, 0);
+                PostMessageW(main, kMessageExit, 0, 0);
             AwaitObject(program_);
             CloseHandle(program_);
         }
@@ -162,7 +165,7 @@ protected:
     std::vector<RecentCallRecord> AskForRecentCalls()
     {
         AdvanceClock(200);
-        SendMessageW(FindWindowW(u"QLTolvar", u"Tolvar"), 1135, 0, 0);
+        SendMessageW(FindWindowW(u"QLTolvar", u"Tolvar"), kMessageTodayCalls, 0, 0);
         std::vector<RecentCallRecord> calls;
         CallLogDatabase::ReadTodayFile(kDataFolder, calls);
         return calls;
@@ -272,7 +275,7 @@ TEST_F(TodayItemLinkTest, TheDialPadButtonStartsTheProgramThatIsNotRunning)
 {
     StartProgram();
     ASSERT_TRUE(AwaitItem());
-    PostMessageW(FindWindowW(u"QLTolvar", u"Tolvar"), 1124, 0, 0);
+    PostMessageW(FindWindowW(u"QLTolvar", u"Tolvar"), kMessageExit, 0, 0);
     ASSERT_EQ(AwaitObject(program_), WAIT_OBJECT_0);
     CloseHandle(std::exchange(program_, HANDLE(0)));
 
@@ -285,7 +288,7 @@ TEST_F(TodayItemLinkTest, TheDialPadButtonStartsTheProgramThatIsNotRunning)
         return ProgramInFront();
     }));
     const HWND main = FindWindowW(u"QLTolvar", u"Tolvar");
-    PostMessageW(main, 1124, 0, 0);
+    PostMessageW(main, kMessageExit, 0, 0);
     EXPECT_TRUE(AwaitCondition([] { return FindWindowW(u"QLTolvar", u"Tolvar") == 0; }));
 }
 
@@ -327,10 +330,12 @@ TEST_F(TodayDemoLinkTest, RefreshesPostedToTheWindowNamedInTodayReachEveryElemen
     StartProgram();
     ASSERT_TRUE(AwaitItem());
     const HWND window = HWND(ReadDword(HKEY_CURRENT_USER, kProgramKey, u"Today"));
-    PostMessageW(window, 1124, 0, 0);
-    PostMessageW(window, 1125, 0, 0);
-    const std::u16string expected = u"1:1124;2:1124;3:1124;4:1124;5:1124;6:1124;7:1124;8:1124;"
-                                    u"1:1125;2:1125;3:1125;4:1125;5:1125;6:1125;7:1125;8:1125;";
+    std::u16string expected;
+    for (const UINT message : {kTodayContactsChanged, kTodayCallsSeen}) {
+        PostMessageW(window, message, 0, 0);
+        for (int element = 1; element <= 8; ++element)
+            expected += platform::ToUtf16(std::to_string(element) + ":" + std::to_string(message) + ";");
+    }
     EXPECT_TRUE(AwaitCondition([&] { return Refreshes() == expected; }));
 }
 
@@ -385,7 +390,7 @@ TEST_F(TodayItemLinkTest, TheRecentCallsPanelShowsAMissedCallClearsItsCountAndAT
     // The program answers once its contacts and calls are loaded.
     ASSERT_TRUE(AwaitCondition([&] {
         std::vector<RecentCallRecord> calls;
-        SendMessageW(FindWindowW(u"QLTolvar", u"Tolvar"), 1135, 0, 0);
+        SendMessageW(FindWindowW(u"QLTolvar", u"Tolvar"), kMessageTodayCalls, 0, 0);
         return CallLogDatabase::ReadTodayFile(kDataFolder, calls);
     }));
 

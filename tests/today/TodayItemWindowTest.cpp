@@ -1,6 +1,7 @@
 #include "TodayItemFixture.h"
 
 #include "app/AppSettings.h"
+#include "companion/TodayItemMessages.h"
 #include "phone/ShellIntegration.h"
 #include "platform/device/DeviceSettings.h"
 #include "platform/shell/today.h"
@@ -88,7 +89,7 @@ TEST_F(TodayItemWindowTest, TimersTapsAndRefreshesAreIgnoredOnceTheWindowIsGone)
     DestroyWindow(gone);
     log_.clear();
     const POINT cell{kCellWidth / 2, kBarHeight / 2};
-    const UINT messages[] = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_TIMER, kTodayRefresh,
+    const UINT messages[] = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_TIMER, kTodayContactsChanged,
                              WM_TODAYCUSTOM_LOSTSELECTION};
     for (const UINT message : messages) {
         SCOPED_TRACE(message);
@@ -101,7 +102,7 @@ TEST_F(TodayItemWindowTest, TimersTapsAndRefreshesAreIgnoredOnceTheWindowIsGone)
 
 TEST_F(TodayItemWindowTest, TheMainProgramsRefreshesReachEveryElementInListOrder)
 {
-    for (const UINT message : {kTodayRefresh, kTodayRefreshContacts}) {
+    for (const UINT message : {kTodayContactsChanged, kTodayCallsSeen}) {
         SCOPED_TRACE(message);
         log_.clear();
         // As the main program posts it, to the window named in "Today".
@@ -118,7 +119,8 @@ TEST_F(TodayItemWindowTest,
     SaveSettings({4, 5}, 7);
     SendMessageW(window_, kTodayReloadOptions, 0, 0);
     EXPECT_EQ(AppSettings::Instance().GetFavoritesLines(), 7u);
-    EXPECT_EQ(log_, (std::vector<std::string>{"1:Refresh1126", "2:Refresh1126", "3:Refresh1126"}))
+    const std::string refresh = ":Refresh" + std::to_string(kTodayReloadOptions);
+    EXPECT_EQ(log_, (std::vector<std::string>{"1" + refresh, "2" + refresh, "3" + refresh}))
         << "the old list hears of it";
 
     const RECT rect = ItemRect();

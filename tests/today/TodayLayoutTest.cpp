@@ -1,5 +1,6 @@
 #include "TodayItemFixture.h"
 
+#include "companion/TodayItemMessages.h"
 #include "platform/device/DeviceSettings.h"
 #include "platform/gdi/gdi.h"
 #include "platform/windows/window.h"

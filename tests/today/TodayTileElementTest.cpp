@@ -7,6 +7,8 @@
 #include "app/FileWriter.h"
 #include "app/RegistryHelpers.h"
 #include "app/Resources.h"
+#include "companion/MainWindowIdentity.h"
+#include "companion/TodayItemMessages.h"
 #include "data/ContactsDatabase.h"
 #include "data/PhoneNumber.h"
 #include "data/RecentCallRecord.h"
@@ -33,8 +35,6 @@ constexpr char16_t kMissedCallClass[] = u"{A877D660-239C-47A7-9304-0D347F580408}
 constexpr char16_t kDataFolder[] = u"\\Program Files\\Tolvar\\data";
 constexpr char16_t kRecentCallsFile[] = u"\\Program Files\\Tolvar\\data\\qltcaldb.qdb";
 constexpr int kBadgeSize = 16;
-constexpr size_t kFlagFavouritesOnTap = 19;
-constexpr size_t kFlagRecentCallsOnTap = 20;
 
 void WriteRecentCalls(DWORD version, const std::vector<RecentCallRecord>& calls)
 {
@@ -54,7 +54,8 @@ void WriteRecentCalls(DWORD version, const std::vector<RecentCallRecord>& calls)
 }
 
 // The item with the real element kinds and a stand-in main window, which
-// records the messages it is sent and answers 1135 with what the test says.
+// records the messages it is sent and answers kMessageTodayCalls with what
+// the test says.
 class TodayTileElementTest : public TodayItemTest {
 protected:
     void SetUp() override
@@ -87,9 +88,9 @@ protected:
     }
     static LRESULT MainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        if (message >= 1124 && message <= 1143)
+        if (message >= kMainWindowMessageFirst && message <= kMainWindowMessageLast)
             received_.push_back(message);
-        if (message == 1135)
+        if (message == kMessageTodayCalls)
             onTodayCalls_();
         return DefWindowProcW(window, message, wParam, lParam);
     }
@@ -179,7 +180,8 @@ TEST_F(TodayTileElementTest, AFileOfAnotherVersionIsDeletedAndTheCallLogPageOpen
     StartWith(kTodayRecentCalls);
     WriteRecentCalls(3, {{.kind = 0, .number = u"+15550100", .displayText = u"Archer"}});
     Hold();
-    EXPECT_EQ(received_, (std::vector<UINT>{1135, 1126})) << "the page's message after the request";
+    EXPECT_EQ(received_, (std::vector<UINT>{kMessageTodayCalls, kMainWindowOpenPage + kCallLogPageOffset}))
+        << "the page's message after the request";
     EXPECT_FALSE(std::filesystem::exists(Host(kRecentCallsFile)));
     EXPECT_EQ(GetTodaySelection().kind, 0u) << "no panel";
     EXPECT_EQ(ItemRect().bottom - ItemRect().top, kBarHeight);
@@ -201,7 +203,7 @@ TEST_F(TodayTileElementTest, OpeningTheRecentCallsShowsTheCallsAndATapDialsWhile
                              {.kind = 1, .number = u"5550199", .displayText = u"555 0199"}});
     };
     Hold();
-    EXPECT_EQ(received_, std::vector<UINT>{1135});
+    EXPECT_EQ(received_, std::vector<UINT>{kMessageTodayCalls});
     ASSERT_EQ(GetTodaySelection().state, TodayPanelState::OpenBelow);
     EXPECT_EQ(ItemRect().bottom - ItemRect().top, kBarHeight + kTileHeight + 2) << "one row of three";
     const std::vector<TodayTile>& tiles = Element().grid().tiles();
@@ -259,10 +261,10 @@ TEST_F(TodayTileElementTest, FlagsNineteenAndTwentyChooseWhetherATapOrAHoldOpens
         bool tap;
         bool hold;
     };
-    const Case cases[] = {{0, kFlagFavouritesOnTap, true, true, false},
-                          {0, kFlagFavouritesOnTap, false, false, true},
-                          {1, kFlagRecentCallsOnTap, true, true, false},
-                          {1, kFlagRecentCallsOnTap, false, false, true}};
+    const Case cases[] = {{0, SettingsFlag::TodayFavouritesPanelOnTap, true, true, false},
+                          {0, SettingsFlag::TodayFavouritesPanelOnTap, false, false, true},
+                          {1, SettingsFlag::TodayRecentCallsPanelOnTap, true, true, false},
+                          {1, SettingsFlag::TodayRecentCallsPanelOnTap, false, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "flag " << c.flag << (c.on ? " on" : " off"));
         AppSettings::Instance().SetFlag(c.flag, c.on);
@@ -315,9 +317,9 @@ TEST_F(TodayTileElementTest, FavouritesAreReadAtTheFirstOpeningAndAgainOnlyAfter
     contacts.push_back(Contact(-1, u"Ann", u"Archer", {{0, 1}, {1, 2}}));
     SaveFavourites(std::move(contacts));
     EXPECT_EQ(MeasuredFavourites(), 1u) << "kept from the first opening";
-    SendMessageW(window_, kTodayRefreshContacts, 0, 0);
-    EXPECT_EQ(MeasuredFavourites(), 1u) << "1125 is not a contacts change";
-    SendMessageW(window_, kTodayRefresh, 0, 0);
+    SendMessageW(window_, kTodayCallsSeen, 0, 0);
+    EXPECT_EQ(MeasuredFavourites(), 1u) << "the calls seen are not a contacts change";
+    SendMessageW(window_, kTodayContactsChanged, 0, 0);
     EXPECT_EQ(MeasuredFavourites(), 2u);
 }
 
@@ -325,7 +327,7 @@ TEST_F(TodayTileElementTest, WithoutFavouritesATapOpensTheFavouritesPageInstead)
 {
     StartWith(kTodayFavourites);
     Tap(CellCentre(0));
-    EXPECT_EQ(received_, std::vector<UINT>{1125});
+    EXPECT_EQ(received_, std::vector<UINT>{kMainWindowOpenPage + kFavouritesPageOffset});
     EXPECT_EQ(GetTodaySelection().kind, 0u);
     EXPECT_EQ(ItemRect().bottom - ItemRect().top, kBarHeight);
 }
@@ -338,6 +340,7 @@ TEST_F(TodayTileElementTest, ASkinWithoutTheTileOpensThePageWithoutAskingForTheC
     StartWith(kTodayRecentCalls);
     WriteRecentCalls(2, {{.kind = 0, .number = u"+15550100"}});
     Hold();
-    EXPECT_EQ(received_, std::vector<UINT>{1126}) << "no division by the missing tile's size";
+    EXPECT_EQ(received_, std::vector<UINT>{kMainWindowOpenPage + kCallLogPageOffset})
+        << "no division by the missing tile's size";
     EXPECT_EQ(GetTodaySelection().kind, 0u);
 }

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "platform/base/types.h"
+#include "platform/windows/message.h"
 
 inline constexpr DWORD tlitCustom = 4;
 inline constexpr WORD kTodayInitializeOrdinal = 240;
@@ -38,24 +39,24 @@ using PFNCUSTOMINITIALIZEITEM = HWND (*)(TODAYLISTITEM* item, HWND host);
 
 // An item asks the host for its theme's colour: wParam one of the
 // TODAYCOLOR_ ids, the answer a COLORREF.
-inline constexpr UINT TODAYM_GETCOLOR = 1124;
+inline constexpr UINT TODAYM_GETCOLOR = WM_USER + 100;
 // An item asks the host to paint the background behind the record's rc,
 // given in the item window's coordinates, into the record's hdc: lParam a
 // TODAYDRAWWATERMARKINFO.
-inline constexpr UINT TODAYM_DRAWWATERMARK = 1125;
+inline constexpr UINT TODAYM_DRAWWATERMARK = WM_USER + 101;
 // An item took the selection: wParam its window.
-inline constexpr UINT TODAYM_TOOKSELECTION = 1126;
+inline constexpr UINT TODAYM_TOOKSELECTION = WM_USER + 102;
 
 // The host to an item: lParam its TODAYLISTITEM; TRUE when it set cyp.
-inline constexpr UINT WM_TODAYCUSTOM_QUERYREFRESHCACHE = 1267;
+inline constexpr UINT WM_TODAYCUSTOM_QUERYREFRESHCACHE = WM_USER + 243;
 // The selection came to the item (wParam the key that moved it) or left it.
-inline constexpr UINT WM_TODAYCUSTOM_RECEIVEDSELECTION = 1268;
-inline constexpr UINT WM_TODAYCUSTOM_LOSTSELECTION = 1269;
+inline constexpr UINT WM_TODAYCUSTOM_RECEIVEDSELECTION = WM_USER + 244;
+inline constexpr UINT WM_TODAYCUSTOM_LOSTSELECTION = WM_USER + 245;
 // A navigation key other than up and down on the selected item: wParam the
 // key.
-inline constexpr UINT WM_TODAYCUSTOM_USERNAVIGATION = 1270;
+inline constexpr UINT WM_TODAYCUSTOM_USERNAVIGATION = WM_USER + 246;
 // The action key on the selected item.
-inline constexpr UINT WM_TODAYCUSTOM_ACTION = 1271;
+inline constexpr UINT WM_TODAYCUSTOM_ACTION = WM_USER + 247;
 
 inline constexpr WPARAM TODAYCOLOR_TEXT = 0x10000006;
 inline constexpr WPARAM TODAYCOLOR_HIGHLIGHT = 0x10000022;

@@ -173,7 +173,7 @@ void PictureListScreen::OnItemTap(int index, int x, int yInItem)
         const MainPagesWindow* pages = *MainPagesWindow::Instance();
         if (pages && pages->inCallKeypadMode())
             part = TapPart::None;
-        if (part == TapPart::Text && settings_.GetFlag(kFlagDoubleTapText)) {
+        if (part == TapPart::Text && settings_.GetFlag(SettingsFlag::DoubleTapActs)) {
             if (now - shared.lastTextTap > kDoubleTapMs)
                 part = TapPart::None;
             shared.lastTextTap = now;
@@ -273,7 +273,7 @@ void PictureListScreen::DrawRow(Surface& surface, int y, int index, int height, 
             mark->Draw(surface, width() - WidthOf(mark), y + (height - HeightOf(mark)) / 2);
     }
 
-    const bool pictures = settings_.GetFlag(kFlagShowPictures);
+    const bool pictures = settings_.GetFlag(SettingsFlag::ShowPictures);
     if (pictures)
         DrawPicture(surface, y, selected, row);
 
@@ -424,7 +424,8 @@ void PictureListScreen::DrawLine(Surface& surface, int x, int top, int right, in
 {
     Skin* skin = SkinElement::skin();
     const int centre = top + lineHeight / 2;
-    if (!settings_.GetFlag(kFlagShowPictures) && line.kind >= 0 && line.kind < int(std::size(kKindIcons))) {
+    if (!settings_.GetFlag(SettingsFlag::ShowPictures) && line.kind >= 0 &&
+        line.kind < int(std::size(kKindIcons))) {
         if (const BitmapImage* icon = skin->GetImage(uint32_t(kKindIcons[line.kind]), this)) {
             icon->Draw(surface, x, centre - HeightOf(icon) / 2);
             x += WidthOf(icon) + kIconGap;

@@ -4,7 +4,7 @@
 // means something different on its picture part (the rightmost square of the
 // row) and on its text part. The first tap on a row only selects it; a tap
 // on the selected row runs the page's action for the part on the next pass
-// and keeps that part highlighted for 300 ms. With settings flag 8 a text tap
+// and keeps that part highlighted for 300 ms. With DoubleTapActs a text tap
 // acts only as the second of two within 400 ms. While the main pages window
 // shows the dial pad over a call, taps on the selected row are ignored.
 //

@@ -113,7 +113,7 @@ void ContactsPage::RelayoutPages() const
 
 bool ContactsPage::IsFilteredOut(const ContactRecord& contact) const
 {
-    if (contact.IsSim() && !settings().GetFlag(kFlagSimContacts))
+    if (contact.IsSim() && !settings().GetFlag(SettingsFlag::SimContacts))
         return true;
     if (filter_.letter != 0)
         return InitialOf(contact) != filter_.letter;
@@ -173,7 +173,7 @@ void ContactsPage::Reload(const ContactsFilter* filter)
 
 std::set<char16_t> ContactsPage::InitialLetters() const
 {
-    const bool sim = settings().GetFlag(kFlagSimContacts);
+    const bool sim = settings().GetFlag(SettingsFlag::SimContacts);
     std::set<char16_t> letters;
     for (const auto& [id, contact] : ContactsDatabase::Contacts()) {
         if (sim || !contact->IsSim())
@@ -184,7 +184,7 @@ std::set<char16_t> ContactsPage::InitialLetters() const
 
 void ContactsPage::BuildRows(bool resetScroll, ContactRecord* contactToSelect)
 {
-    const bool groupHeaders = settings().GetFlag(kFlagLetterHeaders) && filter_.letter == 0;
+    const bool groupHeaders = settings().GetFlag(SettingsFlag::LetterHeaders) && filter_.letter == 0;
     const bool searching = searchMode_ && !searchText_.empty();
 
     matches_.clear();
@@ -293,7 +293,7 @@ void ContactsPage::LeaveSearchMode()
 void ContactsPage::LoadPictures(ContactRecord* contact)
 {
     const uint32_t box = uint32_t(SkinImageHeight(SkinImageId::PictureFrame));
-    const PhotoBox fit = settings().GetFlag(kFlagPhotoFill) ? PhotoBox::Fill : PhotoBox::Fit;
+    const PhotoBox fit = settings().GetFlag(SettingsFlag::PictureFill) ? PhotoBox::Fill : PhotoBox::Fit;
     const auto load = [&](const ContactRecord& record) {
         std::unique_ptr<Image> image;
         if (box > 0 && record.LoadPhotoImage(box, fit, nullptr, &image) && image)

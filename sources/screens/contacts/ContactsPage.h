@@ -43,12 +43,6 @@ public:
     // The pages window's popups this page shows.
     static constexpr int kFilterScreenId = 8;
     static constexpr int kNewContactPickerId = 10;
-    // The settings flags the page reads.
-    static constexpr size_t kFlagDefaultNumber = 3;
-    static constexpr size_t kFlagCompanyLine = 4;
-    static constexpr size_t kFlagIndexWhileScrolling = 5;
-    static constexpr size_t kFlagSimContacts = 7;
-    static constexpr size_t kFlagLetterHeaders = 25;
 
     // What a list item is, kept in its value.
     enum class RowKind : uint32_t { Header = 0, Contact = 1, Search = 2 };

@@ -79,7 +79,7 @@ void ContactsPage::NewContact()
     MainPagesWindow* pages = Pages();
     if (!pages)
         return;
-    if (!settings().GetFlag(kFlagSimContacts)) {
+    if (!settings().GetFlag(SettingsFlag::SimContacts)) {
         ContactDetailsWindow::EditNewContact(*pages, -1, {});
         return;
     }

@@ -105,8 +105,8 @@ void ContactsPage::DrawContactRow(Surface& surface, int y, int index, int height
         DrawRow(surface, y, index, height, {});
         return;
     }
-    const bool companyLine = settings().GetFlag(kFlagCompanyLine);
-    const bool defaultNumber = settings().GetFlag(kFlagDefaultNumber);
+    const bool companyLine = settings().GetFlag(SettingsFlag::ShowCompany);
+    const bool defaultNumber = settings().GetFlag(SettingsFlag::ShowContactNumber);
     rowLines_[0] = contact->DisplayName();
     rowLines_[1].clear();
     rowLines_[2].clear();
@@ -150,7 +150,7 @@ void ContactsPage::FindOutsideMatch(const ContactRecord& contact, std::u16string
         rowLines_[1] = std::move(text);
         return true;
     };
-    if (IsContactSearchFieldEnabled(kCompanyField) && !settings().GetFlag(kFlagCompanyLine) &&
+    if (IsContactSearchFieldEnabled(kCompanyField) && !settings().GetFlag(SettingsFlag::ShowCompany) &&
         take(contact.CompanyLine(), SearchMode::WordStart))
         return;
     if (IsContactSearchFieldEnabled(kPhonesField)) {
@@ -184,7 +184,7 @@ void ContactsPage::DrawIndexOverlay(Surface& surface, int x, int y)
     Skin* skin = SkinElement::skin();
     if (!skin || overlayLetter_ == 0)
         return;
-    if (!indexPressed_ && !(settings().GetFlag(kFlagIndexWhileScrolling) && IsMoving()))
+    if (!indexPressed_ && !(settings().GetFlag(SettingsFlag::IndexLetterWhileScrolling) && IsMoving()))
         return;
     if (const BitmapImage* box = skin->GetImage(SkinImageId::IndexLetterBox, this))
         box->Draw(surface, x + (width() - int(box->width())) / 2, y + (height() - int(box->height())) / 2);

@@ -29,7 +29,7 @@ void ContactsPage::MoveSelection(SelectionMove move)
     ContactRecord* contact = ContactOf(selected);
     switch (move) {
     case SelectionMove::Left:
-        if (contact && settings().GetFlag(kFlagDefaultNumber)) {
+        if (contact && settings().GetFlag(SettingsFlag::ShowContactNumber)) {
             contact->defaultPhoneIndex = contact->NextPhoneIndex(contact->defaultPhoneIndex);
             ContactsDatabase::SaveCache();
             ContactsListener::NotifyChanged(*contact, 0);

@@ -4,6 +4,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Resources.h"
+#include "companion/TodayItemMessages.h"
 #include "data/CategoryDatabase.h"
 #include "data/ContactsDatabase.h"
 #include "data/PhoneNumber.h"
@@ -15,10 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-// What the Today item's window is told when the contacts it shows were
-// saved: it reads them again.
-constexpr UINT kTodayReload = 1124;
 
 // The changes that can move a contact in the list or in or out of the
 // filter.
@@ -56,7 +53,7 @@ void ContactsPage::OnContactsReloaded()
 
 void ContactsPage::OnContactsSaved()
 {
-    NotifyTodayItem(kTodayReload);
+    NotifyTodayItem(kTodayContactsChanged);
 }
 
 void ContactsPage::OnContactAdded(ContactRecord& contact)

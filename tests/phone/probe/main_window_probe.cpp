@@ -2,11 +2,13 @@
 // class "QLTolvar" titled "Tolvar". Once it is up the probe prints
 // "ready HANDLE" (hex) and sets the named event "MainWindowProbeUp", for a
 // test that started it through the device, where its output goes elsewhere.
-// Each private message of the main window (1124 to 1143) that reaches it is
+// Each private message of the main window (kMainWindowMessageFirst to
+// kMainWindowMessageLast) that reaches it is
 // written, before it is answered, under HKCU "Software\MainWindowProbe":
 // "Message", "WParam" and "LParam" of the last, and "Count". It runs its
 // message loop until it is ended. The device is the one TOLVAR_DEVICE_ROOT
 // names, reached through its device service.
+#include "companion/MainWindowIdentity.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/sync.h"
 #include "platform/registry/registry.h"
@@ -18,9 +20,6 @@
 
 namespace {
 
-constexpr UINT kFirstPrivate = 1124;
-constexpr UINT kLastPrivate = 1143;
-
 void WriteNumber(HKEY key, LPCWSTR name, DWORD value)
 {
     RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
@@ -28,7 +27,7 @@ void WriteNumber(HKEY key, LPCWSTR name, DWORD value)
 
 LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message < kFirstPrivate || message > kLastPrivate)
+    if (message < kMainWindowMessageFirst || message > kMainWindowMessageLast)
         return DefWindowProcW(window, message, wParam, lParam);
     HKEY key = 0;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\MainWindowProbe", 0, nullptr, 0, 0, nullptr, &key,

@@ -3,7 +3,7 @@
 // "Tolvar" and prints what came of it.
 //
 //   sender_lookup_probe request NAME NUMBER SUBJECT
-//       sends data kind 1224 with the fields as the plug-in formats them
+//       sends data kind kCopyDataSenderLookup with the fields as the plug-in formats them
 //   sender_lookup_probe send KIND TEXT [BYTES | null] [await]
 //       sends TEXT with its terminator as data kind KIND; BYTES gives cbData
 //       instead (the text is padded with zeros when BYTES is longer), null
@@ -17,6 +17,7 @@
 // address the event carries and prints "answer TEXT" (UTF-8), or "unread
 // ERROR" when the read failed. Arguments are UTF-8. The device is the one
 // TOLVAR_DEVICE_ROOT names, reached through its device service.
+#include "companion/MainWindowIdentity.h"
 #include "platform/base/errors.h"
 #include "platform/base/format.h"
 #include "platform/base/wstring.h"
@@ -34,7 +35,6 @@
 
 namespace {
 
-constexpr ULONG_PTR kSenderLookup = 1224;
 constexpr DWORD kAnswerWaitMs = 5000;
 constexpr DWORD kAnswerBytes = 8192;
 
@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     const bool await = !arguments.empty() && arguments.back() == "await";
     if (await)
         arguments.pop_back();
-    ULONG_PTR kind = kSenderLookup;
+    ULONG_PTR kind = kCopyDataSenderLookup;
     std::u16string text;
     std::string bytesArgument;
     if (arguments.size() == 4 && arguments[0] == "request") {

@@ -79,8 +79,8 @@ protected:
                 set[1] = set[2] = set[3] = kNoColour;
         });
 
-        settings_.SetFlag(kFlagShowPictures, true);
-        settings_.SetFlag(kFlagDoubleTapText, false);
+        settings_.SetFlag(SettingsFlag::ShowPictures, true);
+        settings_.SetFlag(SettingsFlag::DoubleTapActs, false);
         list_ = root_->AddChild(std::make_unique<TestPictureList>(settings_));
         list_->SetRect({0, 0, kWidth, kRows * kRowHeight});
         list_->SetItems(std::vector<ListItem>(kRows, ListItem{.height = kRowHeight}),
@@ -155,7 +155,7 @@ TEST_F(PictureListScreenTest, AFirstTapOnlySelectsTheRowAndASecondOneRunsTheActi
 
 TEST_F(PictureListScreenTest, WithTheDoubleTapFlagOnlyASecondTextTapWithin400MsActs)
 {
-    settings_.SetFlag(kFlagDoubleTapText, true);
+    settings_.SetFlag(SettingsFlag::DoubleTapActs, true);
     Tap(1, 100);
     Tap(1, 100);
     EXPECT_THAT(list_->actions, IsEmpty()) << "the first tap on the selected row";
@@ -251,7 +251,7 @@ TEST_F(PictureListScreenTest, ARowWithoutAPictureShowsTheSharedFrameOrOnTheSelec
     EXPECT_EQ(At(centreX - 11, centreY), TestSkinPixel565(SkinImageId::ListRow))
         << "a small picture is centred";
 
-    settings_.SetFlag(kFlagShowPictures, false);
+    settings_.SetFlag(SettingsFlag::ShowPictures, false);
     DrawRow(1);
     EXPECT_EQ(At(centreX, centreY), TestSkinPixel565(SkinImageId::ListRow));
 }

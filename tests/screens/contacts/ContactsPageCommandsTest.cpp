@@ -1,5 +1,6 @@
 #include "screens/contacts/ContactsPageTest.h"
 
+#include "app/SettingsFlags.h"
 #include "support/MovingClock.h"
 
 #include "screens/contacts/ContactDetailsWindow.h"
@@ -135,7 +136,7 @@ TEST_F(ContactsPageCommandsTest, TheSmsTemplatesTakeTheNameAndTheFormattedDefaul
 TEST_F(ContactsPageCommandsTest, ANewContactIsEditedInAPanelOrFirstGoesToThePhoneOrSimChoice)
 {
     Load();
-    AppSettings::Instance().SetFlag(ContactsPage::kFlagSimContacts, false);
+    AppSettings::Instance().SetFlag(SettingsFlag::SimContacts, false);
     Run(Cmd::NewContact);
     const auto* panel = dynamic_cast<const ContainerPanel*>(pages_->popup());
     ASSERT_NE(panel, nullptr);
@@ -146,7 +147,7 @@ TEST_F(ContactsPageCommandsTest, ANewContactIsEditedInAPanelOrFirstGoesToThePhon
     EXPECT_FALSE(details->contact()->IsSim()) << "a contact of the phone";
     ClosePopup();
 
-    AppSettings::Instance().SetFlag(ContactsPage::kFlagSimContacts, true);
+    AppSettings::Instance().SetFlag(SettingsFlag::SimContacts, true);
     Run(Cmd::NewContact);
     const auto* picker = dynamic_cast<const ContactPickerDialog*>(pages_->popup());
     ASSERT_NE(picker, nullptr);

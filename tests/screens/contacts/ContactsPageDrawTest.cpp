@@ -1,5 +1,6 @@
 #include "screens/contacts/ContactsTabTest.h"
 
+#include "app/SettingsFlags.h"
 #include "data/PhoneNumber.h"
 
 #include <gmock/gmock.h>
@@ -61,8 +62,8 @@ TEST_F(ContactsPageDrawTest, ARowShowsTheNameTheCompanyByFlag4AndTheDefaultNumbe
     ASSERT_GE(row, 0);
     EXPECT_THAT(Lines(row), ElementsAre(DrawnLine{u"Hannah Stone"}, DrawnLine{u"0170555"}));
 
-    AppSettings::Instance().SetFlag(ContactsPage::kFlagCompanyLine, true);
-    AppSettings::Instance().SetFlag(ContactsPage::kFlagDefaultNumber, false);
+    AppSettings::Instance().SetFlag(SettingsFlag::ShowCompany, true);
+    AppSettings::Instance().SetFlag(SettingsFlag::ShowContactNumber, false);
     EXPECT_THAT(Lines(row), ElementsAre(DrawnLine{u"Hannah Stone"}, DrawnLine{u"Acme Works"}));
 }
 
@@ -135,7 +136,7 @@ TEST_F(ContactsPageDrawTest, TheSearchMarksItsMatchAndAFieldOutsideTheLinesTakes
         PhoneNumber::SetPatterns({u"xxx-xx-xx"});
         AddContact(u"Hannah Stone", u"5550123", c.fill);
         EnableFields(c.fields);
-        AppSettings::Instance().SetFlag(ContactsPage::kFlagCompanyLine, c.companyLine);
+        AppSettings::Instance().SetFlag(SettingsFlag::ShowCompany, c.companyLine);
         ShowContacts();
         page().SetSearchMode(true, c.search);
         const int row = RowOf(u"Hannah Stone");
@@ -235,15 +236,15 @@ TEST_F(ContactsPageDrawTest, TheLetterBubbleShowsWhileTheIndexBarIsHeldOrWithFla
     DrawPage(target);
     EXPECT_NE(Word(target, centreX, centreY), bubbleWord) << "the bubble goes with the finger";
 
-    for (const bool flag5 : {false, true}) {
-        SCOPED_TRACE(flag5 ? "flag 5" : "no flag 5");
-        AppSettings::Instance().SetFlag(ContactsPage::kFlagIndexWhileScrolling, flag5);
+    for (const bool whileScrolling : {false, true}) {
+        SCOPED_TRACE(whileScrolling ? "letter while scrolling" : "no letter while scrolling");
+        AppSettings::Instance().SetFlag(SettingsFlag::IndexLetterWhileScrolling, whileScrolling);
         page().SetScrollOffset(0, ListControl::Overscroll::Denied);
         page().ScrollBy(page().contentHeight(), ListControl::kFlingMs);
         Pass();
         ASSERT_TRUE(page().IsMoving());
         DrawPage(target);
-        EXPECT_EQ(Word(target, centreX, centreY) == bubbleWord, flag5);
+        EXPECT_EQ(Word(target, centreX, centreY) == bubbleWord, whileScrolling);
         page().StopScroll();
     }
 }

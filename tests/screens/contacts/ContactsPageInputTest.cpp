@@ -1,5 +1,6 @@
 #include "screens/contacts/ContactsTabTest.h"
 
+#include "app/SettingsFlags.h"
 #include "data/ContactsListener.h"
 #include "platform/device/TelephonyService.h"
 #include "screens/contacts/ContactDetailsWindow.h"
@@ -92,7 +93,7 @@ TEST_F(ContactsPageInputTest, AContactWithoutANumberDialsNothing)
 
 TEST_F(ContactsPageInputTest, WithFlag8OnlyASecondTextTapWithin400MsDials)
 {
-    AppSettings::Instance().SetFlag(kFlagDoubleTapText, true);
+    AppSettings::Instance().SetFlag(SettingsFlag::DoubleTapActs, true);
     const POINT anna = RowPoint(RowOf(u"Anna"), false);
     Tap(anna);
     Pass(PictureListScreen::kDoubleTapMs + 1);
@@ -115,7 +116,7 @@ TEST_F(ContactsPageInputTest, TheTalkKeyDialsAndTheRightKeyOpensTheSelectedConta
     EXPECT_EQ(Details()->contact(), anna_);
 }
 
-TEST_F(ContactsPageInputTest, TheLeftKeyCyclesTheDefaultNumberOverTheFilledPhonesWithFlag3)
+TEST_F(ContactsPageInputTest, TheLeftKeyCyclesTheDefaultNumberOverTheFilledPhonesWhileRowsShowTheNumber)
 {
     ChangeListener listener;
     Select(u"Ben");
@@ -128,11 +129,11 @@ TEST_F(ContactsPageInputTest, TheLeftKeyCyclesTheDefaultNumberOverTheFilledPhone
     EXPECT_THAT(listener.changed, ElementsAre(ben_, ben_, ben_, ben_)) << "every change is announced";
     EXPECT_EQ(listener.saves, 4) << "and saved";
 
-    AppSettings::Instance().SetFlag(ContactsPage::kFlagDefaultNumber, false);
+    AppSettings::Instance().SetFlag(SettingsFlag::ShowContactNumber, false);
     page().MoveSelection(ListControl::SelectionMove::Left);
-    EXPECT_EQ(ben_->defaultPhoneIndex, 1) << "without flag 3 the key does nothing";
+    EXPECT_EQ(ben_->defaultPhoneIndex, 1) << "without the number shown the key does nothing";
 
-    AppSettings::Instance().SetFlag(ContactsPage::kFlagDefaultNumber, true);
+    AppSettings::Instance().SetFlag(SettingsFlag::ShowContactNumber, true);
     Select(u"Anna");
     page().MoveSelection(ListControl::SelectionMove::Left);
     EXPECT_EQ(anna_->defaultPhoneIndex, 0) << "a single phone stays the default";

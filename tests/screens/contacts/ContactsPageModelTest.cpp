@@ -1,5 +1,6 @@
 #include "screens/contacts/ContactsPageTest.h"
 
+#include "app/SettingsFlags.h"
 #include "screens/contacts/ContactsSearchBar.h"
 #include "ui/EditControlManager.h"
 
@@ -93,7 +94,7 @@ TEST_F(ContactsPageModelTest, TheFilterAndTheSimFlagDecideWhoIsShownAndTheCaptio
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AppSettings::Instance().SetFlag(ContactsPage::kFlagSimContacts, c.sim);
+        AppSettings::Instance().SetFlag(SettingsFlag::SimContacts, c.sim);
         ContactsFilter filter{.letter = c.letter};
         for (const std::u16string& name : c.categories)
             filter.categories.push_back(Category(name));
@@ -155,7 +156,7 @@ TEST_F(ContactsPageModelTest, RowsHaveTheSearchRowLetterHeadersAndIndexEntriesUn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AppSettings::Instance().SetFlag(ContactsPage::kFlagLetterHeaders, c.headers);
+        AppSettings::Instance().SetFlag(SettingsFlag::LetterHeaders, c.headers);
         const ContactsFilter filter{.letter = c.letter};
         Page().Reload(&filter);
         EXPECT_EQ(Rows(), c.rows);
@@ -200,7 +201,7 @@ TEST_F(ContactsPageModelTest, AReloadSelectsTheFirstContactWithTheSearchRowJustA
     LoadPeople();
     for (const bool headers : {true, false}) {
         SCOPED_TRACE(headers ? "group headers" : "no group headers");
-        AppSettings::Instance().SetFlag(ContactsPage::kFlagLetterHeaders, headers);
+        AppSettings::Instance().SetFlag(SettingsFlag::LetterHeaders, headers);
         Page().SetSelection(Page().itemCount() - 1, ListControl::Search::Forward,
                             ListControl::HeaderPull::Off);
         Page().Reload(nullptr);
@@ -221,9 +222,9 @@ TEST_F(ContactsPageModelTest, InitialLettersAreUpperCasedAndLeaveTheSimOutWithou
     Add({.name = u"Bert"});
     Add({.name = u"zeta", .id = 4});
     Load();
-    AppSettings::Instance().SetFlag(ContactsPage::kFlagSimContacts, true);
+    AppSettings::Instance().SetFlag(SettingsFlag::SimContacts, true);
     EXPECT_EQ(Page().InitialLetters(), (std::set<char16_t>{u'A', u'B', u'Z'}));
-    AppSettings::Instance().SetFlag(ContactsPage::kFlagSimContacts, false);
+    AppSettings::Instance().SetFlag(SettingsFlag::SimContacts, false);
     EXPECT_EQ(Page().InitialLetters(), (std::set<char16_t>{u'A', u'B'}));
 }
 
@@ -236,8 +237,8 @@ TEST_F(ContactsPageModelTest, TheSearchLooksOnlyInTheEnabledFieldsEachInItsOwnWa
     Add({.name = u"Gus Holm", .homeStreet = u"Mill Lane 4"});
     Add({.name = u"Ida Jung", .notes = u"Met at the harbour"});
     Add({.name = u"Anja Sim", .id = 2, .mobile = u"5551"});
-    AppSettings::Instance().SetFlag(ContactsPage::kFlagLetterHeaders, false);
-    AppSettings::Instance().SetFlag(ContactsPage::kFlagSimContacts, false);
+    AppSettings::Instance().SetFlag(SettingsFlag::LetterHeaders, false);
+    AppSettings::Instance().SetFlag(SettingsFlag::SimContacts, false);
     Load();
     ASSERT_NE(Page().ContactOf(1), nullptr);
     ASSERT_EQ(Page().ContactOf(1)->GetPhone(0), u"0301 555 1234");
@@ -283,7 +284,7 @@ TEST_F(ContactsPageModelTest, TheSearchLooksOnlyInTheEnabledFieldsEachInItsOwnWa
 TEST_F(ContactsPageModelTest, TypedCharactersOpenAndExtendTheSearchAndLeavingItEmptiesIt)
 {
     LoadPeople();
-    AppSettings::Instance().SetFlag(ContactsPage::kFlagLetterHeaders, false);
+    AppSettings::Instance().SetFlag(SettingsFlag::LetterHeaders, false);
     Page().AppendSearchChar(u'b');
     EXPECT_TRUE(Page().searchMode());
     EXPECT_EQ(Page().searchText(), u"b");

@@ -3,6 +3,8 @@
 
 #include "support/TestPictures.h"
 
+#include "app/SettingsFlags.h"
+#include "companion/TodayItemMessages.h"
 #include "data/CategoriesDbNotifier.h"
 #include "data/CategoryListener.h"
 #include "data/CompanyListener.h"
@@ -36,7 +38,7 @@ protected:
     void SetUp() override
     {
         ContactsPageTest::SetUp();
-        AppSettings::Instance().SetFlag(ContactsPage::kFlagLetterHeaders, false);
+        AppSettings::Instance().SetFlag(SettingsFlag::LetterHeaders, false);
     }
     // A change as the store announces one: the flags say what changed.
     static void Change(ContactRecord& contact, DWORD flags, DWORD notifyFlag = 1)
@@ -185,7 +187,7 @@ TEST_F(ContactsPageNotifyTest, TheTabAndThePageShownAgainSelectTheFirstContactAn
     standIns_.RegisterTodayItem();
     mainpages::Taken(standIns_.today);
     ContactsDatabase::SaveCache();
-    EXPECT_THAT(mainpages::Taken(standIns_.today), ElementsAre(1124u));
+    EXPECT_THAT(mainpages::Taken(standIns_.today), ElementsAre(kTodayContactsChanged));
 }
 
 // The contacts page of a program on a running device while devicectl,
@@ -207,8 +209,8 @@ protected:
         ASSERT_TRUE(skin_.Load(u"\\skins", u"qlt", u"Link"));
         SkinElement::SetSkin(&skin_);
         AppSettings& settings = AppSettings::Instance();
-        settings.SetFlag(ContactsPage::kFlagLetterHeaders, false);
-        settings.SetFlag(ContactsPage::kFlagSimContacts, true);
+        settings.SetFlag(SettingsFlag::LetterHeaders, false);
+        settings.SetFlag(SettingsFlag::SimContacts, true);
         CompanyDatabase::Clear();
         contacts_.Start(window_);
         categories_.Start(window_);

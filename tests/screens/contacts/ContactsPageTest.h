@@ -7,6 +7,7 @@
 // on.
 #pragma once
 
+#include "app/SettingsFlags.h"
 #include "screens/phone/pages/MainMenuStandIns.h"
 #include "screens/phone/pages/MainPagesTest.h"
 
@@ -71,10 +72,9 @@ protected:
         nextId_ = -100;
         AppSettings& settings = AppSettings::Instance();
         for (const auto& [flag, on] :
-             {std::pair{ContactsPage::kFlagDefaultNumber, false},
-              std::pair{ContactsPage::kFlagCompanyLine, false},
-              std::pair{ContactsPage::kFlagSimContacts, true},
-              std::pair{ContactsPage::kFlagLetterHeaders, true}, std::pair{kFlagContactsIndex, true}})
+             {std::pair{SettingsFlag::ShowContactNumber, false}, std::pair{SettingsFlag::ShowCompany, false},
+              std::pair{SettingsFlag::SimContacts, true}, std::pair{SettingsFlag::LetterHeaders, true},
+              std::pair{SettingsFlag::IndexBar, true}})
             settings.SetFlag(flag, on);
         EnableSearchFields({1, 2, 4, 8, 16, 32, 64});
         pages_->ShowPage(MainPagesWindow::Contacts);

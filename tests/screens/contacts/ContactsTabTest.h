@@ -6,6 +6,8 @@
 // the part of each that is marked as the search's match.
 #pragma once
 
+#include "app/SettingsFlags.h"
+#include "screens/phone/MainPagesTest.h"
 #include "screens/phone/pages/MainPagesTest.h"
 #include "support/TextRecorder.h"
 
@@ -76,14 +78,14 @@ protected:
         ContactsDatabase::Reset();
         CategoryDatabase::Reset();
         AppSettings& settings = AppSettings::Instance();
-        settings.SetFlag(kFlagShowPictures, false);
-        settings.SetFlag(kFlagDoubleTapText, false);
-        settings.SetFlag(kFlagContactsIndex, true);
-        settings.SetFlag(ContactsPage::kFlagDefaultNumber, true);
-        settings.SetFlag(ContactsPage::kFlagCompanyLine, false);
-        settings.SetFlag(ContactsPage::kFlagIndexWhileScrolling, false);
-        settings.SetFlag(ContactsPage::kFlagSimContacts, true);
-        settings.SetFlag(ContactsPage::kFlagLetterHeaders, true);
+        settings.SetFlag(SettingsFlag::ShowPictures, false);
+        settings.SetFlag(SettingsFlag::DoubleTapActs, false);
+        settings.SetFlag(SettingsFlag::IndexBar, true);
+        settings.SetFlag(SettingsFlag::ShowContactNumber, true);
+        settings.SetFlag(SettingsFlag::ShowCompany, false);
+        settings.SetFlag(SettingsFlag::IndexLetterWhileScrolling, false);
+        settings.SetFlag(SettingsFlag::SimContacts, true);
+        settings.SetFlag(SettingsFlag::LetterHeaders, true);
         EnableFields({1, 2, 4, 8, 16, 32, 64});
     }
     void TearDown() override

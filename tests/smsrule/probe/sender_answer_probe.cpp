@@ -9,6 +9,7 @@
 // the start of a buffer of its own and sets the event with the buffer's
 // address. Once it is up it sets the named event "SenderAnswerProbeUp" and
 // runs its message loop until it is ended.
+#include "companion/MainWindowIdentity.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/sync.h"
 #include "platform/registry/registry.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr WCHAR kKey[] = u"Software\\SenderAnswerProbe";
-constexpr ULONG_PTR kSenderLookup = 1224;
 
 // The program's answer buffer is 8192 bytes; the margin behind it holds
 // zeros, which a reader that stays within the answer never reaches.
@@ -76,7 +76,7 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     WriteNumber(key, u"Size", data->cbData);
     RegSetValueExW(key, u"Request", 0, REG_BINARY, static_cast<const BYTE*>(data->lpData), data->cbData);
     WriteNumber(key, u"Count", ReadNumber(key, u"Count") + 1);
-    if (data->dwData == kSenderLookup)
+    if (data->dwData == kCopyDataSenderLookup)
         Answer(key);
     RegCloseKey(key);
     return 0;

@@ -91,10 +91,10 @@ CallLogPage::~CallLogPage() = default;
 void CallLogPage::Reload()
 {
     reloadPending_ = false;
-    missedOnly_ = settings().GetFlag(kFlagMissedOnly);
+    missedOnly_ = settings().GetFlag(SettingsFlag::CallLogMissedOnly);
     rows_.clear();
-    const bool grouping = settings().GetFlag(kFlagGroupCalls);
-    const bool split = settings().GetFlag(kFlagSplitByDay);
+    const bool grouping = settings().GetFlag(SettingsFlag::CallLogGroupCalls);
+    const bool split = settings().GetFlag(SettingsFlag::CallLogSplitByDay);
 
     // One look-up per distinct number: a long history repeats few numbers.
     std::unordered_map<std::u16string_view, ContactRecord*> contactOf;
@@ -158,7 +158,7 @@ void CallLogPage::RebuildItems(OffsetReset reset, const CallLogRow* rowToSelect)
     const Skin* skin = SkinElement::skin();
     const int rowHeight = skin ? int(skin->GetImageHeight(SkinImageId::ListRow)) : 0;
     const int headerHeight = skin ? int(skin->GetImageHeight(SkinImageId::GroupHeader)) : 0;
-    const bool split = settings().GetFlag(kFlagSplitByDay);
+    const bool split = settings().GetFlag(SettingsFlag::CallLogSplitByDay);
     std::vector<ListItem> items;
     items.reserve(rows_.size() * (split ? 2 : 1));
     int header = -1;
@@ -203,7 +203,7 @@ CallLogPage::RowTexts CallLogPage::TextsOf(const CallLogRow& row) const
     RowTexts texts;
     const CallLogEntry& newest = row.newest();
     texts.name = row.contact ? row.contact->DisplayName() : GetLanguageString(StringId::UnknownNumber);
-    if (row.contact && settings().GetFlag(kFlagShowCompany))
+    if (row.contact && settings().GetFlag(SettingsFlag::ShowCompany))
         texts.company = row.contact->CompanyLine();
     if (HasDialable(newest.Number))
         texts.number = PhoneNumber::Format(newest.Number, PhoneNumber::FormatMode::Whole);
@@ -220,7 +220,7 @@ CallLogPage::RowTexts CallLogPage::TextsOf(const CallLogRow& row) const
             texts.time = FormatString(u"  (%d)", int(count));
     }
     // Without day headers the day has to show in the row itself.
-    const bool dated = !settings().GetFlag(kFlagSplitByDay) &&
+    const bool dated = !settings().GetFlag(SettingsFlag::CallLogSplitByDay) &&
                        GetDateBucket(newest.StartTime, kAllDateBuckets) != kDateToday;
     texts.time += u" ";
     texts.time += dated ? FormatLocalDate(newest.StartTime, DateStyle::Short, TimeBase::Utc)
@@ -234,7 +234,8 @@ std::pair<std::u16string, std::u16string> CallLogPage::DayHeaderTexts(int index)
     if (!item || item->selectable || item->value >= rows_.size())
         return {};
     const FILETIME& start = rows_[item->value]->newest().StartTime;
-    const DateStyle style = settings().GetFlag(kFlagLongDayHeaderDate) ? DateStyle::Long : DateStyle::Short;
+    const DateStyle style =
+        settings().GetFlag(SettingsFlag::LongDateHeaders) ? DateStyle::Long : DateStyle::Short;
     return {GetDateBucketText(GetDateBucket(start, kAllDateBuckets)),
             FormatLocalDate(start, style, TimeBase::Utc)};
 }
@@ -280,7 +281,7 @@ bool CallLogPage::CanSaveNumber() const
 
 bool CallLogPage::IsMissedOnly() const
 {
-    return settings().GetFlag(kFlagMissedOnly);
+    return settings().GetFlag(SettingsFlag::CallLogMissedOnly);
 }
 
 void CallLogPage::ToggleFlag(size_t flag)
@@ -291,17 +292,17 @@ void CallLogPage::ToggleFlag(size_t flag)
 
 void CallLogPage::ToggleMissedOnly()
 {
-    ToggleFlag(kFlagMissedOnly);
+    ToggleFlag(SettingsFlag::CallLogMissedOnly);
 }
 
 void CallLogPage::ToggleGrouping()
 {
-    ToggleFlag(kFlagGroupCalls);
+    ToggleFlag(SettingsFlag::CallLogGroupCalls);
 }
 
 void CallLogPage::ToggleDaySplit()
 {
-    ToggleFlag(kFlagSplitByDay);
+    ToggleFlag(SettingsFlag::CallLogSplitByDay);
 }
 
 void CallLogPage::PickContactForNumber()
@@ -449,7 +450,8 @@ void CallLogPage::DrawRowItem(Surface& surface, int y, int index, int height, co
 
     // With pictures the kind marks the picture's corner instead of the line.
     Skin* skin = SkinElement::skin();
-    if (!skin || !settings().GetFlag(kFlagShowPictures) || kind < 0 || kind >= int(std::size(kKindIcons)))
+    if (!skin || !settings().GetFlag(SettingsFlag::ShowPictures) || kind < 0 ||
+        kind >= int(std::size(kKindIcons)))
         return;
     if (const BitmapImage* icon = skin->GetImage(uint32_t(kKindIcons[kind]), this))
         icon->Draw(surface, height - 1 - int(icon->width()), y + height - 1 - int(icon->height()));
@@ -457,7 +459,7 @@ void CallLogPage::DrawRowItem(Surface& surface, int y, int index, int height, co
 
 void CallLogPage::OnHeaderTap()
 {
-    settings().SetFlag(kFlagMissedOnly, false);
+    settings().SetFlag(SettingsFlag::CallLogMissedOnly, false);
     Reload();
 }
 
@@ -534,13 +536,13 @@ void CallLogPage::OnCallAdded(const CallLogEntry& entry)
         return;
     auto row = std::make_unique<CallLogRow>();
     row->contact = ContactsDatabase::FindByNumber(entry.Number);
-    if (settings().GetFlag(kFlagGroupCalls)) {
+    if (settings().GetFlag(SettingsFlag::CallLogGroupCalls)) {
         const auto joined = std::ranges::find_if(rows_, [&](const std::unique_ptr<CallLogRow>& present) {
             if (row->contact || present->contact)
                 return present->contact == row->contact;
             return PhoneNumber::Equal(present->newest().Number, entry.Number);
         });
-        if (joined != rows_.end() && (!settings().GetFlag(kFlagSplitByDay) ||
+        if (joined != rows_.end() && (!settings().GetFlag(SettingsFlag::CallLogSplitByDay) ||
                                       IsSameLocalDay((*joined)->newest().StartTime, entry.StartTime))) {
             row->calls = std::move((*joined)->calls);
             rows_.erase(joined);

@@ -3,6 +3,7 @@
 #include "app/FormatString.h"
 #include "app/LanguageTable.h"
 #include "app/Resources.h"
+#include "app/SettingsFlags.h"
 #include "app/TextHelpers.h"
 #include "data/ContactSearchTable.h"
 #include "data/ContactsDatabase.h"
@@ -71,7 +72,7 @@ bool DialMatchList::Rebuild(const ContactRecord* selectContact, const CallLogEnt
     } else {
         MatchContacts(typed, matches_, hintWords_);
         // Told by the rows, which spares reading each matched record.
-        const size_t firstHiddenRow = settings.GetFlag(kFlagSimContacts)
+        const size_t firstHiddenRow = settings.GetFlag(SettingsFlag::SimContacts)
                                           ? std::numeric_limits<size_t>::max()
                                           : ContactsDatabase::SearchTable().FirstSimRow();
         bool numberMatched = false;
@@ -167,9 +168,9 @@ DialMatchList::RowLines DialMatchList::LinesOf(int index) const
     AppSettings& settings = AppSettings::Instance();
     const std::u16string& typed = pad_.number();
     row.lines[0] = contact->DisplayName();
-    if (settings.GetFlag(kFlagCompanyLine))
+    if (settings.GetFlag(SettingsFlag::ShowCompany))
         row.lines[1] = contact->CompanyLine();
-    if (settings.GetFlag(kFlagNumberLine))
+    if (settings.GetFlag(SettingsFlag::ShowContactNumber))
         row.lines[2] = contact->GetPhone(contact->defaultPhoneIndex);
     const auto mark = [&row](size_t line, std::u16string text, std::optional<PhoneNumber::KeyMatch> match) {
         row.lines[line] = std::move(text);

@@ -35,11 +35,6 @@ struct CallLogEntry;
 class DialMatchList : public PictureListScreen {
 public:
     static constexpr int kElementId = 15;
-    // SIM contacts are listed.
-    static constexpr size_t kFlagSimContacts = 7;
-    // The rows' lines: the default phone, the company.
-    static constexpr size_t kFlagNumberLine = 3;
-    static constexpr size_t kFlagCompanyLine = 4;
     static constexpr size_t kSectionCount = 6;
     // A single typed key's letters cap the hint words; longer texts this.
     static constexpr size_t kHintWordLimit = 10;

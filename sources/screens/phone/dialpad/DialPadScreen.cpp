@@ -406,7 +406,8 @@ void DialPadScreen::SelectContact(ContactRecord* contact, PhotoReload reload)
     if (!contact)
         return;
     const int frame = tallField_ ? SkinImageId::DialPhotoFirst + 1 : SkinImageId::DialPhotoFirst;
-    const PhotoBox box = AppSettings::Instance().GetFlag(kFlagPhotoFill) ? PhotoBox::Fill : PhotoBox::Fit;
+    const PhotoBox box =
+        AppSettings::Instance().GetFlag(SettingsFlag::PictureFill) ? PhotoBox::Fill : PhotoBox::Fit;
     contact->LoadPhotoImage(uint32_t(ImageHeightOf(frame)), box, &photo_, nullptr);
 }
 
@@ -473,7 +474,8 @@ void DialPadScreen::ProcessHardwareKeys()
             pressCallKey();
         } else if (stepped(Keys::kDown) || stepped(Keys::kUp)) {
             StepThroughMatches(stepped(Keys::kDown));
-        } else if (pressed(Keys::kLeft) && contact_ && AppSettings::Instance().GetFlag(kFlagNumberLine)) {
+        } else if (pressed(Keys::kLeft) && contact_ &&
+                   AppSettings::Instance().GetFlag(SettingsFlag::ShowContactNumber)) {
             phoneIndex_ = contact_->PreviousPhoneIndex(phoneIndex_);
         } else if (pressed(Keys::kRight) && (contact_ || callEntry_)) {
             if (MainPagesWindow* pages = Pages())

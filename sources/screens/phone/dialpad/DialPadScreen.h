@@ -43,10 +43,6 @@ public:
     static constexpr uint32_t kCallKeyLockMs = 2001;
     // A key tone is never stopped sooner.
     static constexpr uint32_t kToneMinimumMs = 201;
-    // Settings flags the field follows.
-    static constexpr size_t kFlagNumberLine = 3;
-    static constexpr size_t kFlagCompanyLine = 4;
-    static constexpr size_t kFlagPhotoFill = 16;
 
     enum class InputSource { None = 0, KeyTouch = 1, HardwareKey = 2 };
     enum class KeyPress { Short, Long };

@@ -179,7 +179,7 @@ void DialPadScreen::DrawContactLines(Surface& surface, const RECT& field)
     AppSettings& settings = AppSettings::Instance();
     const SkinElement* owner = this;
     const int fieldHeight = field.bottom - field.top;
-    const bool pictures = settings.GetFlag(kFlagShowPictures);
+    const bool pictures = settings.GetFlag(SettingsFlag::ShowPictures);
     const int frameImage = tallField_ ? SkinImageId::DialPhotoFirst + 1 : SkinImageId::DialPhotoFirst;
     int left = field.left + fieldHeight / 8;
     const int right = field.right - fieldHeight / 8;
@@ -203,7 +203,7 @@ void DialPadScreen::DrawContactLines(Surface& surface, const RECT& field)
     std::u16string numberLine;
     if (!contact_)
         numberLine = PhoneNumber::Format(callEntry_->Number, PhoneNumber::FormatMode::Whole);
-    else if (settings.GetFlag(kFlagNumberLine))
+    else if (settings.GetFlag(SettingsFlag::ShowContactNumber))
         numberLine = callMatches ? PhoneNumber::Format(callEntry_->Number, PhoneNumber::FormatMode::Whole)
                                  : contact_->GetPhone(phoneIndex_);
     struct Line {
@@ -216,7 +216,7 @@ void DialPadScreen::DrawContactLines(Surface& surface, const RECT& field)
     const std::u16string name =
         contact_ ? contact_->DisplayName() : GetLanguageString(StringId::UnknownNumber);
     lines.push_back({name, settings.GetFont(FontSlot::ContactLine), false});
-    if (contact_ && settings.GetFlag(kFlagCompanyLine))
+    if (contact_ && settings.GetFlag(SettingsFlag::ShowCompany))
         lines.push_back({contact_->CompanyLine(), settings.GetFont(FontSlot::CallStrip), false});
     lines.push_back({numberLine, settings.GetFont(FontSlot::CallStrip), true});
 

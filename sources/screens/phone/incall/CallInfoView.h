@@ -10,7 +10,7 @@
 // under the temp folder; the folder is wiped once it holds as many files as
 // there are categories.
 //
-// The touch lock (settings flag 10) suspends the buttons and the slider and
+// The touch lock (CallTouchLock) suspends the buttons and the slider and
 // leaves only the unlock and end-call keys; it comes at once for a call taken
 // from the incoming-call screen, and otherwise after the auto-lock delay
 // without a touch. While the locked screen shows, the shell's task bar is

@@ -214,10 +214,10 @@ void CallInfoView::DrawRow(Surface& surface, const CallEntry& entry, RECT row, b
         for (std::u16string& name : names)
             lines.push_back({std::move(name), nameFont, nameColours});
         int icon = -1;
-        if (contact != nullptr && AppSettings::Instance().GetFlag(kFlagShowNumberKind))
+        if (contact != nullptr && AppSettings::Instance().GetFlag(SettingsFlag::ShowContactNumber))
             icon = PhoneKindImage(contact->IsSim(), PhoneNumber::MatchContact(*contact, entry.displayText));
         lines.push_back({entry.displayText, detailFont, detailColours, icon});
-        if (contact != nullptr && AppSettings::Instance().GetFlag(kFlagShowCompany)) {
+        if (contact != nullptr && AppSettings::Instance().GetFlag(SettingsFlag::ShowCompany)) {
             if (std::u16string company = contact->CompanyLine(); !company.empty())
                 lines.push_back({std::move(company), detailFont, detailColours});
         }

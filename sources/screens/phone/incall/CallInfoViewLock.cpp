@@ -19,7 +19,7 @@
 
 void CallInfoView::SetLock(bool lockNow, bool restartCountdown)
 {
-    const bool allowed = AppSettings::Instance().GetFlag(kFlagTouchLock);
+    const bool allowed = AppSettings::Instance().GetFlag(SettingsFlag::CallTouchLock);
     if (lockNow) {
         if (allowed && !locked_) {
             SetLocked(true);

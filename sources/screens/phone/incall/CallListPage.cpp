@@ -107,7 +107,7 @@ void CallListPage::UpdateEntry(const CallRecord& record)
         entry.contact = ContactsDatabase::FindByNumber(entry.displayText);
         if (entry.contact != nullptr) {
             const PhotoBox box =
-                AppSettings::Instance().GetFlag(kFlagPhotoFill) ? PhotoBox::Fill : PhotoBox::Fit;
+                AppSettings::Instance().GetFlag(SettingsFlag::PictureFill) ? PhotoBox::Fill : PhotoBox::Fit;
             entry.photo.reset();
             entry.smallPhoto.reset();
             entry.contact->LoadPhotoImage(ImageHeight(SkinImageId::CallerPhoto), box, &entry.photo, nullptr);

@@ -69,11 +69,11 @@ void Vibrate(LPTHREAD_START_ROUTINE procedure)
         CloseHandle(thread);
 }
 
-// Flag 9: once when an outgoing call was answered or a connected call ended,
-// twice when a call met a busy line.
+// CallVibration: once when an outgoing call was answered or a connected call
+// ended, twice when a call met a busy line.
 void VibrateForCalls(const CallList& list)
 {
-    if (!AppSettings::Instance().GetFlag(kFlagCallVibration))
+    if (!AppSettings::Instance().GetFlag(SettingsFlag::CallVibration))
         return;
     const auto inState = [&](CallState state) {
         return std::ranges::any_of(list.records, [state](const CallRecord& record) {

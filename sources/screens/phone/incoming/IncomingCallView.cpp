@@ -211,9 +211,9 @@ void IncomingCallView::Init()
             initRequested_ = false;
             const AppSettings& settings = AppSettings::Instance();
             unlockMode_ = settings.GetUnlock();
-            sliderActive_ =
-                settings.GetFlag(kFlagIncomingSlider) &&
-                (settings.GetFlag(kFlagIncomingAnswerRow) || settings.GetFlag(kFlagIncomingMoreRow));
+            sliderActive_ = settings.GetFlag(SettingsFlag::IncomingSlider) &&
+                            (settings.GetFlag(SettingsFlag::IncomingAnswerRow) ||
+                             settings.GetFlag(SettingsFlag::IncomingMoreRow));
             unlockTime_ = 0;
             answered_ = false;
             rejected_ = false;
@@ -276,7 +276,7 @@ void IncomingCallView::SetKeyLock(bool locked)
             return;
         g_keysLocked = locked;
         unlockTime_ = locked ? 0 : UpdateTicks();
-        if (!AppSettings::Instance().GetFlag(kFlagIncomingKeyLock))
+        if (!AppSettings::Instance().GetFlag(SettingsFlag::IncomingKeyLock))
             return;
         const HWND keyWindow = KeyWindow();
         if (locked) {
@@ -297,10 +297,11 @@ void IncomingCallView::SetKeyLock(bool locked)
 int IncomingCallView::ButtonsHeight() const
 {
     const AppSettings& settings = AppSettings::Instance();
-    const bool answerRow = settings.GetFlag(kFlagIncomingAnswerRow);
-    const bool moreRow = settings.GetFlag(kFlagIncomingMoreRow);
-    int height =
-        settings.GetFlag(kFlagIncomingSlider) || answerRow ? ImageHeight(SkinImageId::IncomingAnswer) : 0;
+    const bool answerRow = settings.GetFlag(SettingsFlag::IncomingAnswerRow);
+    const bool moreRow = settings.GetFlag(SettingsFlag::IncomingMoreRow);
+    int height = settings.GetFlag(SettingsFlag::IncomingSlider) || answerRow
+                     ? ImageHeight(SkinImageId::IncomingAnswer)
+                     : 0;
     if (answerRow && moreRow)
         height = std::min(height, ImageHeight(SkinImageId::IncomingButtonBand));
     return height;
@@ -311,8 +312,8 @@ void IncomingCallView::Layout()
     if (!initialised_)
         return;
     const AppSettings& settings = AppSettings::Instance();
-    const bool answerRow = settings.GetFlag(kFlagIncomingAnswerRow);
-    const bool moreRow = settings.GetFlag(kFlagIncomingMoreRow);
+    const bool answerRow = settings.GetFlag(SettingsFlag::IncomingAnswerRow);
+    const bool moreRow = settings.GetFlag(SettingsFlag::IncomingMoreRow);
     const int w = width();
     const int h = height();
     try {
@@ -605,7 +606,7 @@ void IncomingCallView::Draw(Surface& surface, int x, int y)
     }
     try {
         const AppSettings& settings = AppSettings::Instance();
-        const bool answerRow = settings.GetFlag(kFlagIncomingAnswerRow);
+        const bool answerRow = settings.GetFlag(SettingsFlag::IncomingAnswerRow);
         const bool bandShown = (!answerRow && sliderActive_ && unlockMode_ == 0) ||
                                (answerRow && (unlockMode_ != 2 || !sliderActive_));
         Skin* appSkin = skin();

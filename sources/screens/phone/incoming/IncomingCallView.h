@@ -82,7 +82,7 @@ public:
     void Layout();
     int ButtonsHeight() const;
     // Locked, the keys the view may act on are held from the platform, and
-    // with settings flag 17 the hardware keyboard is off as well.
+    // with IncomingKeyLock the hardware keyboard is off as well.
     void SetKeyLock(bool locked);
     // How far the rising slider's knob pushes the buttons down: they come
     // up into view as it rises.
@@ -120,7 +120,7 @@ private:
     bool BeginAction();
     void ProcessKeys();
     static void PressVolumeDown();
-    // The text the declined caller gets, by the way settings flag 36 puts
+    // The text the declined caller gets, by the way SmsInterfaceFirst puts
     // first; nothing goes to a caller whose number is not known.
     void ReplyWithSms(const std::vector<std::u16string>& templates);
     void DrawCallerTexts(Surface& surface, int x, int y, int bandHeight);

@@ -184,7 +184,7 @@ void IncomingCallView::OnSlideAnswer()
 
 void IncomingCallView::OnSlideReject()
 {
-    if (AppSettings::Instance().GetFlag(kFlagIncomingMoreRow))
+    if (AppSettings::Instance().GetFlag(SettingsFlag::IncomingMoreRow))
         Unlock();
     else
         Reject();
@@ -204,7 +204,8 @@ void IncomingCallView::Unlock()
 
 void IncomingCallView::ProcessKeys()
 {
-    if (!Keys::AnyKeyActive() || (sliderActive_ && AppSettings::Instance().GetFlag(kFlagIncomingKeyLock)))
+    if (!Keys::AnyKeyActive() ||
+        (sliderActive_ && AppSettings::Instance().GetFlag(SettingsFlag::IncomingKeyLock)))
         return;
     auto press = [this](int id, Button::PressEvent event) {
         IncomingCallButton& target = button(id);

@@ -48,7 +48,8 @@ std::optional<CommandState> StateOf(const MainPagesWindow& pages, int32_t comman
         return CommandState{.ticked = favourites.IsGridView()};
     case Cmd::LayoutOption: {
         const bool grid = favourites.IsGridView();
-        return CommandState{.enabled = grid, .ticked = grid && settings.GetFlag(kFlagFavouritesLayout)};
+        return CommandState{.enabled = grid,
+                            .ticked = grid && settings.GetFlag(SettingsFlag::FavouritesCaptions)};
     }
     case Cmd::OpenFavourite:
     case Cmd::RemoveFavourite:
@@ -62,7 +63,7 @@ std::optional<CommandState> StateOf(const MainPagesWindow& pages, int32_t comman
     case Cmd::MoveFavouriteForward:
         return CommandState{.enabled = favourites.CanMoveForward()};
     case Cmd::MissedOnly:
-        return CommandState{.ticked = settings.GetFlag(kFlagMissedOnly)};
+        return CommandState{.ticked = settings.GetFlag(SettingsFlag::CallLogMissedOnly)};
     case Cmd::AddNumberToContact:
         return CommandState{.enabled = callLog.CanSaveNumber()};
     case Cmd::DeleteRowCalls:
@@ -70,9 +71,9 @@ std::optional<CommandState> StateOf(const MainPagesWindow& pages, int32_t comman
     case Cmd::DeleteAllCalls:
         return CommandState{.enabled = !callLog.rows().empty()};
     case Cmd::GroupCalls:
-        return CommandState{.ticked = settings.GetFlag(kFlagGroupCalls)};
+        return CommandState{.ticked = settings.GetFlag(SettingsFlag::CallLogGroupCalls)};
     case Cmd::SplitByDay:
-        return CommandState{.ticked = settings.GetFlag(kFlagSplitByDay)};
+        return CommandState{.ticked = settings.GetFlag(SettingsFlag::CallLogSplitByDay)};
     case Cmd::CallLogSms:
         return CommandState{.enabled = callLog.HasSelectedNumber()};
     case Cmd::AddToFavourites: {
@@ -94,7 +95,7 @@ std::optional<CommandState> StateOf(const MainPagesWindow& pages, int32_t comman
     case Cmd::PasteNumber:
         return CommandState{.enabled = dialPad.CanPaste()};
     case Cmd::PhoneApplication:
-        return CommandState{.enabled = !settings.GetFlag(kFlagNoTalkKeyWait)};
+        return CommandState{.enabled = !settings.GetFlag(SettingsFlag::NoTalkKeyWait)};
     case Cmd::SpeedDial:
         return CommandState{.ticked = dialPad.speedDialMode()};
     default:

@@ -188,7 +188,7 @@ void MainPagesWindow::SelectTab(int tab)
 
 void MainPagesWindow::UpdateChildVisibility()
 {
-    const bool indexEnabled = AppSettings::Instance().GetFlag(kFlagContactsIndex);
+    const bool indexEnabled = AppSettings::Instance().GetFlag(SettingsFlag::IndexBar);
     // The index bar takes the place of the list's own scroll bar.
     contacts_->SetScrollBarEnabled(!indexEnabled);
     contacts_->scrollBar().SetVisible(!indexEnabled);
@@ -216,7 +216,7 @@ void MainPagesWindow::Layout()
         callLog_->SetRect({0, top + (callLog_->headerShown() ? header : 0), w, bottom});
 
         const bool showIndex =
-            AppSettings::Instance().GetFlag(kFlagContactsIndex) && contacts_->letterFilter() == 0;
+            AppSettings::Instance().GetFlag(SettingsFlag::IndexBar) && contacts_->letterFilter() == 0;
         int y = top + (contacts_->headerShown() ? header : 0);
         if (contacts_->searchMode()) {
             const int search = ImageHeight(SkinImageId::SearchField);

@@ -1,15 +1,9 @@
 #include "screens/phone/pages/MissedCallsMenuItem.h"
 
+#include "companion/TodayItemMessages.h"
 #include "phone/PhoneControl.h"
 #include "phone/ShellIntegration.h"
 #include "screens/common/MenuBadge.h"
-
-namespace {
-
-// Tells the Today item that the missed calls were seen.
-constexpr UINT kTodayCallsSeen = 1125;
-
-} // namespace
 
 void MissedCallsMenuItem::DrawOverlay(Surface& surface, const Cell& cell)
 {

@@ -7,6 +7,7 @@
 #include "app/Resources.h"
 #include "app/SystemUtils.h"
 #include "app/TickCounter.h"
+#include "companion/TodayItemMessages.h"
 #include "data/CallLogListener.h"
 #include "data/CategoryDatabase.h"
 #include "data/CategoryListener.h"
@@ -50,9 +51,6 @@
 
 namespace {
 
-// The settings flags only the phone window reads.
-constexpr size_t kFlagSimPrompt = 7;
-
 // On these models the platform reacts to the talk key itself; a dial right
 // after its release waits until that is over.
 constexpr std::array<std::u16string_view, 8> kTalkKeyModels = {
@@ -61,7 +59,6 @@ constexpr std::array<std::u16string_view, 8> kTalkKeyModels = {
 constexpr uint32_t kTalkKeyQuietMs = 1000;
 constexpr DWORD kTalkKeyWaitMs = 1100;
 constexpr DWORD kSimPhoneBook = SIM_PBSTORAGE_SIM;
-constexpr UINT kTodayReloadMessage = 1124;
 // An OK dialog of its own kind, so that owners can tell it from theirs.
 constexpr int kReplyDialogKind = 2;
 
@@ -244,7 +241,7 @@ void PhoneWindow::OnMessageOk(SkinElement* popup)
 
 void PhoneWindow::OnContactsLoaded()
 {
-    NotifyTodayItem(kTodayReloadMessage);
+    NotifyTodayItem(kTodayContactsChanged);
     if (CategoryDatabase::NoFile())
         GiveDefaultPictures();
     ContactsDatabase::SaveCache();
@@ -252,7 +249,7 @@ void PhoneWindow::OnContactsLoaded()
     CategoryListener::NotifyReloaded();
     CompanyListener::NotifyReloaded();
     CallLogListener::NotifyReloaded();
-    g_promptState = AppSettings::Instance().GetFlag(kFlagSimPrompt) ? kPromptReadSim : 0;
+    g_promptState = AppSettings::Instance().GetFlag(SettingsFlag::SimContacts) ? kPromptReadSim : 0;
 }
 
 void PhoneWindow::ShowPage(int page)
@@ -274,7 +271,7 @@ bool PhoneWindow::Dial(const std::u16string& number, SkinElement* owner)
     try {
         const AppSettings& settings = AppSettings::Instance();
         if (NeedsTalkKeyWait() && GetTickTotal() - g_talkReleaseTick < kTalkKeyQuietMs &&
-            !settings.GetFlag(kFlagNoTalkKeyWait))
+            !settings.GetFlag(SettingsFlag::NoTalkKeyWait))
             Sleep(kTalkKeyWaitMs);
         std::u16string dialable = number;
         if (PhoneNumber::Strip(dialable).empty())
@@ -388,9 +385,9 @@ void PhoneWindow::SyncOptions()
     AppSettings& settings = AppSettings::Instance();
     bool changed = SetPhoneSleepSettings(settings.GetScreenOff() != 0);
     if ((g_promptState == 0 || g_promptState == kPromptReadSim) && !ContactsDatabase::IsSimPresent() &&
-        settings.GetFlag(kFlagSimPrompt))
+        settings.GetFlag(SettingsFlag::SimContacts))
         g_promptState = kPromptReadSim;
-    if (settings.GetFlag(kFlagOwnIncomingCallScreen)) {
+    if (settings.GetFlag(SettingsFlag::OwnIncomingCallScreen)) {
         HookSoftKeyBar(true);
     } else if (PhoneManager::SoftKeyBar() != 0) {
         HookSoftKeyBar(false);
@@ -404,10 +401,10 @@ void PhoneWindow::SyncOptions()
         changed = true;
     }
     // Marks the settings changed when it differs.
-    settings.SetFlag(kFlagNoTalkKeyWait, !skinSecurity);
+    settings.SetFlag(SettingsFlag::NoTalkKeyWait, !skinSecurity);
     if (ScreenHost* host = *ScreenHost::Instance()) {
         UINT_PTR& newsTimer = host->newsTimer();
-        if (!settings.GetFlag(kFlagNews))
+        if (!settings.GetFlag(SettingsFlag::News))
             host->DestroyTimer(newsTimer);
         else if (newsTimer == 0)
             newsTimer = host->CreateTimer(kNewsPeriodMs, 0);

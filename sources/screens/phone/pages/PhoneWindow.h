@@ -53,7 +53,7 @@ public:
     static uint32_t LastDialTick();
 
     // The start-up prompts, run by the frame on every pass: the contacts load
-    // under a progress dialog, then, with settings flag 7 and after a delay,
+    // under a progress dialog, then, with SimContacts on and after a delay,
     // the offer to read the SIM. A menu mark that the news asked for is set
     // here, on the user-interface thread.
     void ProcessPrompts();

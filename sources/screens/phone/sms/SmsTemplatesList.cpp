@@ -25,7 +25,7 @@ constexpr uint32_t kRowFlags = TextFlag::WordWrap | TextFlag::Ellipsis;
 constexpr int kIconInset = 1;
 
 // The time of the last tap on a selected row, which a second tap within
-// kDoubleTapMs completes while settings flag 8 asks for two.
+// kDoubleTapMs completes while DoubleTapActs asks for two.
 uint32_t g_lastTapTick = 0;
 // The row of the pending tap has started its action.
 bool g_actionStarted = false;
@@ -126,7 +126,7 @@ void SmsTemplatesList::OnItemTap(int index, int x, int yInItem)
         if (commands.SetOpenItem(MenuBar::Opening::Close, nullptr, commands.items()))
             commands.UpdateLayout(MenuBar::Layout::Keep);
         const uint32_t now = GetTickTotal();
-        if (AppSettings::Instance().GetFlag(kFlagDoubleTapText)) {
+        if (AppSettings::Instance().GetFlag(SettingsFlag::DoubleTapActs)) {
             // The first tap only arms; the second within the time runs.
             const bool second = g_lastTapTick != 0 && now - g_lastTapTick <= kDoubleTapMs;
             tapTime_ = second ? now : 0;

@@ -1,7 +1,7 @@
 // The rows of the SMS templates window: group headers, the commands of the
-// general mode and the templates. A tap on the selected row (with settings
-// flag 8, the second of two within 400 ms), the action key or the talk key
-// runs the row on the next pass, which draws it pressed for a while.
+// general mode and the templates. A tap on the selected row (with
+// DoubleTapActs, the second of two within 400 ms), the action key or the talk
+// key runs the row on the next pass, which draws it pressed for a while.
 #pragma once
 
 #include "ui/ListControl.h"

@@ -68,7 +68,7 @@ void SmsTemplatesWindow::SendText(const std::u16string& name, const std::u16stri
 {
     std::vector<TextPair> recipients{{name, number}};
     // What neither path can send is dropped: the sending module has logged it.
-    if (AppSettings::Instance().GetFlag(kFlagSmsInterfaceFirst)) {
+    if (AppSettings::Instance().GetFlag(SettingsFlag::SmsInterfaceFirst)) {
         if (!MessageWriter::SendSms(number, text))
             MessageWriter::Send(MessageKind::Sms, recipients, text);
     } else if (!MessageWriter::Send(MessageKind::Sms, recipients, text)) {

@@ -38,7 +38,7 @@ public:
     // The action of the selected row; nothing without one or on a header.
     void RunSelected();
     // Sends a text to the recipient at once: through the SMS interface or
-    // the message stores, the one settings flag 36 puts first, the other when
+    // the message stores, the one SmsInterfaceFirst puts first, the other when
     // it fails.
     static void SendText(const std::u16string& name, const std::u16string& number, std::u16string_view text);
 

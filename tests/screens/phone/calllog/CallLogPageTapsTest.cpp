@@ -1,6 +1,7 @@
 #include "screens/phone/calllog/CallHistory.h"
 #include "screens/phone/pages/MainPagesTest.h"
 
+#include "app/SettingsFlags.h"
 #include "data/CallLogListener.h"
 #include "screens/contacts/ContactDetailsWindow.h"
 #include "screens/phone/calllog/CallLogPage.h"
@@ -24,10 +25,10 @@ protected:
         ContactsDatabase::Reset();
         ContactsDatabase::SetReady(true);
         AppSettings& settings = AppSettings::Instance();
-        settings.SetFlag(kFlagGroupCalls, true);
-        settings.SetFlag(kFlagSplitByDay, false);
-        settings.SetFlag(kFlagMissedOnly, false);
-        settings.SetFlag(kFlagDoubleTapText, false);
+        settings.SetFlag(SettingsFlag::CallLogGroupCalls, true);
+        settings.SetFlag(SettingsFlag::CallLogSplitByDay, false);
+        settings.SetFlag(SettingsFlag::CallLogMissedOnly, false);
+        settings.SetFlag(SettingsFlag::DoubleTapActs, false);
         LoadHistory(*device().sharedPim(), {
                                                {CallKind::Missed, u"0301234567", callhistory::At(0, 11)},
                                                {CallKind::Outgoing, u"040-9876", callhistory::At(0, 10)},
@@ -79,7 +80,7 @@ TEST_F(CallLogPageTapsTest, ATapSelectsAndATapOnTheSelectedRowDialsOrOpensItsCal
 
 TEST_F(CallLogPageTapsTest, WithTheDoubleTapSettingOnlyASecondTextTapWithin400MsDials)
 {
-    AppSettings::Instance().SetFlag(kFlagDoubleTapText, true);
+    AppSettings::Instance().SetFlag(SettingsFlag::DoubleTapActs, true);
     Tap(RowPoint(1, false));
     Tap(RowPoint(1, false));
     EXPECT_EQ(PhoneWindow::LastDialTick(), 0u);

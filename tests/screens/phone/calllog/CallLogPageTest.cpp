@@ -91,7 +91,7 @@ protected:
             content.images[SkinImageId::GroupHeader] = RowBands(8, kHeaderHeight);
         });
 
-        settings_.SetFlag(kFlagShowPictures, false);
+        settings_.SetFlag(SettingsFlag::ShowPictures, false);
         page_ = root_->AddChild(std::make_unique<CallLogPage>(settings_));
         page_->SetRect({0, 0, kWidth, kPageHeight});
         page_->Notify(NotifyCode::StyleLoaded);
@@ -126,9 +126,9 @@ protected:
 
     void SetFlags(bool group, bool split, bool missedOnly)
     {
-        settings_.SetFlag(kFlagGroupCalls, group);
-        settings_.SetFlag(kFlagSplitByDay, split);
-        settings_.SetFlag(kFlagMissedOnly, missedOnly);
+        settings_.SetFlag(SettingsFlag::CallLogGroupCalls, group);
+        settings_.SetFlag(SettingsFlag::CallLogSplitByDay, split);
+        settings_.SetFlag(SettingsFlag::CallLogMissedOnly, missedOnly);
     }
 
     // A label for a listed call.
@@ -308,7 +308,7 @@ TEST_F(CallLogPageTest, DayHeadersNameTheDayAndGiveItsDate)
     EXPECT_EQ(page_->DayHeaderTexts(4),
               std::make_pair(std::u16string(u"Yesterday"),
                              FormatLocalDate(yesterday, DateStyle::Short, TimeBase::Utc)));
-    settings_.SetFlag(kFlagLongDayHeaderDate, true);
+    settings_.SetFlag(SettingsFlag::LongDateHeaders, true);
     EXPECT_EQ(page_->DayHeaderTexts(4).second, FormatLocalDate(yesterday, DateStyle::Long, TimeBase::Utc));
     EXPECT_EQ(page_->DayHeaderTexts(1), std::make_pair(std::u16string(), std::u16string())) << "a row";
 }
@@ -357,7 +357,7 @@ TEST_F(CallLogPageTest, ANewCallJoinsItsContactsRowAndWithDaySplitNoRowOfAnother
     EXPECT_EQ(page_->rows().front()->contact, ContactsDatabase::FindByNumber(u"0301234567"));
     EXPECT_EQ(&page_->rows().front()->newest(), later);
 
-    settings_.SetFlag(kFlagSplitByDay, false);
+    settings_.SetFlag(SettingsFlag::CallLogSplitByDay, false);
     page_->Reload();
     EXPECT_THAT(Rows(), ElementsAre("??G", "?F", "H"));
 }
@@ -600,19 +600,19 @@ TEST_F(CallLogPageTest, EachToggleFlipsItsFlagAndReloads)
     } cases[] = {
         {.name = "grouping",
          .toggle = [](CallLogPage& page) { page.ToggleGrouping(); },
-         .flag = kFlagGroupCalls,
+         .flag = SettingsFlag::CallLogGroupCalls,
          .rows = {"ABCG", "DF", "EH"}},
         {.name = "day split",
          .toggle = [](CallLogPage& page) { page.ToggleDaySplit(); },
-         .flag = kFlagSplitByDay,
+         .flag = SettingsFlag::CallLogSplitByDay,
          .rows = {"ABC", "D", "E", "F", "G", "H"}},
         {.name = "missed only",
          .toggle = [](CallLogPage& page) { page.ToggleMissedOnly(); },
-         .flag = kFlagMissedOnly,
+         .flag = SettingsFlag::CallLogMissedOnly,
          .rows = {"AB", "E", "F", "H"}},
         {.name = "missed only again",
          .toggle = [](CallLogPage& page) { page.ToggleMissedOnly(); },
-         .flag = kFlagMissedOnly,
+         .flag = SettingsFlag::CallLogMissedOnly,
          .rows = {"ABC", "D", "E", "F", "G", "H"}},
     };
     for (const auto& c : cases) {
@@ -635,7 +635,7 @@ TEST_F(CallLogPageTest, TheHeaderTapAndTheActionKeyTurnMissedOnlyOffAndReload)
 
     page_->MoveSelection(ListControl::SelectionMove::Action);
     EXPECT_FALSE(page_->IsMissedOnly()) << "the action key never turns it on";
-    settings_.SetFlag(kFlagMissedOnly, true);
+    settings_.SetFlag(SettingsFlag::CallLogMissedOnly, true);
     page_->Reload();
     page_->MoveSelection(ListControl::SelectionMove::Action);
     EXPECT_FALSE(page_->IsMissedOnly());
@@ -652,7 +652,7 @@ TEST_F(CallLogPageTest, BothDeletionsGoThroughTheHistoryAndTheRowsFollow)
     EXPECT_THAT(Rows(), ElementsAre("DF", "EH"));
     EXPECT_EQ(CallLogDatabase::Calls().size(), 4u);
 
-    settings_.SetFlag(kFlagMissedOnly, true);
+    settings_.SetFlag(SettingsFlag::CallLogMissedOnly, true);
     page_->Reload();
     page_->DeleteAllShown();
     EXPECT_THAT(Rows(), IsEmpty());

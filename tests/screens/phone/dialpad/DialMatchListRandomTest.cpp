@@ -2,6 +2,7 @@
 
 #include "ContactGenerator.h"
 #include "DialMatchReference.h"
+#include "app/SettingsFlags.h"
 
 #include "platform/locale/locale.h"
 
@@ -85,7 +86,7 @@ TEST_F(DialMatchListRandomTest, EveryStepListsWhatThePlainWalkFinds)
         default: {
             what = "the settings changed";
             AppSettings& settings = AppSettings::Instance();
-            settings.SetFlag(DialMatchList::kFlagSimContacts, random() % 2 == 0);
+            settings.SetFlag(SettingsFlag::SimContacts, random() % 2 == 0);
             if (random() % 2)
                 SetFields({1, 2, 4, 8, 16, 32});
             else
@@ -102,7 +103,7 @@ TEST_F(DialMatchListRandomTest, EveryStepListsWhatThePlainWalkFinds)
                                                  List().contactsByName().end());
         const Reference::DialList expected =
             Reference::LayOutDialList(byName, dialPad().number(), AppSettings::Instance().GetT9SearchFields(),
-                                      AppSettings::Instance().GetFlag(DialMatchList::kFlagSimContacts));
+                                      AppSettings::Instance().GetFlag(SettingsFlag::SimContacts));
         std::vector<std::pair<int, ContactRecord*>> items;
         for (int i = 0; i < List().itemCount(); ++i)
             items.emplace_back(List().SectionOf(i), List().ContactOf(i));

@@ -1,5 +1,6 @@
 #include "screens/phone/dialpad/DialMatchTest.h"
 
+#include "app/SettingsFlags.h"
 #include "data/ContactsListener.h"
 #include "platform/device/TelephonyService.h"
 #include "screens/contacts/ContactDetailsWindow.h"
@@ -113,7 +114,7 @@ TEST_F(DialMatchListTest, TheHintTakesTheMatchedWordsAndTheTypedDigitsWithinItsL
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AppSettings::Instance().SetFlag(DialMatchList::kFlagSimContacts, c.simShown);
+        AppSettings::Instance().SetFlag(SettingsFlag::SimContacts, c.simShown);
         LoadOnly(c.people);
         dialPad().SetNumber(c.typed);
         EXPECT_THAT(Items(), ElementsAreArray(c.items));
@@ -274,7 +275,7 @@ TEST_F(DialMatchTapsTest, ATapSelectsAndATapOnTheSelectedRowDialsOrOpensTheDetai
 
 TEST_F(DialMatchTapsTest, WithTheDoubleTapSettingOnlyASecondDialTapWithin400MsDials)
 {
-    AppSettings::Instance().SetFlag(kFlagDoubleTapText, true);
+    AppSettings::Instance().SetFlag(SettingsFlag::DoubleTapActs, true);
     Tap(RowPoint(1, false));
     EXPECT_TRUE(Dialled().empty());
     Pass(PictureListScreen::kDoubleTapMs);

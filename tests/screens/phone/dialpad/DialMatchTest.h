@@ -7,6 +7,7 @@
 
 #include "screens/phone/dialpad/DialPadTest.h"
 
+#include "app/SettingsFlags.h"
 #include "data/ContactRecord.h"
 #include "data/ContactsDatabase.h"
 #include "data/ContactsListener.h"
@@ -60,11 +61,11 @@ protected:
         OpenScreen(240, 320, kHeaderHeight, sizes);
         ContactsDatabase::Reset();
         AppSettings& settings = AppSettings::Instance();
-        settings.SetFlag(kFlagShowPictures, false);
-        settings.SetFlag(DialMatchList::kFlagNumberLine, true);
-        settings.SetFlag(DialMatchList::kFlagCompanyLine, true);
-        settings.SetFlag(DialMatchList::kFlagSimContacts, true);
-        settings.SetFlag(kFlagDoubleTapText, false);
+        settings.SetFlag(SettingsFlag::ShowPictures, false);
+        settings.SetFlag(SettingsFlag::ShowContactNumber, true);
+        settings.SetFlag(SettingsFlag::ShowCompany, true);
+        settings.SetFlag(SettingsFlag::SimContacts, true);
+        settings.SetFlag(SettingsFlag::DoubleTapActs, false);
         pages_->ShowPage(MainPagesWindow::DialPad);
         Pass();
     }

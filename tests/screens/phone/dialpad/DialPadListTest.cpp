@@ -1,6 +1,7 @@
 #include "screens/phone/calllog/CallHistory.h"
 #include "screens/phone/dialpad/DialMatchTest.h"
 
+#include "app/SettingsFlags.h"
 #include "data/CallLogListener.h"
 #include "phone/KeyNavigation.h"
 #include "platform/device/TelephonyService.h"
@@ -28,9 +29,9 @@ protected:
         DialMatchTest::SetUp();
         SetClock();
         AppSettings& settings = AppSettings::Instance();
-        settings.SetFlag(kFlagGroupCalls, true);
-        settings.SetFlag(kFlagSplitByDay, false);
-        settings.SetFlag(kFlagMissedOnly, false);
+        settings.SetFlag(SettingsFlag::CallLogGroupCalls, true);
+        settings.SetFlag(SettingsFlag::CallLogSplitByDay, false);
+        settings.SetFlag(SettingsFlag::CallLogMissedOnly, false);
         LoadOnly(kPeople);
         LoadHistory(*device().sharedPim(), {
                                                {CallKind::Missed, u"0301234567", callhistory::At(0, 11)},

@@ -364,8 +364,8 @@ TEST_F(DialPadFieldTest, TheShownCallOrContactSpreadsOneTwoOrThreeLinesOverTheFi
     const uint16_t colour = TestSkinColorSet(ColorSetId::DialFieldText)[0].To565();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        settings.SetFlag(DialPadScreen::kFlagNumberLine, c.numberLine);
-        settings.SetFlag(DialPadScreen::kFlagCompanyLine, c.companyLine);
+        settings.SetFlag(SettingsFlag::ShowContactNumber, c.numberLine);
+        settings.SetFlag(SettingsFlag::ShowCompany, c.companyLine);
         berta->SetPhone(0, c.contact ? u"+4940123456" : u"+4940999999");
         ContactsDatabase::RebuildSearchKeys();
         dialPad().OnCallAdded(*call);

@@ -1,5 +1,6 @@
 #include "screens/phone/incall/InCallTest.h"
 
+#include "app/SettingsFlags.h"
 #include "screens/phone/incall/CallButtonLooks.h"
 #include "screens/phone/incall/CallMenuBar.h"
 #include "screens/phone/incall/InCallButton.h"
@@ -229,7 +230,7 @@ TEST_F(CallInfoViewControlsTest, TheCallsEnableAndLabelTheButtons)
 
 TEST_F(CallInfoViewControlsTest, LockedButtonsAreDimmedByTheBackgroundColourAndSuspended)
 {
-    AppSettings::Instance().SetFlag(kFlagTouchLock, true);
+    AppSettings::Instance().SetFlag(SettingsFlag::CallTouchLock, true);
     AddRecord(10, Connected, u"777", 3);
     page_->Rebuild(CallList::Instance());
     const RECT mute = button(CV::kMuteButton).rect();

@@ -2,6 +2,7 @@
 
 #include "app/AppFolders.h"
 #include "app/FileHelpers.h"
+#include "app/SettingsFlags.h"
 #include "image/Image.h"
 #include "support/TextRecorder.h"
 
@@ -18,7 +19,7 @@ protected:
     {
         InCallTest::SetUp();
         SetAppFolder(kTempFolder, u"\\temp");
-        for (size_t flag : {kFlagShowNumberKind, kFlagShowCompany})
+        for (size_t flag : {SettingsFlag::ShowContactNumber, SettingsFlag::ShowCompany})
             AppSettings::Instance().SetFlag(flag, false);
     }
 
@@ -195,7 +196,7 @@ TEST_F(CallInfoViewTest, OneCallShowsItsNameNumberCompanyAndStateAsTheSettingsSa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AppSettings::Instance().SetFlag(kFlagShowCompany, c.company);
+        AppSettings::Instance().SetFlag(SettingsFlag::ShowCompany, c.company);
         EXPECT_EQ(PaintedTexts(), c.texts);
     }
 }
@@ -215,7 +216,7 @@ TEST_F(CallInfoViewTest, ThePhoneKindIconFollowsItsSetting)
         return false;
     };
     EXPECT_FALSE(iconShown());
-    AppSettings::Instance().SetFlag(kFlagShowNumberKind, true);
+    AppSettings::Instance().SetFlag(SettingsFlag::ShowContactNumber, true);
     EXPECT_TRUE(iconShown());
 }
 

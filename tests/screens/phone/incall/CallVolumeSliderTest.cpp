@@ -1,5 +1,6 @@
 #include "screens/phone/incall/InCallTest.h"
 
+#include "app/SettingsFlags.h"
 #include "phone/VolumeControl.h"
 #include "screens/phone/incall/CallVolumeSlider.h"
 
@@ -234,7 +235,7 @@ TEST_F(CallVolumeSliderTest, TouchesOutsideItsRowOrOnALockedSliderLeaveTheLevel)
 
 TEST_F(CallVolumeSliderTest, ATouchRestartsTheViewsAutoLockCountdown)
 {
-    AppSettings::Instance().SetFlag(kFlagTouchLock, true);
+    AppSettings::Instance().SetFlag(SettingsFlag::CallTouchLock, true);
     page_->view().SetLock(false, false);
     ASSERT_EQ(page_->view().autoLockStart(), 0u);
     Press(kEndWidth + kStepWidth);

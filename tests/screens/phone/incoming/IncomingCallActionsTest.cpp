@@ -1,5 +1,6 @@
 #include "screens/phone/incoming/IncomingCallActionsTest.h"
 
+#include "app/SettingsFlags.h"
 #include "platform/mapi/mapi.h"
 #include "screens/phone/incall/CallInfoView.h"
 #include "screens/phone/incall/CallListPage.h"
@@ -188,7 +189,7 @@ TEST_F(IncomingCallActionsTest, RejectWithSmsRepliesToAKnownNumberOnly)
         SCOPED_TRACE(c.name);
         PhoneAppWindow phoneApp;
         AppSettings::Instance().SetSmsTemplates(c.templates);
-        AppSettings::Instance().SetFlag(kFlagSmsInterfaceFirst, c.interfaceFirst);
+        AppSettings::Instance().SetFlag(SettingsFlag::SmsInterfaceFirst, c.interfaceFirst);
         ASSERT_EQ(device().messaging().SetFault(platform::MessagingStep::Submit,
                                                 c.storesFail ? kFailed : ERROR_SUCCESS),
                   ERROR_SUCCESS);

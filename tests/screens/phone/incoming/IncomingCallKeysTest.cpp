@@ -1,5 +1,6 @@
 #include "screens/phone/incoming/IncomingCallActionsTest.h"
 
+#include "app/SettingsFlags.h"
 #include "app/TaskBar.h"
 
 #include <optional>
@@ -44,8 +45,8 @@ protected:
     {
         IncomingCallActionsTest::SetUp();
         AppSettings& settings = AppSettings::Instance();
-        settings.SetFlag(kFlagIncomingAnswerRow, true);
-        settings.SetFlag(kFlagIncomingMoreRow, true);
+        settings.SetFlag(SettingsFlag::IncomingAnswerRow, true);
+        settings.SetFlag(SettingsFlag::IncomingMoreRow, true);
         taskBar_.emplace();
     }
 
@@ -58,8 +59,8 @@ protected:
     // The slider of pieces locks the buttons; the reject end unlocks them.
     void LockUnderTheSlider(bool keys)
     {
-        AppSettings::Instance().SetFlag(kFlagIncomingSlider, true);
-        AppSettings::Instance().SetFlag(kFlagIncomingKeyLock, keys);
+        AppSettings::Instance().SetFlag(SettingsFlag::IncomingSlider, true);
+        AppSettings::Instance().SetFlag(SettingsFlag::IncomingKeyLock, keys);
     }
 
     void Tap(int id)
@@ -220,7 +221,7 @@ TEST_F(IncomingCallKeysTest, TheRejectEndUnlocksWithTheSecondRowAndRejectsWithou
     LockUnderTheSlider(false);
     for (const bool secondRow : {true, false}) {
         SCOPED_TRACE(secondRow ? "with the second row" : "without it");
-        AppSettings::Instance().SetFlag(kFlagIncomingMoreRow, secondRow);
+        AppSettings::Instance().SetFlag(SettingsFlag::IncomingMoreRow, secondRow);
         PhoneAppWindow phoneApp;
         IncomingCallView& view = Show();
         ASSERT_TRUE(view.sliderActive());
@@ -237,7 +238,7 @@ TEST_F(IncomingCallKeysTest, TheRisingKnobPushesTheButtonsUpIntoView)
 {
     // A knob as high as the room the slider leaves for it.
     LoadIncomingSkin({}, {{SkinImageId::IncomingSliderTallKnob, {40, kKnobHeight}}});
-    AppSettings::Instance().SetFlag(kFlagIncomingSlider, true);
+    AppSettings::Instance().SetFlag(SettingsFlag::IncomingSlider, true);
     AppSettings::Instance().SetUnlock(1);
     auto* view = Place(MakeView());
     view->Init();

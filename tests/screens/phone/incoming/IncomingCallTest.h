@@ -11,6 +11,7 @@
 #include "app/AppSettings.h"
 #include "app/Resources.h"
 #include "app/ScreenMetrics.h"
+#include "app/SettingsFlags.h"
 #include "app/TickCounter.h"
 #include "data/CategoryDatabase.h"
 #include "data/CategoryRecord.h"
@@ -110,7 +111,8 @@ protected:
             CategoryDatabase::BuiltInRecord(which).sound.clear();
             CategoryDatabase::BuiltInRecord(which).picture.clear();
         }
-        for (size_t flag : {kFlagIncomingSlider, kFlagIncomingAnswerRow, kFlagIncomingMoreRow})
+        for (size_t flag :
+             {SettingsFlag::IncomingSlider, SettingsFlag::IncomingAnswerRow, SettingsFlag::IncomingMoreRow})
             AppSettings::Instance().SetFlag(flag, false);
         AppSettings::Instance().SetUnlock(2);
         AppSettings::Instance().SetAvatarScaling(0);

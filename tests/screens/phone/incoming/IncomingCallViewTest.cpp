@@ -1,5 +1,6 @@
 #include "screens/phone/incoming/IncomingCallTest.h"
 
+#include "app/SettingsFlags.h"
 #include "image/Image.h"
 
 namespace {
@@ -77,9 +78,9 @@ TEST_F(IncomingCallViewTest, TheButtonRowsAndTheSliderFollowTheSettings)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AppSettings& settings = AppSettings::Instance();
-        settings.SetFlag(kFlagIncomingSlider, c.slider);
-        settings.SetFlag(kFlagIncomingAnswerRow, c.answerRow);
-        settings.SetFlag(kFlagIncomingMoreRow, c.moreRow);
+        settings.SetFlag(SettingsFlag::IncomingSlider, c.slider);
+        settings.SetFlag(SettingsFlag::IncomingAnswerRow, c.answerRow);
+        settings.SetFlag(SettingsFlag::IncomingMoreRow, c.moreRow);
         settings.SetUnlock(c.unlock);
         auto view = MakeView();
         view->Init();
@@ -98,8 +99,8 @@ TEST_F(IncomingCallViewTest, TheButtonRowsAndTheSliderFollowTheSettings)
 
 TEST_F(IncomingCallViewTest, TheRowsAreCentredAtTheBottomWithTheSecondAboveTheFirst)
 {
-    AppSettings::Instance().SetFlag(kFlagIncomingAnswerRow, true);
-    AppSettings::Instance().SetFlag(kFlagIncomingMoreRow, true);
+    AppSettings::Instance().SetFlag(SettingsFlag::IncomingAnswerRow, true);
+    AppSettings::Instance().SetFlag(SettingsFlag::IncomingMoreRow, true);
     auto view = MakeView();
     view->Init();
     const int left = (kWidth - 2 * kAnswerWidth) / 2;
@@ -122,8 +123,8 @@ TEST_F(IncomingCallViewTest, TheRowsAreCentredAtTheBottomWithTheSecondAboveTheFi
 TEST_F(IncomingCallViewTest, ASlidingDesignWithoutItsTallKnobTakesTheCommonOne)
 {
     LoadIncomingSkin({uint32_t(SkinImageId::IncomingSliderTallKnob)});
-    AppSettings::Instance().SetFlag(kFlagIncomingSlider, true);
-    AppSettings::Instance().SetFlag(kFlagIncomingAnswerRow, true);
+    AppSettings::Instance().SetFlag(SettingsFlag::IncomingSlider, true);
+    AppSettings::Instance().SetFlag(SettingsFlag::IncomingAnswerRow, true);
     AppSettings::Instance().SetUnlock(1);
     auto view = MakeView();
     view->Init();

@@ -1,5 +1,6 @@
 #include "screens/phone/pages/MainMenuTest.h"
 
+#include "companion/TodayItemMessages.h"
 #include "screens/contacts/FavouritesPage.h"
 
 namespace mainpages {
@@ -43,7 +44,7 @@ TEST_F(MainMenuBadgesTest, OnceTheCallLogIsCurrentItsCallsCountAsSeenAndTheBadge
     pages_->ShowPage(MainPagesWindow::CallLog);
     Pass();
     EXPECT_EQ(MissedCalls(), 0u);
-    EXPECT_EQ(Taken(standIns_.today), std::vector<UINT>{1125});
+    EXPECT_EQ(Taken(standIns_.today), std::vector<UINT>{kTodayCallsSeen});
     EXPECT_NE(CornerPixel(tab, true), TestSkinPixel565(453));
     EXPECT_NE(CornerPixel(tab, true), TestSkinPixel565(456));
 
@@ -55,7 +56,7 @@ TEST_F(MainMenuBadgesTest, OnceTheCallLogIsCurrentItsCallsCountAsSeenAndTheBadge
     menu().UpdateCommandUI();
     Pass();
     EXPECT_EQ(MissedCalls(), 0u);
-    EXPECT_EQ(Taken(standIns_.today), std::vector<UINT>{1125});
+    EXPECT_EQ(Taken(standIns_.today), std::vector<UINT>{kTodayCallsSeen});
 }
 
 TEST_F(MainMenuBadgesTest, NewsThatArriveMarkTheDialPadTabAndTheSettingsCommand)

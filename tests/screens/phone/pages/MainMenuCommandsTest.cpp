@@ -1,5 +1,6 @@
 #include "screens/phone/pages/MainMenuTest.h"
 
+#include "app/SettingsFlags.h"
 #include "support/MovingClock.h"
 
 #include "phone/PhoneManager.h"
@@ -165,7 +166,7 @@ TEST_F(MainMenuCommandsTest, EachCommandRunsItsPagesOperation)
             .check =
                 [&settings, flag, this] {
                     EXPECT_TRUE(settings.GetFlag(flag));
-                    if (flag == kFlagMissedOnly) {
+                    if (flag == SettingsFlag::CallLogMissedOnly) {
                         EXPECT_EQ(callLog().rows().size(), 1u) << "the page reloads";
                     }
                 },
@@ -210,9 +211,9 @@ TEST_F(MainMenuCommandsTest, EachCommandRunsItsPagesOperation)
              EXPECT_EQ(host_.hidden, 1);
          },
          true},
-        flagToggle(13, kFlagMissedOnly),
-        flagToggle(17, kFlagGroupCalls),
-        flagToggle(18, kFlagSplitByDay),
+        flagToggle(13, SettingsFlag::CallLogMissedOnly),
+        flagToggle(17, SettingsFlag::CallLogGroupCalls),
+        flagToggle(18, SettingsFlag::CallLogSplitByDay),
         {"number to a contact", 14, MainPagesWindow::CallLog, [this] { SelectCall(0); },
          [this] {
              const auto* picker = dynamic_cast<ContactPickerDialog*>(pages_->popup());

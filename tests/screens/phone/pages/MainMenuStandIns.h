@@ -43,7 +43,8 @@ inline DWORD MissedCalls()
 inline void ResetOptions()
 {
     for (const size_t flag :
-         {kFlagFavouritesLayout, kFlagGroupCalls, kFlagSplitByDay, kFlagMissedOnly, kFlagNoTalkKeyWait})
+         {SettingsFlag::FavouritesCaptions, SettingsFlag::CallLogGroupCalls, SettingsFlag::CallLogSplitByDay,
+          SettingsFlag::CallLogMissedOnly, SettingsFlag::NoTalkKeyWait})
         AppSettings::Instance().SetFlag(flag, false);
     SystemUtils::SetClipboardText(u"");
 }

@@ -1,5 +1,7 @@
 #include "screens/phone/pages/MainMenuTest.h"
 
+#include "app/SettingsFlags.h"
+
 #include <functional>
 #include <set>
 #include <string>
@@ -59,7 +61,7 @@ TEST_F(MainMenuStatesTest, EachCommandFollowsItsPagesStateWhenItsMenuOpens)
           {12, {kOn, kOff}}}},
         {"grid view off, layout option set",
          MainPagesWindow::Favourites,
-         [&] { settings.SetFlag(kFlagFavouritesLayout, true); },
+         [&] { settings.SetFlag(SettingsFlag::FavouritesCaptions, true); },
          {{7, {kOn, kOff}}}},
         {"an empty call log",
          MainPagesWindow::CallLog,
@@ -89,9 +91,9 @@ TEST_F(MainMenuStatesTest, EachCommandFollowsItsPagesStateWhenItsMenuOpens)
         {"the call-log options set",
          MainPagesWindow::CallLog,
          [&] {
-             settings.SetFlag(kFlagMissedOnly, true);
-             settings.SetFlag(kFlagGroupCalls, true);
-             settings.SetFlag(kFlagSplitByDay, true);
+             settings.SetFlag(SettingsFlag::CallLogMissedOnly, true);
+             settings.SetFlag(SettingsFlag::CallLogGroupCalls, true);
+             settings.SetFlag(SettingsFlag::CallLogSplitByDay, true);
          },
          {{13, {kOff, kOn}}, {17, {kOff, kOn}}, {18, {kOff, kOn}}}},
         {"no contact selected",
@@ -121,7 +123,7 @@ TEST_F(MainMenuStatesTest, EachCommandFollowsItsPagesStateWhenItsMenuOpens)
         {"calls placed without waiting, in speed-dial mode",
          MainPagesWindow::DialPad,
          [&] {
-             settings.SetFlag(kFlagNoTalkKeyWait, true);
+             settings.SetFlag(SettingsFlag::NoTalkKeyWait, true);
              dialPad().SetSpeedDialMode(true);
          },
          {{34, {kOn, kOff}}, {38, {kOff, kOn}}}},

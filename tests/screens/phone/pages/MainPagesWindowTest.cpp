@@ -1,5 +1,6 @@
 #include "screens/phone/pages/MainPagesTest.h"
 
+#include "app/SettingsFlags.h"
 #include "data/CategoryDatabase.h"
 #include "data/ContactsDatabase.h"
 #include "platform/device/PimService.h"
@@ -157,7 +158,7 @@ TEST_F(MainPagesWindowTest, LayoutPlacesThePagesByTheStripTheHeaderTheSearchBarA
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AppSettings::Instance().SetFlag(kFlagContactsIndex, c.index);
+        AppSettings::Instance().SetFlag(SettingsFlag::IndexBar, c.index);
         OpenScreen(c.width, c.height);
         host_.callsActive = c.strip;
         pages_->callLogPage().SetHeader(c.callLogHeader, u"Missed calls");

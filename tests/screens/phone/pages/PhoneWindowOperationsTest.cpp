@@ -1,5 +1,6 @@
 #include "screens/phone/pages/MainPagesTest.h"
 
+#include "app/SettingsFlags.h"
 #include "support/BoundedThread.h"
 #include "support/MovingClock.h"
 
@@ -85,7 +86,7 @@ protected:
     }
 };
 
-TEST_F(PhoneWindowOperationsTest, OnATalkKeyModelADialRightAfterTheTalkKeyWaitsUnlessFlagThirtyIsOn)
+TEST_F(PhoneWindowOperationsTest, OnATalkKeyModelADialRightAfterTheTalkKeyWaitsUnlessNoTalkKeyWaitIsOn)
 {
     SetModel(u"Quill HD2 Touch");
     const struct {
@@ -96,11 +97,11 @@ TEST_F(PhoneWindowOperationsTest, OnATalkKeyModelADialRightAfterTheTalkKeyWaitsU
     } cases[] = {
         {.name = "just released", .sinceRelease = 100, .noWaitFlag = false, .waits = true},
         {.name = "released long ago", .sinceRelease = 1500, .noWaitFlag = false, .waits = false},
-        {.name = "flag 30 on", .sinceRelease = 100, .noWaitFlag = true, .waits = false},
+        {.name = "no talk key wait on", .sinceRelease = 100, .noWaitFlag = true, .waits = false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        AppSettings::Instance().SetFlag(kFlagNoTalkKeyWait, c.noWaitFlag);
+        AppSettings::Instance().SetFlag(SettingsFlag::NoTalkKeyWait, c.noWaitFlag);
         ReleaseTalkKey();
         AdvanceClock(c.sinceRelease);
         UpdateTicks();
@@ -193,18 +194,18 @@ TEST_F(PhoneWindowOperationsTest, NewsFromTheFetchThreadMarkTheDialPadTabOnTheNe
 TEST_F(PhoneWindowOperationsTest, OptionSyncFollowsTheNewsFlagAndAsksToRestartWhenSkinSecurityChanges)
 {
     MakeSkinSecuritySwitch();
-    AppSettings::Instance().SetFlag(kFlagNews, true);
+    AppSettings::Instance().SetFlag(SettingsFlag::News, true);
     phone_->Notify(NotifyCode::Shown);
     EXPECT_NE(host_.news, 0u) << "the news timer runs";
     EXPECT_EQ(host_.timerPeriods, (std::vector<UINT>{PhoneWindow::kNewsPeriodMs}));
     EXPECT_EQ(phone_->popup(), nullptr) << "the first look only remembers the skin security";
-    EXPECT_EQ(AppSettings::Instance().GetFlag(kFlagNoTalkKeyWait), !IsSkinSecurityEnabled());
+    EXPECT_EQ(AppSettings::Instance().GetFlag(SettingsFlag::NoTalkKeyWait), !IsSkinSecurityEnabled());
 
-    AppSettings::Instance().SetFlag(kFlagNews, false);
+    AppSettings::Instance().SetFlag(SettingsFlag::News, false);
     SetSkinSecurityEnabled(!IsSkinSecurityEnabled());
     phone_->Notify(NotifyCode::StyleChanged);
     EXPECT_EQ(host_.news, 0u);
-    EXPECT_EQ(AppSettings::Instance().GetFlag(kFlagNoTalkKeyWait), !IsSkinSecurityEnabled());
+    EXPECT_EQ(AppSettings::Instance().GetFlag(SettingsFlag::NoTalkKeyWait), !IsSkinSecurityEnabled());
     auto* question = dynamic_cast<MessageDialog*>(phone_->popup());
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->id(), PhoneWindow::kRestartDialogId);
@@ -230,12 +231,12 @@ TEST_F(PhoneWindowOperationsTest, TurningTheOwnIncomingCallScreenOffGivesTheSoft
         parent = CreateWindowExW(0, name, u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent, 0, 0, nullptr);
     CreateWindowExW(0, u"MS_SOFTKEY_CE_1.0", u"", WS_VISIBLE, 0, 0, 10, 10, bar, 0, 0, nullptr);
 
-    AppSettings::Instance().SetFlag(kFlagOwnIncomingCallScreen, true);
+    AppSettings::Instance().SetFlag(SettingsFlag::OwnIncomingCallScreen, true);
     phone_->Notify(NotifyCode::Shown);
     ASSERT_EQ(PhoneManager::SoftKeyBar(), bar) << "taken while the own incoming-call screen is on";
     EXPECT_EQ(phone_->popup(), nullptr);
 
-    AppSettings::Instance().SetFlag(kFlagOwnIncomingCallScreen, false);
+    AppSettings::Instance().SetFlag(SettingsFlag::OwnIncomingCallScreen, false);
     phone_->Notify(NotifyCode::Shown);
     EXPECT_EQ(PhoneManager::SoftKeyBar(), 0u) << "given back";
     const auto* question = dynamic_cast<const MessageDialog*>(phone_->popup());

@@ -1,5 +1,6 @@
 #include "screens/phone/pages/MainPagesTest.h"
 
+#include "app/SettingsFlags.h"
 #include "support/BoundedWait.h"
 #include "support/TestPictures.h"
 
@@ -26,8 +27,6 @@
 namespace {
 
 using namespace mainpages;
-
-constexpr size_t kFlagSimPrompt = 7;
 // The contacts store's property numbers.
 constexpr WORD kFirstName = 0x84;
 constexpr WORD kMobile = 0x9A;
@@ -128,14 +127,14 @@ TEST_F(PhoneWindowPromptsTest, TheContactsLoadUnderADialogThatClosesThenTheCache
     EXPECT_EQ(ContactsDatabase::Contacts().size(), 2u);
     EXPECT_NE(GetFileAttributesW(ContactsDatabase::Files().contactsCache.c_str()), INVALID_FILE_ATTRIBUTES)
         << "the caches are saved";
-    EXPECT_EQ(PhoneWindow::PromptState(), 0u) << "without flag 7 nothing more is offered";
+    EXPECT_EQ(PhoneWindow::PromptState(), 0u) << "without SIM contacts nothing more is offered";
     PromptPass(PhoneWindow::kSimPromptDelayMs);
     EXPECT_EQ(phone_->popup(), nullptr);
 }
 
-TEST_F(PhoneWindowPromptsTest, WithFlagSevenASimWithEntriesIsOfferedAfterTheDelayAndItsContactsJoinTheList)
+TEST_F(PhoneWindowPromptsTest, WithSimContactsASimWithEntriesIsOfferedAfterTheDelayAndItsContactsJoinTheList)
 {
-    AppSettings::Instance().SetFlag(kFlagSimPrompt, true);
+    AppSettings::Instance().SetFlag(SettingsFlag::SimContacts, true);
     PutOnSim(1, u"Carla");
     PromptPass();
     FinishPrompt();
@@ -158,7 +157,7 @@ TEST_F(PhoneWindowPromptsTest, ASimWithoutEntriesOrOneThatCannotTellBringsNoDial
 {
     PromptPass();
     FinishPrompt();
-    AppSettings::Instance().SetFlag(kFlagSimPrompt, true);
+    AppSettings::Instance().SetFlag(SettingsFlag::SimContacts, true);
     const struct {
         const char* name;
         bool inserted;

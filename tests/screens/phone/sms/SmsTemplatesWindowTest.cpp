@@ -1,5 +1,6 @@
 #include "screens/phone/pages/MainPagesTest.h"
 
+#include "app/SettingsFlags.h"
 #include "support/MovingClock.h"
 
 #include "phone/MessageWriter.h"
@@ -148,9 +149,9 @@ TEST_F(SmsTemplatesWindowTest, ATapSelectsARowAndASecondTapSendsItsTemplateAndCl
     EXPECT_EQ(owner_->heard, (std::vector<std::string>{"ok"}));
 }
 
-TEST_F(SmsTemplatesWindowTest, WithFlagEightOnlyTwoTapsWithin400MsOnTheSelectedRowRunIt)
+TEST_F(SmsTemplatesWindowTest, WithDoubleTapActsOnlyTwoTapsWithin400MsOnTheSelectedRowRunIt)
 {
-    AppSettings::Instance().SetFlag(kFlagDoubleTapText, true);
+    AppSettings::Instance().SetFlag(SettingsFlag::DoubleTapActs, true);
     SmsTemplatesWindow* window = Open(Mode::CallReply);
     Pass();
     ASSERT_EQ(window->list().selectedIndex(), 1);
@@ -179,7 +180,7 @@ TEST_F(SmsTemplatesWindowTest, ATemplateGoesByThePathFlag36PutsFirstAndTheOtherO
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        AppSettings::Instance().SetFlag(kFlagSmsInterfaceFirst, c.smsInterfaceFirst);
+        AppSettings::Instance().SetFlag(SettingsFlag::SmsInterfaceFirst, c.smsInterfaceFirst);
         const platform::MessagingStep failing =
             c.smsInterfaceFirst ? platform::MessagingStep::SmsSend : platform::MessagingStep::Submit;
         ASSERT_EQ(device().messaging().SetFault(failing, c.failFirst ? kFailed : ERROR_SUCCESS),
