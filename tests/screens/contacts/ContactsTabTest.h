@@ -7,7 +7,6 @@
 #pragma once
 
 #include "app/SettingsFlags.h"
-#include "screens/phone/MainPagesTest.h"
 #include "screens/phone/pages/MainPagesTest.h"
 #include "support/TextRecorder.h"
 
