@@ -192,7 +192,7 @@ bool FrameWindow::Init()
 {
     RestartRetryTimer();
     AddChild(std::make_unique<PhoneWindow>());
-    AddChild(std::make_unique<PhoneDialog>());
+    callPage_ = AddChild(std::make_unique<PhoneDialog>());
     AddChild(std::make_unique<VolumeControl>());
     ready_ = true;
     const LONG_PTR style = GetWindowLongW(window_, GWL_STYLE);
@@ -617,22 +617,6 @@ bool FrameWindow::CheckCallStarted()
         WriteLogWarning(u"FrameWindow: ED");
     }
     return inCall_;
-}
-
-void FrameWindow::LockApplication()
-{
-    EnterApplicationLock();
-}
-
-void FrameWindow::UnlockApplication()
-{
-    LeaveApplicationLock();
-}
-
-void FrameWindow::ExitAfterFailure()
-{
-    SetFailureFlag();
-    ExitApplication();
 }
 
 void FrameWindow::OnPopupActivated()

@@ -29,6 +29,8 @@
 #include <cstdint>
 #include <string_view>
 
+class PhoneDialog;
+
 enum class DisplayMode : uint32_t {
     Hidden = 0,
     Pages = 1,
@@ -142,7 +144,7 @@ public:
     void SuspendIntegrations(bool suspend);
 
     // The next pass or activation applies the display mode again.
-    void RequestModeRefresh() override { modeRefreshPending_ = true; }
+    void RequestModeRefresh() { modeRefreshPending_ = true; }
 
     HINSTANCE appInstance() const override;
     HWND keyWindow() const override { return window_; }
@@ -150,15 +152,19 @@ public:
     bool multiCallState() const override { return IsMultiCallState(); }
     void HideProgram() override;
     void HideInputPanelButton() override;
-    void StopTurnOffTimer() override { SetTurnOffTimer(false); }
     bool inCallDisplay() const override;
-    void LockApplication() override;
-    void UnlockApplication() override;
-    void ExitAfterFailure() override;
-    void OnPopupActivated() override;
-    void RedrawAfterInput() override { Redraw(Pace::Fast, Autohide::Stop); }
-    void KeepRedrawing() override { Redraw(fast_ ? Pace::Fast : Pace::Slow, Autohide::Stop); }
-    void ApplyDisplayMode() override { SetDisplayMode(mode_); }
+
+    // The incoming-call popup, through the program's link to the frame
+    // (IncomingCallLink), became active: the autohide timer stops and a pass runs now,
+    // with the processing timer going.
+    void OnPopupActivated();
+    // Input reached the popup: a fast pass soon, the autohide timer stopped.
+    void RedrawAfterInput() { Redraw(Pace::Fast, Autohide::Stop); }
+    // The popup paints: passes go on at their pace, the autohide timer
+    // stopped.
+    void KeepRedrawing() { Redraw(fast_ ? Pace::Fast : Pace::Slow, Autohide::Stop); }
+    // The current display mode applied now, as after the popup hid.
+    void ApplyDisplayMode() { SetDisplayMode(mode_); }
     // Cleared by the start-up once the program is set up; until then the
     // pass does nothing.
     void SetStartingUp(bool startingUp) { startingUp_ = startingUp; }
@@ -169,6 +175,8 @@ public:
     void RestartRetryTimer();
 
     HWND window() const override { return window_; }
+    // The in-call page, the frame's second child; null before Init.
+    PhoneDialog* callPage() const { return callPage_; }
     bool startingUp() const { return startingUp_; }
     bool windowActive() const override { return active_; }
     bool focused() const { return focused_; }
@@ -208,6 +216,7 @@ private:
     void HideWindow();
 
     HWND window_ = 0;
+    PhoneDialog* callPage_ = nullptr;
     bool startingUp_ = true;
     bool active_ = false;
     bool focused_ = false;

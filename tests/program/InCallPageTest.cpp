@@ -1,5 +1,7 @@
 #include "InCallPageTest.h"
 
+#include "program/IncomingCallLink.h"
+
 #include <atomic>
 
 namespace {
@@ -209,7 +211,8 @@ TEST_F(InCallPageTest, TheSystemsTouchLockIsSwitchedOffAtOnce)
 
 TEST_F(InCallPageTest, ABluetoothChangeWhileACallIsOfferedRedrawsTheIncomingView)
 {
-    IncomingCallWindow popup;
+    IncomingCallLink link;
+    IncomingCallWindow popup(link);
     IncomingCallWindow::State() = IncomingCallState::Shown;
     popup.view().SetRect({3, 5, 200, 300});
     const RECT viewRect = popup.view().ScreenRect();

@@ -38,7 +38,7 @@ TEST_F(IncomingCallActionsTest, AnswerGoesThroughThePhoneApplicationOrElseTheTal
             EXPECT_EQ(phoneApp->Heard(), Words{});
         }
         EXPECT_EQ(KeysSent(), Words{});
-        EXPECT_EQ(host_.turnOffStops, 0);
+        EXPECT_EQ(incomingHost_.turnOffStops, 0);
         view.Deinit();
     }
 }
@@ -52,7 +52,7 @@ TEST_F(IncomingCallActionsTest, RejectDeclinesThroughThePhoneApplicationElseThro
         EXPECT_TRUE(StopEventSet());
         EXPECT_EQ(phoneApp.Heard(), Words{"ignore"});
         EXPECT_TRUE(view.rejected());
-        EXPECT_EQ(host_.turnOffStops, 1) << "the screen does not go off as after a missed call";
+        EXPECT_EQ(incomingHost_.turnOffStops, 1) << "the screen does not go off as after a missed call";
         view.Deinit();
     }
     Ring(u"5550100");
@@ -74,7 +74,7 @@ TEST_F(IncomingCallActionsTest, IgnoreCountsAnOwnDeclineAndCallsBackWithTheAreaC
     EXPECT_TRUE(StopEventSet());
     EXPECT_TRUE(view.rejected());
     EXPECT_EQ(PhoneControl::GetOwnIgnoredCalls(), before + 1);
-    EXPECT_EQ(host_.turnOffStops, 1);
+    EXPECT_EQ(incomingHost_.turnOffStops, 1);
     EXPECT_EQ(NetworkCalls(), (Words{"in 5550100 ended", "out 0305550100 dialling"}));
     view.Deinit();
 }
@@ -83,6 +83,7 @@ TEST_F(IncomingCallActionsTest, AnswerOnSpeakerWaitsForTheConnectedCallAndSwitch
 {
     PhoneAppWindow phoneApp;
     PhoneDialog dialog;
+    incomingHost_.dialog = &dialog;
     const DWORD call = Ring(u"5550100");
     IncomingCallView& view = Show();
     ASSERT_FALSE(HandsfreeAudio::IsSpeakerOn());
@@ -122,6 +123,7 @@ TEST_F(IncomingCallActionsTest, AnAnsweredVideoCallSetsTheVideoFlagAndStepsAside
     RegCloseKey(key);
     PhoneAppWindow phoneApp;
     PhoneDialog dialog;
+    incomingHost_.dialog = &dialog;
     for (const bool inCall : {false, true}) {
         SCOPED_TRACE(inCall ? "the page shows the call" : "the page is not up");
         dialog.SetVideoCallShown(false);
