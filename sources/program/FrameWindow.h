@@ -23,6 +23,8 @@
 #include "platform/base/types.h"
 #include "platform/kernel/sync.h"
 #include "screens/ScreenHost.h"
+#include "screens/phone/incall/InCallPageHost.h"
+#include "screens/phone/incall/InCallStatus.h"
 #include "ui/SkinElement.h"
 
 #include <atomic>
@@ -30,6 +32,7 @@
 #include <string_view>
 
 class PhoneDialog;
+class PhoneWindow;
 
 enum class DisplayMode : uint32_t {
     Hidden = 0,
@@ -57,6 +60,8 @@ bool IsMultiCallState();
 class FrameWindow : public SkinElement,
                     public InstanceSlot<FrameWindow>,
                     public ScreenHost,
+                    public InCallStatus,
+                    public InCallPageHost,
                     public PhoneHost,
                     public CallLogListener,
                     public PowerListener {
@@ -154,9 +159,21 @@ public:
     void HideInputPanelButton() override;
     bool inCallDisplay() const override;
 
+    // The phone window is made before the in-call page, and each reaches the
+    // other through the frame that holds them both: the pages read the page's
+    // calls, the page shows the pages' dial pad and redraws the popup.
+    std::u16string GetTitleText() const override;
+    bool showsCalls() const override;
+    bool videoCallShown() const override;
+    bool endedTimerRunning() const override;
+    void StopEndedTimer(bool refresh) override;
+    void ShowInCallKeypad() override;
+    void OnKeypadKey(int slot, KeyEvent event) override;
+    void RedrawIncomingCall() override;
+
     // The incoming-call popup, through the program's link to the frame
-    // (IncomingCallLink), became active: the autohide timer stops and a pass runs now,
-    // with the processing timer going.
+    // (IncomingCallLink), became active: the autohide timer stops and a pass
+    // runs now, with the processing timer going.
     void OnPopupActivated();
     // Input reached the popup: a fast pass soon, the autohide timer stopped.
     void RedrawAfterInput() { Redraw(Pace::Fast, Autohide::Stop); }
@@ -216,6 +233,7 @@ private:
     void HideWindow();
 
     HWND window_ = 0;
+    PhoneWindow* phone_ = nullptr;
     PhoneDialog* callPage_ = nullptr;
     bool startingUp_ = true;
     bool active_ = false;

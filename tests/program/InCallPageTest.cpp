@@ -1,6 +1,7 @@
 #include "InCallPageTest.h"
 
 #include "program/IncomingCallLink.h"
+#include "screens/phone/pages/MainPagesWindow.h"
 
 #include <atomic>
 
@@ -295,7 +296,7 @@ TEST_F(InCallPageTest, EndingTheCallDuringTheBusyTimeStopsItAndHidesAMomentLater
     Pass();
     ASSERT_TRUE(dialog().endedTimerRunning());
 
-    MainMenuList menu;
+    MainMenuList& menu = (**MainPagesWindow::Instance()).menu();
     MenuItem endCall(MainMenuList::EndCall, MenuKind::Command);
     menu.OnCommand(&endCall);
     EXPECT_FALSE(dialog().endedTimerRunning());

@@ -1,6 +1,7 @@
 #include "ContactsPageTest.h"
 #include "data/StoreLinkTest.h"
 
+#include "screens/phone/TestTabPageHost.h"
 #include "support/TestPictures.h"
 
 #include "data/CategoriesDbNotifier.h"
@@ -229,7 +230,7 @@ protected:
     {
         ContactsDatabase::InitThreadProc(nullptr);
         ASSERT_TRUE(ContactsDatabase::IsReady());
-        page_ = std::make_unique<ContactsPage>(AppSettings::Instance());
+        page_ = std::make_unique<ContactsPage>(AppSettings::Instance(), host_);
         page_->Resize(240, mainpages::kSearchHeight + 5 * kRowHeight);
         ContactsListener::NotifyReloaded();
     }
@@ -259,6 +260,7 @@ protected:
     AppSkin skin_;
     ContactsDbNotifier contacts_;
     CategoriesDbNotifier categories_;
+    TestTabPageHost host_;
     std::unique_ptr<ContactsPage> page_;
 };
 

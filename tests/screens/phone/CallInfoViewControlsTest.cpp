@@ -3,7 +3,7 @@
 #include "screens/phone/incall/CallButtonLooks.h"
 #include "screens/phone/incall/CallMenuBar.h"
 #include "screens/phone/incall/InCallButton.h"
-#include "screens/phone/pages/MainMenuList.h"
+#include "screens/phone/pages/PhoneWindow.h"
 
 #include <array>
 
@@ -29,7 +29,7 @@ protected:
 
     void TearDown() override
     {
-        menu_.reset();
+        phone_.reset();
         InCallTest::TearDown();
     }
 
@@ -73,10 +73,10 @@ protected:
         controlsSkin_ = std::make_unique<AppSkin>();
         ASSERT_TRUE(controlsSkin_->Load(u"\\controls", u"qlt", u"Controls"));
         SkinElement::SetSkin(controlsSkin_.get());
-        menu_ = std::make_unique<MainMenuList>();
+        phone_ = std::make_unique<PhoneWindow>(calls_);
         root_ = std::make_unique<SkinElement>(-1);
         root_->Resize(kWidth, kHeight);
-        page_ = Place(std::make_unique<CallListPage>());
+        page_ = Place(std::make_unique<CallListPage>(calls_, calls_));
     }
 
     void TurnScreen(int width, int height)
@@ -92,7 +92,8 @@ protected:
     InCallButton& button(int id) { return view().button(id); }
 
     std::unique_ptr<AppSkin> controlsSkin_;
-    std::unique_ptr<MainMenuList> menu_;
+    // Its main menu installs the bar's style.
+    std::unique_ptr<PhoneWindow> phone_;
 };
 
 using Rect = std::tuple<int, int, int, int>;

@@ -1,4 +1,5 @@
 #include "CallHistory.h"
+#include "TestTabPageHost.h"
 
 #include "support/DeviceTest.h"
 #include "support/TestSkin.h"
@@ -117,7 +118,7 @@ protected:
         settings_.SetFlag(kFlagShowPictures, false);
         root_ = std::make_unique<SkinElement>(-1);
         root_->SetRect({0, 0, kWidth, 320});
-        page_ = root_->AddChild(std::make_unique<CallLogPage>(settings_));
+        page_ = root_->AddChild(std::make_unique<CallLogPage>(settings_, host_));
         page_->SetRect({0, 0, kWidth, kPageHeight});
         page_->Notify(NotifyCode::StyleLoaded);
     }
@@ -224,6 +225,7 @@ protected:
     std::unique_ptr<Display> display_;
     AppSkin skin_;
     AppSettings settings_;
+    TestTabPageHost host_;
     std::unique_ptr<SkinElement> root_;
     CallLogPage* page_ = nullptr;
 };

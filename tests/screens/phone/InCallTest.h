@@ -5,6 +5,7 @@
 #pragma once
 
 #include "IncomingCallTest.h"
+#include "TestInCallPage.h"
 
 #include "app/DateTime.h"
 #include "screens/phone/incall/CallInfoView.h"
@@ -23,7 +24,7 @@ protected:
     {
         IncomingCallTest::SetUp();
         LoadCallSkin({SkinImageId::CallerBackdrop});
-        page_ = Place(std::make_unique<CallListPage>());
+        page_ = Place(std::make_unique<CallListPage>(calls_, calls_));
     }
 
     void TearDown() override
@@ -68,5 +69,6 @@ protected:
 
     void Rebuild() { page_->Rebuild(CallList::Instance()); }
 
+    TestInCallPage calls_;
     CallListPage* page_ = nullptr;
 };

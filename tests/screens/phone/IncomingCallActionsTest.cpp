@@ -82,7 +82,7 @@ TEST_F(IncomingCallActionsTest, IgnoreCountsAnOwnDeclineAndCallsBackWithTheAreaC
 TEST_F(IncomingCallActionsTest, AnswerOnSpeakerWaitsForTheConnectedCallAndSwitchesTheSpeakerOn)
 {
     PhoneAppWindow phoneApp;
-    PhoneDialog dialog;
+    PhoneDialog dialog(calls_);
     incomingHost_.dialog = &dialog;
     const DWORD call = Ring(u"5550100");
     IncomingCallView& view = Show();
@@ -122,7 +122,7 @@ TEST_F(IncomingCallActionsTest, AnAnsweredVideoCallSetsTheVideoFlagAndStepsAside
     RegSetValueExW(key, u"IS_VMODE", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof(on));
     RegCloseKey(key);
     PhoneAppWindow phoneApp;
-    PhoneDialog dialog;
+    PhoneDialog dialog(calls_);
     incomingHost_.dialog = &dialog;
     for (const bool inCall : {false, true}) {
         SCOPED_TRACE(inCall ? "the page shows the call" : "the page is not up");

@@ -176,6 +176,7 @@ protected:
     }
 
     mainpages::TestHost host_;
+    TestInCallPage calls_;
     HANDLE stop_ = 0;
     bool lineOpen_ = false;
     std::unique_ptr<IncomingCallView> view_;

@@ -4,6 +4,8 @@
 // what the pages ask of it. Passes run as the frame runs them.
 #pragma once
 
+#include "TestInCallPage.h"
+
 #include "support/DeviceTest.h"
 #include "support/TestSkin.h"
 
@@ -147,7 +149,7 @@ protected:
 
         root_ = std::make_unique<SkinElement>(-1);
         root_->Resize(width, height);
-        phone_ = root_->AddChild(std::make_unique<PhoneWindow>());
+        phone_ = root_->AddChild(std::make_unique<PhoneWindow>(calls_));
         phone_->SetRect({0, 0, width, height});
         pages_ = &phone_->pages();
     }
@@ -218,6 +220,7 @@ protected:
     }
 
     TestHost host_;
+    TestInCallPage calls_;
     int width_ = 0;
     int height_ = 0;
     std::unique_ptr<Display> display_;

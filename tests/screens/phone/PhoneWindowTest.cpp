@@ -1,4 +1,5 @@
 #include "PhoneScreensTest.h"
+#include "TestInCallPage.h"
 
 #include "app/TickCounter.h"
 #include "platform/device/TelephonyService.h"
@@ -13,21 +14,24 @@ namespace {
 
 constexpr int kMiddle = PhoneScreensTest::kHeight / 2;
 
-using PhoneWindowTest = PhoneScreensTest;
+class PhoneWindowTest : public PhoneScreensTest {
+protected:
+    TestInCallPage calls_;
+};
 
 TEST_F(PhoneWindowTest, TheSlotsHoldTheScreensWhileTheyLiveAndANewerOneKeepsItsSlot)
 {
     EXPECT_EQ(*PhoneWindow::Instance(), nullptr);
     EXPECT_EQ(*MainPagesWindow::Instance(), nullptr);
-    auto window = std::make_unique<PhoneWindow>();
+    auto window = std::make_unique<PhoneWindow>(calls_);
     EXPECT_EQ(*PhoneWindow::Instance(), window.get());
     EXPECT_EQ(*MainPagesWindow::Instance(), &window->pages());
     window.reset();
     EXPECT_EQ(*PhoneWindow::Instance(), nullptr);
     EXPECT_EQ(*MainPagesWindow::Instance(), nullptr);
 
-    auto older = std::make_unique<PhoneDialog>();
-    auto newer = std::make_unique<PhoneDialog>();
+    auto older = std::make_unique<PhoneDialog>(calls_);
+    auto newer = std::make_unique<PhoneDialog>(calls_);
     older.reset();
     EXPECT_EQ(*PhoneDialog::Instance(), newer.get());
     newer.reset();
@@ -36,7 +40,7 @@ TEST_F(PhoneWindowTest, TheSlotsHoldTheScreensWhileTheyLiveAndANewerOneKeepsItsS
 
 TEST_F(PhoneWindowTest, TheDialPadIsPageThreeAndKeepsItsNumberWhileAnotherPageShows)
 {
-    PhoneWindow* window = Place(std::make_unique<PhoneWindow>());
+    PhoneWindow* window = Place(std::make_unique<PhoneWindow>(calls_));
     auto* dialPad = dynamic_cast<DialPadScreen*>(window->pages().FindChild(3));
     ASSERT_NE(dialPad, nullptr);
     EXPECT_EQ(dialPad, &window->pages().dialPad());
@@ -51,7 +55,7 @@ TEST_F(PhoneWindowTest, TheDialPadIsPageThreeAndKeepsItsNumberWhileAnotherPageSh
 
 TEST_F(PhoneWindowTest, DialRemembersTheTickAndPlacesTheDialableNumberOnTheNetwork)
 {
-    PhoneWindow* window = Place(std::make_unique<PhoneWindow>());
+    PhoneWindow* window = Place(std::make_unique<PhoneWindow>(calls_));
     AdvanceClock(5000);
     UpdateTicks();
     const uint32_t firstDial = GetTickTotal();
@@ -88,7 +92,7 @@ TEST_F(PhoneWindowTest, ShownAndStyleChangedHandTheNumberPatternsAndTheNameOrder
     constexpr DWORD kUntouched = 0xdeadbeef;
     AppSettings::Instance().SetNumberMasks({u"xxx-xxxx"});
     AppSettings::Instance().SetFileAsAllContacts(3);
-    PhoneWindow* window = Place(std::make_unique<PhoneWindow>());
+    PhoneWindow* window = Place(std::make_unique<PhoneWindow>(calls_));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PhoneNumber::SetPatterns({});

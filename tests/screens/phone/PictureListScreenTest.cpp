@@ -1,3 +1,5 @@
+#include "TestTabPageHost.h"
+
 #include "support/DeviceTest.h"
 #include "support/TestSkin.h"
 
@@ -9,7 +11,6 @@
 #include "platform/gdi/gdi.h"
 #include "platform/windows.h"
 #include "screens/common/PictureListScreen.h"
-#include "screens/phone/pages/MainPagesWindow.h"
 #include "ui/AppSkin.h"
 #include "ui/BitmapImage.h"
 #include "ui/DirtyRegion.h"
@@ -63,7 +64,7 @@ COLORREF ColourRef(const SkinColor& colour)
 
 class TestPictureList : public PictureListScreen {
 public:
-    explicit TestPictureList(SettingsStore& settings) : PictureListScreen(0, settings) {}
+    TestPictureList(SettingsStore& settings, TabPageHost& host) : PictureListScreen(0, settings, host) {}
 
     std::vector<Part> actions;
     std::vector<Row> rows = std::vector<Row>(kRows);
@@ -113,7 +114,7 @@ protected:
         settings_.SetFlag(kFlagDoubleTapText, false);
         page_ = std::make_unique<SkinElement>(-1);
         page_->SetRect({0, 0, kWidth, 800});
-        list_ = page_->AddChild(std::make_unique<TestPictureList>(settings_));
+        list_ = page_->AddChild(std::make_unique<TestPictureList>(settings_, host_));
         list_->SetRect({0, 0, kWidth, kRows * kRowHeight});
         list_->SetItems(std::vector<ListItem>(kRows, ListItem{.height = kRowHeight}),
                         ListControl::OffsetReset::Reset, ListControl::HeaderReserve::Off);
@@ -174,6 +175,7 @@ protected:
 
     AppSkin skin_;
     AppSettings settings_;
+    TestTabPageHost host_;
     std::unique_ptr<Display> display_;
     std::unique_ptr<SkinElement> page_;
     TestPictureList* list_ = nullptr;
@@ -256,8 +258,7 @@ TEST_F(PictureListScreenTest, TheMarkOfTheSelectedRowShowsWhichPartIsTapped)
 
 TEST_F(PictureListScreenTest, WhileTheDialPadStandsOverACallTapsOnTheSelectedRowAreIgnored)
 {
-    auto pages = std::make_unique<MainPagesWindow>();
-    pages->EnterInCallKeypadMode();
+    host_.keypadOverCall = true;
     Tap(0, 100);
     Tap(0, kWidth - 10);
     EXPECT_THAT(list_->actions, IsEmpty());
