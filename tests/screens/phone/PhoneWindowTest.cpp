@@ -2,6 +2,7 @@
 #include "TestInCallPage.h"
 
 #include "app/TickCounter.h"
+#include "data/CallLogEntry.h"
 #include "platform/device/TelephonyService.h"
 #include "screens/phone/dialpad/DialPadScreen.h"
 #include "screens/phone/incall/PhoneDialog.h"
@@ -36,6 +37,19 @@ TEST_F(PhoneWindowTest, TheSlotsHoldTheScreensWhileTheyLiveAndANewerOneKeepsItsS
     EXPECT_EQ(*PhoneDialog::Instance(), newer.get());
     newer.reset();
     EXPECT_EQ(*PhoneDialog::Instance(), nullptr);
+}
+
+TEST_F(PhoneWindowTest, EachPhoneWindowTakesTheDetailsItsOwnPagesOpenNotTheNewestWindow)
+{
+    const CallLogEntry call{.Number = u"5550100"};
+    auto older = std::make_unique<PhoneWindow>(calls_);
+    auto newer = std::make_unique<PhoneWindow>(calls_);
+    older->pages().OpenContactDetails(nullptr, &call);
+    EXPECT_EQ(older->pageCount(), 2u);
+    EXPECT_EQ(newer->pageCount(), 1u);
+    newer->pages().OpenContactDetails(nullptr, &call);
+    EXPECT_EQ(older->pageCount(), 2u);
+    EXPECT_EQ(newer->pageCount(), 2u);
 }
 
 TEST_F(PhoneWindowTest, TheDialPadIsPageThreeAndKeepsItsNumberWhileAnotherPageShows)
