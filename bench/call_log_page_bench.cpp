@@ -80,7 +80,17 @@ public:
     }
 
 protected:
+    // No pages window around the page: nothing is dialled or shown over it.
+    class NoPages : public TabPageHost {
+    public:
+        bool inCallKeypadMode() const override { return false; }
+        bool Dial(const std::u16string&, SkinElement*) override { return false; }
+        void PushPage(std::unique_ptr<Screen>) override {}
+        void ShowPopupOverPages(std::unique_ptr<SkinElement>) override {}
+    };
+
     AppSettings settings_;
+    NoPages pages_;
 
 private:
     std::filesystem::path root_;
@@ -139,7 +149,7 @@ size_t PlainReload()
 
 BENCHMARK_F(CallLogPageFixture, ReloadGroupedAndSplitByDay)(benchmark::State& state)
 {
-    CallLogPage page(settings_);
+    CallLogPage page(settings_, pages_);
     for (auto _ : state)
         page.Reload();
     state.counters["calls"] = double(CallLogDatabase::Calls().size());

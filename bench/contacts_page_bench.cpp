@@ -39,7 +39,7 @@ public:
         settings.SetFlag(SettingsFlag::SimContacts, true);
         settings.SetContactsSearchFields(
             {{1, true}, {2, true}, {4, true}, {8, true}, {16, true}, {32, true}, {64, false}});
-        page_ = std::make_unique<ContactsPage>(settings);
+        page_ = std::make_unique<ContactsPage>(settings, pages_);
         page_->Resize(480, 700);
         page_->Reload(nullptr);
     }
@@ -51,6 +51,16 @@ public:
     }
 
 protected:
+    // No pages window around the page: nothing is dialled or shown over it.
+    class NoPages : public TabPageHost {
+    public:
+        bool inCallKeypadMode() const override { return false; }
+        bool Dial(const std::u16string&, SkinElement*) override { return false; }
+        void PushPage(std::unique_ptr<Screen>) override {}
+        void ShowPopupOverPages(std::unique_ptr<SkinElement>) override {}
+    };
+
+    NoPages pages_;
     std::unique_ptr<ContactsPage> page_;
 
 private:

@@ -10,6 +10,9 @@
 #include "data/ContactsListener.h"
 #include "screens/phone/dialpad/DialMatchList.h"
 #include "screens/phone/dialpad/DialPadScreen.h"
+#include "screens/phone/incall/InCallStatus.h"
+#include "screens/phone/pages/MainPagesWindow.h"
+#include "screens/phone/pages/PhoneWindow.h"
 
 #include "DialMatchReference.h"
 #include "GeneratedBook.h"
@@ -32,12 +35,14 @@ public:
     {
         book_.emplace("tolvar-bench-dial-match");
         ContactsDatabase::SetReady(true);
-        pad_ = std::make_unique<DialPadScreen>();
+        phone_ = std::make_unique<PhoneWindow>(calls_);
+        pad_ = &phone_->pages().dialPad();
         ContactsListener::NotifyReloaded();
     }
     void TearDown(const benchmark::State&) override
     {
-        pad_.reset();
+        pad_ = nullptr;
+        phone_.reset();
         book_.reset();
     }
 
@@ -51,7 +56,19 @@ protected:
     }
     void Count(benchmark::State& state) const { state.counters["matches"] = pad_->matchList().matchCount(); }
 
-    std::unique_ptr<DialPadScreen> pad_;
+    // The dial pad lives on the pages of a phone window; no call is up.
+    class NoCalls : public InCallStatus {
+    public:
+        std::u16string GetTitleText() const override { return {}; }
+        bool showsCalls() const override { return false; }
+        bool videoCallShown() const override { return false; }
+        bool endedTimerRunning() const override { return false; }
+        void StopEndedTimer(bool) override {}
+    };
+
+    NoCalls calls_;
+    std::unique_ptr<PhoneWindow> phone_;
+    DialPadScreen* pad_ = nullptr;
 
 private:
     std::optional<GeneratedBook> book_;

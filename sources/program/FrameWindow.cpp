@@ -26,7 +26,9 @@
 #include "platform/windows/message.h"
 #include "platform/windows/window.h"
 #include "program/Application.h"
+#include "screens/phone/dialpad/DialPadScreen.h"
 #include "screens/phone/incall/PhoneDialog.h"
+#include "screens/phone/incoming/IncomingCallView.h"
 #include "screens/phone/incoming/IncomingCallWindow.h"
 #include "screens/phone/pages/MainPagesWindow.h"
 #include "screens/phone/pages/PhoneWindow.h"
@@ -191,8 +193,8 @@ bool FrameWindow::Destroy(HWND window)
 bool FrameWindow::Init()
 {
     RestartRetryTimer();
-    AddChild(std::make_unique<PhoneWindow>());
-    AddChild(std::make_unique<PhoneDialog>());
+    phone_ = AddChild(std::make_unique<PhoneWindow>(*this));
+    callPage_ = AddChild(std::make_unique<PhoneDialog>(*this));
     AddChild(std::make_unique<VolumeControl>());
     ready_ = true;
     const LONG_PTR style = GetWindowLongW(window_, GWL_STYLE);
@@ -619,20 +621,51 @@ bool FrameWindow::CheckCallStarted()
     return inCall_;
 }
 
-void FrameWindow::LockApplication()
+std::u16string FrameWindow::GetTitleText() const
 {
-    EnterApplicationLock();
+    return callPage_ != nullptr ? callPage_->GetTitleText() : std::u16string();
 }
 
-void FrameWindow::UnlockApplication()
+bool FrameWindow::showsCalls() const
 {
-    LeaveApplicationLock();
+    return callPage_ != nullptr && callPage_->showsCalls();
 }
 
-void FrameWindow::ExitAfterFailure()
+bool FrameWindow::videoCallShown() const
 {
-    SetFailureFlag();
-    ExitApplication();
+    return callPage_ != nullptr && callPage_->videoCallShown();
+}
+
+bool FrameWindow::endedTimerRunning() const
+{
+    return callPage_ != nullptr && callPage_->endedTimerRunning();
+}
+
+void FrameWindow::StopEndedTimer(bool refresh)
+{
+    if (callPage_ != nullptr)
+        callPage_->StopEndedTimer(refresh);
+}
+
+void FrameWindow::ShowInCallKeypad()
+{
+    if (phone_ == nullptr)
+        return;
+    MainPagesWindow& pages = phone_->pages();
+    if (!pages.inCallKeypadMode())
+        pages.EnterInCallKeypadMode();
+}
+
+void FrameWindow::OnKeypadKey(int slot, KeyEvent event)
+{
+    if (phone_ != nullptr)
+        phone_->pages().dialPad().OnHardwareKey(slot, event);
+}
+
+void FrameWindow::RedrawIncomingCall()
+{
+    if (IncomingCallWindow* incoming = *IncomingCallWindow::Instance())
+        incoming->view().Invalidate();
 }
 
 void FrameWindow::OnPopupActivated()

@@ -23,11 +23,16 @@
 #include "platform/base/types.h"
 #include "platform/kernel/sync.h"
 #include "screens/ScreenHost.h"
+#include "screens/phone/incall/InCallPageHost.h"
+#include "screens/phone/incall/InCallStatus.h"
 #include "ui/SkinElement.h"
 
 #include <atomic>
 #include <cstdint>
 #include <string_view>
+
+class PhoneDialog;
+class PhoneWindow;
 
 enum class DisplayMode : uint32_t {
     Hidden = 0,
@@ -55,6 +60,8 @@ bool IsMultiCallState();
 class FrameWindow : public SkinElement,
                     public InstanceSlot<FrameWindow>,
                     public ScreenHost,
+                    public InCallStatus,
+                    public InCallPageHost,
                     public PhoneHost,
                     public CallLogListener,
                     public PowerListener {
@@ -142,7 +149,7 @@ public:
     void SuspendIntegrations(bool suspend);
 
     // The next pass or activation applies the display mode again.
-    void RequestModeRefresh() override { modeRefreshPending_ = true; }
+    void RequestModeRefresh() { modeRefreshPending_ = true; }
 
     HINSTANCE appInstance() const override;
     HWND keyWindow() const override { return window_; }
@@ -150,15 +157,31 @@ public:
     bool multiCallState() const override { return IsMultiCallState(); }
     void HideProgram() override;
     void HideInputPanelButton() override;
-    void StopTurnOffTimer() override { SetTurnOffTimer(false); }
     bool inCallDisplay() const override;
-    void LockApplication() override;
-    void UnlockApplication() override;
-    void ExitAfterFailure() override;
-    void OnPopupActivated() override;
-    void RedrawAfterInput() override { Redraw(Pace::Fast, Autohide::Stop); }
-    void KeepRedrawing() override { Redraw(fast_ ? Pace::Fast : Pace::Slow, Autohide::Stop); }
-    void ApplyDisplayMode() override { SetDisplayMode(mode_); }
+
+    // The phone window is made before the in-call page, and each reaches the
+    // other through the frame that holds them both: the pages read the page's
+    // calls, the page shows the pages' dial pad and redraws the popup.
+    std::u16string GetTitleText() const override;
+    bool showsCalls() const override;
+    bool videoCallShown() const override;
+    bool endedTimerRunning() const override;
+    void StopEndedTimer(bool refresh) override;
+    void ShowInCallKeypad() override;
+    void OnKeypadKey(int slot, KeyEvent event) override;
+    void RedrawIncomingCall() override;
+
+    // The incoming-call popup, through the program's link to the frame
+    // (IncomingCallLink), became active: the autohide timer stops and a pass
+    // runs now, with the processing timer going.
+    void OnPopupActivated();
+    // Input reached the popup: a fast pass soon, the autohide timer stopped.
+    void RedrawAfterInput() { Redraw(Pace::Fast, Autohide::Stop); }
+    // The popup paints: passes go on at their pace, the autohide timer
+    // stopped.
+    void KeepRedrawing() { Redraw(fast_ ? Pace::Fast : Pace::Slow, Autohide::Stop); }
+    // The current display mode applied now, as after the popup hid.
+    void ApplyDisplayMode() { SetDisplayMode(mode_); }
     // Cleared by the start-up once the program is set up; until then the
     // pass does nothing.
     void SetStartingUp(bool startingUp) { startingUp_ = startingUp; }
@@ -169,6 +192,8 @@ public:
     void RestartRetryTimer();
 
     HWND window() const override { return window_; }
+    // The in-call page, the frame's second child; null before Init.
+    PhoneDialog* callPage() const { return callPage_; }
     bool startingUp() const { return startingUp_; }
     bool windowActive() const override { return active_; }
     bool focused() const { return focused_; }
@@ -208,6 +233,8 @@ private:
     void HideWindow();
 
     HWND window_ = 0;
+    PhoneWindow* phone_ = nullptr;
+    PhoneDialog* callPage_ = nullptr;
     bool startingUp_ = true;
     bool active_ = false;
     bool focused_ = false;

@@ -32,6 +32,7 @@
 #include "platform/windows/window.h"
 #include "program/Application.h"
 #include "program/FrameWindow.h"
+#include "program/IncomingCallLink.h"
 #include "program/MainWindow.h"
 #include "program/ScreenConfig.h"
 #include "screens/phone/incoming/IncomingCallWindow.h"
@@ -68,6 +69,9 @@ struct RunState {
     bool wakeupScheduled = false;
     HANDLE instanceEvent = 0;
     std::unique_ptr<Display> display;
+    // Made once the frame is set up; the link it holds outlives it.
+    IncomingCallLink incomingLink;
+    std::unique_ptr<IncomingCallWindow> incoming;
 };
 
 RunState& State()
@@ -87,7 +91,7 @@ void DeleteIncomingCallWindow()
     // TAPI's hooks test the slot under the application lock and then use the
     // window, so it may only go while no hook is inside.
     ApplicationLockGuard guard;
-    delete *IncomingCallWindow::Instance();
+    State().incoming.reset();
 }
 
 void ExitInstance()
@@ -299,7 +303,7 @@ bool InitInstance()
         UpdateWindow(frame->window());
     }
     DeleteIncomingCallWindow();
-    new IncomingCallWindow();
+    state.incoming = std::make_unique<IncomingCallWindow>(state.incomingLink);
     ScheduleWakeup();
     state.wakeupScheduled = true;
     SetRuleEvent(CreateEventW(nullptr, FALSE, FALSE, kRuleEventName));

@@ -8,9 +8,6 @@
 
 class ScreenHost : public InstanceSlot<ScreenHost> {
 public:
-    // Applies the display mode again on the next pass, as after a popup that
-    // covered the pages.
-    virtual void RequestModeRefresh() = 0;
     // The calls a page served are over: the frame leaves its in-call display.
     virtual void OnCallsEnded() = 0;
     // The frame follows a call: its calls-active flag.
@@ -22,10 +19,6 @@ public:
     // The program leaves the screen and keeps running: the autohide timer
     // stops and the main window hides.
     virtual void HideProgram() = 0;
-
-    // The timer that switches the device off after an unanswered call stops:
-    // the user took the call.
-    virtual void StopTurnOffTimer() = 0;
 
     // The input panel's button over the frame's window goes.
     virtual void HideInputPanelButton() = 0;
@@ -47,25 +40,6 @@ public:
     virtual void DestroyTimer(UINT_PTR& slot) = 0;
     // The slot of the phone window's news timer.
     virtual UINT_PTR& newsTimer() = 0;
-
-    // The lock that keeps the frame's passes apart from the telephony hooks.
-    virtual void LockApplication() = 0;
-    virtual void UnlockApplication() = 0;
-    // The incoming-call popup became active: the autohide timer stops and a
-    // pass runs now, with the processing timer going.
-    virtual void OnPopupActivated() = 0;
-    // Input reached the incoming-call popup: a fast pass soon, the autohide
-    // timer stopped.
-    virtual void RedrawAfterInput() = 0;
-    // The incoming-call popup paints: passes go on at their pace, the
-    // autohide timer stopped.
-    virtual void KeepRedrawing() = 0;
-    // Applies the current display mode now, as after the incoming-call popup
-    // hid.
-    virtual void ApplyDisplayMode() = 0;
-    // Ends the program after a failure the screen could not get over; the
-    // launcher then starts it again.
-    virtual void ExitAfterFailure() = 0;
 
 protected:
     ScreenHost() : InstanceSlot(this) {}

@@ -1,5 +1,6 @@
 #include "FrameTest.h"
 
+#include "program/IncomingCallLink.h"
 #include "screens/phone/incall/PhoneDialog.h"
 #include "screens/phone/incoming/IncomingCallWindow.h"
 #include "screens/phone/pages/PhoneWindow.h"
@@ -219,7 +220,8 @@ TEST_F(DisplayModeTest, TheModeDecidesWhichChildShowsAndTakesInput)
 
 TEST_F(DisplayModeTest, TheInCallPageShowsOncePassesHaveTakenTheIncomingPopupAway)
 {
-    IncomingCallWindow popup;
+    IncomingCallLink link;
+    IncomingCallWindow popup(link);
     IncomingCallWindow::State() = IncomingCallState::Shown;
     frame().SetDisplayMode(DisplayMode::Pages);
     call_ = PlaceIncomingCall();

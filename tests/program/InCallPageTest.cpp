@@ -1,6 +1,8 @@
 #include "InCallPageTest.h"
 
 #include "app/SettingsFlags.h"
+#include "program/IncomingCallLink.h"
+#include "screens/phone/pages/MainPagesWindow.h"
 
 #include <atomic>
 
@@ -211,7 +213,8 @@ TEST_F(InCallPageTest, TheSystemsTouchLockIsSwitchedOffAtOnce)
 
 TEST_F(InCallPageTest, ABluetoothChangeWhileACallIsOfferedRedrawsTheIncomingView)
 {
-    IncomingCallWindow popup;
+    IncomingCallLink link;
+    IncomingCallWindow popup(link);
     IncomingCallWindow::State() = IncomingCallState::Shown;
     popup.view().SetRect({3, 5, 200, 300});
     const RECT viewRect = popup.view().ScreenRect();
@@ -294,7 +297,7 @@ TEST_F(InCallPageTest, EndingTheCallDuringTheBusyTimeStopsItAndHidesAMomentLater
     Pass();
     ASSERT_TRUE(dialog().endedTimerRunning());
 
-    MainMenuList menu;
+    MainMenuList& menu = (**MainPagesWindow::Instance()).menu();
     MenuItem endCall(MainMenuList::EndCall, MenuKind::Command);
     menu.OnCommand(&endCall);
     EXPECT_FALSE(dialog().endedTimerRunning());

@@ -8,6 +8,7 @@
 #include "platform/device/DeviceControl.h"
 #include "platform/device/TelephonyService.h"
 #include "platform/tapi/TapiControl.h"
+#include "program/IncomingCallLink.h"
 #include "program/MainWindow.h"
 #include "screens/phone/pages/MainPagesWindow.h"
 #include "support/BoundedThread.h"
@@ -81,6 +82,7 @@ protected:
         Pump();
     }
 
+    IncomingCallLink incomingLink_;
     std::unique_ptr<IncomingCallWindow> incoming_;
     bool ownScreen_ = false;
 };
@@ -452,7 +454,7 @@ protected:
     {
         MainWindowTest::SetUp();
         MakeFrame();
-        incoming_ = std::make_unique<IncomingCallWindow>();
+        incoming_ = std::make_unique<IncomingCallWindow>(incomingLink_);
         AppSettings::Instance().SetFlag(SettingsFlag::OwnIncomingCallScreen, true);
     }
 };

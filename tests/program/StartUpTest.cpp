@@ -404,4 +404,29 @@ TEST_F(StartUpTest, AContactsObjectModelThatFailsEndsTheStartUpAndGivesBackWhatW
     EXPECT_TRUE(OptionsStored());
 }
 
+TEST_F(StartUpTest, TheIncomingCallPopupOutlivesTheFrameAtTheExitAndItsInputThenReachesNoFrame)
+{
+    HWND popup = 0;
+    bool frameGonePopupThere = false;
+    Script({
+        [&] {
+            popup = FindWindowW(IncomingCallWindow::kClassName, nullptr);
+            PostMessageW(FindWindowW(u"QLTolvar", u"Tolvar"), kMessageExit, 0, 0);
+        },
+        [&] {
+            frameGonePopupThere =
+                *FrameWindow::Instance() == nullptr && *IncomingCallWindow::Instance() != nullptr;
+            SendMessageW(popup, WM_ACTIVATE, WA_ACTIVE, 0);
+            SendMessageW(popup, WM_LBUTTONDOWN, 0, 0);
+            SendMessageW(popup, WM_LBUTTONUP, 0, 0);
+        },
+    });
+
+    EXPECT_EQ(RunProgram(), 0);
+
+    ASSERT_NE(popup, HWND(0));
+    EXPECT_TRUE(frameGonePopupThere) << "the frame goes with the exit, the popup only with the instance";
+    EXPECT_EQ(*IncomingCallWindow::Instance(), nullptr);
+}
+
 } // namespace

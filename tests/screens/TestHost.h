@@ -13,12 +13,10 @@ public:
     std::vector<int> activated;
     int hidden = 0;
     int inputPanelHidden = 0;
-    int turnOffStops = 0;
     int callsEnded = 0;
     UINT_PTR news = 0;
     std::vector<UINT> timerPeriods;
 
-    void RequestModeRefresh() override {}
     void OnCallsEnded() override { ++callsEnded; }
     bool callInProgress() const override { return callsActive; }
     bool multiCallState() const override { return multiCall; }
@@ -29,7 +27,6 @@ public:
     bool windowActive() const override { return false; }
     void SetTurnOffTimer(bool) override {}
     void TakeOverPhoneWindows() override {}
-    void StopTurnOffTimer() override { ++turnOffStops; }
     // Each timer gets the next id; the periods are kept in order.
     UINT_PTR CreateTimer(UINT milliseconds, UINT_PTR) override
     {
@@ -38,11 +35,4 @@ public:
     }
     void DestroyTimer(UINT_PTR& slot) override { slot = 0; }
     UINT_PTR& newsTimer() override { return news; }
-    void LockApplication() override {}
-    void UnlockApplication() override {}
-    void ExitAfterFailure() override {}
-    void OnPopupActivated() override {}
-    void RedrawAfterInput() override {}
-    void KeepRedrawing() override {}
-    void ApplyDisplayMode() override {}
 };

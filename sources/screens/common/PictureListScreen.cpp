@@ -5,7 +5,6 @@
 #include "app/Resources.h"
 #include "app/TickCounter.h"
 #include "platform/kernel/ProcessState.h"
-#include "screens/phone/pages/MainPagesWindow.h"
 #include "ui/BitmapImage.h"
 #include "ui/MenuBar.h"
 #include "ui/PicturePool.h"
@@ -81,7 +80,8 @@ int HeightOf(const BitmapImage* image)
 
 } // namespace
 
-PictureListScreen::PictureListScreen(int id, SettingsStore& settings) : ListControl(id), settings_(settings)
+PictureListScreen::PictureListScreen(int id, SettingsStore& settings, TabPageHost& host)
+    : ListControl(id), settings_(settings), host_(host)
 {
 }
 
@@ -170,8 +170,7 @@ void PictureListScreen::OnItemTap(int index, int x, int yInItem)
             }
         }
         TapPart part = x > width() - item->height ? TapPart::Picture : TapPart::Text;
-        const MainPagesWindow* pages = *MainPagesWindow::Instance();
-        if (pages && pages->inCallKeypadMode())
+        if (host_.inCallKeypadMode())
             part = TapPart::None;
         if (part == TapPart::Text && settings_.GetFlag(SettingsFlag::DoubleTapActs)) {
             if (now - shared.lastTextTap > kDoubleTapMs)

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "data/ContactsListener.h"
+#include "screens/common/TabPageHost.h"
 #include "screens/common/TabPageListener.h"
 #include "ui/ListControl.h"
 
@@ -65,7 +66,8 @@ public:
         std::u16string_view trailing;
     };
 
-    PictureListScreen(int id, SettingsStore& settings);
+    // host: the pages window that holds the list's tab page.
+    PictureListScreen(int id, SettingsStore& settings, TabPageHost& host);
     ~PictureListScreen() override;
 
     // Builds the shared frame again from the skin's frame and row images and
@@ -113,6 +115,7 @@ public:
 
 protected:
     SettingsStore& settings() const { return settings_; }
+    TabPageHost& tabHost() const { return host_; }
     // A key's tap on the selected row's part, run by the next pass as a
     // finger's tap would be.
     void ArmTap(TapPart part);
@@ -134,6 +137,7 @@ private:
                      std::u16string_view text);
 
     SettingsStore& settings_;
+    TabPageHost& host_;
     std::u16string headerText_;
     bool headerShown_ = false;
     std::array<HFONT, 4> fonts_{};

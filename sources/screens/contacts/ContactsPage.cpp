@@ -47,7 +47,8 @@ char16_t InitialOf(const ContactRecord& contact)
 
 } // namespace
 
-ContactsPage::ContactsPage(SettingsStore& settings) : PictureListScreen(kElementId, settings)
+ContactsPage::ContactsPage(SettingsStore& settings, TabPageHost& host)
+    : PictureListScreen(kElementId, settings, host)
 {
     rows_.reserve(kReservedRows);
     indexEntries_.reserve(kReservedRows);

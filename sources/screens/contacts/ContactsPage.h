@@ -49,7 +49,7 @@ public:
 
     using ContactSet = std::set<ContactRecord*, ContactNameOrder>;
 
-    explicit ContactsPage(SettingsStore& settings);
+    ContactsPage(SettingsStore& settings, TabPageHost& host);
     ~ContactsPage() override;
 
     // 0 when no letter filters the list.

@@ -4,7 +4,6 @@
 #include "data/ContactRecord.h"
 #include "data/ContactsDatabase.h"
 #include "screens/phone/pages/MainPagesWindow.h"
-#include "screens/phone/pages/PhoneWindow.h"
 #include "ui/IndexBar.h"
 #include "ui/NavigationKeys.h"
 
@@ -88,12 +87,11 @@ void ContactsPage::OnItemAction(TapPart part)
 void ContactsPage::DialSelectedDefault()
 {
     const ContactRecord* contact = SelectedContact();
-    PhoneWindow* phone = *PhoneWindow::Instance();
-    if (!contact || !phone || contact->defaultPhoneIndex == kNoPhoneIndex)
+    if (!contact || contact->defaultPhoneIndex == kNoPhoneIndex)
         return;
     const std::u16string number = contact->GetPhone(contact->defaultPhoneIndex);
     if (!number.empty())
-        phone->Dial(number, Pages());
+        tabHost().Dial(number, Pages());
 }
 
 void ContactsPage::OpenSelected()

@@ -1,6 +1,9 @@
 #include "screens/contacts/FavouritesPage.h"
 
-FavouritesPage::FavouritesPage(SettingsStore& settings) : PictureListScreen(kElementId, settings) {}
+FavouritesPage::FavouritesPage(SettingsStore& settings, TabPageHost& host)
+    : PictureListScreen(kElementId, settings, host)
+{
+}
 
 void FavouritesPage::AddFavourite() {}
 

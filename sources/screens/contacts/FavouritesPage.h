@@ -12,7 +12,7 @@ class FavouritesPage : public PictureListScreen {
 public:
     static constexpr int kElementId = 0;
 
-    explicit FavouritesPage(SettingsStore& settings);
+    FavouritesPage(SettingsStore& settings, TabPageHost& host);
 
     // The selected favourite's contact and phone field.
     struct Selection {

@@ -1,3 +1,5 @@
+#include "screens/TestTabPageHost.h"
+#include "support/DeviceTest.h"
 #include "support/ScreenTest.h"
 #include "support/TestSkin.h"
 #include "support/TextRecorder.h"
@@ -9,6 +11,7 @@
 #include "platform/windows.h"
 #include "screens/common/PictureListScreen.h"
 #include "screens/phone/pages/MainPagesWindow.h"
+#include "ui/AppSkin.h"
 #include "ui/BitmapImage.h"
 #include "ui/PicturePool.h"
 #include "ui/Skin.h"
@@ -40,7 +43,7 @@ COLORREF ColourRef(const SkinColor& colour)
 
 class TestPictureList : public PictureListScreen {
 public:
-    explicit TestPictureList(SettingsStore& settings) : PictureListScreen(0, settings) {}
+    TestPictureList(SettingsStore& settings, TabPageHost& host) : PictureListScreen(0, settings, host) {}
 
     std::vector<Part> actions;
     std::vector<Row> rows = std::vector<Row>(kRows);
@@ -81,7 +84,7 @@ protected:
 
         settings_.SetFlag(SettingsFlag::ShowPictures, true);
         settings_.SetFlag(SettingsFlag::DoubleTapActs, false);
-        list_ = root_->AddChild(std::make_unique<TestPictureList>(settings_));
+        list_ = root_->AddChild(std::make_unique<TestPictureList>(settings_, host_));
         list_->SetRect({0, 0, kWidth, kRows * kRowHeight});
         list_->SetItems(std::vector<ListItem>(kRows, ListItem{.height = kRowHeight}),
                         ListControl::OffsetReset::Reset, ListControl::HeaderReserve::Off);
@@ -123,6 +126,7 @@ protected:
     }
 
     AppSettings settings_;
+    TestTabPageHost host_;
     TestPictureList* list_ = nullptr;
     std::unique_ptr<Surface> target_;
 };
@@ -203,8 +207,7 @@ TEST_F(PictureListScreenTest, TheMarkOfTheSelectedRowShowsWhichPartIsTapped)
 
 TEST_F(PictureListScreenTest, WhileTheDialPadStandsOverACallTapsOnTheSelectedRowAreIgnored)
 {
-    auto pages = std::make_unique<MainPagesWindow>();
-    pages->EnterInCallKeypadMode();
+    host_.keypadOverCall = true;
     Tap(0, 100);
     Tap(0, kWidth - 10);
     EXPECT_THAT(list_->actions, IsEmpty());

@@ -1,6 +1,7 @@
 #include "data/StoreLinkTest.h"
 #include "screens/contacts/ContactsPageTest.h"
 
+#include "screens/TestTabPageHost.h"
 #include "support/TestPictures.h"
 
 #include "app/SettingsFlags.h"
@@ -231,7 +232,7 @@ protected:
     {
         ContactsDatabase::InitThreadProc(nullptr);
         ASSERT_TRUE(ContactsDatabase::IsReady());
-        page_ = std::make_unique<ContactsPage>(AppSettings::Instance());
+        page_ = std::make_unique<ContactsPage>(AppSettings::Instance(), host_);
         page_->Resize(240, mainpages::kSearchHeight + 5 * kRowHeight);
         ContactsListener::NotifyReloaded();
     }
@@ -261,6 +262,7 @@ protected:
     AppSkin skin_;
     ContactsDbNotifier contacts_;
     CategoriesDbNotifier categories_;
+    TestTabPageHost host_;
     std::unique_ptr<ContactsPage> page_;
 };
 

@@ -14,8 +14,6 @@
 #include "platform/kernel/time.h"
 #include "screens/contacts/ContactDetailsWindow.h"
 #include "screens/contacts/ContactPickerDialog.h"
-#include "screens/phone/pages/MainPagesWindow.h"
-#include "screens/phone/pages/PhoneWindow.h"
 #include "screens/phone/sms/SmsTemplatesWindow.h"
 #include "ui/BitmapImage.h"
 #include "ui/MenuBar.h"
@@ -84,7 +82,10 @@ struct Group {
 
 } // namespace
 
-CallLogPage::CallLogPage(SettingsStore& settings) : PictureListScreen(kElementId, settings) {}
+CallLogPage::CallLogPage(SettingsStore& settings, TabPageHost& host)
+    : PictureListScreen(kElementId, settings, host)
+{
+}
 
 CallLogPage::~CallLogPage() = default;
 
@@ -466,20 +467,19 @@ void CallLogPage::OnHeaderTap()
 void CallLogPage::OnItemAction(TapPart part)
 {
     const CallLogRow* row = SelectedRow();
-    PhoneWindow* phone = *PhoneWindow::Instance();
-    if (!row || !phone)
+    if (!row)
         return;
     if (part == TapPart::Text) {
         // Dialling may change the call history, and the rows with it.
         const std::u16string number = row->newest().Number;
-        phone->Dial(number, this);
+        tabHost().Dial(number, this);
     } else if (part == TapPart::Picture) {
         std::vector<const CallLogEntry*> calls;
         if (row->contact)
             CollectCallsOfContact(row->contact, calls);
         else
             CollectCallsOfNumber(row->newest(), calls);
-        phone->PushPage(std::make_unique<ContactDetailsWindow>(
+        tabHost().PushPage(std::make_unique<ContactDetailsWindow>(
             row->contact, std::move(calls), ContactDetailsWindow::View::Calls, &row->newest()));
     }
 }
@@ -487,14 +487,11 @@ void CallLogPage::OnItemAction(TapPart part)
 void CallLogPage::OpenSmsTemplates()
 {
     const CallLogRow* row = SelectedRow();
-    PhoneWindow* phone = *PhoneWindow::Instance();
-    if (!row || !phone)
+    if (!row)
         return;
-    phone->pages().ShowPopup(
-        std::make_unique<SmsTemplatesWindow>(SmsTemplatesWindow::Mode::General,
-                                             row->contact ? row->contact->DisplayName() : std::u16string(),
-                                             row->newest().Number),
-        OwnerView::Hidden);
+    tabHost().ShowPopupOverPages(std::make_unique<SmsTemplatesWindow>(
+        SmsTemplatesWindow::Mode::General, row->contact ? row->contact->DisplayName() : std::u16string(),
+        row->newest().Number));
 }
 
 void CallLogPage::OnContactsReloaded()

@@ -42,7 +42,7 @@ public:
         std::u16string time;
     };
 
-    explicit CallLogPage(SettingsStore& settings);
+    CallLogPage(SettingsStore& settings, TabPageHost& host);
     ~CallLogPage() override;
 
     // Rows from the whole call history under the current settings.

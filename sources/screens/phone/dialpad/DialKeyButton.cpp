@@ -188,9 +188,8 @@ void DialKeyButton::OnSpeedDialMode(uint32_t flags)
 
 void DialKeyButton::PostDtmf() const
 {
-    const MainPagesWindow* pages = *MainPagesWindow::Instance();
     const ScreenHost* host = *ScreenHost::Instance();
-    if (!pages || !pages->inCallKeypadMode() || !host || !host->callInProgress())
+    if (!pad_.pages().inCallKeypadMode() || !host || !host->callInProgress())
         return;
     DWORD command = TapiLine::kDigitCommand + DWORD(id());
     if (id() == Hash)

@@ -42,7 +42,7 @@ std::optional<PhoneNumber::KeyMatch> FindInShown(std::u16string_view shown, Phon
 } // namespace
 
 DialMatchList::DialMatchList(DialPadScreen& pad)
-    : PictureListScreen(kElementId, AppSettings::Instance()), pad_(pad)
+    : PictureListScreen(kElementId, AppSettings::Instance(), pad.pages()), pad_(pad)
 {
 }
 
@@ -317,8 +317,7 @@ void DialMatchList::OnItemAction(TapPart part)
         pad_.SelectMatch(contact, entry, DialPadScreen::Relayout::No);
         pad_.DialCurrent(DialPadScreen::Redraw::Yes);
     } else if (part == TapPart::Picture && (contact || entry)) {
-        if (MainPagesWindow* pages = *MainPagesWindow::Instance())
-            pages->OpenContactDetails(contact, entry);
+        pad_.pages().OpenContactDetails(contact, entry);
     }
 }
 

@@ -19,7 +19,6 @@
 #include "screens/phone/dialpad/DialMatchList.h"
 #include "screens/phone/pages/MainMenuList.h"
 #include "screens/phone/pages/MainPagesWindow.h"
-#include "screens/phone/pages/PhoneWindow.h"
 #include "ui/BitmapImage.h"
 #include "ui/InputQueue.h"
 #include "ui/Skin.h"
@@ -70,15 +69,9 @@ constexpr std::array<TonePair, 12> kKeyTones = {{
 // The "Volume" setting's feedback modes.
 enum FeedbackMode : DWORD { ShortTone = 0, HeldTone = 1, Vibration = 2 };
 
-MainPagesWindow* Pages()
+bool PagesShowDialPad(const MainPagesWindow& pages)
 {
-    return *MainPagesWindow::Instance();
-}
-
-bool PagesShowDialPad()
-{
-    const MainPagesWindow* pages = Pages();
-    return pages && pages->currentTab() == MainPagesWindow::DialPad;
+    return pages.currentTab() == MainPagesWindow::DialPad;
 }
 
 bool InCallWithSeveralCalls()
@@ -111,7 +104,7 @@ int KeyOfSlot(int slot)
 
 } // namespace
 
-DialPadScreen::DialPadScreen() : SkinElement(kElementId)
+DialPadScreen::DialPadScreen(MainPagesWindow& pages) : SkinElement(kElementId), pages_(pages)
 {
     for (int id = 0; id <= 9; ++id)
         keys_[size_t(id)] =
@@ -160,8 +153,8 @@ void DialPadScreen::SetNumber(const std::u16string& text)
             ShowList(true);
         Invalidate();
     }
-    if (PagesShowDialPad())
-        Pages()->callLogPage().SetSelection(0, ListControl::Search::Forward, ListControl::HeaderPull::Off);
+    if (PagesShowDialPad(pages_))
+        pages_.callLogPage().SetSelection(0, ListControl::Search::Forward, ListControl::HeaderPull::Off);
     if (inputSource_ == InputSource::HardwareKey)
         matchList_->RefreshItems();
     else
@@ -212,7 +205,7 @@ void DialPadScreen::GetDialTarget(std::u16string& number, std::u16string& name) 
         }
         if (matchList_->visibility() == Visibility::Hidden) {
             // The call log stands in the list's place.
-            Pages()->callLogPage().GetSelectedCall(row, call);
+            pages_.callLogPage().GetSelectedCall(row, call);
             number = call ? call->Number : std::u16string();
             name = row ? row->DisplayName() : std::u16string();
             return;
@@ -243,8 +236,7 @@ void DialPadScreen::DialCurrent(Redraw redraw)
     dialled_ = true;
     if (redraw == Redraw::Yes)
         Invalidate();
-    PhoneWindow* phone = *PhoneWindow::Instance();
-    if (!phone || !phone->Dial(number, Pages())) {
+    if (!pages_.Dial(number, &pages_)) {
         matchList_->Rebuild(contact_, callEntry_);
         return;
     }
@@ -258,13 +250,12 @@ void DialPadScreen::ShowList(bool show)
 {
     const bool listHasItems = matchList_->itemCount() > 0;
     if (!show || (!number_.empty() && listHasItems) || callEntry_ || contact_) {
-        MainPagesWindow* pages = Pages();
-        const bool onDialPad = PagesShowDialPad();
+        const bool onDialPad = PagesShowDialPad(pages_);
         // A hidden list takes no keys.
         matchList_->SetVisible(show && listHasItems);
         matchList_->SetActive(show && listHasItems);
         if (onDialPad) {
-            CallLogPage& calls = pages->callLogPage();
+            CallLogPage& calls = pages_.callLogPage();
             const bool callsShown = show && !listHasItems;
             if (callsShown)
                 calls.SetRect(matchList_->rect());
@@ -284,7 +275,7 @@ bool DialPadScreen::IsListShown() const
 {
     if (matchList_->visibility() != Visibility::Hidden)
         return true;
-    return PagesShowDialPad() && Pages()->callLogPage().visibility() != Visibility::Hidden;
+    return PagesShowDialPad(pages_) && pages_.callLogPage().visibility() != Visibility::Hidden;
 }
 
 void DialPadScreen::PlayKeyFeedback(int key, KeyPress press)
@@ -478,8 +469,7 @@ void DialPadScreen::ProcessHardwareKeys()
                    AppSettings::Instance().GetFlag(SettingsFlag::ShowContactNumber)) {
             phoneIndex_ = contact_->PreviousPhoneIndex(phoneIndex_);
         } else if (pressed(Keys::kRight) && (contact_ || callEntry_)) {
-            if (MainPagesWindow* pages = Pages())
-                pages->OpenContactDetails(contact_, callEntry_);
+            pages_.OpenContactDetails(contact_, callEntry_);
         }
         Invalidate();
     } else if (talkReleased) {
@@ -489,7 +479,7 @@ void DialPadScreen::ProcessHardwareKeys()
         // A selected row dials through its own list's talk key: the call key
         // would place the same call a second time.
         const bool callsRow =
-            matchList_->visibility() == Visibility::Hidden && Pages()->callLogPage().SelectedRow() != nullptr;
+            matchList_->visibility() == Visibility::Hidden && pages_.callLogPage().SelectedRow() != nullptr;
         if (!selectedContact && !selectedEntry && !callsRow)
             pressCallKey();
     }
@@ -500,9 +490,8 @@ void DialPadScreen::ProcessHardwareKeys()
         const KeyEvent event = Keys::Event(slot);
         if (event != KeyEvent::Press && event != KeyEvent::Release)
             continue;
-        MainPagesWindow* pages = Pages();
-        if (pages && !menuClosed) {
-            MainMenuList& menu = pages->menu();
+        if (!menuClosed) {
+            MainMenuList& menu = pages_.menu();
             menu.SetOpenItem(MenuBar::Opening::Close, nullptr, menu.items());
             menu.UpdateLayout(MenuBar::Layout::Keep);
             menuClosed = true;

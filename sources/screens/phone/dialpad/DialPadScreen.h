@@ -30,6 +30,7 @@ class BitmapImage;
 class ContactRecord;
 class DialKeyButton;
 class DialMatchList;
+class MainPagesWindow;
 struct CallLogEntry;
 
 class DialPadScreen : public SkinElement,
@@ -52,9 +53,11 @@ public:
     // Which of the keys' image sets the layout takes.
     enum class KeyForm { Portrait = 0, Landscape = 1, Portrait35 = 2 };
 
-    DialPadScreen();
+    // The pages window that holds the dial pad.
+    explicit DialPadScreen(MainPagesWindow& pages);
     ~DialPadScreen() override;
 
+    MainPagesWindow& pages() const { return pages_; }
     const std::u16string& number() const { return number_; }
     const std::u16string& hint() const { return hint_; }
     bool dialled() const { return dialled_; }
@@ -197,6 +200,7 @@ private:
     // field.
     void FollowContact(ContactRecord& contact);
 
+    MainPagesWindow& pages_;
     std::array<DialKeyButton*, 15> keys_{};
     DialMatchList* matchList_ = nullptr;
     uint32_t dialTick_ = 0;

@@ -21,11 +21,6 @@ namespace {
 
 constexpr int kNumberTargetPickerId = 10;
 
-MainPagesWindow* Pages()
-{
-    return *MainPagesWindow::Instance();
-}
-
 } // namespace
 
 bool DialPadScreen::HasNumber() const
@@ -69,10 +64,9 @@ void DialPadScreen::OpenSmsTemplates()
     std::u16string number;
     std::u16string name;
     GetDialTarget(number, name);
-    MainPagesWindow* pages = Pages();
-    if (number.empty() || !pages)
+    if (number.empty())
         return;
-    pages->ShowPopup(std::make_unique<SmsTemplatesWindow>(SmsTemplatesWindow::Mode::General, std::move(name),
+    pages_.ShowPopup(std::make_unique<SmsTemplatesWindow>(SmsTemplatesWindow::Mode::General, std::move(name),
                                                           std::move(number)),
                      OwnerView::Hidden);
 }
@@ -90,10 +84,9 @@ void DialPadScreen::CreateAppointment()
 void DialPadScreen::PickNumberTarget(const std::u16string& typed)
 {
     const std::u16string number = !typed.empty() ? typed : callEntry_ ? callEntry_->Number : std::u16string();
-    MainPagesWindow* pages = Pages();
-    if (number.empty() || contact_ || !pages)
+    if (number.empty() || contact_)
         return;
-    pages->ShowPopup(
+    pages_.ShowPopup(
         std::make_unique<ContactPickerDialog>(kNumberTargetPickerId, ContactPickerDialog::Mode::NumberTarget,
                                               PhoneNumber::Format(number, PhoneNumber::FormatMode::Whole)));
 }
@@ -101,11 +94,10 @@ void DialPadScreen::PickNumberTarget(const std::u16string& typed)
 void DialPadScreen::OnNumberTargetPicked(ContactRecord* contact, int field)
 {
     std::u16string number = !number_.empty() ? number_ : callEntry_ ? callEntry_->Number : std::u16string();
-    MainPagesWindow* pages = Pages();
-    if (number.empty() || contact_ || !pages)
+    if (number.empty() || contact_)
         return;
     if (contact)
         contact->SavePhoneNumber(field, number);
     else
-        ContactDetailsWindow::EditNewContact(*pages, field, std::move(number));
+        ContactDetailsWindow::EditNewContact(pages_, field, std::move(number));
 }

@@ -43,10 +43,7 @@ void DialPadScreen::StepThroughMatches(bool forward)
             matchList_->MoveSelection(move);
         matchList_->GetSelectedMatch(contact, entry);
     } else if (contact_ || callEntry_) {
-        MainPagesWindow* pages = *MainPagesWindow::Instance();
-        if (!pages)
-            return;
-        CallLogPage& calls = pages->callLogPage();
+        CallLogPage& calls = pages_.callLogPage();
         calls.GetSelectedCall(contact, entry);
         if (contact == contact_ && entry == callEntry_) {
             const int from = calls.selectedIndex();

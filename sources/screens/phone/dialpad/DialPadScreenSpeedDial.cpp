@@ -13,7 +13,6 @@
 #include "screens/contacts/ContactPickerDialog.h"
 #include "screens/phone/dialpad/DialMatchList.h"
 #include "screens/phone/pages/MainPagesWindow.h"
-#include "screens/phone/pages/PhoneWindow.h"
 #include "ui/BitmapImage.h"
 #include "ui/Skin.h"
 
@@ -69,10 +68,9 @@ void DialPadScreen::ShowSpeedDialKey(int key)
 
 void DialPadScreen::PickSpeedDialContact(int key)
 {
-    MainPagesWindow* pages = *MainPagesWindow::Instance();
-    if (!IsSpeedDialKey(key) || contact_ || !pages)
+    if (!IsSpeedDialKey(key) || contact_)
         return;
-    pages->ShowPopup(std::make_unique<ContactPickerDialog>(
+    pages_.ShowPopup(std::make_unique<ContactPickerDialog>(
         kSpeedDialPickerId, ContactPickerDialog::Mode::Favourite,
         FormatString(u"%s: %d", GetLanguageString(StringId::SpeedDialPickerTitle), key)));
 }
@@ -117,8 +115,7 @@ void DialPadScreen::DialVoicemail()
     PhoneControl::GetVoicemailNumber(voicemail);
     if (voicemail.empty())
         return;
-    if (PhoneWindow* phone = *PhoneWindow::Instance())
-        phone->Dial(voicemail, *MainPagesWindow::Instance());
+    pages_.Dial(voicemail, &pages_);
     SelectContact(nullptr, PhotoReload::IfOtherContact);
     phoneIndex_ = -1;
     number_ = voicemail;

@@ -51,9 +51,10 @@ uint32_t CallInfoView::Now()
     return std::max<uint32_t>(GetTickTotal(), 1);
 }
 
-CallInfoView::CallInfoView() : SkinElement(kElementId)
+CallInfoView::CallInfoView(InCallStatus& calls, InCallPageHost& host)
+    : SkinElement(kElementId), calls_(calls), host_(host)
 {
-    AddChild(std::make_unique<CallMenuBar>(*this));
+    AddChild(std::make_unique<CallMenuBar>(*this, calls));
     for (const int id : {kAudioButton, kMuteButton, kHoldButton, kContactsButton, kKeypadButton, kNoteButton})
         AddChild(std::make_unique<InCallButton>(id, *this));
     AddChild(std::make_unique<CallVolumeSlider>());
@@ -122,9 +123,7 @@ void CallInfoView::RestartCountdownNextPass()
 void CallInfoView::ShowKeypad()
 {
     ActivateMainWindow(MainPagesWindow::DialPad, MessageDelivery::Send);
-    MainPagesWindow* pages = *MainPagesWindow::Instance();
-    if (pages != nullptr && !pages->inCallKeypadMode())
-        pages->EnterInCallKeypadMode();
+    host_.ShowInCallKeypad();
     RestartCountdownNextPass();
 }
 

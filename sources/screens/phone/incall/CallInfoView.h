@@ -18,6 +18,8 @@
 #pragma once
 
 #include "screens/phone/incall/CallButton.h"
+#include "screens/phone/incall/InCallPageHost.h"
+#include "screens/phone/incall/InCallStatus.h"
 #include "ui/BitmapImage.h"
 #include "ui/SkinElement.h"
 
@@ -56,7 +58,8 @@ public:
     // The shortest delay before the lock comes back after the unlock key.
     static constexpr uint32_t kShortestUnlockDelayMs = 1000;
 
-    CallInfoView();
+    // The in-call page the view shows the calls of, and the frame around it.
+    CallInfoView(InCallStatus& calls, InCallPageHost& host);
     ~CallInfoView() override;
 
     bool ending() const { return ending_; }
@@ -149,6 +152,8 @@ private:
     void MakeCallerPicture(const CallEntry& first);
     void DrawRow(Surface& surface, const CallEntry& entry, RECT row, bool two, bool photos);
 
+    InCallStatus& calls_;
+    InCallPageHost& host_;
     bool ending_ = false;
     bool muted_ = false;
     bool holdShowsHeldAtOnce_ = false;

@@ -12,7 +12,6 @@
 #include "screens/phone/incall/CallButtonLooks.h"
 #include "screens/phone/incall/CallMenuBar.h"
 #include "screens/phone/incall/InCallButton.h"
-#include "screens/phone/incall/PhoneDialog.h"
 
 #include <array>
 #include <numeric>
@@ -91,8 +90,7 @@ void CallInfoView::Layout(int width, int height)
         }
         FindChild(kCover)->SetRect({0, 0, width, height - barHeight});
         SetInitialLooks();
-        if (const PhoneDialog* dialog = *PhoneDialog::Instance();
-            dialog != nullptr && dialog->callMode() == PhoneDialog::CallMode::InCall)
+        if (calls_.showsCalls())
             UpdateButtons(CallList::Instance());
         // The picture is made again at the new size.
         callerPicture_.reset();

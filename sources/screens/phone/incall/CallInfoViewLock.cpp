@@ -9,12 +9,9 @@
 #include "phone/HandsfreeAudio.h"
 #include "phone/Keys.h"
 #include "phone/PhoneControl.h"
-#include "screens/phone/dialpad/DialPadScreen.h"
 #include "screens/phone/incall/CallMenuBar.h"
 #include "screens/phone/incall/CallVolumeSlider.h"
 #include "screens/phone/incall/InCallButton.h"
-#include "screens/phone/incall/PhoneDialog.h"
-#include "screens/phone/pages/MainPagesWindow.h"
 #include "ui/InputQueue.h"
 
 void CallInfoView::SetLock(bool lockNow, bool restartCountdown)
@@ -52,9 +49,7 @@ void CallInfoView::SetLocked(bool locked)
 
 void CallInfoView::UpdateTaskBarLock()
 {
-    const PhoneDialog* dialog = *PhoneDialog::Instance();
-    const bool videoCall = dialog != nullptr && dialog->videoCallShown();
-    const bool disable = visibility() == Visibility::Shown && locked_ && !videoCall;
+    const bool disable = visibility() == Visibility::Shown && locked_ && !calls_.videoCallShown();
     if (disable == taskBarDisabled_)
         return;
     taskBarDisabled_ = disable;
@@ -117,8 +112,7 @@ void CallInfoView::ProcessKeys()
         if (event != KeyEvent::Press && event != KeyEvent::Release)
             continue;
         ShowKeypad();
-        if (MainPagesWindow* pages = *MainPagesWindow::Instance())
-            pages->dialPad().OnHardwareKey(slot, event);
+        host_.OnKeypadKey(slot, event);
         return;
     }
 }

@@ -45,9 +45,9 @@ ScreenHost* Host()
 
 } // namespace
 
-CallListPage::CallListPage() : SkinElement(kElementId)
+CallListPage::CallListPage(InCallStatus& calls, InCallPageHost& host) : SkinElement(kElementId)
 {
-    AddChild(std::make_unique<CallInfoView>());
+    AddChild(std::make_unique<CallInfoView>(calls, host));
 }
 
 CallListPage::~CallListPage()

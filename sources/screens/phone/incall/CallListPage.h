@@ -12,6 +12,8 @@
 
 #include "data/ContactsListener.h"
 #include "screens/phone/incall/CallEntry.h"
+#include "screens/phone/incall/InCallPageHost.h"
+#include "screens/phone/incall/InCallStatus.h"
 #include "ui/SkinElement.h"
 
 #include <cstdint>
@@ -29,7 +31,8 @@ public:
     static constexpr UINT_PTR kClockTimerId = 10;
     static constexpr UINT kClockPeriodMs = 240;
 
-    CallListPage();
+    // The in-call page that holds the list, and the frame around it.
+    CallListPage(InCallStatus& calls, InCallPageHost& host);
     ~CallListPage() override;
 
     CallInfoView& view() const;

@@ -5,7 +5,6 @@
 #include "phone/TapiLine.h"
 #include "screens/ScreenHost.h"
 #include "screens/phone/incall/CallInfoView.h"
-#include "screens/phone/incall/PhoneDialog.h"
 
 #include <algorithm>
 #include <memory>
@@ -20,21 +19,10 @@ std::unique_ptr<MenuItem> Key(int32_t command, int32_t firstImage)
                                       kNoMenuId, firstImage + 1);
 }
 
-PhoneDialog* Dialog()
-{
-    return *PhoneDialog::Instance();
-}
-
-bool BusyTimerRunning()
-{
-    const PhoneDialog* dialog = Dialog();
-    return dialog != nullptr && dialog->endedTimerRunning();
-}
-
 } // namespace
 
-CallMenuBar::CallMenuBar(CallInfoView& view)
-    : MenuBar(CallInfoView::kMenuBar, SkinImageId::CallMenuBarBackground), view_(view)
+CallMenuBar::CallMenuBar(CallInfoView& view, InCallStatus& calls)
+    : MenuBar(CallInfoView::kMenuBar, SkinImageId::CallMenuBarBackground), view_(view), calls_(calls)
 {
     Rebuild();
 }
@@ -87,9 +75,9 @@ void CallMenuBar::EndCalls(MenuItem& item)
         unlock->SetFlags(MenuState::Disabled);
     if (TapiLine::IsCallInProgress(false)) {
         TapiLine::EndCalls();
-    } else if (BusyTimerRunning()) {
+    } else if (calls_.endedTimerRunning()) {
         TapiLine::EndCalls();
-        Dialog()->StopEndedTimer(true);
+        calls_.StopEndedTimer(true);
     } else if (ScreenHost* host = *ScreenHost::Instance()) {
         host->OnCallsEnded();
     }
@@ -98,7 +86,7 @@ void CallMenuBar::EndCalls(MenuItem& item)
 void CallMenuBar::OnUpdateCommandUI(MenuItem* item)
 {
     if (item != nullptr && (item->command() == EndCall || item->command() == Unlock)) {
-        if (!TapiLine::IsCallInProgress(false) && !BusyTimerRunning())
+        if (!TapiLine::IsCallInProgress(false) && !calls_.endedTimerRunning())
             item->SetFlags(MenuState::Disabled);
         else
             item->ClearFlags(MenuState::Disabled);

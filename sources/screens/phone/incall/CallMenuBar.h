@@ -4,6 +4,7 @@
 // the screen.
 #pragma once
 
+#include "screens/phone/incall/InCallStatus.h"
 #include "ui/MenuBar.h"
 
 class CallInfoView;
@@ -12,7 +13,9 @@ class CallMenuBar : public MenuBar {
 public:
     enum Command : int32_t { EndCall = 0, Unlock = 1 };
 
-    explicit CallMenuBar(CallInfoView& view);
+    // The view it is the bar of, and the in-call page that keeps the busy
+    // time.
+    CallMenuBar(CallInfoView& view, InCallStatus& calls);
     ~CallMenuBar() override;
 
     // The keys for the view's lock state.
@@ -27,4 +30,5 @@ private:
     void EndCalls(MenuItem& item);
 
     CallInfoView& view_;
+    InCallStatus& calls_;
 };

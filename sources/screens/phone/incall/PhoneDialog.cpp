@@ -19,7 +19,6 @@
 #include "screens/ScreenHost.h"
 #include "screens/phone/incall/CallInfoView.h"
 #include "screens/phone/incall/CallListPage.h"
-#include "screens/phone/incoming/IncomingCallView.h"
 #include "screens/phone/incoming/IncomingCallWindow.h"
 
 #include <algorithm>
@@ -99,9 +98,9 @@ void Restyle(HWND window, DWORD style)
 
 } // namespace
 
-PhoneDialog::PhoneDialog() : SkinElement(kElementId), InstanceSlot(this)
+PhoneDialog::PhoneDialog(InCallPageHost& host) : SkinElement(kElementId), InstanceSlot(this), host_(host)
 {
-    CallListPage* list = AddChild(std::make_unique<CallListPage>());
+    CallListPage* list = AddChild(std::make_unique<CallListPage>(*this, host));
     list->SetActive(false);
     list->SetVisible(false);
     HandsfreeAudio::SetListener(this);
@@ -211,10 +210,8 @@ void PhoneDialog::Process()
 
 void PhoneDialog::TakeRequests()
 {
-    if (bluetoothChanged_.exchange(false) && IncomingCallWindow::State() != IncomingCallState::Idle) {
-        if (IncomingCallWindow* incoming = *IncomingCallWindow::Instance())
-            incoming->view().Invalidate();
-    }
+    if (bluetoothChanged_.exchange(false) && IncomingCallWindow::State() != IncomingCallState::Idle)
+        host_.RedrawIncomingCall();
     if (audioChanged_.exchange(false) && requestedMode_ == CallMode::InCall)
         callList().view().RequestToggleRefresh();
 }

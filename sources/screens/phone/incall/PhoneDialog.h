@@ -18,6 +18,8 @@
 #include "app/InstanceSlot.h"
 #include "phone/HandsfreeAudio.h"
 #include "platform/registry/regext.h"
+#include "screens/phone/incall/InCallPageHost.h"
+#include "screens/phone/incall/InCallStatus.h"
 #include "ui/SkinElement.h"
 
 #include <atomic>
@@ -26,7 +28,10 @@
 
 class CallListPage;
 
-class PhoneDialog : public SkinElement, public InstanceSlot<PhoneDialog>, public HardwareStateListener {
+class PhoneDialog : public SkinElement,
+                    public InstanceSlot<PhoneDialog>,
+                    public HardwareStateListener,
+                    public InCallStatus {
 public:
     static constexpr int kElementId = 1;
     // The take-over of the platform phone windows is made again on the
@@ -42,7 +47,8 @@ public:
 
     enum class CallMode : uint32_t { Hidden = 0, Incoming = 1, InCall = 2 };
 
-    PhoneDialog();
+    // The host is the frame, which holds the page and outlives it.
+    explicit PhoneDialog(InCallPageHost& host);
     ~PhoneDialog() override;
 
     CallListPage& callList() const;
@@ -52,7 +58,7 @@ public:
     // The timer that keeps the screen up after a busy call; 0 when none
     // runs.
     UINT_PTR endedTimer() const { return endedTimer_; }
-    bool endedTimerRunning() const { return endedTimer_ != 0; }
+    bool endedTimerRunning() const override { return endedTimer_ != 0; }
     uint32_t hidePendingSince() const { return hidePendingSince_; }
     bool takeoverGivenUp() const { return takeoverGivenUp_; }
     // The take-overs repeated in this run.
@@ -61,7 +67,7 @@ public:
     // An answered video call: the platform's call screen shows in place of
     // the page, and the frame neither paints nor conceals the platform's
     // windows.
-    bool videoCallShown() const { return videoCallShown_; }
+    bool videoCallShown() const override { return videoCallShown_; }
     void SetVideoCallShown(bool shown) { videoCallShown_ = shown; }
     // The platform's call screen comes in front of the hidden frame.
     void ShowPlatformCallScreen();
@@ -77,10 +83,11 @@ public:
     void OnTimer(uint32_t id);
     // Stops the busy timer; with refresh the busy calls show as ended and
     // the page hides a moment later, else no hide is pending.
-    void StopEndedTimer(bool refresh);
+    void StopEndedTimer(bool refresh) override;
     // The call strip's text: the incoming-call title while a call is
     // offered, the first call's state during calls, else nothing.
-    std::u16string GetTitleText() const;
+    std::u16string GetTitleText() const override;
+    bool showsCalls() const override { return showMode_ == CallMode::InCall; }
     // On the platform's notification thread.
     void OnHardwareStateChanged(DWORD kind, DWORD value) override;
     void SetVolumeKeys(bool take);
@@ -91,6 +98,7 @@ public:
 private:
     void TakeRequests();
 
+    InCallPageHost& host_;
     bool takeoverGivenUp_ = false;
     uint32_t takeoverRetryStart_ = 0;
     UINT_PTR endedTimer_ = 0;

@@ -153,7 +153,7 @@ std::vector<DecodeStep> DecodeSteps(DWORD scaling, const ImageInfo& info, int fr
 
 } // namespace
 
-IncomingCallView::IncomingCallView() : SkinElement(0)
+IncomingCallView::IncomingCallView(IncomingCallHost& host) : SkinElement(0), host_(host)
 {
     AddChild(std::make_unique<IncomingCallSlider>(*this));
     struct ButtonSpec {

@@ -15,6 +15,7 @@
 
 #include "app/GuardedText.h"
 #include "data/ContactsListener.h"
+#include "screens/phone/incoming/IncomingCallHost.h"
 #include "screens/phone/incoming/SlideListener.h"
 #include "ui/SkinElement.h"
 
@@ -53,7 +54,7 @@ public:
         int pictureHeight = 0;
     };
 
-    IncomingCallView();
+    explicit IncomingCallView(IncomingCallHost& host);
     ~IncomingCallView() override;
 
     bool initialised() const { return initialised_; }
@@ -126,6 +127,7 @@ private:
     void DrawCallerTexts(Surface& surface, int x, int y, int bandHeight);
     void DrawStatusIcon(Surface& surface, int x, int y, int bandHeight);
 
+    IncomingCallHost& host_;
     uint32_t unlockMode_ = 2;
     bool initialised_ = false;
     bool initRequested_ = false;

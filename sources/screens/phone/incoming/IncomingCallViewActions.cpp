@@ -16,7 +16,6 @@
 #include "platform/kernel/sync.h"
 #include "platform/kernel/thread.h"
 #include "platform/windows/keyboard.h"
-#include "screens/ScreenHost.h"
 #include "screens/phone/incall/CallInfoView.h"
 #include "screens/phone/incall/CallListPage.h"
 #include "screens/phone/incall/PhoneDialog.h"
@@ -36,13 +35,6 @@ HWND KeyWindow()
     return host != nullptr ? host->keyWindow() : HWND(0);
 }
 
-// A declined call must not switch the screen off as an unanswered one would.
-void StopTurnOffTimer()
-{
-    if (ScreenHost* host = *ScreenHost::Instance())
-        host->StopTurnOffTimer();
-}
-
 void Decline()
 {
     if (!PhoneManager::SendIgnore())
@@ -50,10 +42,10 @@ void Decline()
 }
 
 // The phone application answers; without it, the talk key does.
-void AnswerCall()
+void AnswerCall(PhoneDialog* dialog)
 {
     if (PhoneControl::IsVideoCallActive()) {
-        if (PhoneDialog* dialog = *PhoneDialog::Instance()) {
+        if (dialog != nullptr) {
             dialog->SetVideoCallShown(true);
             if (dialog->callMode() == PhoneDialog::CallMode::InCall)
                 dialog->ShowPlatformCallScreen();
@@ -85,7 +77,7 @@ void IncomingCallView::Answer()
 {
     if (!BeginAction())
         return;
-    AnswerCall();
+    AnswerCall(host_.callPage());
     answered_ = true;
 }
 
@@ -93,12 +85,12 @@ void IncomingCallView::AnswerOnSpeaker()
 {
     if (!BeginAction())
         return;
-    AnswerCall();
+    AnswerCall(host_.callPage());
     TapiLine::WaitForConnectedCall();
     PhoneControl::SetSpeakerphone(true);
     answered_ = true;
     // Switching the audio to the call may switch the speaker off again.
-    if (PhoneDialog* dialog = *PhoneDialog::Instance())
+    if (PhoneDialog* dialog = host_.callPage())
         dialog->callList().view().StartSpeakerWindow();
 }
 
@@ -107,7 +99,9 @@ void IncomingCallView::Reject()
     if (!BeginAction())
         return;
     rejected_ = true;
-    StopTurnOffTimer();
+    // A declined call must not switch the screen off as an unanswered one
+    // would.
+    host_.StopTurnOffTimer();
     Decline();
 }
 
@@ -116,7 +110,7 @@ void IncomingCallView::Ignore()
     if (!BeginAction())
         return;
     PhoneControl::CountOwnIgnoredCall();
-    StopTurnOffTimer();
+    host_.StopTurnOffTimer();
     TapiLine::RejectAndDial(AppSettings::Instance().GetAreaCode());
     rejected_ = true;
 }
@@ -126,7 +120,7 @@ void IncomingCallView::RejectWithSms()
     if (!BeginAction())
         return;
     PhoneControl::CountOwnIgnoredCall();
-    StopTurnOffTimer();
+    host_.StopTurnOffTimer();
     rejected_ = true;
     Decline();
     const std::vector<std::u16string>& templates = AppSettings::Instance().GetSmsTemplates();

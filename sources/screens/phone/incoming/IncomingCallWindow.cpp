@@ -10,7 +10,6 @@
 #include "platform/kernel/ProcessState.h"
 #include "platform/shell/shell.h"
 #include "platform/windows.h"
-#include "screens/ScreenHost.h"
 #include "screens/phone/incoming/IncomingCallView.h"
 #include "ui/DirtyRegion.h"
 #include "ui/Display.h"
@@ -57,9 +56,10 @@ int SignedY(LPARAM lParam)
 
 } // namespace
 
-IncomingCallWindow::IncomingCallWindow() : SkinElement(-1), InstanceSlot(this)
+IncomingCallWindow::IncomingCallWindow(IncomingCallHost& host)
+    : SkinElement(-1), InstanceSlot(this), host_(host)
 {
-    view_ = AddChild(std::make_unique<IncomingCallView>());
+    view_ = AddChild(std::make_unique<IncomingCallView>(host));
     // Shown by the show of each call.
     view_->SetVisible(false);
 
@@ -223,8 +223,7 @@ void IncomingCallWindow::Hide()
         SHFullScreen(window_, kFullScreenHidden);
         if (frame != 0)
             SHFullScreen(frame, SHFS_HIDESIPBUTTON);
-        if (ScreenHost* host = *ScreenHost::Instance())
-            host->ApplyDisplayMode();
+        host_.ApplyDisplayMode();
     } catch (...) {
         WriteLogWarning(u"IC: t");
         throw 0;
@@ -295,9 +294,7 @@ void IncomingCallWindow::Paint(bool fromRedraw)
             SetVisible(true);
         if (!fromRedraw)
             Redraw(false);
-        ScreenHost* host = *ScreenHost::Instance();
-        if (host != nullptr)
-            host->KeepRedrawing();
+        host_.KeepRedrawing();
         if (!DirtyRegion::BeginPaint())
             return;
         Surface& back = display->backSurface();
@@ -326,15 +323,13 @@ LRESULT IncomingCallWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
         return self->HandleMessage(window, message, wParam, lParam);
     } catch (...) {
         WriteLogWarning(u"IC: MWP");
-        if (ScreenHost* host = *ScreenHost::Instance())
-            host->ExitAfterFailure();
+        self->host_.ExitAfterFailure();
         return 0;
     }
 }
 
 LRESULT IncomingCallWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    ScreenHost* host = *ScreenHost::Instance();
     // A key the program holds as a hot key reaches it through the main
     // window already.
     auto keyIsFree = [](WPARAM key) {
@@ -348,8 +343,8 @@ LRESULT IncomingCallWindow::HandleMessage(HWND window, UINT message, WPARAM wPar
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE)
             OnDeactivate(HWND(lParam));
-        else if (host != nullptr)
-            host->OnPopupActivated();
+        else
+            host_.OnPopupActivated();
         return 0;
     case WM_PAINT: {
         PAINTSTRUCT paint{};
@@ -371,15 +366,13 @@ LRESULT IncomingCallWindow::HandleMessage(HWND window, UINT message, WPARAM wPar
         Keys::AddHeldKey(DWORD(wParam));
         if (keyIsFree(wParam))
             Keys::OnKeyDown(DWORD(wParam));
-        if (host != nullptr)
-            host->RedrawAfterInput();
+        host_.RedrawAfterInput();
         return 0;
     case WM_KEYUP:
         Keys::RemoveHeldKey(DWORD(wParam));
         if (keyIsFree(wParam))
             Keys::OnKeyUp(DWORD(wParam));
-        if (host != nullptr)
-            host->RedrawAfterInput();
+        host_.RedrawAfterInput();
         return 0;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
@@ -394,8 +387,7 @@ LRESULT IncomingCallWindow::HandleMessage(HWND window, UINT message, WPARAM wPar
                 ReleaseCapture();
             input.Push({.kind = PointerKind::Up, .x = SignedX(lParam), .y = SignedY(lParam)});
         }
-        if (host != nullptr)
-            host->RedrawAfterInput();
+        host_.RedrawAfterInput();
         if (!KeepWindow())
             Redraw(true);
         return 0;

@@ -12,6 +12,7 @@
 
 #include "app/InstanceSlot.h"
 #include "platform/base/types.h"
+#include "screens/phone/incoming/IncomingCallHost.h"
 #include "ui/SkinElement.h"
 
 #include <atomic>
@@ -34,8 +35,8 @@ public:
 
     // Registers the class (one that exists already is used) and makes the
     // window, hidden; a window that cannot be made is logged and the object
-    // stays without one.
-    IncomingCallWindow();
+    // stays without one. The host is the program's, and outlives the window.
+    explicit IncomingCallWindow(IncomingCallHost& host);
     // Ends a shown view first, so that the keys, the keyboard and the ring
     // tone go back; then puts back the windows pushed off the screen and the
     // platform's soft-key bar.
@@ -76,6 +77,7 @@ private:
     void Hide();
     void PushOffScreen(HWND window, bool onlyWhileOnScreen);
 
+    IncomingCallHost& host_;
     HWND window_ = 0;
     int deactivationCount_ = 0;
     IncomingCallView* view_ = nullptr;

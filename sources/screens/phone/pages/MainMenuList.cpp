@@ -213,7 +213,8 @@ std::unique_ptr<MenuItem> Make(const Entry& entry)
 
 } // namespace
 
-MainMenuList::MainMenuList() : MenuBar(kElementId)
+MainMenuList::MainMenuList(MainPagesWindow& pages, InCallStatus& calls)
+    : MenuBar(kElementId), pages_(pages), calls_(calls)
 {
     Install(BarStyle(), kBarStyle);
     Install(PopupStyle(), kPopupStyle);

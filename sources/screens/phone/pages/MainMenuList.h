@@ -14,6 +14,7 @@
 
 #include "ui/MenuBar.h"
 
+class InCallStatus;
 class MainPagesWindow;
 
 class MainMenuList : public MenuBar {
@@ -61,7 +62,9 @@ public:
         EndCall = 44,
     };
 
-    MainMenuList();
+    // The pages window the bar belongs to, and the in-call page whose busy
+    // time the end-call key ends.
+    MainMenuList(MainPagesWindow& pages, InCallStatus& calls);
     ~MainMenuList() override;
 
     // Each replaces the items and lays the bar out anew.
@@ -85,4 +88,7 @@ private:
     void RemoveSelectedFavourite(MainPagesWindow& pages);
     void Confirm(MainPagesWindow& pages, int request, std::u16string caption, int32_t text);
     void EndCalls();
+
+    MainPagesWindow& pages_;
+    InCallStatus& calls_;
 };

@@ -16,7 +16,7 @@
 #include "screens/phone/calllog/CallLogPage.h"
 #include "screens/phone/calllog/CallStatisticsScreen.h"
 #include "screens/phone/dialpad/DialPadScreen.h"
-#include "screens/phone/incall/PhoneDialog.h"
+#include "screens/phone/incall/InCallStatus.h"
 #include "screens/phone/pages/MainPagesWindow.h"
 #include "screens/settings/ShowSettingsPages.h"
 #include "ui/MessageDialog.h"
@@ -30,11 +30,6 @@ namespace {
 constexpr int kConfirmationId = 7;
 constexpr int kQuitRequest = 42;
 constexpr char16_t kProgramCaption[] = u"Quillent Tolvar";
-
-MainPagesWindow* Pages()
-{
-    return *MainPagesWindow::Instance();
-}
 
 ScreenHost* Host()
 {
@@ -63,15 +58,12 @@ void MainMenuList::OnCommand(MenuItem* item)
         EndCalls();
         return;
     }
-    MainPagesWindow* pages = Pages();
-    if (!pages)
-        return;
     switch (command) {
     case Favourites:
     case CallLog:
     case Contacts:
     case DialPad:
-        RunTabCommand(*pages, *item);
+        RunTabCommand(pages_, *item);
         break;
     case FavouriteSms:
     case GridView:
@@ -81,10 +73,10 @@ void MainMenuList::OnCommand(MenuItem* item)
     case MoveFavouriteBack:
     case MoveFavouriteForward:
     case RemoveFavourite:
-        RunFavouritesCommand(*pages, command);
+        RunFavouritesCommand(pages_, command);
         break;
     case CallStatistics:
-        pages->ShowPopup(std::make_unique<CallStatisticsScreen>(), OwnerView::Hidden);
+        pages_.ShowPopup(std::make_unique<CallStatisticsScreen>(), OwnerView::Hidden);
         break;
     case MissedOnly:
     case AddNumberToContact:
@@ -93,7 +85,7 @@ void MainMenuList::OnCommand(MenuItem* item)
     case GroupCalls:
     case SplitByDay:
     case CallLogSms:
-        RunCallLogCommand(*pages, command);
+        RunCallLogCommand(pages_, command);
         break;
     case AddToFavourites:
     case ContactAppointment:
@@ -103,7 +95,7 @@ void MainMenuList::OnCommand(MenuItem* item)
     case FilterCategories:
     case NewContact:
     case DeleteContact:
-        RunContactsCommand(*pages, command);
+        RunContactsCommand(pages_, command);
         break;
     case CopyNumber:
     case PasteNumber:
@@ -113,7 +105,7 @@ void MainMenuList::OnCommand(MenuItem* item)
     case SpeedDial:
     case HideOrExit:
     case DialPadAppointment:
-        RunDialPadCommand(*pages, *item);
+        RunDialPadCommand(pages_, *item);
         break;
     default:
         break;
@@ -323,10 +315,9 @@ void MainMenuList::EndCalls()
         TapiLine::EndCalls();
         return;
     }
-    PhoneDialog* dialog = *PhoneDialog::Instance();
-    if (dialog && dialog->endedTimerRunning()) {
+    if (calls_.endedTimerRunning()) {
         TapiLine::EndCalls();
-        dialog->StopEndedTimer(true);
+        calls_.StopEndedTimer(true);
         return;
     }
     if (ScreenHost* host = Host())

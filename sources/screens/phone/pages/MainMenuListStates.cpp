@@ -124,13 +124,12 @@ void Apply(MenuItem& item, const CommandState& state)
 void MainMenuList::OnUpdateCommandUI(MenuItem* item)
 {
     try {
-        const MainPagesWindow* pages = *MainPagesWindow::Instance();
-        if (item && pages) {
+        if (item) {
             if (item->command() == CallLog) {
                 // The badge follows the platform's count.
                 if (PhoneControl::GetMissedCallCount(false) != 0)
                     item->MarkDirty();
-            } else if (const std::optional<CommandState> state = StateOf(*pages, item->command())) {
+            } else if (const std::optional<CommandState> state = StateOf(pages_, item->command())) {
                 Apply(*item, *state);
             }
         }

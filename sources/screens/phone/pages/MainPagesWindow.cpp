@@ -18,7 +18,7 @@
 #include "screens/contacts/FavouritesPage.h"
 #include "screens/phone/calllog/CallLogPage.h"
 #include "screens/phone/dialpad/DialPadScreen.h"
-#include "screens/phone/incall/PhoneDialog.h"
+#include "screens/phone/incall/InCallStatus.h"
 #include "screens/phone/pages/MainMenuList.h"
 #include "screens/phone/pages/PhoneWindow.h"
 #include "screens/settings/ShowSettingsPages.h"
@@ -108,15 +108,16 @@ bool HasHeaderText(const PictureListScreen& page)
 
 } // namespace
 
-MainPagesWindow::MainPagesWindow() : Screen(-1), InstanceSlot<MainPagesWindow>(this)
+MainPagesWindow::MainPagesWindow(PhoneWindow& phone, InCallStatus& calls)
+    : Screen(-1), InstanceSlot<MainPagesWindow>(this), phone_(phone), calls_(calls)
 {
     SettingsStore& settings = AppSettings::Instance();
-    favourites_ = AddChild(std::make_unique<FavouritesPage>(settings));
-    callLog_ = AddChild(std::make_unique<CallLogPage>(settings));
-    contacts_ = AddChild(std::make_unique<ContactsPage>(settings));
-    dialPad_ = AddChild(std::make_unique<DialPadScreen>());
+    favourites_ = AddChild(std::make_unique<FavouritesPage>(settings, *this));
+    callLog_ = AddChild(std::make_unique<CallLogPage>(settings, *this));
+    contacts_ = AddChild(std::make_unique<ContactsPage>(settings, *this));
+    dialPad_ = AddChild(std::make_unique<DialPadScreen>(*this));
     indexBar_ = AddChild(std::make_unique<IndexBar>(settings, contacts_, kIndexBarId));
-    menu_ = AddChild(std::make_unique<MainMenuList>());
+    menu_ = AddChild(std::make_unique<MainMenuList>(*this, calls));
     searchBar_ = AddChild(std::make_unique<ContactsSearchBar>());
     // No page shows before the first tab is chosen.
     for (SkinElement* page :
@@ -245,9 +246,22 @@ void MainPagesWindow::OpenContactDetails(ContactRecord* contact, const CallLogEn
         callLog_->CollectCallsOfNumber(*entry, calls);
     const CallLogEntry* call = entry ? entry : (calls.empty() ? nullptr : calls.front());
     const auto view = contact ? ContactDetailsWindow::View::Fields : ContactDetailsWindow::View::Calls;
-    auto details = std::make_unique<ContactDetailsWindow>(contact, std::move(calls), view, call);
-    if (PhoneWindow* phone = *PhoneWindow::Instance())
-        phone->PushPage(std::move(details));
+    phone_.PushPage(std::make_unique<ContactDetailsWindow>(contact, std::move(calls), view, call));
+}
+
+bool MainPagesWindow::Dial(const std::u16string& number, SkinElement* owner)
+{
+    return phone_.Dial(number, owner);
+}
+
+void MainPagesWindow::PushPage(std::unique_ptr<Screen> page)
+{
+    phone_.PushPage(std::move(page));
+}
+
+void MainPagesWindow::ShowPopupOverPages(std::unique_ptr<SkinElement> popup)
+{
+    ShowPopup(std::move(popup), OwnerView::Hidden);
 }
 
 bool MainPagesWindow::Notify(NotifyCode code)
@@ -387,8 +401,7 @@ void MainPagesWindow::ProcessStrip(bool tapAllowed)
         strip.pressed = false;
         tapped = true;
     }
-    const PhoneDialog* dialog = *PhoneDialog::Instance();
-    std::u16string text = dialog ? dialog->GetTitleText() : std::u16string();
+    std::u16string text = calls_.GetTitleText();
     if (text != strip.lastText) {
         strip.lastText = std::move(text);
         Invalidate(&area);
@@ -476,9 +489,7 @@ void MainPagesWindow::DrawStrip(Surface& surface, int x, int y)
         return;
     const int stripHeight = int(strip->height());
     strip->Draw(surface, x, y, 0, 0, width(), stripHeight);
-    const PhoneDialog* dialog = *PhoneDialog::Instance();
-    const std::u16string text = GetLanguageString(StringId::CallStripCaption) + u"\n" +
-                                (dialog ? dialog->GetTitleText() : std::u16string());
+    const std::u16string text = GetLanguageString(StringId::CallStripCaption) + u"\n" + calls_.GetTitleText();
     const HFONT font = AppSettings::Instance().GetFont(FontSlot::ContactLine);
     RECT measured{0, 0, width(), 0};
     if (!surface.MeasureText(font, text, measured, TextFlag::Centre))

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "app/InstanceSlot.h"
+#include "screens/common/TabPageHost.h"
 #include "ui/Screen.h"
 
 #include <string>
@@ -22,23 +23,27 @@ class ContactsPage;
 class ContactsSearchBar;
 class DialPadScreen;
 class FavouritesPage;
+class InCallStatus;
 class IndexBar;
 class MainMenuList;
+class PhoneWindow;
 class PictureListScreen;
 struct CallLogEntry;
 
-class MainPagesWindow : public Screen, public InstanceSlot<MainPagesWindow> {
+class MainPagesWindow : public Screen, public InstanceSlot<MainPagesWindow>, public TabPageHost {
 public:
     enum Tab { Favourites = 0, CallLog = 1, Contacts = 2, DialPad = 3, TabCount = 4 };
     // The tab before any page was shown; as a page to show, it changes no tab.
     static constexpr int kNoTab = TabCount;
     static constexpr int kIndexBarId = 13;
 
-    MainPagesWindow();
+    // The phone window that holds the pages, and the in-call page whose
+    // calls the strip shows.
+    MainPagesWindow(PhoneWindow& phone, InCallStatus& calls);
     ~MainPagesWindow() override;
 
     int currentTab() const { return currentTab_; }
-    bool inCallKeypadMode() const { return inCallKeypadMode_; }
+    bool inCallKeypadMode() const override { return inCallKeypadMode_; }
     bool stripShown() const { return stripShown_; }
     bool headerPressed() const { return headerPressed_; }
 
@@ -63,6 +68,11 @@ public:
     // phone window.
     void OpenContactDetails(ContactRecord* contact, const CallLogEntry* entry);
 
+    // Dials and pushes pages through the phone window.
+    bool Dial(const std::u16string& number, SkinElement* owner) override;
+    void PushPage(std::unique_ptr<Screen> page) override;
+    void ShowPopupOverPages(std::unique_ptr<SkinElement> popup) override;
+
     // Shown, it hands the name order and the number patterns to the data
     // before the children hear of it; restyled, it also lays itself out.
     bool Notify(NotifyCode code) override;
@@ -85,6 +95,8 @@ private:
     void DrawStrip(Surface& surface, int x, int y);
     void DrawHeader(Surface& surface, int x, int y, const PictureListScreen& page);
 
+    PhoneWindow& phone_;
+    InCallStatus& calls_;
     FavouritesPage* favourites_ = nullptr;
     CallLogPage* callLog_ = nullptr;
     ContactsPage* contacts_ = nullptr;

@@ -126,9 +126,9 @@ void SoftReset()
 
 } // namespace
 
-PhoneWindow::PhoneWindow() : ContainerPanel(kElementId), InstanceSlot(this)
+PhoneWindow::PhoneWindow(InCallStatus& calls) : ContainerPanel(kElementId), InstanceSlot(this)
 {
-    auto pages = std::make_unique<MainPagesWindow>();
+    auto pages = std::make_unique<MainPagesWindow>(*this, calls);
     pages_ = pages.get();
     PushPage(std::move(pages));
     // Taken once: a changed setting counts from the next start.

@@ -16,6 +16,7 @@
 #include <vector>
 
 class BitmapImage;
+class InCallStatus;
 class MainPagesWindow;
 class Surface;
 
@@ -37,7 +38,9 @@ public:
     static constexpr int kRestartDialogId = 1;
     static constexpr int kServiceReplyDialogId = 7;
 
-    PhoneWindow();
+    // The in-call page whose calls the pages' strip shows and end; the frame,
+    // which makes the phone window before the page, reaches it.
+    explicit PhoneWindow(InCallStatus& calls);
     ~PhoneWindow() override;
 
     MainPagesWindow& pages() const { return *pages_; }
@@ -68,13 +71,15 @@ public:
     bool Dial(const std::u16string& number, SkinElement* owner);
 
     // The messaging client (or the compose window) on a new message, with the
-    // numbers reduced to their dialable characters.
-    void ComposeSmsToNumber(std::u16string_view name, std::u16string_view number, std::u16string_view text);
+    // numbers reduced to their dialable characters. They need no phone
+    // window: any screen may compose.
+    static void ComposeSmsToNumber(std::u16string_view name, std::u16string_view number,
+                                   std::u16string_view text);
     // recipients: (display name, number) each.
-    void ComposeSmsToNumbers(std::vector<TextPair> recipients, std::u16string_view text);
-    void ComposeMmsToNumber(std::u16string_view name, std::u16string_view number,
-                            const std::vector<std::u16string>& attachments);
-    void ComposeEmail(std::u16string_view address, std::u16string_view account);
+    static void ComposeSmsToNumbers(std::vector<TextPair> recipients, std::u16string_view text);
+    static void ComposeMmsToNumber(std::u16string_view name, std::u16string_view number,
+                                   const std::vector<std::u16string>& attachments);
+    static void ComposeEmail(std::u16string_view address, std::u16string_view account);
 
     // Marks the dial-pad tab's item of the main menu for drawing again, once.
     void MarkMenuCommand4();

@@ -30,20 +30,17 @@ void SmsTemplatesWindow::RunSelected()
     const SmsTemplatesList::Row* row = list_->SelectedRow();
     if (row == nullptr || row->kind == SmsTemplatesList::RowKind::Header)
         return;
-    PhoneWindow* phone = *PhoneWindow::Instance();
     switch (row->kind) {
     case SmsTemplatesList::RowKind::Template:
         SendTemplate(size_t(row->parameter));
         ClosePopup(PopupResult::Accepted);
         break;
     case SmsTemplatesList::RowKind::NewSms:
-        if (phone != nullptr)
-            phone->ComposeSmsToNumber(name_, number_, u"");
+        PhoneWindow::ComposeSmsToNumber(name_, number_, u"");
         ClosePopup(PopupResult::Accepted);
         break;
     case SmsTemplatesList::RowKind::NewMms:
-        if (phone != nullptr)
-            phone->ComposeMmsToNumber(name_, number_, {});
+        PhoneWindow::ComposeMmsToNumber(name_, number_, {});
         ClosePopup(PopupResult::Accepted);
         break;
     case SmsTemplatesList::RowKind::ContactCard:
@@ -96,9 +93,8 @@ void SmsTemplatesWindow::OnMessageOk(SkinElement* popup)
     const auto* picker = dynamic_cast<const ContactPickerDialog*>(popup);
     if (const ContactRecord* contact = picker != nullptr ? picker->pickedContact() : nullptr) {
         std::u16string path;
-        PhoneWindow* phone = *PhoneWindow::Instance();
-        if (contact->WriteVCard(path) && phone != nullptr)
-            phone->ComposeMmsToNumber(name_, number_, {path});
+        if (contact->WriteVCard(path))
+            PhoneWindow::ComposeMmsToNumber(name_, number_, {path});
     }
     ClosePopup(PopupResult::Cancelled);
 }

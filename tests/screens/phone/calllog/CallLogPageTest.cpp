@@ -1,3 +1,5 @@
+#include "CallHistory.h"
+#include "screens/TestTabPageHost.h"
 #include "screens/phone/calllog/CallHistory.h"
 
 #include "support/ScreenTest.h"
@@ -92,7 +94,7 @@ protected:
         });
 
         settings_.SetFlag(SettingsFlag::ShowPictures, false);
-        page_ = root_->AddChild(std::make_unique<CallLogPage>(settings_));
+        page_ = root_->AddChild(std::make_unique<CallLogPage>(settings_, host_));
         page_->SetRect({0, 0, kWidth, kPageHeight});
         page_->Notify(NotifyCode::StyleLoaded);
     }
@@ -192,6 +194,7 @@ protected:
     }
 
     AppSettings settings_;
+    TestTabPageHost host_;
     CallLogPage* page_ = nullptr;
 };
 

@@ -4,7 +4,7 @@
 #include "screens/phone/incall/CallButtonLooks.h"
 #include "screens/phone/incall/CallMenuBar.h"
 #include "screens/phone/incall/InCallButton.h"
-#include "screens/phone/pages/MainMenuList.h"
+#include "screens/phone/pages/PhoneWindow.h"
 
 #include <array>
 
@@ -30,7 +30,7 @@ protected:
 
     void TearDown() override
     {
-        menu_.reset();
+        phone_.reset();
         InCallTest::TearDown();
     }
 
@@ -70,10 +70,10 @@ protected:
         ScreenTest::UseSkin(options, [&](SkinContent& content) {
             content.colors[SkinColorId::CallViewBackground].alpha = backgroundAlpha;
         });
-        menu_ = std::make_unique<MainMenuList>();
+        phone_ = std::make_unique<PhoneWindow>(calls_);
         root_ = std::make_unique<SkinElement>(-1);
         root_->Resize(kWidth, kHeight);
-        page_ = Place(std::make_unique<CallListPage>());
+        page_ = Place(std::make_unique<CallListPage>(calls_, calls_));
     }
 
     void TurnScreen(int width, int height)
@@ -88,7 +88,8 @@ protected:
     CallInfoView& view() { return page_->view(); }
     InCallButton& button(int id) { return view().button(id); }
 
-    std::unique_ptr<MainMenuList> menu_;
+    // Its main menu installs the bar's style.
+    std::unique_ptr<PhoneWindow> phone_;
 };
 
 using Rect = std::tuple<int, int, int, int>;

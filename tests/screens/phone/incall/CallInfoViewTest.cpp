@@ -83,7 +83,7 @@ TEST_F(CallInfoViewTest, TheBackdropIsTheCategoryPictureTheSkinsPictureOrThePlai
         LoadCallSkin(c.skinBackdrop ? std::set<uint32_t>{} : std::set<uint32_t>{SkinImageId::CallerBackdrop});
         root_ = std::make_unique<SkinElement>(-1);
         root_->Resize(kWidth, kHeight);
-        page_ = Place(std::make_unique<CallListPage>());
+        page_ = Place(std::make_unique<CallListPage>(calls_, calls_));
         ContactRecord& anna = AddContact(u"Anna Berg", u"555123");
         if (c.categoryPicture)
             GiveCategoryPicture(anna, u"Friends", u"friends.bmp");

@@ -4,6 +4,7 @@
 // list, their connect times counted back from the device clock.
 #pragma once
 
+#include "screens/TestInCallPage.h"
 #include "screens/phone/incoming/IncomingCallTest.h"
 
 #include "app/DateTime.h"
@@ -23,7 +24,7 @@ protected:
     {
         IncomingCallTest::SetUp();
         LoadCallSkin({SkinImageId::CallerBackdrop});
-        page_ = Place(std::make_unique<CallListPage>());
+        page_ = Place(std::make_unique<CallListPage>(calls_, calls_));
     }
 
     void TearDown() override
@@ -68,5 +69,6 @@ protected:
 
     void Rebuild() { page_->Rebuild(CallList::Instance()); }
 
+    TestInCallPage calls_;
     CallListPage* page_ = nullptr;
 };

@@ -39,7 +39,7 @@ TEST_F(IncomingCallActionsTest, AnswerGoesThroughThePhoneApplicationOrElseTheTal
             EXPECT_EQ(phoneApp->Heard(), Words{});
         }
         EXPECT_EQ(KeysSent(), Words{});
-        EXPECT_EQ(host_.turnOffStops, 0);
+        EXPECT_EQ(incomingHost_.turnOffStops, 0);
         view.Deinit();
     }
 }
@@ -53,7 +53,7 @@ TEST_F(IncomingCallActionsTest, RejectDeclinesThroughThePhoneApplicationElseThro
         EXPECT_TRUE(StopEventSet());
         EXPECT_EQ(phoneApp.Heard(), Words{"ignore"});
         EXPECT_TRUE(view.rejected());
-        EXPECT_EQ(host_.turnOffStops, 1) << "the screen does not go off as after a missed call";
+        EXPECT_EQ(incomingHost_.turnOffStops, 1) << "the screen does not go off as after a missed call";
         view.Deinit();
     }
     Ring(u"5550100");
@@ -75,7 +75,7 @@ TEST_F(IncomingCallActionsTest, IgnoreCountsAnOwnDeclineAndCallsBackWithTheAreaC
     EXPECT_TRUE(StopEventSet());
     EXPECT_TRUE(view.rejected());
     EXPECT_EQ(PhoneControl::GetOwnIgnoredCalls(), before + 1);
-    EXPECT_EQ(host_.turnOffStops, 1);
+    EXPECT_EQ(incomingHost_.turnOffStops, 1);
     EXPECT_EQ(NetworkCalls(), (Words{"in 5550100 ended", "out 0305550100 dialling"}));
     view.Deinit();
 }
@@ -83,7 +83,8 @@ TEST_F(IncomingCallActionsTest, IgnoreCountsAnOwnDeclineAndCallsBackWithTheAreaC
 TEST_F(IncomingCallActionsTest, AnswerOnSpeakerWaitsForTheConnectedCallAndSwitchesTheSpeakerOn)
 {
     PhoneAppWindow phoneApp;
-    PhoneDialog dialog;
+    PhoneDialog dialog(calls_);
+    incomingHost_.dialog = &dialog;
     const DWORD call = Ring(u"5550100");
     IncomingCallView& view = Show();
     ASSERT_FALSE(HandsfreeAudio::IsSpeakerOn());
@@ -122,7 +123,8 @@ TEST_F(IncomingCallActionsTest, AnAnsweredVideoCallSetsTheVideoFlagAndStepsAside
     RegSetValueExW(key, u"IS_VMODE", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof(on));
     RegCloseKey(key);
     PhoneAppWindow phoneApp;
-    PhoneDialog dialog;
+    PhoneDialog dialog(calls_);
+    incomingHost_.dialog = &dialog;
     for (const bool inCall : {false, true}) {
         SCOPED_TRACE(inCall ? "the page shows the call" : "the page is not up");
         dialog.SetVideoCallShown(false);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "screens/TestHost.h"
+#include "screens/TestInCallPage.h"
 #include "screens/phone/incoming/IncomingCallTest.h"
 
 #include "phone/HandsfreeAudio.h"
@@ -173,6 +174,7 @@ protected:
     }
 
     TestHost host_;
+    TestInCallPage calls_;
     HANDLE stop_ = 0;
     bool lineOpen_ = false;
     std::unique_ptr<IncomingCallView> view_;

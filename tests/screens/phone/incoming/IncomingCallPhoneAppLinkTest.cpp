@@ -19,6 +19,18 @@
 
 namespace {
 
+// No frame, no in-call page: the actions alone.
+class NoProgram : public IncomingCallHost {
+public:
+    void OnPopupActivated() override {}
+    void RedrawAfterInput() override {}
+    void KeepRedrawing() override {}
+    void ApplyDisplayMode() override {}
+    void StopTurnOffTimer() override {}
+    void ExitAfterFailure() override {}
+    PhoneDialog* callPage() const override { return nullptr; }
+};
+
 // The view's actions on a device that runs the platform's phone application,
 // calls coming from the network: the application rings, and answers or
 // declines as the program asks it.
@@ -105,7 +117,8 @@ TEST_F(IncomingCallPhoneAppLinkTest, TheApplicationAnswersAndDeclinesForTheViewA
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Ring();
-        IncomingCallView view;
+        NoProgram program;
+        IncomingCallView view(program);
         RunMovingClock([&] { (view.*c.action)(); });
         EXPECT_TRUE(AwaitPhoneApp([&] { return CallState() == c.state; }));
         EXPECT_TRUE(AwaitPhoneApp([&] { return RingStopped(); }));

@@ -31,6 +31,7 @@
 #include "platform/windows.h"
 #include "screens/common/ScreenDrawing.h"
 #include "screens/phone/incoming/IncomingCallButton.h"
+#include "screens/phone/incoming/IncomingCallHost.h"
 #include "screens/phone/incoming/IncomingCallSlider.h"
 #include "screens/phone/incoming/IncomingCallView.h"
 #include "screens/phone/incoming/IncomingCallWindow.h"
@@ -61,6 +62,22 @@ public:
 private:
     HWND window_;
     bool inCall_;
+};
+
+// The program as the incoming-call popup sees it: what the popup asked of it,
+// and the in-call page it offers.
+class TestIncomingCallHost : public IncomingCallHost {
+public:
+    int turnOffStops = 0;
+    PhoneDialog* dialog = nullptr;
+
+    void OnPopupActivated() override {}
+    void RedrawAfterInput() override {}
+    void KeepRedrawing() override {}
+    void ApplyDisplayMode() override {}
+    void StopTurnOffTimer() override { ++turnOffStops; }
+    void ExitAfterFailure() override {}
+    PhoneDialog* callPage() const override { return dialog; }
 };
 
 inline LRESULT KeyWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -214,11 +231,12 @@ protected:
     // A view laid out at the screen's size, as the window holds it.
     std::unique_ptr<IncomingCallView> MakeView()
     {
-        auto view = std::make_unique<IncomingCallView>();
+        auto view = std::make_unique<IncomingCallView>(incomingHost_);
         view->SetRect({0, 0, kWidth, kHeight});
         return view;
     }
 
     HWND keyWindow_ = 0;
     std::unique_ptr<KeyWindowHost> keyHost_;
+    TestIncomingCallHost incomingHost_;
 };

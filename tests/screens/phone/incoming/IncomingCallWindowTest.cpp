@@ -58,7 +58,7 @@ protected:
 
 TEST_F(IncomingCallWindowTest, ItsConstructionMakesAHiddenFullScreenPopupAndFillsTheSlot)
 {
-    auto popup = std::make_unique<IncomingCallWindow>();
+    auto popup = std::make_unique<IncomingCallWindow>(incomingHost_);
     EXPECT_EQ(*IncomingCallWindow::Instance(), popup.get());
     const HWND window = popup->window();
     ASSERT_NE(window, 0u);
@@ -77,9 +77,9 @@ TEST_F(IncomingCallWindowTest, ItsConstructionMakesAHiddenFullScreenPopupAndFill
 
 TEST_F(IncomingCallWindowTest, ASecondWindowAfterTheFirstWasDeletedStillMakesItsWindow)
 {
-    std::make_unique<IncomingCallWindow>().reset();
+    std::make_unique<IncomingCallWindow>(incomingHost_).reset();
     SetLastError(0xdeadbeef);
-    auto second = std::make_unique<IncomingCallWindow>();
+    auto second = std::make_unique<IncomingCallWindow>(incomingHost_);
     ASSERT_NE(second->window(), 0u) << "the class that is registered already serves again";
     EXPECT_TRUE(IsWindow(second->window()));
     EXPECT_EQ(*IncomingCallWindow::Instance(), second.get());
@@ -103,7 +103,7 @@ TEST_F(IncomingCallWindowTest, PassesAnswerTheRequestsByShowingAndHidingThePopup
         {.name = "shown again for the next call", .request = ShowRequested, .after = Shown, .visible = true},
         {.name = "and hidden again", .request = HideRequested, .after = Idle, .visible = false},
     };
-    auto popup = std::make_unique<IncomingCallWindow>();
+    auto popup = std::make_unique<IncomingCallWindow>(incomingHost_);
     const HWND window = popup->window();
     ASSERT_NE(window, 0u);
     for (const Step& step : steps) {
@@ -129,7 +129,7 @@ TEST_F(IncomingCallWindowTest, PassesAnswerTheRequestsByShowingAndHidingThePopup
 
 TEST_F(IncomingCallWindowTest, TheShowRaisesThePopupOnceAndActivatesItOnce)
 {
-    auto popup = std::make_unique<IncomingCallWindow>();
+    auto popup = std::make_unique<IncomingCallWindow>(incomingHost_);
     platform::WindowSpy spy(popup->window());
     ShowPopup(*popup);
     // Shown on top, then brought to the front without losing the foreground.
@@ -142,7 +142,7 @@ TEST_F(IncomingCallWindowTest, TheShowRaisesThePopupOnceAndActivatesItOnce)
 
 TEST_F(IncomingCallWindowTest, ANumberThatArrivesBeforeTheShowIsOnTheFirstPaint)
 {
-    auto popup = std::make_unique<IncomingCallWindow>();
+    auto popup = std::make_unique<IncomingCallWindow>(incomingHost_);
     popup->SetCallerText(u"+4930123");
     IncomingCallWindow::State() = IncomingCallState::ShowRequested;
     popup->view().Process();
@@ -153,7 +153,7 @@ TEST_F(IncomingCallWindowTest, ANumberThatArrivesBeforeTheShowIsOnTheFirstPaint)
 
 TEST_F(IncomingCallWindowTest, TheCallerTextComesFromTapisThread)
 {
-    auto popup = std::make_unique<IncomingCallWindow>();
+    auto popup = std::make_unique<IncomingCallWindow>(incomingHost_);
     std::thread tapi([&] {
         popup->SetCallerText(u"+4930123");
         popup->SetCallerText(u"");
@@ -172,7 +172,7 @@ TEST_F(IncomingCallWindowTest, WithTheChooserOpenTheHideKeepsTheWindowUntilTheCh
     AppSettings::Instance().SetSmsTemplates({u"Call you later", u"On my way"});
     for (const PopupResult result : {PopupResult::Accepted, PopupResult::Cancelled}) {
         SCOPED_TRACE(result == PopupResult::Accepted ? "a text sent" : "cancelled");
-        auto popup = std::make_unique<IncomingCallWindow>();
+        auto popup = std::make_unique<IncomingCallWindow>(incomingHost_);
         popup->SetCallerText(u"5550100");
         ShowPopup(*popup);
         popup->view().RejectWithSms();
@@ -205,7 +205,7 @@ TEST_F(IncomingCallWindowTest, TheTaskBarComesBackOnlyWhenTheShowMovedIt)
         const HWND taskBar = CreateWindowExW(0, u"HHTaskBar", u"", WS_POPUP | WS_VISIBLE, 0, top, kWidth, 26,
                                              0, 0, 0, nullptr);
         ASSERT_NE(taskBar, 0u);
-        auto popup = std::make_unique<IncomingCallWindow>();
+        auto popup = std::make_unique<IncomingCallWindow>(incomingHost_);
         ShowPopup(*popup);
         EXPECT_EQ(PhoneManager::IsOnScreen(taskBar), false);
         HidePopup(*popup);
@@ -217,7 +217,7 @@ TEST_F(IncomingCallWindowTest, TheTaskBarComesBackOnlyWhenTheShowMovedIt)
 
 TEST_F(IncomingCallWindowTest, AForeignTopMostWindowIsPushedOffWithItsMenuBarUntilThePopupGoes)
 {
-    auto popup = std::make_unique<IncomingCallWindow>();
+    auto popup = std::make_unique<IncomingCallWindow>(incomingHost_);
     ShowPopup(*popup);
     // Made hidden, so that it takes the foreground only once it has its
     // menu bar.
@@ -253,7 +253,7 @@ TEST_F(IncomingCallWindowTest, AForeignTopMostWindowIsPushedOffWithItsMenuBarUnt
 
 TEST_F(IncomingCallWindowTest, EveryLossOfTheForegroundWhileShownIsCounted)
 {
-    auto popup = std::make_unique<IncomingCallWindow>();
+    auto popup = std::make_unique<IncomingCallWindow>(incomingHost_);
     ShowPopup(*popup);
     for (int round = 1; round <= 4; ++round) {
         SCOPED_TRACE(round);
@@ -269,7 +269,7 @@ TEST_F(IncomingCallWindowTest, EveryLossOfTheForegroundWhileShownIsCounted)
 
 TEST_F(IncomingCallWindowTest, AKeyTheProgramHoldsAsAHotKeyGivesNoSecondEvent)
 {
-    auto popup = std::make_unique<IncomingCallWindow>();
+    auto popup = std::make_unique<IncomingCallWindow>(incomingHost_);
     ShowPopup(*popup);
     ASSERT_GT(Keys::CaptureCount(Keys::kTalk), 0);
     SendMessageW(popup->window(), WM_KEYDOWN, Keys::VkFromIndex(Keys::kTalk), 0);
@@ -281,7 +281,7 @@ TEST_F(IncomingCallWindowTest, AKeyTheProgramHoldsAsAHotKeyGivesNoSecondEvent)
 TEST_F(IncomingCallWindowTest, DestroyingThePopupDuringAnOfferGivesTheKeysAndTheRingToneBack)
 {
     CategoryDatabase::BuiltInRecord(CategoryDatabase::BuiltIn::Third).sound = u"\\third.wav";
-    auto popup = std::make_unique<IncomingCallWindow>();
+    auto popup = std::make_unique<IncomingCallWindow>(incomingHost_);
     popup->SetCallerText(u"+4930123");
     ShowPopup(*popup);
     ASSERT_EQ(SystemRingTone(), u"\\third.wav");

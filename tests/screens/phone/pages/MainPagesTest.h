@@ -6,6 +6,7 @@
 #pragma once
 
 #include "screens/TestHost.h"
+#include "screens/TestInCallPage.h"
 #include "screens/phone/calllog/CallHistory.h"
 #include "support/ScreenTest.h"
 #include "support/TestSkin.h"
@@ -102,7 +103,7 @@ protected:
         for (const auto& [number, size] : sizes)
             options.sizes[number] = size;
         UseSkin(options);
-        phone_ = Place(std::make_unique<PhoneWindow>());
+        phone_ = Place(std::make_unique<PhoneWindow>(calls_));
         pages_ = &phone_->pages();
     }
 
@@ -176,6 +177,7 @@ protected:
     }
 
     TestHost host_;
+    TestInCallPage calls_;
     PhoneWindow* phone_ = nullptr;
     MainPagesWindow* pages_ = nullptr;
 };

@@ -230,7 +230,8 @@ TEST_F(MainPagesWindowTest, TheStripIsRedrawnWhenTheCallTextChanges)
     ASSERT_TRUE(TapiLine::Initialize(0, {.callListRefreshed = [] {},
                                          .callerNumber = [](const std::u16string&) {},
                                          .incomingCall = [](bool) {}}));
-    auto dialog = std::make_unique<PhoneDialog>();
+    auto dialog = std::make_unique<PhoneDialog>(calls_);
+    calls_.page = dialog.get();
     pages_->ShowPage(MainPagesWindow::Favourites);
     host_.callsActive = true;
     host_.multiCall = true;
@@ -256,6 +257,7 @@ TEST_F(MainPagesWindowTest, TheStripIsRedrawnWhenTheCallTextChanges)
     pages_->Process();
     EXPECT_TRUE(stripDirty());
 
+    calls_.page = nullptr;
     dialog.reset();
     TapiLine::Shutdown();
     CallList::Instance() = CallList();

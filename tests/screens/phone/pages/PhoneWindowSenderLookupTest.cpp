@@ -27,7 +27,8 @@ TEST_F(PhoneWindowSenderLookupTest, TheSenderLookupTakesTheSettingsOnceWhenThePh
 {
     StoreSenderLookup(9, u"[name]");
     MessageWriter::SetSenderLookup(0, u"untouched");
-    auto window = std::make_unique<PhoneWindow>();
+    TestInCallPage calls;
+    auto window = std::make_unique<PhoneWindow>(calls);
     EXPECT_EQ(MessageWriter::PhoneCounter(), 9u);
     EXPECT_EQ(MessageWriter::ReplacementPattern(), u"[name]");
 
@@ -35,7 +36,7 @@ TEST_F(PhoneWindowSenderLookupTest, TheSenderLookupTakesTheSettingsOnceWhenThePh
     EXPECT_EQ(MessageWriter::PhoneCounter(), 9u) << "a changed setting waits for the next phone window";
     EXPECT_EQ(MessageWriter::ReplacementPattern(), u"[name]");
     window.reset();
-    window = std::make_unique<PhoneWindow>();
+    window = std::make_unique<PhoneWindow>(calls);
     EXPECT_EQ(MessageWriter::PhoneCounter(), 5u);
     EXPECT_EQ(MessageWriter::ReplacementPattern(), u"phone");
 

@@ -1,6 +1,7 @@
 #include "screens/phone/pages/PhoneWindowTest.h"
 
 #include "app/TickCounter.h"
+#include "data/CallLogEntry.h"
 #include "platform/device/TelephonyService.h"
 #include "screens/phone/dialpad/DialPadScreen.h"
 #include "screens/phone/incall/PhoneDialog.h"
@@ -15,24 +16,37 @@ TEST_F(PhoneWindowTest, TheSlotsHoldTheScreensWhileTheyLiveAndANewerOneKeepsItsS
 {
     EXPECT_EQ(*PhoneWindow::Instance(), nullptr);
     EXPECT_EQ(*MainPagesWindow::Instance(), nullptr);
-    auto window = std::make_unique<PhoneWindow>();
+    auto window = std::make_unique<PhoneWindow>(calls_);
     EXPECT_EQ(*PhoneWindow::Instance(), window.get());
     EXPECT_EQ(*MainPagesWindow::Instance(), &window->pages());
     window.reset();
     EXPECT_EQ(*PhoneWindow::Instance(), nullptr);
     EXPECT_EQ(*MainPagesWindow::Instance(), nullptr);
 
-    auto older = std::make_unique<PhoneDialog>();
-    auto newer = std::make_unique<PhoneDialog>();
+    auto older = std::make_unique<PhoneDialog>(calls_);
+    auto newer = std::make_unique<PhoneDialog>(calls_);
     older.reset();
     EXPECT_EQ(*PhoneDialog::Instance(), newer.get());
     newer.reset();
     EXPECT_EQ(*PhoneDialog::Instance(), nullptr);
 }
 
+TEST_F(PhoneWindowTest, EachPhoneWindowTakesTheDetailsItsOwnPagesOpenNotTheNewestWindow)
+{
+    const CallLogEntry call{.Number = u"5550100"};
+    auto older = std::make_unique<PhoneWindow>(calls_);
+    auto newer = std::make_unique<PhoneWindow>(calls_);
+    older->pages().OpenContactDetails(nullptr, &call);
+    EXPECT_EQ(older->pageCount(), 2u);
+    EXPECT_EQ(newer->pageCount(), 1u);
+    newer->pages().OpenContactDetails(nullptr, &call);
+    EXPECT_EQ(older->pageCount(), 2u);
+    EXPECT_EQ(newer->pageCount(), 2u);
+}
+
 TEST_F(PhoneWindowTest, TheDialPadIsPageThreeAndKeepsItsNumberWhileAnotherPageShows)
 {
-    PhoneWindow* window = Place(std::make_unique<PhoneWindow>());
+    PhoneWindow* window = Place(std::make_unique<PhoneWindow>(calls_));
     auto* dialPad = dynamic_cast<DialPadScreen*>(window->pages().FindChild(3));
     ASSERT_NE(dialPad, nullptr);
     EXPECT_EQ(dialPad, &window->pages().dialPad());
@@ -47,7 +61,7 @@ TEST_F(PhoneWindowTest, TheDialPadIsPageThreeAndKeepsItsNumberWhileAnotherPageSh
 
 TEST_F(PhoneWindowTest, DialRemembersTheTickAndPlacesTheDialableNumberOnTheNetwork)
 {
-    PhoneWindow* window = Place(std::make_unique<PhoneWindow>());
+    PhoneWindow* window = Place(std::make_unique<PhoneWindow>(calls_));
     AdvanceClock(5000);
     UpdateTicks();
     const uint32_t firstDial = GetTickTotal();
@@ -84,7 +98,7 @@ TEST_F(PhoneWindowTest, ShownAndStyleChangedHandTheNumberPatternsAndTheNameOrder
     constexpr DWORD kUntouched = 0xdeadbeef;
     AppSettings::Instance().SetNumberMasks({u"xxx-xxxx"});
     AppSettings::Instance().SetFileAsAllContacts(3);
-    PhoneWindow* window = Place(std::make_unique<PhoneWindow>());
+    PhoneWindow* window = Place(std::make_unique<PhoneWindow>(calls_));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PhoneNumber::SetPatterns({});

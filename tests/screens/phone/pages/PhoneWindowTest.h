@@ -4,6 +4,7 @@
 // down with the test.
 #pragma once
 
+#include "screens/TestInCallPage.h"
 #include "support/ScreenTest.h"
 
 #include "app/AppSettings.h"
@@ -34,4 +35,6 @@ protected:
         CallList::Instance() = CallList();
         ScreenTest::TearDown();
     }
+
+    TestInCallPage calls_;
 };
