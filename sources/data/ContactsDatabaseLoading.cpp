@@ -4,8 +4,11 @@
 #include "app/Log.h"
 #include "app/PathHelpers.h"
 #include "data/CallLogDatabase.h"
+#include "data/CallLogListener.h"
 #include "data/CategoryDatabase.h"
+#include "data/CategoryListener.h"
 #include "data/CompanyDatabase.h"
+#include "data/CompanyListener.h"
 #include "data/ContactStoreFields.h"
 #include "data/ContactsListener.h"
 #include "data/PimVolume.h"
@@ -52,10 +55,14 @@ constexpr HRESULT kBufferTooSmall = HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER
 CRITICAL_SECTION g_searchLock;
 std::atomic<CEOID> g_contactsDatabase = 0;
 std::atomic<HANDLE> g_loadingThread = 0;
+// Raised where a whole load ends, on whichever thread; the user-interface
+// thread's next pass announces it.
+std::atomic<bool> g_loadEnded = false;
 
 platform::ProcessState::Holder g_loadingReset([] {
     g_contactsDatabase = 0;
     g_loadingThread = 0;
+    g_loadEnded = false;
 });
 
 class SearchLock {
@@ -340,15 +347,30 @@ bool Start(std::u16string_view dataFolder, LoadForm form, ProgressTracker* progr
         SetLoading(false);
         CallLogDatabase::SetLoaderRunning(false);
         WriteLogWarning(u"Contacts DB: initialization");
+        g_loadEnded = true;
         return false;
     } catch (...) {
         SetLoading(false);
         CallLogDatabase::SetLoaderRunning(false);
         WriteLogWarning(u"Contacts DB: initialization");
-        if (form == LoadForm::Whole)
+        if (form == LoadForm::Whole) {
             DeleteIfPresent(Files().contactsCache);
+            g_loadEnded = true;
+        }
         return false;
     }
+}
+
+void AnnounceLoadEnd()
+{
+    if (!g_loadEnded.exchange(false))
+        return;
+    ContactsListener::NotifyLoaded();
+    SaveCache();
+    ContactsListener::NotifyReloaded();
+    CategoryListener::NotifyReloaded();
+    CompanyListener::NotifyReloaded();
+    CallLogListener::NotifyReloaded();
 }
 
 void Reset()
@@ -419,6 +441,9 @@ DWORD InitThreadProc(ProgressTracker* progress)
         WriteLogWarning(u"ITP: 5");
     }
     CallLogDatabase::SetLoaderRunning(false);
+    // Raised before the tracker hears the end, so that a pass that finds the
+    // progress finished finds the end to announce as well.
+    g_loadEnded = true;
     try {
         if (progress)
             progress->EndStep();

@@ -8,6 +8,7 @@
 #include "app/TickCounter.h"
 #include "data/CallLogDatabase.h"
 #include "data/CallsDbNotifier.h"
+#include "data/ContactsDatabase.h"
 #include "phone/CallList.h"
 #include "phone/Keys.h"
 #include "phone/MainWindowMessages.h"
@@ -354,6 +355,9 @@ void FrameWindow::Process(bool paint)
             else if (TapiLine::IsCallInProgress(true))
                 CheckCallStarted();
         }
+        // The contacts' load ends on its own thread; the listeners hear of
+        // it here, before the prompts and the screens move on.
+        ContactsDatabase::AnnounceLoadEnd();
         if (PhoneWindow* phone = *PhoneWindow::Instance())
             phone->ProcessPrompts();
         if (PhoneDialog* dialog = *PhoneDialog::Instance())

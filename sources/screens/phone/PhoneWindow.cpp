@@ -7,12 +7,8 @@
 #include "app/Resources.h"
 #include "app/SystemUtils.h"
 #include "app/TickCounter.h"
-#include "data/CallLogListener.h"
 #include "data/CategoryDatabase.h"
-#include "data/CategoryListener.h"
-#include "data/CompanyListener.h"
 #include "data/ContactsDatabase.h"
-#include "data/ContactsListener.h"
 #include "data/PhoneNumber.h"
 #include "data/SimSession.h"
 #include "image/Image.h"
@@ -29,8 +25,8 @@
 #include "platform/loader/loader.h"
 #include "platform/shell/shell.h"
 #include "screens/ScreenHost.h"
-#include "screens/phone/CallLogPage.h"
 #include "screens/contacts/ContactsPage.h"
+#include "screens/phone/CallLogPage.h"
 #include "screens/phone/FavouritesPage.h"
 #include "screens/phone/MainMenuList.h"
 #include "screens/phone/MainPagesWindow.h"
@@ -229,8 +225,10 @@ void PhoneWindow::OnMessageOk(SkinElement* popup)
             return;
         if (dynamic_cast<const MessageDialog*>(popup) == PromptProgress::Instance().sink())
             PromptProgress::Instance().SetSink(nullptr);
+        // The load's end comes from the contacts themselves: the dialog
+        // only showed how far it had come.
         if (g_promptState & kPromptLoadContacts) {
-            OnContactsLoaded();
+            g_promptState = AppSettings::Instance().GetFlag(kFlagSimPrompt) ? kPromptReadSim : 0;
         } else if (g_promptState & kPromptReadSim) {
             ContactsDatabase::StartSimWatch();
             pages_->contactsPage().SelectFirstRow();
@@ -244,15 +242,13 @@ void PhoneWindow::OnMessageOk(SkinElement* popup)
 
 void PhoneWindow::OnContactsLoaded()
 {
-    NotifyTodayItem(kTodayReloadMessage);
-    if (CategoryDatabase::NoFile())
-        GiveDefaultPictures();
-    ContactsDatabase::SaveCache();
-    ContactsListener::NotifyReloaded();
-    CategoryListener::NotifyReloaded();
-    CompanyListener::NotifyReloaded();
-    CallLogListener::NotifyReloaded();
-    g_promptState = AppSettings::Instance().GetFlag(kFlagSimPrompt) ? kPromptReadSim : 0;
+    try {
+        NotifyTodayItem(kTodayReloadMessage);
+        if (CategoryDatabase::NoFile())
+            GiveDefaultPictures();
+    } catch (...) {
+        WriteLogWarning(u"PW: MOK");
+    }
 }
 
 void PhoneWindow::ShowPage(int page)

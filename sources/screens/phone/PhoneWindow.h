@@ -8,6 +8,7 @@
 
 #include "app/InstanceSlot.h"
 #include "app/TextPair.h"
+#include "data/ContactsListener.h"
 #include "phone/NewsFeed.h"
 #include "ui/ContainerPanel.h"
 
@@ -19,7 +20,10 @@ class BitmapImage;
 class MainPagesWindow;
 class Surface;
 
-class PhoneWindow : public ContainerPanel, public InstanceSlot<PhoneWindow>, public NewsListener {
+class PhoneWindow : public ContainerPanel,
+                    public InstanceSlot<PhoneWindow>,
+                    public NewsListener,
+                    public ContactsListener {
 public:
     static constexpr int kElementId = 0;
     // How often the news are fetched while the news option is on: 4 hours.
@@ -100,10 +104,14 @@ public:
     void OnNewsAdded() override;
     void OnNewsFailed() override {}
 
+    // The start-up load has ended: the Today item reads the contacts again
+    // and a first start gives the built-in categories their pictures, before
+    // the pages hear of the contacts.
+    void OnContactsLoaded() override;
+
 private:
     void ShowPrompt(int text);
     void OfferSim();
-    void OnContactsLoaded();
     void SyncOptions();
 
     MainPagesWindow* pages_ = nullptr;

@@ -18,10 +18,17 @@
 #include "platform/device/PimService.h"
 #include "platform/device/PimVolumeLayout.h"
 #include "platform/device/SimService.h"
+#include "screens/contacts/ContactsPage.h"
 #include "ui/MessageDialog.h"
 
+#include <gmock/gmock.h>
+
+#include <set>
 #include <string>
 #include <vector>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 namespace {
 
@@ -89,12 +96,13 @@ protected:
             DWORD(ERROR_SUCCESS));
     }
 
-    // A pass as the frame runs it, the prompts first.
+    // A pass as the frame runs it: the end of a load, then the prompts.
     void PromptPass(uint32_t ms = kPassMs)
     {
         AdvanceClock(ms);
         UpdateTicks();
         Keys::Tick();
+        ContactsDatabase::AnnounceLoadEnd();
         phone_->ProcessPrompts();
         root_->ProcessTree();
     }
@@ -133,6 +141,33 @@ TEST_F(PhoneWindowPromptsTest, TheContactsLoadUnderADialogThatClosesThenTheCache
     EXPECT_EQ(PhoneWindow::PromptState(), 0u) << "without flag 7 nothing more is offered";
     PromptPass(PhoneWindow::kSimPromptDelayMs);
     EXPECT_EQ(phone_->popup(), nullptr);
+}
+
+TEST_F(PhoneWindowPromptsTest, TheContactsPageFillsWhenTheLoadEndsWithNoProgressDialogShown)
+{
+    const auto shown = [&] {
+        const ContactsPage& page = pages_->contactsPage();
+        std::set<const ContactRecord*> contacts;
+        for (int row = 0; row < page.itemCount(); ++row) {
+            if (const ContactRecord* contact = page.ContactOf(row))
+                contacts.insert(contact);
+        }
+        return contacts;
+    };
+    ASSERT_TRUE(
+        ContactsDatabase::Start(GetAppFolder(kDataFolder), ContactsDatabase::LoadForm::Whole, nullptr));
+    ASSERT_TRUE(AwaitCondition([] { return ContactsDatabase::LoadingThread() == 0; }));
+    ASSERT_EQ(phone_->popup(), nullptr);
+    ASSERT_EQ(ContactsDatabase::Contacts().size(), 2u);
+    EXPECT_THAT(shown(), IsEmpty()) << "nothing shows before the end is announced";
+
+    // What the frame's pass does first.
+    ContactsDatabase::AnnounceLoadEnd();
+
+    std::set<const ContactRecord*> loaded;
+    for (const auto& [id, contact] : ContactsDatabase::Contacts())
+        loaded.insert(contact.get());
+    EXPECT_EQ(shown(), loaded);
 }
 
 TEST_F(PhoneWindowPromptsTest, WithFlagSevenASimWithEntriesIsOfferedAfterTheDelayAndItsContactsJoinTheList)
