@@ -105,7 +105,7 @@ void AnnounceLoadEnd();
 // the favourite order, the cache trailer and the databases found stay.
 void Reset();
 // The loading thread's body; the tracker may be null. It raises the load's
-// end for AnnounceLoadEnd before the tracker hears of it. Always 0.
+// end for AnnounceLoadEnd once the tracker has heard of it. Always 0.
 DWORD InitThreadProc(ProgressTracker* progress);
 // The loading thread while it runs, else 0.
 HANDLE LoadingThread();

@@ -365,12 +365,16 @@ void AnnounceLoadEnd()
 {
     if (!g_loadEnded.exchange(false))
         return;
-    ContactsListener::NotifyLoaded();
-    SaveCache();
-    ContactsListener::NotifyReloaded();
-    CategoryListener::NotifyReloaded();
-    CompanyListener::NotifyReloaded();
-    CallLogListener::NotifyReloaded();
+    try {
+        ContactsListener::NotifyLoaded();
+        SaveCache();
+        ContactsListener::NotifyReloaded();
+        CategoryListener::NotifyReloaded();
+        CompanyListener::NotifyReloaded();
+        CallLogListener::NotifyReloaded();
+    } catch (...) {
+        WriteLogWarning(u"C::LE");
+    }
 }
 
 void Reset()
@@ -441,9 +445,6 @@ DWORD InitThreadProc(ProgressTracker* progress)
         WriteLogWarning(u"ITP: 5");
     }
     CallLogDatabase::SetLoaderRunning(false);
-    // Raised before the tracker hears the end, so that a pass that finds the
-    // progress finished finds the end to announce as well.
-    g_loadEnded = true;
     try {
         if (progress)
             progress->EndStep();
@@ -451,6 +452,9 @@ DWORD InitThreadProc(ProgressTracker* progress)
         WriteLogWarning(u"CONTACT::ITP error.");
         DeleteIfPresent(Files().favouritesCache);
     }
+    // Raised once the tracker has heard the end: what follows the
+    // announcement may hand the tracker to other work.
+    g_loadEnded = true;
     CloseLoadingThread();
     return 0;
 }

@@ -355,11 +355,11 @@ void FrameWindow::Process(bool paint)
             else if (TapiLine::IsCallInProgress(true))
                 CheckCallStarted();
         }
-        // The contacts' load ends on its own thread; the listeners hear of
-        // it here, before the prompts and the screens move on.
-        ContactsDatabase::AnnounceLoadEnd();
         if (PhoneWindow* phone = *PhoneWindow::Instance())
             phone->ProcessPrompts();
+        // The contacts' load ends on its own thread; the listeners hear of
+        // it here, after the prompts and before the screens move on.
+        ContactsDatabase::AnnounceLoadEnd();
         if (PhoneDialog* dialog = *PhoneDialog::Instance())
             dialog->Process();
         if (IncomingCallWindow* incoming = *IncomingCallWindow::Instance())

@@ -225,11 +225,10 @@ void PhoneWindow::OnMessageOk(SkinElement* popup)
             return;
         if (dynamic_cast<const MessageDialog*>(popup) == PromptProgress::Instance().sink())
             PromptProgress::Instance().SetSink(nullptr);
-        // The load's end comes from the contacts themselves: the dialog
-        // only showed how far it had come.
-        if (g_promptState & kPromptLoadContacts) {
-            g_promptState = AppSettings::Instance().GetFlag(kFlagSimPrompt) ? kPromptReadSim : 0;
-        } else if (g_promptState & kPromptReadSim) {
+        // The load's end comes from the contacts themselves, and may have
+        // come already: the load's dialog only showed how far it had come.
+        // The SIM's dialog is the one shown while the SIM offer is made.
+        if ((g_promptState & kPromptReadSim) && (g_promptState & kPromptShowing)) {
             ContactsDatabase::StartSimWatch();
             pages_->contactsPage().SelectFirstRow();
             g_promptState = 0;
@@ -242,6 +241,8 @@ void PhoneWindow::OnMessageOk(SkinElement* popup)
 
 void PhoneWindow::OnContactsLoaded()
 {
+    if ((g_promptState & kPromptLoadContacts) == 0)
+        return;
     try {
         NotifyTodayItem(kTodayReloadMessage);
         if (CategoryDatabase::NoFile())
@@ -249,6 +250,7 @@ void PhoneWindow::OnContactsLoaded()
     } catch (...) {
         WriteLogWarning(u"PW: MOK");
     }
+    g_promptState = AppSettings::Instance().GetFlag(kFlagSimPrompt) ? kPromptReadSim : 0;
 }
 
 void PhoneWindow::ShowPage(int page)

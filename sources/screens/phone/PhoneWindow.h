@@ -106,7 +106,8 @@ public:
 
     // The start-up load has ended: the Today item reads the contacts again
     // and a first start gives the built-in categories their pictures, before
-    // the pages hear of the contacts.
+    // the pages hear of the contacts; then the prompts move on to the SIM
+    // offer, or end.
     void OnContactsLoaded() override;
 
 private:

@@ -96,14 +96,14 @@ protected:
             DWORD(ERROR_SUCCESS));
     }
 
-    // A pass as the frame runs it: the end of a load, then the prompts.
+    // A pass as the frame runs it: the prompts, then the end of a load.
     void PromptPass(uint32_t ms = kPassMs)
     {
         AdvanceClock(ms);
         UpdateTicks();
         Keys::Tick();
-        ContactsDatabase::AnnounceLoadEnd();
         phone_->ProcessPrompts();
+        ContactsDatabase::AnnounceLoadEnd();
         root_->ProcessTree();
     }
     MessageDialog* Dialog() const { return dynamic_cast<MessageDialog*>(phone_->popup()); }
@@ -161,7 +161,7 @@ TEST_F(PhoneWindowPromptsTest, TheContactsPageFillsWhenTheLoadEndsWithNoProgress
     ASSERT_EQ(ContactsDatabase::Contacts().size(), 2u);
     EXPECT_THAT(shown(), IsEmpty()) << "nothing shows before the end is announced";
 
-    // What the frame's pass does first.
+    // What the frame's pass does after the prompts.
     ContactsDatabase::AnnounceLoadEnd();
 
     std::set<const ContactRecord*> loaded;
