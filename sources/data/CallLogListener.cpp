@@ -2,40 +2,33 @@
 
 #include "data/CallLogDatabase.h"
 
-#include <vector>
-
 namespace {
 
-std::set<CallLogListener*>& Listeners()
+ListenerRegistry<CallLogListener>& Listeners()
 {
-    static std::set<CallLogListener*> listeners;
+    static ListenerRegistry<CallLogListener> listeners;
     return listeners;
 }
 
-// A listener may go while others are told; the ones gone are skipped.
 template <typename Call> void TellAll(const Call& call)
 {
-    if (!CallLogDatabase::IsLoaded())
-        return;
-    const std::vector<CallLogListener*> listeners(Listeners().begin(), Listeners().end());
-    for (CallLogListener* listener : listeners)
-        if (Listeners().contains(listener))
-            call(*listener);
+    if (CallLogDatabase::IsLoaded())
+        Listeners().Notify(call);
 }
 
 } // namespace
 
 CallLogListener::CallLogListener()
 {
-    Listeners().insert(this);
+    Listeners().Add(*this);
 }
 
 CallLogListener::~CallLogListener()
 {
-    Listeners().erase(this);
+    Listeners().Remove(*this);
 }
 
-const std::set<CallLogListener*>& CallLogListener::Registry()
+const ListenerRegistry<CallLogListener>& CallLogListener::Registry()
 {
     return Listeners();
 }

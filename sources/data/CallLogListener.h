@@ -1,12 +1,10 @@
 // The base of every object that follows the call history. A listener is
 // registered for its whole life; the call log tells every registered one, in
-// the order of their addresses, so none may rely on coming before another.
-// Nothing is told before the history is loaded.
+// the order they registered. Nothing is told before the history is loaded.
 #pragma once
 
 #include "data/CallLogEntry.h"
-
-#include <set>
+#include "data/ListenerRegistry.h"
 
 class CallLogListener {
 public:
@@ -25,5 +23,5 @@ public:
     static void NotifyAdded(const CallLogEntry& entry);
     static void NotifyDeleted(const CallLogEntry& entry);
 
-    static const std::set<CallLogListener*>& Registry();
+    static const ListenerRegistry<CallLogListener>& Registry();
 };

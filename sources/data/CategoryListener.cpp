@@ -2,41 +2,33 @@
 
 #include "data/CategoryDatabase.h"
 
-#include <vector>
-
 namespace {
 
-std::set<CategoryListener*>& Listeners()
+ListenerRegistry<CategoryListener>& Listeners()
 {
-    static std::set<CategoryListener*> listeners;
+    static ListenerRegistry<CategoryListener> listeners;
     return listeners;
 }
 
-// A listener that a call destroys is not called after it.
 template <typename Call> void TellAll(const Call& call)
 {
-    if (!CategoryDatabase::IsReady())
-        return;
-    const std::vector<CategoryListener*> listeners(Listeners().begin(), Listeners().end());
-    for (CategoryListener* listener : listeners) {
-        if (Listeners().contains(listener))
-            call(*listener);
-    }
+    if (CategoryDatabase::IsReady())
+        Listeners().Notify(call);
 }
 
 } // namespace
 
 CategoryListener::CategoryListener()
 {
-    Listeners().insert(this);
+    Listeners().Add(*this);
 }
 
 CategoryListener::~CategoryListener()
 {
-    Listeners().erase(this);
+    Listeners().Remove(*this);
 }
 
-const std::set<CategoryListener*>& CategoryListener::Registry()
+const ListenerRegistry<CategoryListener>& CategoryListener::Registry()
 {
     return Listeners();
 }

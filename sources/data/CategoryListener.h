@@ -1,11 +1,10 @@
 // The base of every object that follows the contact categories. A listener
-// is registered for its whole life and told, in the order of the addresses,
-// once the categories are ready; before that nothing is told.
+// is registered for its whole life and told, in the order the listeners
+// registered, once the categories are ready; before that nothing is told.
 #pragma once
 
 #include "data/CategoryRecord.h"
-
-#include <set>
+#include "data/ListenerRegistry.h"
 
 class CategoryListener {
 public:
@@ -20,7 +19,7 @@ public:
     // The category is destroyed once the call returns.
     virtual void OnCategoryDeleted(CategoryRecord& category) {}
 
-    static const std::set<CategoryListener*>& Registry();
+    static const ListenerRegistry<CategoryListener>& Registry();
 
     static void NotifyReloaded();
     static void NotifyAdded(CategoryRecord& category);

@@ -2,41 +2,33 @@
 
 #include "data/CompanyDatabase.h"
 
-#include <vector>
-
 namespace {
 
-std::set<CompanyListener*>& Listeners()
+ListenerRegistry<CompanyListener>& Listeners()
 {
-    static std::set<CompanyListener*> listeners;
+    static ListenerRegistry<CompanyListener> listeners;
     return listeners;
 }
 
-// A listener that a call destroys is not called after it.
 template <typename Call> void TellAll(const Call& call)
 {
-    if (!CompanyDatabase::IsReady())
-        return;
-    const std::vector<CompanyListener*> listeners(Listeners().begin(), Listeners().end());
-    for (CompanyListener* listener : listeners) {
-        if (Listeners().contains(listener))
-            call(*listener);
-    }
+    if (CompanyDatabase::IsReady())
+        Listeners().Notify(call);
 }
 
 } // namespace
 
 CompanyListener::CompanyListener()
 {
-    Listeners().insert(this);
+    Listeners().Add(*this);
 }
 
 CompanyListener::~CompanyListener()
 {
-    Listeners().erase(this);
+    Listeners().Remove(*this);
 }
 
-const std::set<CompanyListener*>& CompanyListener::Registry()
+const ListenerRegistry<CompanyListener>& CompanyListener::Registry()
 {
     return Listeners();
 }

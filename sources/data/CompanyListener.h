@@ -1,11 +1,10 @@
-// The base of every object that follows the companies. A listener
-// is registered for its whole life and told, in the order of the addresses,
-// once the companies are ready; before that nothing is told.
+// The base of every object that follows the companies. A listener is
+// registered for its whole life and told, in the order the listeners
+// registered, once the companies are ready; before that nothing is told.
 #pragma once
 
 #include "data/CompanyRecord.h"
-
-#include <set>
+#include "data/ListenerRegistry.h"
 
 class CompanyListener {
 public:
@@ -20,7 +19,7 @@ public:
     // The company is destroyed once the call returns.
     virtual void OnCompanyDeleted(CompanyRecord& company) {}
 
-    static const std::set<CompanyListener*>& Registry();
+    static const ListenerRegistry<CompanyListener>& Registry();
 
     static void NotifyReloaded();
     static void NotifyAdded(CompanyRecord& company);

@@ -93,12 +93,19 @@ enum class LoadForm { Whole, FavouritesOnly };
 // images folder) and, in the whole form, starts the loading thread with the
 // tracker (which may be null) that hears its progress. False when it could
 // not: then no thread runs, and after an unexpected failure the contacts
-// cache, which may have caused it, is deleted.
+// cache, which may have caused it, is deleted; a whole load that could not
+// start has ended at once, as AnnounceLoadEnd tells.
 bool Start(std::u16string_view dataFolder, LoadForm form, ProgressTracker* progress);
+// The user-interface thread's side of a whole load's end, called on each of
+// its passes: once a load has ended, tells the contacts listeners so, saves
+// the caches and tells the listeners of the contacts, categories, companies
+// and calls, in that order, that everything was reloaded. Nothing otherwise.
+void AnnounceLoadEnd();
 // Clears the ready flag, resets the categories and destroys every contact;
 // the favourite order, the cache trailer and the databases found stay.
 void Reset();
-// The loading thread's body; the tracker may be null. Always 0.
+// The loading thread's body; the tracker may be null. It raises the load's
+// end for AnnounceLoadEnd once the tracker has heard of it. Always 0.
 DWORD InitThreadProc(ProgressTracker* progress);
 // The loading thread while it runs, else 0.
 HANDLE LoadingThread();

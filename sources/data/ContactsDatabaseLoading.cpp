@@ -4,8 +4,11 @@
 #include "app/Log.h"
 #include "app/PathHelpers.h"
 #include "data/CallLogDatabase.h"
+#include "data/CallLogListener.h"
 #include "data/CategoryDatabase.h"
+#include "data/CategoryListener.h"
 #include "data/CompanyDatabase.h"
+#include "data/CompanyListener.h"
 #include "data/ContactStoreFields.h"
 #include "data/ContactsListener.h"
 #include "data/PimVolume.h"
@@ -52,10 +55,14 @@ constexpr HRESULT kBufferTooSmall = HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER
 CRITICAL_SECTION g_searchLock;
 std::atomic<CEOID> g_contactsDatabase = 0;
 std::atomic<HANDLE> g_loadingThread = 0;
+// Raised where a whole load ends, on whichever thread; the user-interface
+// thread's next pass announces it.
+std::atomic<bool> g_loadEnded = false;
 
 platform::ProcessState::Holder g_loadingReset([] {
     g_contactsDatabase = 0;
     g_loadingThread = 0;
+    g_loadEnded = false;
 });
 
 class SearchLock {
@@ -340,14 +347,33 @@ bool Start(std::u16string_view dataFolder, LoadForm form, ProgressTracker* progr
         SetLoading(false);
         CallLogDatabase::SetLoaderRunning(false);
         WriteLogWarning(u"Contacts DB: initialization");
+        g_loadEnded = true;
         return false;
     } catch (...) {
         SetLoading(false);
         CallLogDatabase::SetLoaderRunning(false);
         WriteLogWarning(u"Contacts DB: initialization");
-        if (form == LoadForm::Whole)
+        if (form == LoadForm::Whole) {
             DeleteIfPresent(Files().contactsCache);
+            g_loadEnded = true;
+        }
         return false;
+    }
+}
+
+void AnnounceLoadEnd()
+{
+    if (!g_loadEnded.exchange(false))
+        return;
+    try {
+        ContactsListener::NotifyLoaded();
+        SaveCache();
+        ContactsListener::NotifyReloaded();
+        CategoryListener::NotifyReloaded();
+        CompanyListener::NotifyReloaded();
+        CallLogListener::NotifyReloaded();
+    } catch (...) {
+        WriteLogWarning(u"C::LE");
     }
 }
 
@@ -426,6 +452,9 @@ DWORD InitThreadProc(ProgressTracker* progress)
         WriteLogWarning(u"CONTACT::ITP error.");
         DeleteIfPresent(Files().favouritesCache);
     }
+    // Raised once the tracker has heard the end: what follows the
+    // announcement may hand the tracker to other work.
+    g_loadEnded = true;
     CloseLoadingThread();
     return 0;
 }

@@ -3,45 +3,41 @@
 #include "data/ContactsDatabase.h"
 #include "data/PhoneNumber.h"
 
-#include <functional>
-#include <vector>
-
 namespace {
 
-std::set<ContactsListener*>& Listeners()
+ListenerRegistry<ContactsListener>& Listeners()
 {
-    static std::set<ContactsListener*> listeners;
+    static ListenerRegistry<ContactsListener> listeners;
     return listeners;
 }
 
-// Tells every listener while the contacts are ready. A listener that a call
-// destroys is not called after it.
-void Tell(const std::function<void(ContactsListener&)>& call)
+// Tells every listener while the contacts are ready.
+template <typename Call> void Tell(const Call& call)
 {
-    if (!ContactsDatabase::IsReady())
-        return;
-    const std::vector<ContactsListener*> listeners(Listeners().begin(), Listeners().end());
-    for (ContactsListener* listener : listeners) {
-        if (Listeners().contains(listener))
-            call(*listener);
-    }
+    if (ContactsDatabase::IsReady())
+        Listeners().Notify(call);
 }
 
 } // namespace
 
 ContactsListener::ContactsListener()
 {
-    Listeners().insert(this);
+    Listeners().Add(*this);
 }
 
 ContactsListener::~ContactsListener()
 {
-    Listeners().erase(this);
+    Listeners().Remove(*this);
 }
 
-const std::set<ContactsListener*>& ContactsListener::Registry()
+const ListenerRegistry<ContactsListener>& ContactsListener::Registry()
 {
     return Listeners();
+}
+
+void ContactsListener::NotifyLoaded()
+{
+    Listeners().Notify([](ContactsListener& listener) { listener.OnContactsLoaded(); });
 }
 
 void ContactsListener::NotifyReloaded()

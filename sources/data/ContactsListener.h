@@ -1,15 +1,15 @@
 // The base of every object that shows contacts. A listener is registered for
 // its whole life; the contacts data tells every registered one, in the order
-// of their addresses, so none may rely on coming before another. Every slot
-// does nothing here: a screen overrides the ones it needs.
+// they registered, on the user-interface thread. Every slot does nothing
+// here: a screen overrides the ones it needs.
 //
 // Nothing is told before the contacts are ready: a listener made while they
-// load first hears of them through NotifyReloaded.
+// load first hears of them through NotifyReloaded. The load's end alone is
+// told whatever came of the load.
 #pragma once
 
 #include "data/ContactRecord.h"
-
-#include <set>
+#include "data/ListenerRegistry.h"
 
 class ContactsListener {
 public:
@@ -18,6 +18,9 @@ public:
     ContactsListener(const ContactsListener&) = delete;
     ContactsListener& operator=(const ContactsListener&) = delete;
 
+    // The load begun by ContactsDatabase::Start has ended, or could not
+    // start; the reloads it brings come right after.
+    virtual void OnContactsLoaded() {}
     virtual void OnContactsReloaded() {}
     virtual void OnContactsSaved() {}
     virtual void OnContactAdded(ContactRecord& contact) {}
@@ -28,8 +31,9 @@ public:
 
     // Built on first use, so listeners made during static construction find
     // it.
-    static const std::set<ContactsListener*>& Registry();
+    static const ListenerRegistry<ContactsListener>& Registry();
 
+    static void NotifyLoaded();
     // Every contact may have changed; the keys' letters are read again after
     // the listeners have been told.
     static void NotifyReloaded();

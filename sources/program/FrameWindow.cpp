@@ -8,6 +8,7 @@
 #include "app/TickCounter.h"
 #include "data/CallLogDatabase.h"
 #include "data/CallsDbNotifier.h"
+#include "data/ContactsDatabase.h"
 #include "phone/CallList.h"
 #include "phone/Keys.h"
 #include "phone/MainWindowMessages.h"
@@ -358,6 +359,9 @@ void FrameWindow::Process(bool paint)
         }
         if (PhoneWindow* phone = *PhoneWindow::Instance())
             phone->ProcessPrompts();
+        // The contacts' load ends on its own thread; the listeners hear of
+        // it here, after the prompts and before the screens move on.
+        ContactsDatabase::AnnounceLoadEnd();
         if (PhoneDialog* dialog = *PhoneDialog::Instance())
             dialog->Process();
         if (IncomingCallWindow* incoming = *IncomingCallWindow::Instance())

@@ -3,6 +3,7 @@
 #include "support/BoundedWait.h"
 
 #include "data/ContactStoreFields.h"
+#include "data/ContactsListener.h"
 #include "platform/files/files.h"
 #include "platform/kernel/sync.h"
 
@@ -10,9 +11,11 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 using ::testing::Contains;
+using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -293,6 +296,46 @@ TEST_F(ContactsLoadingTest, NobodyIsFoundByNumberWhileTheLoadingThreadRuns)
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->id, caller.id());
     EXPECT_EQ(tracker.finished, 1);
+}
+
+namespace {
+
+// Writes down the slots that concern a load's end and the threads they ran on.
+class LoadEndListener : public ContactsListener {
+public:
+    std::vector<std::string> heard;
+    std::vector<std::thread::id> threads;
+
+    void OnContactsLoaded() override { Hear("loaded"); }
+    void OnContactsSaved() override { Hear("saved"); }
+    void OnContactsReloaded() override { Hear("reloaded"); }
+
+private:
+    void Hear(const std::string& what)
+    {
+        heard.push_back(what);
+        threads.push_back(std::this_thread::get_id());
+    }
+};
+
+} // namespace
+
+TEST_F(ContactsLoadingTest, TheLoadsEndIsAnnouncedOnceOnTheThreadThatAsksNotOnTheLoadingThread)
+{
+    AddStoreContact({Text(0x84, u"Anna")});
+    LoadEndListener listener;
+
+    ASSERT_TRUE(ContactsDatabase::Start(u"\\Data", ContactsDatabase::LoadForm::Whole, nullptr));
+    ASSERT_TRUE(AwaitCondition([] { return ContactsDatabase::LoadingThread() == 0; }));
+    ASSERT_TRUE(ContactsDatabase::IsReady());
+    EXPECT_THAT(listener.heard, IsEmpty()) << "the loading thread tells nobody";
+
+    ContactsDatabase::AnnounceLoadEnd();
+    EXPECT_THAT(listener.heard, ElementsAre("loaded", "saved", "reloaded"));
+    EXPECT_THAT(listener.threads, Each(std::this_thread::get_id()));
+
+    ContactsDatabase::AnnounceLoadEnd();
+    EXPECT_EQ(listener.heard.size(), 3u) << "announced once";
 }
 
 TEST_F(ContactsLoadingTest, StartEmptiesTheModuleAndFixesThePaths)

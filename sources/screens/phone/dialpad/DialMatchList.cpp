@@ -335,7 +335,7 @@ void DialMatchList::OnContactsReloaded()
 void DialMatchList::OnContactAdded(ContactRecord& contact)
 {
     contactsByName_.Insert(contact);
-    Rebuild(nullptr, nullptr);
+    RebuildForPad();
 }
 
 void DialMatchList::OnContactChanged(ContactRecord& contact)
@@ -345,11 +345,18 @@ void DialMatchList::OnContactChanged(ContactRecord& contact)
     // Its name may have moved it.
     contactsByName_.Remove(contact);
     contactsByName_.Insert(contact);
-    Rebuild(nullptr, nullptr);
+    RebuildForPad();
 }
 
 void DialMatchList::OnContactDeleted(ContactRecord& contact)
 {
     if (contactsByName_.Remove(contact))
-        Rebuild(nullptr, nullptr);
+        RebuildForPad();
+}
+
+void DialMatchList::RebuildForPad()
+{
+    // The pad hears of a change before its list and rebuilds the list then,
+    // from the names as they were: the match the pad shows stays selected.
+    Rebuild(pad_.contact(), pad_.callEntry());
 }

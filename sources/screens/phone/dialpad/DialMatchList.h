@@ -114,6 +114,8 @@ private:
     void Walk(std::u16string_view typed, const std::vector<Match>* within, std::vector<Match>& matches,
               std::set<std::u16string>& hintWords);
     void DrawSectionHeader(Surface& surface, int y, int index, int height);
+    // Rebuilds after a contact's change with the pad's match selected.
+    void RebuildForPad();
 
     DialPadScreen& pad_;
     uint32_t matchCount_ = 0;

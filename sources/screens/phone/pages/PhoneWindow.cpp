@@ -8,12 +8,8 @@
 #include "app/SystemUtils.h"
 #include "app/TickCounter.h"
 #include "companion/TodayItemMessages.h"
-#include "data/CallLogListener.h"
 #include "data/CategoryDatabase.h"
-#include "data/CategoryListener.h"
-#include "data/CompanyListener.h"
 #include "data/ContactsDatabase.h"
-#include "data/ContactsListener.h"
 #include "data/PhoneNumber.h"
 #include "data/SimSession.h"
 #include "image/Image.h"
@@ -226,9 +222,10 @@ void PhoneWindow::OnMessageOk(SkinElement* popup)
             return;
         if (dynamic_cast<const MessageDialog*>(popup) == PromptProgress::Instance().sink())
             PromptProgress::Instance().SetSink(nullptr);
-        if (g_promptState & kPromptLoadContacts) {
-            OnContactsLoaded();
-        } else if (g_promptState & kPromptReadSim) {
+        // The load's end comes from the contacts themselves, and may have
+        // come already: the load's dialog only showed how far it had come.
+        // The SIM's dialog is the one shown while the SIM offer is made.
+        if ((g_promptState & kPromptReadSim) && (g_promptState & kPromptShowing)) {
             ContactsDatabase::StartSimWatch();
             pages_->contactsPage().SelectFirstRow();
             g_promptState = 0;
@@ -241,14 +238,15 @@ void PhoneWindow::OnMessageOk(SkinElement* popup)
 
 void PhoneWindow::OnContactsLoaded()
 {
-    NotifyTodayItem(kTodayContactsChanged);
-    if (CategoryDatabase::NoFile())
-        GiveDefaultPictures();
-    ContactsDatabase::SaveCache();
-    ContactsListener::NotifyReloaded();
-    CategoryListener::NotifyReloaded();
-    CompanyListener::NotifyReloaded();
-    CallLogListener::NotifyReloaded();
+    if ((g_promptState & kPromptLoadContacts) == 0)
+        return;
+    try {
+        NotifyTodayItem(kTodayContactsChanged);
+        if (CategoryDatabase::NoFile())
+            GiveDefaultPictures();
+    } catch (...) {
+        WriteLogWarning(u"PW: MOK");
+    }
     g_promptState = AppSettings::Instance().GetFlag(SettingsFlag::SimContacts) ? kPromptReadSim : 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/InstanceSlot.h"
 #include "app/TextPair.h"
+#include "data/ContactsListener.h"
 #include "phone/NewsFeed.h"
 #include "ui/ContainerPanel.h"
 
@@ -20,7 +21,10 @@ class InCallStatus;
 class MainPagesWindow;
 class Surface;
 
-class PhoneWindow : public ContainerPanel, public InstanceSlot<PhoneWindow>, public NewsListener {
+class PhoneWindow : public ContainerPanel,
+                    public InstanceSlot<PhoneWindow>,
+                    public NewsListener,
+                    public ContactsListener {
 public:
     static constexpr int kElementId = 0;
     // How often the news are fetched while the news option is on: 4 hours.
@@ -105,10 +109,15 @@ public:
     void OnNewsAdded() override;
     void OnNewsFailed() override {}
 
+    // The start-up load has ended: the Today item reads the contacts again
+    // and a first start gives the built-in categories their pictures, before
+    // the pages hear of the contacts; then the prompts move on to the SIM
+    // offer, or end.
+    void OnContactsLoaded() override;
+
 private:
     void ShowPrompt(int text);
     void OfferSim();
-    void OnContactsLoaded();
     void SyncOptions();
 
     MainPagesWindow* pages_ = nullptr;

@@ -7,6 +7,11 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace mainpages {
 namespace {
 
@@ -329,6 +334,56 @@ TEST_F(DialMatchListTest, TheNameSetFillsOnceLoadedAndFollowsEachContactAtOnce)
     ContactsListener::NotifyDeleted(*gone);
     EXPECT_THAT(Items(), ElementsAre("#3", "Carl Dunn", "#2", "Zoe Bell"));
     EXPECT_EQ(List().contactsByName().size(), 2u);
+}
+
+// The pad and its list both rebuild the list on a change: whichever hears
+// first, the row the pad shows stays the one selected.
+TEST_F(DialMatchListTest, TheSelectedMatchStaysSelectedInThePadAndTheListWhenOtherContactsChange)
+{
+    LoadOnly(kPeople);
+    ContactRecord* carl = ContactsDatabase::Contacts().at(-2).get();
+    ContactRecord* amos = ContactsDatabase::Contacts().at(-4).get();
+    dialPad().SetNumber(u"266");
+    ASSERT_THAT(Items(), ElementsAre("#1", "Amos Boone", "Anna Bell", "#3", "Carl Dunn", "#2", "Anna Bell"));
+    List().SetSelection(RowOf(3, carl), ListControl::Search::Forward, ListControl::HeaderPull::On);
+    dialPad().SelectMatch(carl, nullptr, DialPadScreen::Relayout::No);
+    ASSERT_EQ(dialPad().contact(), carl);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {.name = "a contact listed above it comes",
+         .change =
+             [] {
+                 auto record = std::make_unique<ContactRecord>();
+                 record->id = -9;
+                 record->fileAs = u"Ann Archer";
+                 ContactsListener::NotifyAdded(*ContactsDatabase::AddToMap(std::move(record)));
+             },
+         .items = {"#1", "Amos Boone", "Ann Archer", "Anna Bell", "#3", "Carl Dunn", "#2", "Anna Bell"}},
+        {.name = "a contact listed above it is renamed out of the list",
+         .change =
+             [&] {
+                 amos->fileAs = u"Zeno Hale";
+                 amos->lastName = u"Zeno Hale";
+                 amos->changeFlags = kContactNameChanged;
+                 ContactsListener::NotifyChanged(*amos, kContactNameChanged);
+             },
+         .items = {"#1", "Ann Archer", "Anna Bell", "#3", "Carl Dunn", "#2", "Anna Bell"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        ASSERT_THAT(Items(), ElementsAreArray(c.items));
+        EXPECT_EQ(dialPad().contact(), carl);
+        ContactRecord* selected = nullptr;
+        const CallLogEntry* entry = nullptr;
+        List().GetSelectedMatch(selected, entry);
+        EXPECT_EQ(selected, carl);
+    }
 }
 
 } // namespace

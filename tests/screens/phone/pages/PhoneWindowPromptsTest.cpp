@@ -19,10 +19,17 @@
 #include "platform/device/PimService.h"
 #include "platform/device/PimVolumeLayout.h"
 #include "platform/device/SimService.h"
+#include "screens/contacts/ContactsPage.h"
 #include "ui/MessageDialog.h"
 
+#include <gmock/gmock.h>
+
+#include <set>
 #include <string>
 #include <vector>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 namespace {
 
@@ -88,11 +95,12 @@ protected:
             DWORD(ERROR_SUCCESS));
     }
 
-    // A pass as the frame runs it, the prompts first.
+    // A pass as the frame runs it: the prompts, then the end of a load.
     void PromptPass(uint32_t ms = kPassMs)
     {
         Advance(ms);
         phone_->ProcessPrompts();
+        ContactsDatabase::AnnounceLoadEnd();
         root_->ProcessTree();
     }
     MessageDialog* Dialog() const { return dynamic_cast<MessageDialog*>(phone_->popup()); }
@@ -130,6 +138,33 @@ TEST_F(PhoneWindowPromptsTest, TheContactsLoadUnderADialogThatClosesThenTheCache
     EXPECT_EQ(PhoneWindow::PromptState(), 0u) << "without SIM contacts nothing more is offered";
     PromptPass(PhoneWindow::kSimPromptDelayMs);
     EXPECT_EQ(phone_->popup(), nullptr);
+}
+
+TEST_F(PhoneWindowPromptsTest, TheContactsPageFillsWhenTheLoadEndsWithNoProgressDialogShown)
+{
+    const auto shown = [&] {
+        const ContactsPage& page = pages_->contactsPage();
+        std::set<const ContactRecord*> contacts;
+        for (int row = 0; row < page.itemCount(); ++row) {
+            if (const ContactRecord* contact = page.ContactOf(row))
+                contacts.insert(contact);
+        }
+        return contacts;
+    };
+    ASSERT_TRUE(
+        ContactsDatabase::Start(GetAppFolder(kDataFolder), ContactsDatabase::LoadForm::Whole, nullptr));
+    ASSERT_TRUE(AwaitCondition([] { return ContactsDatabase::LoadingThread() == 0; }));
+    ASSERT_EQ(phone_->popup(), nullptr);
+    ASSERT_EQ(ContactsDatabase::Contacts().size(), 2u);
+    EXPECT_THAT(shown(), IsEmpty()) << "nothing shows before the end is announced";
+
+    // What the frame's pass does after the prompts.
+    ContactsDatabase::AnnounceLoadEnd();
+
+    std::set<const ContactRecord*> loaded;
+    for (const auto& [id, contact] : ContactsDatabase::Contacts())
+        loaded.insert(contact.get());
+    EXPECT_EQ(shown(), loaded);
 }
 
 TEST_F(PhoneWindowPromptsTest, WithSimContactsASimWithEntriesIsOfferedAfterTheDelayAndItsContactsJoinTheList)
