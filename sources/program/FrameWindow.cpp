@@ -419,6 +419,9 @@ void FrameWindow::OnTimerChecked(UINT_PTR id)
             HideWindow();
     } else if (id == turnOffTimer_) {
         OnTurnOffTick();
+    } else if (id == callLogTimer_) {
+        if (CallLogDatabase::IsLoaded() || ReloadCallLog() || ++callLogTries_ >= kCallLogWaitTries)
+            DestroyTimer(callLogTimer_);
     } else if (id == concealingTimer_) {
         DestroyTimer(concealingTimer_);
         const PhoneDialog* dialog = *PhoneDialog::Instance();
@@ -660,9 +663,10 @@ void FrameWindow::OnCallsEnded()
             DestroyTimer(autohideTimer_);
             HideWindow();
         }
-        if (!CallLogDatabase::IsLoading() && CallLogDatabase::Init(nullptr)) {
-            CallsDbNotifier::Global().Open();
-            CallLogListener::NotifyReloaded();
+        if (!ReloadCallLog()) {
+            callLogTries_ = 0;
+            if (callLogTimer_ == 0)
+                callLogTimer_ = CreateTimer(kCallLogWaitPeriodMs, 0);
         }
         SetScreenOffPowerState(kScreenOffDisplayOff);
         if (turnOffAfterCall_) {
@@ -680,6 +684,15 @@ void FrameWindow::OnCallsEnded()
     } catch (...) {
         WriteLogWarning(u"FrameWindow: DD");
     }
+}
+
+bool FrameWindow::ReloadCallLog()
+{
+    if (CallLogDatabase::IsLoading() || !CallLogDatabase::Init(nullptr))
+        return false;
+    CallsDbNotifier::Global().Open();
+    CallLogListener::NotifyReloaded();
+    return true;
 }
 
 void FrameWindow::TakeOverPhoneWindows()
