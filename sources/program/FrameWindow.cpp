@@ -425,6 +425,9 @@ void FrameWindow::OnTimerChecked(UINT_PTR id)
             HideWindow();
     } else if (id == turnOffTimer_) {
         OnTurnOffTick();
+    } else if (id == callLogTimer_) {
+        if (CallLogDatabase::IsLoaded() || ReloadCallLog() || ++callLogTries_ >= kCallLogWaitTries)
+            DestroyTimer(callLogTimer_);
     } else if (id == concealingTimer_) {
         DestroyTimer(concealingTimer_);
         const PhoneDialog* dialog = *PhoneDialog::Instance();
@@ -697,9 +700,10 @@ void FrameWindow::OnCallsEnded()
             DestroyTimer(autohideTimer_);
             HideWindow();
         }
-        if (!CallLogDatabase::IsLoading() && CallLogDatabase::Init(nullptr)) {
-            CallsDbNotifier::Global().Open();
-            CallLogListener::NotifyReloaded();
+        if (!ReloadCallLog()) {
+            callLogTries_ = 0;
+            if (callLogTimer_ == 0)
+                callLogTimer_ = CreateTimer(kCallLogWaitPeriodMs, 0);
         }
         SetScreenOffPowerState(kScreenOffDisplayOff);
         if (turnOffAfterCall_) {
@@ -717,6 +721,15 @@ void FrameWindow::OnCallsEnded()
     } catch (...) {
         WriteLogWarning(u"FrameWindow: DD");
     }
+}
+
+bool FrameWindow::ReloadCallLog()
+{
+    if (CallLogDatabase::IsLoading() || !CallLogDatabase::Init(nullptr))
+        return false;
+    CallsDbNotifier::Global().Open();
+    CallLogListener::NotifyReloaded();
+    return true;
 }
 
 void FrameWindow::TakeOverPhoneWindows()

@@ -75,6 +75,11 @@ public:
     static constexpr UINT_PTR kTurnOffTimerId = 9;
     static constexpr UINT kRetryPeriodMs = 8000;
     static constexpr UINT kConcealingPeriodMs = 1000;
+    // The phone application writes a call's record when it sees the call
+    // end, as the program does: the first call of an empty log may reach the
+    // log only after the program has looked, and nothing reports it then.
+    static constexpr UINT kCallLogWaitPeriodMs = 500;
+    static constexpr uint32_t kCallLogWaitTries = 20;
     static constexpr UINT kFastPeriodMs = 1;
     static constexpr UINT kSlowPeriodMs = 200;
     static constexpr uint32_t kIdleLimitMs = 1000;
@@ -213,6 +218,7 @@ public:
     UINT_PTR& concealingTimer() { return concealingTimer_; }
     UINT_PTR& newsTimer() override { return newsTimer_; }
     UINT_PTR& turnOffTimer() { return turnOffTimer_; }
+    UINT_PTR& callLogTimer() { return callLogTimer_; }
     uint32_t& retryCounter() { return retryCounter_; }
 
     // The process-wide attempts of the retry timer before it gives up: 10
@@ -231,6 +237,9 @@ private:
     void OnTurnOffTick();
     void ApplyModeRefresh();
     void HideWindow();
+    // Loads the call history again and follows the platform's log; false
+    // while a load runs or the log holds no call yet.
+    bool ReloadCallLog();
 
     HWND window_ = 0;
     PhoneWindow* phone_ = nullptr;
@@ -256,6 +265,8 @@ private:
     std::atomic<bool> turnOffAfterCall_ = false;
     UINT_PTR turnOffTimer_ = 0;
     uint32_t turnOffStartTick_ = 0;
+    UINT_PTR callLogTimer_ = 0;
+    uint32_t callLogTries_ = 0;
     uint32_t missedCallTick_ = 0;
     // The platform's tick count when the power last came on; 0 when used.
     std::atomic<uint32_t> powerOnTick_ = 0;

@@ -398,6 +398,13 @@ TEST_F(TodayItemLinkTest, TheRecentCallsPanelShowsAMissedCallClearsItsCountAndAT
     ASSERT_EQ(Devicectl({"call", "hangup"}).first, 0);
     ASSERT_TRUE(AwaitCondition([&] { return AskForRecentCalls().size() == 1; }))
         << "the program has the call";
+    // The phone application raises the count and posts its notification
+    // after it has written the call's record, which the program may read
+    // first.
+    ASSERT_TRUE(AwaitPhoneApp([&] {
+        return ReadDword(HKEY_CURRENT_USER, u"System\\State\\Phone", u"Missed Call Count") == 1u &&
+               Devicectl({"shellnotes"}).second.find("A877D660") != std::string::npos;
+    }));
     std::filesystem::remove(root_ / "Program Files" / "Tolvar" / "data" / "qltcaldb.qdb");
 
     // The program shows its missed call; the Today screen is behind it.
