@@ -410,6 +410,10 @@ TEST_F(TodayItemLinkTest, TheRecentCallsPanelShowsAMissedCallClearsItsCountAndAT
     // The program shows its missed call; the Today screen is behind it.
     ShowWindow(FindWindowW(u"QLTolvar", u"Tolvar"), SW_HIDE);
     EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, u"System\\State\\Phone", u"Missed Call Count"), 1u);
+    // The item hears of the count on its own; a person holds the element once
+    // its badge shows.
+    ASSERT_TRUE(AwaitCondition([&] { return IsCoral(ShotPixel(BadgePoint(kRecentCallsPlace))); }))
+        << "the item shows the missed call's badge";
     // A hold opens the panel with the default flags; the item reads the file
     // the program wrote before the request returned.
     Hold(CellCentre(kRecentCallsPlace));
