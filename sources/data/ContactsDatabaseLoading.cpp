@@ -3,6 +3,7 @@
 #include "app/FileHelpers.h"
 #include "app/Log.h"
 #include "app/PathHelpers.h"
+#include "app/Tagged.h"
 #include "data/CallLogDatabase.h"
 #include "data/CallLogListener.h"
 #include "data/CategoryDatabase.h"
@@ -365,16 +366,14 @@ void AnnounceLoadEnd()
 {
     if (!g_loadEnded.exchange(false))
         return;
-    try {
+    CatchTagged(u"C::LE", [] {
         ContactsListener::NotifyLoaded();
         SaveCache();
         ContactsListener::NotifyReloaded();
         CategoryListener::NotifyReloaded();
         CompanyListener::NotifyReloaded();
         CallLogListener::NotifyReloaded();
-    } catch (...) {
-        WriteLogWarning(u"C::LE");
-    }
+    });
 }
 
 void Reset()

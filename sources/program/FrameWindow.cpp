@@ -234,7 +234,7 @@ void FrameWindow::ActivateApp(int page)
         return;
     try {
         ApplyModeRefresh();
-        PhoneWindow* phone = *PhoneWindow::Instance();
+        PhoneWindow* phone = phone_;
         if (page < 4) {
             PhoneManager::CheckWindows();
             SetDisplayMode(inCall_ ? DisplayMode::PagesWithCall : DisplayMode::Pages);
@@ -287,12 +287,12 @@ void FrameWindow::SetDisplayMode(DisplayMode mode)
     const bool callShown = IsInCallMode(mode) && PhoneManager::IsStarted();
     const bool incomingIdle = IncomingCallWindow::State() == IncomingCallState::Idle;
 
-    if (PhoneDialog* dialog = *PhoneDialog::Instance()) {
+    if (PhoneDialog* dialog = callPage_) {
         const bool shown = callShown && incomingIdle;
         dialog->SetVisible(shown);
         dialog->SetActive(shown);
     }
-    if (PhoneWindow* phone = *PhoneWindow::Instance()) {
+    if (PhoneWindow* phone = phone_) {
         const bool shown = (pages || !callShown) && incomingIdle;
         phone->SetVisible(shown);
         phone->SetActive(shown || (IsPromptPending() && !callShown && incomingIdle));
@@ -357,13 +357,13 @@ void FrameWindow::Process(bool paint)
             else if (TapiLine::IsCallInProgress(true))
                 CheckCallStarted();
         }
-        if (PhoneWindow* phone = *PhoneWindow::Instance())
-            phone->ProcessPrompts();
+        if (phone_ != nullptr)
+            phone_->ProcessPrompts();
         // The contacts' load ends on its own thread; the listeners hear of
         // it here, after the prompts and before the screens move on.
         ContactsDatabase::AnnounceLoadEnd();
-        if (PhoneDialog* dialog = *PhoneDialog::Instance())
-            dialog->Process();
+        if (callPage_ != nullptr)
+            callPage_->Process();
         if (IncomingCallWindow* incoming = *IncomingCallWindow::Instance())
             incoming->Redraw(paint);
         ProcessTree();
@@ -430,15 +430,14 @@ void FrameWindow::OnTimerChecked(UINT_PTR id)
             DestroyTimer(callLogTimer_);
     } else if (id == concealingTimer_) {
         DestroyTimer(concealingTimer_);
-        const PhoneDialog* dialog = *PhoneDialog::Instance();
-        if (dialog == nullptr || !dialog->videoCallShown())
+        if (callPage_ == nullptr || !callPage_->videoCallShown())
             PhoneManager::ConcealWindows();
     } else if (id == newsTimer_) {
         // The phone window takes the answer once it follows the news.
-        NewsListener* listener = dynamic_cast<NewsListener*>(*PhoneWindow::Instance());
+        NewsListener* listener = phone_;
         NewsFeed::StartFetchThread(listener, GetSystemDefaultUILanguage(), u"", true);
-    } else if (PhoneDialog* dialog = *PhoneDialog::Instance()) {
-        dialog->OnTimer(uint32_t(id));
+    } else if (callPage_ != nullptr) {
+        callPage_->OnTimer(uint32_t(id));
     }
 }
 
@@ -540,8 +539,8 @@ void FrameWindow::OnActivate(bool active)
 {
     if (ready_) {
         if (inCall_) {
-            if (PhoneDialog* dialog = *PhoneDialog::Instance())
-                dialog->Activate(active);
+            if (callPage_ != nullptr)
+                callPage_->Activate(active);
         }
         active_ = active;
         DisplayMode mode = mode_;
@@ -780,8 +779,7 @@ void FrameWindow::Paint(bool fromPass)
 {
     if (!ready_)
         return;
-    const PhoneDialog* dialog = *PhoneDialog::Instance();
-    if (inCall_ && dialog != nullptr && dialog->videoCallShown())
+    if (inCall_ && callPage_ != nullptr && callPage_->videoCallShown())
         return;
     // The incoming-call popup covers the screen: the pages would be drawn
     // over it.
