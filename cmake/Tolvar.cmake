@@ -21,11 +21,27 @@ function(tolvar_library name)
   else()
     add_library(${name} STATIC ${srcs})
   endif()
-  # The device's plug-in libraries carry the program's static libraries.
+  # The device's plug-in libraries carry the program's static libraries, of
+  # which they keep only the functions they reach: a batch of sources is one
+  # object, and most of it is not theirs.
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_compile_options(${name} PRIVATE -ffunction-sections -fdata-sections)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/sources)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_precompile_headers(${name} REUSE_FROM libraryheaders)
+  target_compile_options(${name} PRIVATE -Winvalid-pch)
 endfunction()
+
+# The standard library's headers, which nearly every source reads, compiled
+# once for every library. GCC takes a precompiled header only where each
+# macro it was made with is defined the same way, so its owner defines none.
+set(TOLVAR_STANDARD_HEADERS <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <deque>
+    <functional> <map> <memory> <mutex> <optional> <set> <string> <string_view> <tuple>
+    <unordered_map> <utility> <vector>)
+add_library(libraryheaders OBJECT ${CMAKE_CURRENT_LIST_DIR}/PrecompiledHeaders.cpp)
+set_target_properties(libraryheaders PROPERTIES POSITION_INDEPENDENT_CODE ON UNITY_BUILD OFF)
+target_compile_options(libraryheaders PRIVATE -ffunction-sections -fdata-sections)
+target_precompile_headers(libraryheaders PRIVATE ${TOLVAR_STANDARD_HEADERS})
 
 # One test program per folder of tests/, registered with ctest as one test
 # that runs the program whole, in shuffled order: a test that passes only in
@@ -52,6 +68,8 @@ function(tolvar_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport GTest::gmock GTest::gtest_main)
+  target_precompile_headers(${name} REUSE_FROM testheaders)
+  target_compile_options(${name} PRIVATE -Winvalid-pch)
   add_test(NAME ${name} COMMAND ${name} --gtest_shuffle --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT TOLVAR_TEST_DEVICE= TIMEOUT 1200 COST ${ARG_COST})
   if(ARG_SERVED)

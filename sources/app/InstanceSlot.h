@@ -11,6 +11,8 @@ public:
         static T* slot = nullptr;
         return &slot;
     }
+    // What the slot holds now.
+    static T* Current() { return *Instance(); }
 
 protected:
     explicit InstanceSlot(T* self) : self_(self) { *Instance() = self; }

@@ -4,46 +4,46 @@
 
 namespace {
 
-ListenerRegistry<CallLogListener>& Listeners()
+ListenerRegistry<CallLogListener>& CallLogRegistry()
 {
     static ListenerRegistry<CallLogListener> listeners;
     return listeners;
 }
 
-template <typename Call> void TellAll(const Call& call)
+template <typename Call> void TellCallLogListeners(const Call& call)
 {
     if (CallLogDatabase::IsLoaded())
-        Listeners().Notify(call);
+        CallLogRegistry().Notify(call);
 }
 
 } // namespace
 
 CallLogListener::CallLogListener()
 {
-    Listeners().Add(*this);
+    CallLogRegistry().Add(*this);
 }
 
 CallLogListener::~CallLogListener()
 {
-    Listeners().Remove(*this);
+    CallLogRegistry().Remove(*this);
 }
 
 const ListenerRegistry<CallLogListener>& CallLogListener::Registry()
 {
-    return Listeners();
+    return CallLogRegistry();
 }
 
 void CallLogListener::NotifyReloaded()
 {
-    TellAll([](CallLogListener& listener) { listener.OnCallsReloaded(); });
+    TellCallLogListeners([](CallLogListener& listener) { listener.OnCallsReloaded(); });
 }
 
 void CallLogListener::NotifyAdded(const CallLogEntry& entry)
 {
-    TellAll([&entry](CallLogListener& listener) { listener.OnCallAdded(entry); });
+    TellCallLogListeners([&entry](CallLogListener& listener) { listener.OnCallAdded(entry); });
 }
 
 void CallLogListener::NotifyDeleted(const CallLogEntry& entry)
 {
-    TellAll([&entry](CallLogListener& listener) { listener.OnCallDeleted(entry); });
+    TellCallLogListeners([&entry](CallLogListener& listener) { listener.OnCallDeleted(entry); });
 }

@@ -4,51 +4,51 @@
 
 namespace {
 
-ListenerRegistry<CategoryListener>& Listeners()
+ListenerRegistry<CategoryListener>& CategoryRegistry()
 {
     static ListenerRegistry<CategoryListener> listeners;
     return listeners;
 }
 
-template <typename Call> void TellAll(const Call& call)
+template <typename Call> void TellCategoryListeners(const Call& call)
 {
     if (CategoryDatabase::IsReady())
-        Listeners().Notify(call);
+        CategoryRegistry().Notify(call);
 }
 
 } // namespace
 
 CategoryListener::CategoryListener()
 {
-    Listeners().Add(*this);
+    CategoryRegistry().Add(*this);
 }
 
 CategoryListener::~CategoryListener()
 {
-    Listeners().Remove(*this);
+    CategoryRegistry().Remove(*this);
 }
 
 const ListenerRegistry<CategoryListener>& CategoryListener::Registry()
 {
-    return Listeners();
+    return CategoryRegistry();
 }
 
 void CategoryListener::NotifyReloaded()
 {
-    TellAll([](CategoryListener& listener) { listener.OnCategoriesReloaded(); });
+    TellCategoryListeners([](CategoryListener& listener) { listener.OnCategoriesReloaded(); });
 }
 
 void CategoryListener::NotifyAdded(CategoryRecord& category)
 {
-    TellAll([&category](CategoryListener& listener) { listener.OnCategoryAdded(category); });
+    TellCategoryListeners([&category](CategoryListener& listener) { listener.OnCategoryAdded(category); });
 }
 
 void CategoryListener::NotifyChanged(CategoryRecord& category)
 {
-    TellAll([&category](CategoryListener& listener) { listener.OnCategoryChanged(category); });
+    TellCategoryListeners([&category](CategoryListener& listener) { listener.OnCategoryChanged(category); });
 }
 
 void CategoryListener::NotifyDeleted(CategoryRecord& category)
 {
-    TellAll([&category](CategoryListener& listener) { listener.OnCategoryDeleted(category); });
+    TellCategoryListeners([&category](CategoryListener& listener) { listener.OnCategoryDeleted(category); });
 }

@@ -4,51 +4,51 @@
 
 namespace {
 
-ListenerRegistry<CompanyListener>& Listeners()
+ListenerRegistry<CompanyListener>& CompanyRegistry()
 {
     static ListenerRegistry<CompanyListener> listeners;
     return listeners;
 }
 
-template <typename Call> void TellAll(const Call& call)
+template <typename Call> void TellCompanyListeners(const Call& call)
 {
     if (CompanyDatabase::IsReady())
-        Listeners().Notify(call);
+        CompanyRegistry().Notify(call);
 }
 
 } // namespace
 
 CompanyListener::CompanyListener()
 {
-    Listeners().Add(*this);
+    CompanyRegistry().Add(*this);
 }
 
 CompanyListener::~CompanyListener()
 {
-    Listeners().Remove(*this);
+    CompanyRegistry().Remove(*this);
 }
 
 const ListenerRegistry<CompanyListener>& CompanyListener::Registry()
 {
-    return Listeners();
+    return CompanyRegistry();
 }
 
 void CompanyListener::NotifyReloaded()
 {
-    TellAll([](CompanyListener& listener) { listener.OnCompaniesReloaded(); });
+    TellCompanyListeners([](CompanyListener& listener) { listener.OnCompaniesReloaded(); });
 }
 
 void CompanyListener::NotifyAdded(CompanyRecord& company)
 {
-    TellAll([&company](CompanyListener& listener) { listener.OnCompanyAdded(company); });
+    TellCompanyListeners([&company](CompanyListener& listener) { listener.OnCompanyAdded(company); });
 }
 
 void CompanyListener::NotifyChanged(CompanyRecord& company)
 {
-    TellAll([&company](CompanyListener& listener) { listener.OnCompanyChanged(company); });
+    TellCompanyListeners([&company](CompanyListener& listener) { listener.OnCompanyChanged(company); });
 }
 
 void CompanyListener::NotifyDeleted(CompanyRecord& company)
 {
-    TellAll([&company](CompanyListener& listener) { listener.OnCompanyDeleted(company); });
+    TellCompanyListeners([&company](CompanyListener& listener) { listener.OnCompanyDeleted(company); });
 }

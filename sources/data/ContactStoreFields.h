@@ -72,3 +72,7 @@ inline constexpr std::array<ContactStoreField, 56> kContactStoreFields = {{
     {0xE4, &ContactRecord::postalPostalCode, 0},
     {0xE5, &ContactRecord::postalCountry, 0},
 }};
+
+// The dates, which the store keeps as file times rather than texts.
+inline constexpr WORD kBirthdayProperty = 0xF0;
+inline constexpr WORD kAnniversaryProperty = 0xF1;

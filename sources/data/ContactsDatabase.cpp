@@ -89,6 +89,12 @@ const ContactMap& Contacts()
     return g_contacts;
 }
 
+ContactRecord* InMap(int32_t id)
+{
+    const auto found = Contacts().find(id);
+    return found == Contacts().end() ? nullptr : found->second.get();
+}
+
 size_t SimContactCount()
 {
     return g_simContactCount;

@@ -38,6 +38,8 @@ namespace ContactsDatabase {
 using ContactMap = std::pmr::map<int32_t, std::unique_ptr<ContactRecord>>;
 
 const ContactMap& Contacts();
+// The map's contact of the id, which the map keeps owning; null when none.
+ContactRecord* InMap(int32_t id);
 // The SIM contacts the map holds.
 size_t SimContactCount();
 

@@ -117,12 +117,6 @@ void Repair(ContactRecord& contact)
     contact.DropEmptySpeedDials();
 }
 
-ContactRecord* InMap(int32_t id)
-{
-    const auto found = Contacts().find(id);
-    return found == Contacts().end() ? nullptr : found->second.get();
-}
-
 // Whether the map's contact is the one the cache knew under its id: by its
 // last name, or by its mobile number when it has no last name.
 bool SamePerson(const ContactRecord& contact, std::u16string_view lastName, std::u16string_view mobile)

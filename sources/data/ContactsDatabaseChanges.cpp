@@ -22,12 +22,6 @@ std::unique_ptr<ContactRecord> ReadNotified(HANDLE database, CEOID record)
     return contact;
 }
 
-ContactRecord* InMap(int32_t id)
-{
-    const auto found = Contacts().find(id);
-    return found == Contacts().end() ? nullptr : found->second.get();
-}
-
 } // namespace
 
 void OnStoreContactCreated(HANDLE database, CEOID record)

@@ -47,8 +47,6 @@ using platform::PropertyType;
 constexpr WORD kStoreText101Property = 0x101;
 constexpr WORD kHiddenProperty = 0x102;
 constexpr WORD kStoreFlagProperty = 0x101C;
-constexpr WORD kBirthdayProperty = 0xF0;
-constexpr WORD kAnniversaryProperty = 0xF1;
 constexpr HRESULT kBufferTooSmall = HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
 
 // Guards the search for the contacts database, which the loading thread and

@@ -27,9 +27,6 @@ constexpr WORD kWriteOrder[] = {
     0xC5, 0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xE1,   0xE2, 0xE3, 0xE4, 0xE5, 0x101F, 0xA8, 0x101,
 };
 
-constexpr WORD kBirthdayProperty = 0xF0;
-constexpr WORD kAnniversaryProperty = 0xF1;
-
 // The photo as the store keeps it: no larger than the screen, in the
 // display's colours.
 constexpr uint32_t kPictureWidth = 240;

@@ -20,12 +20,6 @@ std::atomic<bool> g_simPresent = false;
 
 platform::ProcessState::Holder g_simReset([] { g_simPresent = false; });
 
-ContactRecord* InMap(int32_t id)
-{
-    const auto found = Contacts().find(id);
-    return found == Contacts().end() ? nullptr : found->second.get();
-}
-
 std::u16string EntryNumber(const SIMPHONEBOOKENTRY& entry)
 {
     return EntryText(entry.lpszAddress);

@@ -5,7 +5,7 @@
 
 namespace {
 
-ListenerRegistry<ContactsListener>& Listeners()
+ListenerRegistry<ContactsListener>& ContactsRegistry()
 {
     static ListenerRegistry<ContactsListener> listeners;
     return listeners;
@@ -15,29 +15,29 @@ ListenerRegistry<ContactsListener>& Listeners()
 template <typename Call> void Tell(const Call& call)
 {
     if (ContactsDatabase::IsReady())
-        Listeners().Notify(call);
+        ContactsRegistry().Notify(call);
 }
 
 } // namespace
 
 ContactsListener::ContactsListener()
 {
-    Listeners().Add(*this);
+    ContactsRegistry().Add(*this);
 }
 
 ContactsListener::~ContactsListener()
 {
-    Listeners().Remove(*this);
+    ContactsRegistry().Remove(*this);
 }
 
 const ListenerRegistry<ContactsListener>& ContactsListener::Registry()
 {
-    return Listeners();
+    return ContactsRegistry();
 }
 
 void ContactsListener::NotifyLoaded()
 {
-    Listeners().Notify([](ContactsListener& listener) { listener.OnContactsLoaded(); });
+    ContactsRegistry().Notify([](ContactsListener& listener) { listener.OnContactsLoaded(); });
 }
 
 void ContactsListener::NotifyReloaded()

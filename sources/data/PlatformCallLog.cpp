@@ -1,5 +1,6 @@
 #include "data/PlatformCallLog.h"
 
+#include "app/LibraryOrdinal.h"
 #include "platform/loader/loader.h"
 #include "platform/phone/calllog.h"
 
@@ -12,12 +13,6 @@ using OpenFunction = HRESULT (*)(HANDLE*);
 using CloseFunction = HRESULT (*)(HANDLE);
 using SeekFunction = HRESULT (*)(HANDLE, CALLLOGSEEK, DWORD, LPDWORD);
 
-template <typename Function> Function Import(HMODULE library, WORD ordinal)
-{
-    return reinterpret_cast<Function>(
-        reinterpret_cast<void (*)()>(GetProcAddressW(library, MAKEINTRESOURCEW(ordinal))));
-}
-
 } // namespace
 
 std::optional<DWORD> CountPlatformCalls()
@@ -25,9 +20,9 @@ std::optional<DWORD> CountPlatformCalls()
     const HMODULE library = LoadLibraryW(kPhoneLibrary);
     if (!library)
         return std::nullopt;
-    const auto open = Import<OpenFunction>(library, kPhoneOpenCallLogOrdinal);
-    const auto close = Import<CloseFunction>(library, kPhoneCloseCallLogOrdinal);
-    const auto seek = Import<SeekFunction>(library, kPhoneSeekCallLogOrdinal);
+    const auto open = LibraryOrdinal<OpenFunction>(library, kPhoneOpenCallLogOrdinal);
+    const auto close = LibraryOrdinal<CloseFunction>(library, kPhoneCloseCallLogOrdinal);
+    const auto seek = LibraryOrdinal<SeekFunction>(library, kPhoneSeekCallLogOrdinal);
     DWORD position = kNoPosition;
     HANDLE log = 0;
     if (open && close && seek && open(&log) == S_OK) {

@@ -1,5 +1,6 @@
 #include "data/SimSession.h"
 
+#include "app/LibraryOrdinal.h"
 #include "platform/base/errors.h"
 
 namespace {
@@ -12,18 +13,9 @@ using StatusFunction = HRESULT (*)(HSIM, DWORD, LPDWORD, LPDWORD);
 using EntryFunction = HRESULT (*)(HSIM, DWORD, DWORD, LPSIMPHONEBOOKENTRY);
 using DeleteFunction = HRESULT (*)(HSIM, DWORD, DWORD);
 
-// The library's function of the ordinal; null when it does not export it.
-template <typename Function> Function Import(HMODULE library, WORD ordinal)
-{
-    if (!library)
-        return nullptr;
-    return reinterpret_cast<Function>(
-        reinterpret_cast<void (*)()>(GetProcAddressW(library, MAKEINTRESOURCEW(ordinal))));
-}
-
 HSIM Open(HMODULE library, DWORD flags, SIMCALLBACK callback)
 {
-    const auto initialize = Import<InitializeFunction>(library, kSimInitializeOrdinal);
+    const auto initialize = LibraryOrdinal<InitializeFunction>(library, kSimInitializeOrdinal);
     HSIM sim = 0;
     if (!initialize || FAILED(initialize(flags, callback, 0, &sim)))
         return 0;
@@ -32,7 +24,7 @@ HSIM Open(HMODULE library, DWORD flags, SIMCALLBACK callback)
 
 void Close(HMODULE library, HSIM sim)
 {
-    if (const auto deinitialize = Import<DeinitializeFunction>(library, kSimDeinitializeOrdinal);
+    if (const auto deinitialize = LibraryOrdinal<DeinitializeFunction>(library, kSimDeinitializeOrdinal);
         sim && deinitialize)
         deinitialize(sim);
 }
@@ -53,7 +45,7 @@ SimSession::~SimSession()
 
 bool SimSession::Status(DWORD& used, DWORD& total)
 {
-    const auto status = Import<StatusFunction>(library_, kSimGetPhonebookStatusOrdinal);
+    const auto status = LibraryOrdinal<StatusFunction>(library_, kSimGetPhonebookStatusOrdinal);
     return sim_ && status && SUCCEEDED(status(sim_, SIM_PBSTORAGE_SIM, &used, &total));
 }
 
@@ -64,19 +56,19 @@ SIMPHONEBOOKENTRY SimSession::EmptyEntry()
 
 bool SimSession::Read(DWORD index, SIMPHONEBOOKENTRY& entry)
 {
-    const auto read = Import<EntryFunction>(library_, kSimReadPhonebookEntryOrdinal);
+    const auto read = LibraryOrdinal<EntryFunction>(library_, kSimReadPhonebookEntryOrdinal);
     return sim_ && read && SUCCEEDED(read(sim_, SIM_PBSTORAGE_SIM, index, &entry));
 }
 
 bool SimSession::Write(DWORD index, SIMPHONEBOOKENTRY& entry)
 {
-    const auto write = Import<EntryFunction>(library_, kSimWritePhonebookEntryOrdinal);
+    const auto write = LibraryOrdinal<EntryFunction>(library_, kSimWritePhonebookEntryOrdinal);
     return sim_ && write && SUCCEEDED(write(sim_, SIM_PBSTORAGE_SIM, index, &entry));
 }
 
 bool SimSession::Delete(DWORD index)
 {
-    const auto erase = Import<DeleteFunction>(library_, kSimDeletePhonebookEntryOrdinal);
+    const auto erase = LibraryOrdinal<DeleteFunction>(library_, kSimDeletePhonebookEntryOrdinal);
     return sim_ && erase && SUCCEEDED(erase(sim_, SIM_PBSTORAGE_SIM, index));
 }
 

@@ -16,6 +16,13 @@ public:
     // The frame shows the in-call page (alone or over the pages).
     virtual bool inCallDisplay() const = 0;
 
+    // The key window of the host in the slot; none while the slot is empty.
+    static HWND KeyWindow()
+    {
+        const PhoneHost* host = Current();
+        return host != nullptr ? host->keyWindow() : HWND(0);
+    }
+
 protected:
     PhoneHost() : InstanceSlot(this) {}
     ~PhoneHost() = default;

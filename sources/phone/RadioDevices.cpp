@@ -1,5 +1,6 @@
 #include "phone/RadioDevices.h"
 
+#include "app/LibraryOrdinal.h"
 #include "app/Log.h"
 #include "app/Tagged.h"
 #include "platform/kernel/thread.h"
@@ -12,12 +13,6 @@ using GetWirelessDevicesFunction = HRESULT (*)(RDD**, DWORD);
 using FreeDeviceListFunction = void (*)(RDD*);
 using ChangeRadioStateFunction = HRESULT (*)(RDD*, DWORD, SAVEACTION);
 
-template <typename Function> Function Ordinal(HMODULE library, WORD ordinal)
-{
-    return reinterpret_cast<Function>(
-        reinterpret_cast<void (*)()>(GetProcAddressW(library, MAKEINTRESOURCEW(ordinal))));
-}
-
 } // namespace
 
 namespace RadioDevices {
@@ -28,9 +23,10 @@ bool QueryOrSet(RadioAccess access, RadioDeviceType type, DWORD& state)
         const HMODULE library = LoadLibraryW(u"ossvcs.dll");
         if (!library)
             return false;
-        const auto getDevices = Ordinal<GetWirelessDevicesFunction>(library, kGetWirelessDevicesOrdinal);
-        const auto freeList = Ordinal<FreeDeviceListFunction>(library, kFreeDeviceListOrdinal);
-        const auto changeState = Ordinal<ChangeRadioStateFunction>(library, kChangeRadioStateOrdinal);
+        const auto getDevices =
+            LibraryOrdinal<GetWirelessDevicesFunction>(library, kGetWirelessDevicesOrdinal);
+        const auto freeList = LibraryOrdinal<FreeDeviceListFunction>(library, kFreeDeviceListOrdinal);
+        const auto changeState = LibraryOrdinal<ChangeRadioStateFunction>(library, kChangeRadioStateOrdinal);
         RDD* devices = nullptr;
         if (!getDevices || !freeList || !changeState || getDevices(&devices, 0) != 0 || !devices) {
             FreeLibrary(library);

@@ -32,7 +32,6 @@ constexpr DWORD kLowExtVersion = 0x00010000;
 constexpr DWORD kHighExtVersion = 0x00020000;
 constexpr DWORD kDevCapsBufferSize = 292;
 constexpr DWORD kCallListBufferSize = 536;
-constexpr DWORD kCallStatusBufferSize = 56;
 constexpr DWORD kCallInfoBufferSize = 868;
 constexpr DWORD kMinimumRate = 9600;
 // Of the line's media modes only these are asked for when the line opens.
@@ -352,9 +351,9 @@ void ReadExistingCalls()
             if (call == 0)
                 continue;
             std::vector<BYTE> status;
-            if (ReadGrowing<LINECALLSTATUS>(status, kCallStatusBufferSize, [call](LINECALLSTATUS* read) {
-                    return lineGetCallStatus(call, read);
-                }) != 0)
+            if (ReadGrowing<LINECALLSTATUS>(
+                    status, TapiLine::kCallStatusBufferSize,
+                    [call](LINECALLSTATUS* read) { return lineGetCallStatus(call, read); }) != 0)
                 continue;
             const LINECALLSTATUS* now = As<LINECALLSTATUS>(status);
             if (now->dwCallState == LINECALLSTATE_IDLE || now->dwCallState == LINECALLSTATE_UNKNOWN)

@@ -13,12 +13,6 @@
 
 #include <vector>
 
-namespace {
-
-constexpr DWORD kCallStatusBufferSize = 56;
-
-} // namespace
-
 namespace TapiLine {
 
 std::optional<CallStatus> TakeOwnership(HCALL call)

@@ -78,6 +78,9 @@ TapiLineState& LineModule();
 
 namespace TapiLine {
 
+// The size a call's status is first read with.
+inline constexpr DWORD kCallStatusBufferSize = 56;
+
 // Holds the call-list lock for a scope; nothing while the line is not
 // initialised.
 using CallListHeld = CallListLock;

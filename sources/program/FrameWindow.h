@@ -68,6 +68,7 @@ class FrameWindow : public SkinElement,
 public:
     // The frame is reached as itself through its own slot; screens reach it
     // as their host.
+    using InstanceSlot<FrameWindow>::Current;
     using InstanceSlot<FrameWindow>::Instance;
 
     static constexpr UINT_PTR kProcessingTimerId = 5;

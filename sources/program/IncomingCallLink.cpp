@@ -3,48 +3,39 @@
 #include "program/Application.h"
 #include "program/FrameWindow.h"
 
-namespace {
-
-FrameWindow* Frame()
-{
-    return *FrameWindow::Instance();
-}
-
-} // namespace
-
 void IncomingCallLink::OnPopupActivated()
 {
-    if (FrameWindow* frame = Frame())
+    if (FrameWindow* frame = FrameWindow::Current())
         frame->OnPopupActivated();
 }
 
 void IncomingCallLink::RedrawAfterInput()
 {
-    if (FrameWindow* frame = Frame())
+    if (FrameWindow* frame = FrameWindow::Current())
         frame->RedrawAfterInput();
 }
 
 void IncomingCallLink::KeepRedrawing()
 {
-    if (FrameWindow* frame = Frame())
+    if (FrameWindow* frame = FrameWindow::Current())
         frame->KeepRedrawing();
 }
 
 void IncomingCallLink::ApplyDisplayMode()
 {
-    if (FrameWindow* frame = Frame())
+    if (FrameWindow* frame = FrameWindow::Current())
         frame->ApplyDisplayMode();
 }
 
 void IncomingCallLink::StopTurnOffTimer()
 {
-    if (FrameWindow* frame = Frame())
+    if (FrameWindow* frame = FrameWindow::Current())
         frame->SetTurnOffTimer(false);
 }
 
 void IncomingCallLink::ExitAfterFailure()
 {
-    if (Frame() == nullptr)
+    if (FrameWindow::Current() == nullptr)
         return;
     SetFailureFlag();
     ExitApplication();
@@ -52,6 +43,6 @@ void IncomingCallLink::ExitAfterFailure()
 
 PhoneDialog* IncomingCallLink::callPage() const
 {
-    const FrameWindow* frame = Frame();
+    const FrameWindow* frame = FrameWindow::Current();
     return frame != nullptr ? frame->callPage() : nullptr;
 }

@@ -72,11 +72,6 @@ platform::ProcessState::Holder g_mainWindowReset([] {
 // event carries, so it lives as long as the program.
 std::array<char16_t, kSenderAnswerBytes / sizeof(char16_t)> g_senderAnswer{};
 
-FrameWindow* Frame()
-{
-    return *FrameWindow::Instance();
-}
-
 int SignedX(LPARAM lParam)
 {
     return int16_t(LOWORD(DWORD_PTR(lParam)));
@@ -465,7 +460,7 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             ExitApplication();
             return 0;
         }
-        FrameWindow* frame = Frame();
+        FrameWindow* frame = FrameWindow::Current();
         if (!frame)
             return Tagged(u"M: d2", [&] { return DefWindowProcW(window, message, wParam, lParam); });
         return Dispatch(*frame, window, message, wParam, lParam);
@@ -479,7 +474,7 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 void OnMainWindowActivate(HWND window, bool active)
 {
-    FrameWindow* frame = Frame();
+    FrameWindow* frame = FrameWindow::Current();
     if (!frame)
         return;
     if (!active) {
@@ -506,7 +501,7 @@ void HandleUrlCommand(std::u16string_view text)
             pages->dialPad().SetNumber(std::u16string(number));
     };
     const auto openDialPad = [] {
-        if (FrameWindow* frame = Frame())
+        if (FrameWindow* frame = FrameWindow::Current())
             frame->ActivateApp(MainPagesWindow::DialPad);
     };
     if (text.starts_with(u"tel:")) {
@@ -516,7 +511,7 @@ void HandleUrlCommand(std::u16string_view text)
     } else if (text.starts_with(u"callto:")) {
         if (const std::u16string_view rest = text.substr(7); !rest.empty()) {
             if (PhoneWindow* phone = *PhoneWindow::Instance())
-                phone->Dial(std::u16string(rest), Frame());
+                phone->Dial(std::u16string(rest), FrameWindow::Current());
         }
     } else if (text.starts_with(u"dtmf:")) {
         if (const std::u16string_view rest = text.substr(5); !rest.empty())

@@ -9,7 +9,10 @@
 #include "app/Resources.h"
 #include "app/ScreenMetrics.h"
 #include "app/TaskBar.h"
+#include "data/CallsDbNotifier.h"
+#include "data/CategoriesDbNotifier.h"
 #include "data/ContactsDatabase.h"
+#include "data/ContactsDbNotifier.h"
 #include "data/Poom.h"
 #include "phone/Keys.h"
 #include "phone/LauncherNotifications.h"
@@ -78,6 +81,16 @@ RunState& State()
 {
     static RunState state;
     return state;
+}
+
+// Each store notifier enters the listeners' registry as its global is built.
+// A static library's object that no code names stays out of the program, and
+// its notifier with it: naming all three keeps every one of them in.
+void KeepStoreNotifiers()
+{
+    CallsDbNotifier::Global();
+    ContactsDbNotifier::Global();
+    CategoriesDbNotifier::Global();
 }
 
 void HideFrameWindow()
@@ -291,6 +304,7 @@ bool InitInstance()
     frame->Notify(NotifyCode::Shown);
     frame->Notify(NotifyCode::StyleLoaded);
     frame->ActivateApp(MainPagesWindow::Contacts);
+    KeepStoreNotifiers();
     DbChangeListener::StartAll(frame->window());
     state.listenersStarted = true;
     HideInputPanelButton();

@@ -3,6 +3,7 @@
 #include "app/LanguageTable.h"
 #include "platform/kernel/time.h"
 #include "support/DeviceTest.h"
+#include "support/TimeZoneBias.h"
 
 #include <source_location>
 #include <span>
@@ -11,8 +12,6 @@
 namespace {
 
 constexpr LONG kUtc = 0;
-constexpr LONG kUtcPlus2 = -120;
-constexpr LONG kUtcMinus5 = 300;
 
 struct LocalTime {
     WORD year;

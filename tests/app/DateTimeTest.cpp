@@ -3,11 +3,10 @@
 #include "platform/device/DeviceSettings.h"
 #include "platform/kernel/time.h"
 #include "support/DeviceTest.h"
+#include "support/TimeZoneBias.h"
 
 namespace {
 
-constexpr LONG kUtcPlus2 = -120;
-constexpr LONG kUtcMinus5 = 300;
 // 2026-01-05 09:00:00 UTC, where every test's clock starts.
 constexpr uint64_t kStart = 134120772000000000ull;
 constexpr uint64_t kHour = 36000000000ull;

@@ -11,6 +11,7 @@
 #include "platform/kernel/time.h"
 #include "platform/pim/PimAvailability.h"
 #include "support/BoundedWait.h"
+#include "support/TimeZoneBias.h"
 
 #include <gmock/gmock.h>
 
@@ -21,8 +22,6 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 namespace {
-
-constexpr LONG kUtcPlus2 = -120;
 
 uint64_t LocalFileTime(WORD hour, WORD minute)
 {

@@ -1,10 +1,9 @@
 #include "CallLogTest.h"
+#include "support/TimeZoneBias.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr LONG kUtcPlus2 = -120;
 
 struct LocalTime {
     WORD year;

@@ -1,3 +1,4 @@
+#include "CategoryHearing.h"
 #include "StoreLinkTest.h"
 
 #include "data/CategoriesDbNotifier.h"
@@ -12,25 +13,6 @@
 #include <vector>
 
 using ::testing::ElementsAre;
-
-namespace {
-
-class HearingListener : public CategoryListener {
-public:
-    void OnCategoryAdded(CategoryRecord& category) override { Hear("added", category); }
-    void OnCategoryChanged(CategoryRecord& category) override { Hear("changed", category); }
-    void OnCategoryDeleted(CategoryRecord& category) override { Hear("deleted", category); }
-
-    std::vector<std::string> heard;
-
-private:
-    void Hear(const std::string& what, const CategoryRecord& category)
-    {
-        heard.push_back(what + " " + platform::ToUtf8(category.name));
-    }
-};
-
-} // namespace
 
 // The program's categories while devicectl, another process of the device,
 // changes them on the phone.
@@ -59,7 +41,7 @@ TEST_F(CategoriesLinkTest, CategoriesAddedRenamedAndDeletedOnThePhoneReachTheLis
     ASSERT_TRUE(CategoryDatabase::IsReady());
     notifier_.Start(window_);
     ASSERT_NE(notifier_.database(), INVALID_HANDLE_VALUE);
-    HearingListener listener;
+    CategoryHearing listener;
 
     Category({"rename", "Golf", "Golfing"});
     ASSERT_TRUE(AwaitReports(1));

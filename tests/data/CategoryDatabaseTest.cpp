@@ -1,4 +1,5 @@
 #include "CategoriesTest.h"
+#include "CategoryHearing.h"
 
 #include "data/CategoryListener.h"
 #include "data/ContactsListener.h"
@@ -25,21 +26,6 @@ constexpr char16_t kData[] = u"\\Data";
 constexpr char16_t kFile[] = u"\\Data\\qlcatdb.qdb";
 constexpr char16_t kCompanion[] = u"\\Data\\qlcatdbc.qdbc";
 constexpr char16_t kPictures[] = u"\\Data\\imagescat";
-
-class HearingListener : public CategoryListener {
-public:
-    void OnCategoryAdded(CategoryRecord& category) override { Hear("added", category); }
-    void OnCategoryChanged(CategoryRecord& category) override { Hear("changed", category); }
-    void OnCategoryDeleted(CategoryRecord& category) override { Hear("deleted", category); }
-
-    std::vector<std::string> heard;
-
-private:
-    void Hear(const std::string& what, const CategoryRecord& category)
-    {
-        heard.push_back(what + " " + platform::ToUtf8(category.name));
-    }
-};
 
 // One entry of a categories file.
 struct FileEntry {
@@ -455,7 +441,7 @@ TEST_F(CategoryDatabaseTest, StoreChangesReachTheMapAndTheListeners)
     ASSERT_TRUE(Init());
     Category(golf)->picture = u"golf.dat";
     const std::u16string golfPicture = AddPictureFile(kPictures, u"golf.dat");
-    HearingListener listener;
+    CategoryHearing listener;
     PimVolume volume;
     const DatabaseHandle database(volume.Open(CategoryDatabase::CategoriesDatabaseId()));
     ASSERT_TRUE(database.open());
@@ -502,7 +488,7 @@ TEST_F(CategoryDatabaseTest, APictureLargerThanTheScreenIsStoredScaledAndDithere
     const DWORD golf = AddStoreCategory(u"Golf");
     ASSERT_TRUE(Init());
     CategoryRecord& category = *Category(golf);
-    HearingListener listener;
+    CategoryHearing listener;
 
     const Image large = Stripes(screenWidth * 2, screenHeight, true);
     ASSERT_TRUE(category.SetPicture(&large));
@@ -559,7 +545,7 @@ TEST_F(CategoryDatabaseTest, SetSoundPathSetsAndClearsTheSound)
 {
     const DWORD golf = AddStoreCategory(u"Golf");
     ASSERT_TRUE(Init());
-    HearingListener listener;
+    CategoryHearing listener;
 
     Category(golf)->SetSoundPath(u"\\golf.wav");
     EXPECT_EQ(ReadHostFile(kFile), Version6({{.id = golf, .sound = u"\\golf.wav"}}));

@@ -20,7 +20,7 @@ constexpr char16_t kFile[] = u"\\Data\\qlcompdb.qdb";
 constexpr char16_t kCompanion[] = u"\\Data\\qlcompdbc.qdbc";
 constexpr char16_t kPictures[] = u"\\Data\\imagescomp";
 
-class HearingListener : public CompanyListener {
+class CompanyHearing : public CompanyListener {
 public:
     void OnCompanyAdded(CompanyRecord& company) override { Hear("added", company); }
     void OnCompanyChanged(CompanyRecord& company) override { Hear("changed", company); }
@@ -95,7 +95,7 @@ TEST_F(CompanyDatabaseTest, AContactMovingAwayTakesItsLastCompanyWithItsPictureA
     ASSERT_TRUE(Init());
     ContactsDatabase::SetReady(true);
     ASSERT_EQ(Company(u"Acme")->ringTone, u"\\acme.wav");
-    HearingListener listener;
+    CompanyHearing listener;
 
     ada.company = u"Initech";
     ContactsListener::NotifyChanged(ada, kContactCompanyChanged);
@@ -142,7 +142,7 @@ TEST_F(CompanyDatabaseTest, CompaniesWithoutMembersAreDroppedAtStartWithTheirPic
     AddContact(-5, u"", u"Acme");
     const std::u16string picture = AddPictureFile(kPictures, u"gone.dat");
     WriteHostFile(kFile, CompaniesFile({{u"Acme"}, {u"Gone", u"gone.dat"}}));
-    HearingListener listener;
+    CompanyHearing listener;
 
     ASSERT_TRUE(Init());
 
@@ -181,7 +181,7 @@ TEST_F(CompanyDatabaseTest, PicturesAndRingTonesAreSavedAndAnnounced)
     AddContact(-5, u"", u"Acme");
     ASSERT_TRUE(Init());
     CompanyRecord& acme = *Company(u"Acme");
-    HearingListener listener;
+    CompanyHearing listener;
 
     acme.SetRingTone(u"\\acme.wav");
     ASSERT_TRUE(acme.SetPicture(&small_));

@@ -1,5 +1,6 @@
 #include "DataTest.h"
 
+#include "VariantDate.h"
 #include "app/AppSettings.h"
 #include "platform/device/DeviceSettings.h"
 #include "platform/oleaut/oleaut.h"
@@ -21,14 +22,6 @@ ContactRecord WithPhones(std::initializer_list<int> indexes)
     for (int index : indexes)
         record.SetPhone(index, u"555" + std::u16string(1, char16_t(u'0' + index)));
     return record;
-}
-
-double VariantDate(WORD year, WORD month, WORD day, WORD hour = 0)
-{
-    const SYSTEMTIME time{year, month, 0, day, hour, 0, 0, 0};
-    double date = 0;
-    EXPECT_TRUE(SystemTimeToVariantTime(&time, &date));
-    return date;
 }
 
 } // namespace

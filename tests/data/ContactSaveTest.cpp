@@ -1,5 +1,6 @@
 #include "ContactsStoreTest.h"
 
+#include "VariantDate.h"
 #include "data/ContactsDbNotifier.h"
 #include "data/ContactsListener.h"
 #include "platform/device/SimService.h"
@@ -20,17 +21,17 @@ using ::testing::Not;
 
 namespace {
 
-struct Heard {
+struct HeardSave {
     std::string what;
     int32_t id = 0;
-    bool operator==(const Heard&) const = default;
+    bool operator==(const HeardSave&) const = default;
 };
 
-class HearingListener : public ContactsListener {
+class SaveHearing : public ContactsListener {
 public:
     void OnContactAdded(ContactRecord& contact) override { heard.push_back({"added", contact.id}); }
     void OnContactChanged(ContactRecord& contact) override { heard.push_back({"changed", contact.id}); }
-    std::vector<Heard> heard;
+    std::vector<HeardSave> heard;
 };
 
 LRESULT MainWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -65,14 +66,6 @@ uint64_t FileTimeOf(WORD year, WORD month, WORD day)
     FILETIME file{};
     SystemTimeToFileTime(&time, &file);
     return FileTimeToU64(file);
-}
-
-double VariantDate(WORD year, WORD month, WORD day)
-{
-    const SYSTEMTIME time{.wYear = year, .wMonth = month, .wDay = day};
-    double date = 0;
-    SystemTimeToVariantTime(&time, &date);
-    return date;
 }
 
 } // namespace
@@ -255,7 +248,7 @@ TEST_F(ContactSaveTest, AnExistingContactListsOnlyWhatChangedAndAnEmptiedTextAsE
 TEST_F(ContactSaveTest, NothingToWriteLeavesTheStoreTheMapAndTheListenersAlone)
 {
     ContactRecord& stored = Stored({Text(0x84, u"Byron")});
-    HearingListener listener;
+    SaveHearing listener;
     ContactRecord unchanged = stored;
     std::u16string oldPhoto;
 
@@ -273,7 +266,7 @@ TEST_F(ContactSaveTest, NothingToWriteLeavesTheStoreTheMapAndTheListenersAlone)
 TEST_F(ContactSaveTest, TheMapTheCachesAndTheListenersFollowAtOnceAndTheStoresReportAddsNoSecondContact)
 {
     ContactRecord& stored = Stored({Text(0x84, u"Byron")});
-    HearingListener listener;
+    SaveHearing listener;
     ContactRecord edited;
     edited.lastName = u"Lovelace";
     edited.mobilePhone = u"0170";
@@ -293,13 +286,13 @@ TEST_F(ContactSaveTest, TheMapTheCachesAndTheListenersFollowAtOnceAndTheStoresRe
     ASSERT_TRUE(ContactsDatabase::SaveContact(changed, &stored, oldPhoto));
     EXPECT_EQ(stored.firstName.view(), u"George");
     EXPECT_EQ(ContactsDatabase::LastChangedId(), stored.id);
-    EXPECT_THAT(listener.heard, ElementsAre(Heard{"added", edited.id}, Heard{"changed", stored.id}));
+    EXPECT_THAT(listener.heard, ElementsAre(HeardSave{"added", edited.id}, HeardSave{"changed", stored.id}));
 
     listener.heard.clear();
     Pump();
     EXPECT_EQ(ContactsDatabase::Contacts().size(), 2u);
     EXPECT_NE(Contact(edited.id)->storeRecordId, 0u) << "the report gives the new contact its record";
-    EXPECT_THAT(listener.heard, Not(::testing::Contains(Heard{"added", edited.id})));
+    EXPECT_THAT(listener.heard, Not(::testing::Contains(HeardSave{"added", edited.id})));
 }
 
 TEST_F(ContactSaveTest, APhotoGoesIntoThePictureStreamAndRemovingItEmptiesTheStream)
@@ -382,7 +375,7 @@ TEST_F(ContactSaveTest, ASimContactsNumberRewritesItsEntryWithTheAddressTypeAndR
         {"national", u"030-123", u"030123", SIM_ADDRTYPE_UNKNOWN},
     };
     ContactRecord& contact = OnCard(3, u"Anna", u"0170");
-    HearingListener listener;
+    SaveHearing listener;
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         listener.heard.clear();
@@ -393,7 +386,7 @@ TEST_F(ContactSaveTest, ASimContactsNumberRewritesItsEntryWithTheAddressTypeAndR
                   (platform::SimEntry{
                       .index = 3, .number = test.stored, .addressType = test.addressType, .text = u"Anna"}));
         EXPECT_EQ(contact.mobilePhone.view(), test.stored) << "read again from the card";
-        EXPECT_THAT(listener.heard, ElementsAre(Heard{"changed", 3}));
+        EXPECT_THAT(listener.heard, ElementsAre(HeardSave{"changed", 3}));
     }
     EXPECT_THAT(NewWrites(), IsEmpty());
 }
@@ -402,7 +395,7 @@ TEST_F(ContactSaveTest, ARingToneWrittenBackReachesTheStoreItemOrIsAnnouncedForA
 {
     ContactRecord& stored = Stored({Text(0x84, u"Byron")});
     ContactRecord& sim = OnCard(2, u"Anna", u"0170");
-    HearingListener listener;
+    SaveHearing listener;
 
     stored.SetRingTone(u"\\unsaved.wav", WriteBack::No);
     EXPECT_EQ(stored.ringTone.view(), u"\\unsaved.wav");
@@ -421,7 +414,7 @@ TEST_F(ContactSaveTest, ARingToneWrittenBackReachesTheStoreItemOrIsAnnouncedForA
     ASSERT_TRUE(DeleteFileW(ContactsDatabase::Files().contactsCache.c_str()));
     sim.SetRingTone({}, WriteBack::Yes);
     EXPECT_TRUE(sim.ringTone.empty());
-    EXPECT_THAT(listener.heard, ElementsAre(Heard{"changed", 2}));
+    EXPECT_THAT(listener.heard, ElementsAre(HeardSave{"changed", 2}));
     EXPECT_EQ(ContactsDatabase::LastChangedId(), 2);
     EXPECT_TRUE(FileExists(ContactsDatabase::Files().contactsCache));
     EXPECT_THAT(NewWrites(), IsEmpty());

@@ -14,7 +14,7 @@ using ::testing::IsEmpty;
 
 namespace {
 
-class HearingListener : public ContactsListener {
+class LinkHearing : public ContactsListener {
 public:
     void OnContactAdded(ContactRecord& contact) override { heard.push_back("added " + Name(contact)); }
     void OnContactChanged(ContactRecord& contact) override { heard.push_back("changed " + Name(contact)); }
@@ -65,7 +65,7 @@ protected:
 
 TEST_F(ContactsLinkTest, DevicectlsChangesReachTheMapAndTheListenersOnceTheContactsAreReady)
 {
-    HearingListener listener;
+    LinkHearing listener;
     const int32_t early = ContactId(Contact({"add", "last=Early"}));
     ASSERT_TRUE(AwaitReports(1));
     EXPECT_THAT(ContactsDatabase::Contacts(), IsEmpty()) << "dropped before the ready flag";
@@ -105,7 +105,7 @@ TEST_F(ContactsLinkTest, DevicectlsSimChangesReachTheMapOnTheUserInterfaceThread
     ContactsDatabase::InitThreadProc(nullptr);
     ContactsDatabase::ReadSimPhoneBook(nullptr);
     ContactsDatabase::StartSimWatch();
-    HearingListener listener;
+    LinkHearing listener;
 
     EXPECT_EQ(Devicectl({"sim", "add", "4", "Bert", "+49 30 4"}).first, 0);
     ASSERT_TRUE(PumpMessagesUntil([] { return ContactsDatabase::Contacts().contains(4); }));

@@ -21,14 +21,14 @@ namespace {
 
 // What a listener heard, with the contact's id and changeFlags as they were
 // then.
-struct Heard {
+struct HeardNotice {
     std::string what;
     int32_t id = 0;
     DWORD changeFlags = 0;
-    bool operator==(const Heard&) const = default;
+    bool operator==(const HeardNotice&) const = default;
 };
 
-class HearingListener : public ContactsListener {
+class NotifierHearing : public ContactsListener {
 public:
     void OnContactsReloaded() override { heard.push_back({"reloaded"}); }
     void OnContactsSaved() override { heard.push_back({"saved"}); }
@@ -36,7 +36,7 @@ public:
     void OnContactChanged(ContactRecord& contact) override { Write("changed", contact); }
     void OnContactDeleted(ContactRecord& contact) override { Write("deleted", contact); }
 
-    std::vector<Heard> heard;
+    std::vector<HeardNotice> heard;
 
 private:
     void Write(const char* what, const ContactRecord& contact)
@@ -56,7 +56,7 @@ std::vector<Arrived> g_arrived;
 CENOTIFYREQUEST g_testRequest{.dwSize = CENOTIFYREQUEST_SIZE, .dwFlags = CEDB_EXNOTIFICATION};
 
 // Hands every report to the store's listeners, as the main window does.
-LRESULT MainWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT NotifierWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message != WM_DBNOTIFICATION)
         return DefWindowProcW(window, message, wParam, lParam);
@@ -76,7 +76,7 @@ protected:
     {
         ContactsStoreTest::SetUp();
         g_arrived.clear();
-        const WNDCLASSW windowClass{.lpfnWndProc = MainWindowProcedure, .lpszClassName = u"ContactsMain"};
+        const WNDCLASSW windowClass{.lpfnWndProc = NotifierWindowProcedure, .lpszClassName = u"ContactsMain"};
         ASSERT_NE(RegisterClassW(&windowClass), 0);
         window_ = CreateWindowExW(0, u"ContactsMain", u"", 0, 0, 0, 10, 10, 0, 0, 0, nullptr);
         ASSERT_NE(window_, 0u);
@@ -105,7 +105,7 @@ protected:
 
 TEST_F(ContactsNotifierTest, TheStoresChangesReachTheMapAndTheListenersOnceReady)
 {
-    HearingListener listener;
+    NotifierHearing listener;
     const StoreItem early = AddStoreContact({Text(0x84, u"Early")});
     Pump();
     EXPECT_EQ(Contact(early.id()), nullptr) << "a change made before the ready flag is dropped";
@@ -132,21 +132,21 @@ TEST_F(ContactsNotifierTest, TheStoresChangesReachTheMapAndTheListenersOnceReady
     EXPECT_EQ(Contact(added.id()), nullptr);
 
     EXPECT_THAT(listener.heard,
-                ElementsAre(Heard{"added", added.id(), kContactOtherChange},
-                            Heard{"changed", added.id(), kContactOtherChange | kContactPhonesChanged},
-                            Heard{"deleted", added.id(), kContactOtherChange}));
+                ElementsAre(HeardNotice{"added", added.id(), kContactOtherChange},
+                            HeardNotice{"changed", added.id(), kContactOtherChange | kContactPhonesChanged},
+                            HeardNotice{"deleted", added.id(), kContactOtherChange}));
 }
 
 TEST_F(ContactsNotifierTest, AChangeOfTheCompanyAloneIsMarkedWhileTheListenersRun)
 {
     StoreItem item = AddStoreContact({Text(0x84, u"Worker"), Text(0x8A, u"Old Ltd")});
     Load();
-    HearingListener listener;
+    NotifierHearing listener;
 
     ChangeStoreContact(item, {Text(0x8A, u"New Ltd")});
     Pump();
 
-    EXPECT_THAT(listener.heard, ElementsAre(Heard{"changed", item.id(), 36}));
+    EXPECT_THAT(listener.heard, ElementsAre(HeardNotice{"changed", item.id(), 36}));
     ASSERT_NE(Contact(item.id()), nullptr);
     EXPECT_EQ(Contact(item.id())->changeFlags, 32u);
     EXPECT_EQ(Contact(item.id())->company.view(), u"New Ltd");
@@ -225,7 +225,7 @@ TEST_F(ContactsNotifierTest, ChangesOfContactsTheMapDoesNotKnowChangeNothing)
         record->lastName = u"Known";
         return record;
     }());
-    HearingListener listener;
+    NotifierHearing listener;
 
     ChangeStoreContact(unknown, {Text(0x84, u"Changed")});
     ASSERT_EQ(store().DeleteItem(unknown.item), DWORD(ERROR_SUCCESS));
@@ -239,7 +239,7 @@ TEST_F(ContactsNotifierTest, ChangesOfContactsTheMapDoesNotKnowChangeNothing)
 TEST_F(ContactsNotifierTest, AnItemTheProgramCreatedTakesTheStoresRecordIdWhenItsCreationIsAnnounced)
 {
     Load();
-    HearingListener listener;
+    NotifierHearing listener;
     platform::ComPtr<IDispatch> made;
     ASSERT_EQ(Poom::Application()->CreateItem(olContactItem, made.Out()), S_OK);
     platform::ComPtr<IItem> item;

@@ -22,15 +22,15 @@ namespace {
 
 // What a listener heard: the contact's id and changeFlags as they were then,
 // whether the map held that very record, and on which thread.
-struct Heard {
+struct HeardSim {
     std::string what;
     int32_t id = 0;
     DWORD changeFlags = 0;
     bool inMap = true;
-    bool operator==(const Heard&) const = default;
+    bool operator==(const HeardSim&) const = default;
 };
 
-class HearingListener : public ContactsListener {
+class SimHearing : public ContactsListener {
 public:
     void OnContactAdded(ContactRecord& contact) override { Write("added", contact); }
     void OnContactChanged(ContactRecord& contact) override { Write("changed", contact); }
@@ -40,7 +40,7 @@ public:
         threads.push_back(std::this_thread::get_id());
     }
 
-    std::vector<Heard> heard;
+    std::vector<HeardSim> heard;
     std::vector<std::thread::id> threads;
 
 private:
@@ -54,7 +54,7 @@ private:
 };
 
 // Hands the store's reports to its listeners, as the main window does.
-LRESULT MainWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT SimWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message != WM_DBNOTIFICATION)
         return DefWindowProcW(window, message, wParam, lParam);
@@ -84,7 +84,7 @@ protected:
     void SetUp() override
     {
         ContactsStoreTest::SetUp();
-        const WNDCLASSW windowClass{.lpfnWndProc = MainWindowProcedure, .lpszClassName = u"SimMain"};
+        const WNDCLASSW windowClass{.lpfnWndProc = SimWindowProcedure, .lpszClassName = u"SimMain"};
         ASSERT_NE(RegisterClassW(&windowClass), 0);
         window_ = CreateWindowExW(0, u"SimMain", u"", 0, 0, 0, 10, 10, 0, 0, 0, nullptr);
         ASSERT_NE(window_, 0u);
@@ -190,7 +190,7 @@ TEST_F(ContactsSimTest, WithoutASimNothingIsReadButTheSimIsStillWatched)
     PutOnSim(1, u"Anna", u"1");
     ContactsDatabase::PendingSimContacts().push_back(CachedSimContact(1, u"Anna", u"1"));
     ASSERT_EQ(card().SetInserted(false), DWORD(ERROR_SUCCESS));
-    HearingListener listener;
+    SimHearing listener;
 
     LoadWithSim();
     ContactsDatabase::StartSimWatch();
@@ -208,13 +208,13 @@ TEST_F(ContactsSimTest, StartingTheWatchAnnouncesTheSimContactsAndOpensOneConnec
     PutOnSim(1, u"Anna", u"1");
     PutOnSim(2, u"Bert", u"2");
     LoadWithSim();
-    HearingListener listener;
+    SimHearing listener;
 
     ContactsDatabase::StartSimWatch();
     const HSIM watching = notifier().simSession();
     ASSERT_NE(watching, 0u);
-    EXPECT_THAT(listener.heard,
-                ElementsAre(Heard{"added", 1, kContactOtherChange}, Heard{"added", 2, kContactOtherChange}))
+    EXPECT_THAT(listener.heard, ElementsAre(HeardSim{"added", 1, kContactOtherChange},
+                                            HeardSim{"added", 2, kContactOtherChange}))
         << "the store contact " << store.id() << " is not announced";
 
     ContactsDatabase::StartSimWatch();
@@ -226,7 +226,7 @@ TEST_F(ContactsSimTest, TheSimsChangesReachTheMapOnTheUserInterfaceThread)
     PutOnSim(1, u"Anna", u"1");
     LoadWithSim();
     ContactsDatabase::StartSimWatch();
-    HearingListener listener;
+    SimHearing listener;
 
     PutOnSim(3, u"Bert", u"0301");
     ASSERT_TRUE(PumpUntil([&] { return Contact(3) != nullptr; }));
@@ -239,9 +239,10 @@ TEST_F(ContactsSimTest, TheSimsChangesReachTheMapOnTheUserInterfaceThread)
 
     ContactsDatabase::OnSimNotification(SIM_NOTIFY_PBE_DELETED, 9);
     ContactsDatabase::OnSimNotification(0x101, 1);
-    EXPECT_THAT(listener.heard, ElementsAre(Heard{"added", 3, kContactOtherChange},
-                                            Heard{"changed", 1, kContactPhonesChanged | kContactNameChanged},
-                                            Heard{"deleted", 3, kContactOtherChange, false}))
+    EXPECT_THAT(listener.heard,
+                ElementsAre(HeardSim{"added", 3, kContactOtherChange},
+                            HeardSim{"changed", 1, kContactPhonesChanged | kContactNameChanged},
+                            HeardSim{"deleted", 3, kContactOtherChange, false}))
         << "a deletion of an entry the map does not hold and other notices change nothing";
     for (const std::thread::id thread : listener.threads)
         EXPECT_EQ(thread, std::this_thread::get_id());
@@ -254,7 +255,7 @@ TEST_F(ContactsSimTest, AddingAContactMakesExactlyOneContactInTheFirstFreeEntry)
     PutOnSim(3, u"Carl", u"3");
     LoadWithSim();
     ContactsDatabase::StartSimWatch();
-    HearingListener listener;
+    SimHearing listener;
     ContactRecord edited(ContactKind::Sim);
     edited.id = 0;
     edited.lastName = u"Bert";
@@ -276,8 +277,8 @@ TEST_F(ContactsSimTest, AddingAContactMakesExactlyOneContactInTheFirstFreeEntry)
     // write made.
     ASSERT_TRUE(PumpUntil([&] { return listener.heard.size() >= 2; }));
     EXPECT_THAT(listener.heard,
-                ElementsAre(Heard{"added", 2, kContactOtherChange},
-                            Heard{"changed", 2, kContactPhonesChanged | kContactNameChanged}));
+                ElementsAre(HeardSim{"added", 2, kContactOtherChange},
+                            HeardSim{"changed", 2, kContactPhonesChanged | kContactNameChanged}));
     EXPECT_EQ(ContactsDatabase::SimContactCount(), 3u);
 }
 
@@ -331,7 +332,7 @@ TEST_F(ContactsSimTest, AddingFailsAndMakesNothingWithoutAFreeEntryOrASim)
     PutOnSim(1, u"Anna", u"1");
     PutOnSim(2, u"Bert", u"2");
     LoadWithSim();
-    HearingListener listener;
+    SimHearing listener;
     ContactRecord edited;
     edited.lastName = u"Carl";
     edited.mobilePhone = u"3";
@@ -350,7 +351,7 @@ TEST_F(ContactsSimTest, UpdatingWritesTheEntryAndHandsThePhotoFileToTheMapContac
 {
     PutOnSim(1, u"Anna", u"1");
     LoadWithSim();
-    HearingListener listener;
+    SimHearing listener;
     ContactRecord& target = *ContactsDatabase::Contacts().at(1);
     target.photoFileName = u"old.jpg";
     WriteHostFile(target.PhotoPath(), "old photo");
@@ -373,7 +374,7 @@ TEST_F(ContactsSimTest, UpdatingWritesTheEntryAndHandsThePhotoFileToTheMapContac
     EXPECT_EQ(target.photoFileName.view(), u"new.jpg");
     EXPECT_EQ(edited.photoFileName.view(), u"") << "the file changed owner";
     EXPECT_FALSE(FileExists(oldPhoto));
-    EXPECT_THAT(listener.heard, ElementsAre(Heard{"changed", 1, 35}));
+    EXPECT_THAT(listener.heard, ElementsAre(HeardSim{"changed", 1, 35}));
     EXPECT_EQ(ContactsDatabase::FindByNumber(u"+491"), &target);
 }
 
@@ -381,7 +382,7 @@ TEST_F(ContactsSimTest, UpdatingAnEntryThatCannotBeReadChangesNothing)
 {
     PutOnSim(1, u"Anna", u"1");
     LoadWithSim();
-    HearingListener listener;
+    SimHearing listener;
     ContactRecord& target = *ContactsDatabase::Contacts().at(1);
     ContactRecord edited = target;
     edited.lastName = u"Anna Berg";
@@ -404,7 +405,7 @@ TEST_F(ContactsSimTest, DeletingRemovesASimEntryOrAStoreContactThroughTheObjectM
     PutOnSim(1, u"Anna", u"1");
     LoadWithSim();
     ContactsDatabase::StartSimWatch();
-    HearingListener listener;
+    SimHearing listener;
 
     ContactsDatabase::DeleteSimContact(*ContactsDatabase::Contacts().at(1));
     EXPECT_EQ(Contact(1), nullptr);
@@ -416,8 +417,8 @@ TEST_F(ContactsSimTest, DeletingRemovesASimEntryOrAStoreContactThroughTheObjectM
     DWORD type = 0;
     CEOID record = 0;
     EXPECT_EQ(store().FindItem(stored.item, type, record), DWORD(ERROR_FILE_NOT_FOUND));
-    EXPECT_THAT(listener.heard, ElementsAre(Heard{"deleted", 1, kContactOtherChange, false},
-                                            Heard{"deleted", stored.id(), kContactOtherChange, false}));
+    EXPECT_THAT(listener.heard, ElementsAre(HeardSim{"deleted", 1, kContactOtherChange, false},
+                                            HeardSim{"deleted", stored.id(), kContactOtherChange, false}));
 }
 
 TEST_F(ContactsSimTest, TheSimReadingThreadKeepsNumberLookUpsAwayFromTheMapWhileItFillsIt)

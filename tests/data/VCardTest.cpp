@@ -1,5 +1,6 @@
 #include "DataTest.h"
 
+#include "VariantDate.h"
 #include "app/AppFolders.h"
 #include "platform/kernel/time.h"
 #include "platform/oleaut/oleaut.h"
@@ -10,14 +11,6 @@
 #include <string>
 
 namespace {
-
-double VariantDate(WORD year, WORD month, WORD day)
-{
-    const SYSTEMTIME time{.wYear = year, .wMonth = month, .wDay = day};
-    double date = 0;
-    SystemTimeToVariantTime(&time, &date);
-    return date;
-}
 
 class VCardTest : public DataTest {
 protected:

@@ -2,6 +2,7 @@
 #include "support/BoundedWait.h"
 #include "support/LinkedDeviceTest.h"
 #include "support/ProcessList.h"
+#include "support/ProgramPaths.h"
 
 #include "companion/AppPath.h"
 #include "companion/MainWindowIdentity.h"
@@ -33,10 +34,8 @@ namespace {
 
 using platform::ProcessRecord;
 
-constexpr WCHAR kLaunch[] = u"\\Windows\\TolvarLaunch.exe";
 constexpr WCHAR kNotify[] = u"\\Windows\\TolvarNotify.exe";
 constexpr WCHAR kProgramFolder[] = u"\\Program Files\\Tolvar";
-constexpr WCHAR kProgram[] = u"\\Program Files\\Tolvar\\Tolvar.exe";
 const std::string kMainWindowProbe = std::string(TOLVAR_PHONE_PROBE_DIR) + "/main_window_probe";
 
 struct Received {
@@ -188,7 +187,7 @@ TEST_F(LauncherLinkTest, TheLauncherSendsTheRunningProgramOneCallLogRequestAndBr
 {
     const HWND main = CreateMainWindow();
 
-    EXPECT_EQ(RunLauncher(kLaunch, u""), 0u);
+    EXPECT_EQ(RunLauncher(kLauncher, u""), 0u);
 
     EXPECT_EQ(g_received, (std::vector<Received>{{.message = kMainWindowOpenPage + kCallLogPageOffset}}));
     EXPECT_EQ(GetForegroundWindow(), main);

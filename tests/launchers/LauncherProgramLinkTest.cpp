@@ -1,6 +1,7 @@
 #include "support/BoundedWait.h"
 #include "support/LinkedDeviceTest.h"
 #include "support/ProcessList.h"
+#include "support/ProgramPaths.h"
 
 #include "app/AppSettings.h"
 #include "companion/AppPath.h"
@@ -27,9 +28,6 @@
 namespace {
 
 using platform::ProcessRecord;
-
-constexpr WCHAR kLaunch[] = u"\\Windows\\TolvarLaunch.exe";
-constexpr WCHAR kProgram[] = u"\\Program Files\\Tolvar\\Tolvar.exe";
 
 class LauncherProgramLinkTest : public LinkedDeviceTest {
 protected:
@@ -138,7 +136,7 @@ TEST_F(LauncherProgramLinkTest, TheLauncherShowsTheHiddenProgram)
     ASSERT_NE(main, 0u);
     ASSERT_FALSE(IsWindowVisible(main));
 
-    const HANDLE launcher = Start(kLaunch, u"");
+    const HANDLE launcher = Start(kLauncher, u"");
     ASSERT_TRUE(AwaitEnd(launcher));
 
     EXPECT_EQ(ExitCode(launcher), 0u);
@@ -150,7 +148,7 @@ TEST_F(LauncherProgramLinkTest, TheLauncherShowsTheHiddenProgram)
 TEST_F(LauncherProgramLinkTest, TwoLaunchersStartedTogetherLeaveOneProgramRunning)
 {
     ASSERT_TRUE(SaveAppPath(u"\\Program Files\\Tolvar"));
-    const HANDLE launchers[] = {Start(kLaunch, u""), Start(kLaunch, u"")};
+    const HANDLE launchers[] = {Start(kLauncher, u""), Start(kLauncher, u"")};
     ASSERT_NE(AwaitProgramUp(), 0u);
 
     // Each launcher waits on the device's clock for the copy it started;

@@ -26,7 +26,7 @@ using platform::MessageValue;
 using platform::MessagingStep;
 using platform::StoredMessage;
 
-class RecordingListener : public MessageStoreListener {
+class MessageStoreRecorder : public MessageStoreListener {
 public:
     void OnMessagesChanged() override { Add(u"inbox"); }
     void OnOutboxChanged() override { Add(u"outbox"); }
@@ -154,7 +154,7 @@ protected:
         return count;
     }
 
-    RecordingListener listener_;
+    MessageStoreRecorder listener_;
 };
 
 TEST_F(MessageStoresTest, LogonKeepsTheFirstStoreOfEachNameAndLogoffLetsGo)
@@ -382,7 +382,7 @@ TEST_F(MessageStoresTest, ListenersKeepTheModuleLoggedOnFromTheFirstToTheLast)
     MessageWriter::AddListener(&listener_);
     MessageStore* const store = MessageWriter::FindStore(MessageKind::Sms);
     ASSERT_NE(store, nullptr) << "the first listener logs on";
-    RecordingListener second;
+    MessageStoreRecorder second;
     MessageWriter::AddListener(&second);
     EXPECT_EQ(MessageWriter::FindStore(MessageKind::Sms), store) << "a second one logs on no more";
 
@@ -414,7 +414,7 @@ TEST_F(MessageStoresTest, ListenersLeaveALogOnTheyDidNotMake)
 }
 
 // What the Inbox's listeners find when they read the unread count.
-class UnreadCountListener : public RecordingListener {
+class UnreadCountListener : public MessageStoreRecorder {
 public:
     void OnMessagesChanged() override
     {

@@ -1,4 +1,5 @@
 #include "support/DeviceTest.h"
+#include "support/ProgramPaths.h"
 
 #include "phone/NewsFeed.h"
 #include "platform/base/errors.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr WCHAR kProgram[] = u"Software\\Quillent\\Tolvar 3";
 constexpr WCHAR kNews[] = u"Software\\Quillent\\Tolvar 3\\News";
 
 class NewsFeedTest : public DeviceTest {
@@ -86,7 +86,7 @@ protected:
     }
 };
 
-class RecordingListener : public NewsListener {
+class NewsRecorder : public NewsListener {
 public:
     void OnNewsUnchanged() override { heard.push_back("unchanged"); }
     void OnNewsAdded() override { heard.push_back("added"); }
@@ -115,7 +115,7 @@ TEST_F(NewsFeedTest, StoredItemsLoadInOrderWithTheirFieldsAndUnreadCount)
         StoreText(platform::Format(u"%02d", int(i)).c_str(), cases[i].stored);
     StoreNumber(u"UnreadNews", 2);
 
-    NewsFeed::Load(kProgram, 6, 10, 293);
+    NewsFeed::Load(kProgramSettings, 6, 10, 293);
 
     const auto& items = NewsFeed::Items();
     ASSERT_EQ(items.size(), std::size(cases));
@@ -135,7 +135,7 @@ TEST_F(NewsFeedTest, AnItemLongerThan1023CharactersAndTheItemsAfterItLoad)
     StoreText(u"01", u"Long|" + longText + u"|");
     StoreText(u"02", u"After|short|");
 
-    NewsFeed::Load(kProgram, 6, 10, 293);
+    NewsFeed::Load(kProgramSettings, 6, 10, 293);
 
     ASSERT_EQ(Titles(), (std::vector<std::u16string>{u"First", u"Long", u"After"}));
     EXPECT_TRUE(NewsFeed::Items()[1].text == longText) << "the long text reads whole";
@@ -147,7 +147,7 @@ TEST_F(NewsFeedTest, AValueThatIsNotTextIsSkippedAndTheItemsAfterItLoad)
     StoreNumber(u"01", 7);
     StoreText(u"02", u"Third|c|");
 
-    NewsFeed::Load(kProgram, 6, 10, 293);
+    NewsFeed::Load(kProgramSettings, 6, 10, 293);
 
     EXPECT_EQ(Titles(), (std::vector<std::u16string>{u"First", u"Third"}));
 }
@@ -160,7 +160,7 @@ TEST_F(NewsFeedTest, ItemsAfterAGapLoadAndNamesOfAnotherFormAreNoItems)
     StoreText(u"1", u"Short name|e|");
     StoreText(u"007", u"Padded name|f|");
 
-    NewsFeed::Load(kProgram, 6, 10, 293);
+    NewsFeed::Load(kProgramSettings, 6, 10, 293);
 
     EXPECT_EQ(Titles(), (std::vector<std::u16string>{u"First", u"Beyond the gap", u"Far beyond"}));
     EXPECT_EQ(NewsFeed::Unread(), 0u) << "a missing unread count leaves it as it was";
@@ -179,7 +179,7 @@ TEST_F(NewsFeedTest, LoadAndSaveLeaveEveryStoredValueAsItWas)
     StoreNumber(u"06", 7);
     StoreNumber(u"UnreadNews", 3);
 
-    NewsFeed::Load(kProgram, 6, 10, 293);
+    NewsFeed::Load(kProgramSettings, 6, 10, 293);
     NewsFeed::Save();
 
     for (const auto& [name, text] : texts) {
@@ -197,7 +197,7 @@ TEST_F(NewsFeedTest, SaveKeepsTheStoredNumbersInListOrderAndAddsOrDropsAtTheEnd)
     StoreNumber(u"00", 7);
     StoreText(u"01", u"A|one|");
     StoreText(u"03", u"B|two|http://b");
-    NewsFeed::Load(kProgram, 6, 10, 293);
+    NewsFeed::Load(kProgramSettings, 6, 10, 293);
     auto& items = NewsFeed::Items();
     items.insert(items.begin(), NewsItem{u"New", u"fresh", u""});
     items.push_back(NewsItem{u"Last", u"end", u""});
@@ -231,7 +231,7 @@ TEST_F(NewsFeedTest, SaveKeepsTheStoredNumbersInListOrderAndAddsOrDropsAtTheEnd)
 
 TEST_F(NewsFeedTest, IndexesPast99GetMoreDigitsAndLoadBack)
 {
-    NewsFeed::Load(kProgram, 6, 10, 293);
+    NewsFeed::Load(kProgramSettings, 6, 10, 293);
     for (int i = 0; i < 101; ++i)
         NewsFeed::Items().push_back(NewsItem{u"T" + std::u16string(1, char16_t(u'0' + i % 10)), u"x", u""});
 
@@ -239,19 +239,19 @@ TEST_F(NewsFeedTest, IndexesPast99GetMoreDigitsAndLoadBack)
 
     EXPECT_EQ(StoredText(u"09"), u"T9|x|");
     EXPECT_EQ(StoredText(u"100"), u"T0|x|");
-    NewsFeed::Load(kProgram, 6, 10, 293);
+    NewsFeed::Load(kProgramSettings, 6, 10, 293);
     EXPECT_EQ(NewsFeed::Items().size(), 101u) << "loading again replaces the items held";
 }
 
 TEST_F(NewsFeedTest, DeletingTheLockTwiceOrBeforeLoadIsHarmless)
 {
     NewsFeed::DeleteLock();
-    NewsFeed::Load(kProgram, 6, 10, 293);
+    NewsFeed::Load(kProgramSettings, 6, 10, 293);
     NewsFeed::DeleteLock();
     NewsFeed::DeleteLock();
     // A fetch without the lock: no server answers, and nothing is dialled.
     ASSERT_EQ(device().network().SetDataAvailable(false), ERROR_SUCCESS);
-    RecordingListener listener;
+    NewsRecorder listener;
     NewsFeed::StartFetchThread(&listener, 0x409, u"", false);
     EXPECT_EQ(listener.heard, (std::vector<std::string>{"failed"}));
 }

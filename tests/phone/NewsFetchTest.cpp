@@ -6,6 +6,7 @@
 #include "platform/device/NetworkService.h"
 #include "support/BoundedThread.h"
 #include "support/DeviceTest.h"
+#include "support/ProgramPaths.h"
 #include "support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@
 #include <vector>
 
 namespace {
-
-constexpr WCHAR kProgram[] = u"Software\\Quillent\\Tolvar 3";
 
 class RecordingListener : public NewsListener {
 public:
@@ -53,7 +52,7 @@ protected:
         DeviceTest::SetUp();
         NewsFeed::Items().clear();
         NewsFeed::SetUnread(0);
-        NewsFeed::Load(kProgram, 6, 10, 293);
+        NewsFeed::Load(kProgramSettings, 6, 10, 293);
         ASSERT_EQ(network().SetHost(NewsFeed::kHost, platform::ToUtf16(server_.endpoint())), ERROR_SUCCESS);
         // No dialling unless a test asks for it.
         ASSERT_EQ(network().SetDataAvailable(false), ERROR_SUCCESS);
@@ -166,7 +165,7 @@ TEST_F(NewsFetchTest, AnswersAddTheirWholeItemsInFrontOfTheStoredOnes)
         EXPECT_EQ(NewsFeed::Unread(), row.unread);
         EXPECT_EQ(listener_.heard(), row.heard);
         NewsFeed::Items().clear();
-        NewsFeed::Load(kProgram, 6, 10, 293);
+        NewsFeed::Load(kProgramSettings, 6, 10, 293);
         EXPECT_EQ(Described(), row.items) << "as saved";
         EXPECT_EQ(NewsFeed::Unread(), row.unread);
     }

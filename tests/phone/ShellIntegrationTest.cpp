@@ -1,4 +1,5 @@
 #include "support/DeviceTest.h"
+#include "support/ProgramPaths.h"
 
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
@@ -23,7 +24,6 @@ constexpr WCHAR kTodayItem[] = u"Software\\Microsoft\\Today\\Items\\\"Quillent T
 constexpr WCHAR kRadio[] = u"\\Drivers\\BuiltIn\\RIL";
 constexpr WCHAR kRadioSleep[] = u"EnableFastDormantDisplayDuringCall";
 constexpr WCHAR kPhone[] = u"\\ControlPanel\\Phone";
-constexpr WCHAR kProgram[] = u"Software\\Quillent\\Tolvar 3";
 
 class ShellIntegrationTest : public DeviceTest {
 protected:
@@ -347,10 +347,10 @@ TEST_F(TodayItemTest, SwitchingAnItemTellsTheTodayScreenToReload)
 TEST_F(TodayItemTest, TheItemIsToldThroughTheWindowItStored)
 {
     NotifyTodayItem(WM_USER + 7);
-    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kProgram)) << "the program key is made when missing";
-    SetNumber(HKEY_CURRENT_USER, kProgram, u"Today", 0);
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kProgramSettings)) << "the program key is made when missing";
+    SetNumber(HKEY_CURRENT_USER, kProgramSettings, u"Today", 0);
     NotifyTodayItem(WM_USER + 7);
-    SetNumber(HKEY_CURRENT_USER, kProgram, u"Today", today_);
+    SetNumber(HKEY_CURRENT_USER, kProgramSettings, u"Today", today_);
     NotifyTodayItem(WM_USER + 8);
     MSG message;
     while (PeekMessageW(&message, 0, 0, 0, PM_REMOVE))
@@ -395,7 +395,7 @@ TEST_F(ShellIntegrationTest, TheStoredProgramFolder)
     EXPECT_TRUE(ReadAppPath(path));
     EXPECT_EQ(path, u"\\Program Files\\Tolvar");
     EXPECT_FALSE(IsAppPathMissing());
-    EXPECT_EQ(Text(HKEY_CURRENT_USER, kProgram, u"sAppPath"), u"\\Program Files\\Tolvar");
+    EXPECT_EQ(Text(HKEY_CURRENT_USER, kProgramSettings, u"sAppPath"), u"\\Program Files\\Tolvar");
 }
 
 TEST_F(ShellIntegrationTest, TheStartupShortcutStartsTheProgramHidden)
@@ -431,7 +431,7 @@ class PhoneSleepTest : public ShellIntegrationTest {
 protected:
     std::optional<DWORD> Radio() { return Number(HKEY_LOCAL_MACHINE, kRadio, kRadioSleep); }
     std::optional<DWORD> PhoneSleep() { return Number(HKEY_CURRENT_USER, kPhone, u"Sleep"); }
-    std::optional<DWORD> Saved(LPCWSTR name) { return Number(HKEY_CURRENT_USER, kProgram, name); }
+    std::optional<DWORD> Saved(LPCWSTR name) { return Number(HKEY_CURRENT_USER, kProgramSettings, name); }
 };
 
 TEST_F(PhoneSleepTest, TheRadioValueIsSwitchedOffAndGivenBackOnce)
@@ -481,7 +481,7 @@ TEST_F(PhoneSleepTest, WithoutTheRadioValueThePhoneSleepIsSwitched)
 TEST_F(PhoneSleepTest, ASavedZeroIsNeverWrittenBack)
 {
     SetNumber(HKEY_LOCAL_MACHINE, kRadio, kRadioSleep, 7);
-    SetNumber(HKEY_CURRENT_USER, kProgram, u"DevicePhoneSleep1", 0);
+    SetNumber(HKEY_CURRENT_USER, kProgramSettings, u"DevicePhoneSleep1", 0);
     EXPECT_FALSE(SetPhoneSleepSettings(false));
     EXPECT_EQ(Radio(), 7u);
     EXPECT_EQ(Saved(u"DevicePhoneSleep1"), std::nullopt) << "but it is used up";

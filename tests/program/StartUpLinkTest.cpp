@@ -1,8 +1,9 @@
-#include "support/LinkedDeviceTest.h"
 
 #include "support/BoundedThread.h"
 #include "support/BoundedWait.h"
+#include "support/LinkedDeviceTest.h"
 #include "support/ProcessList.h"
+#include "support/ProgramPaths.h"
 
 #include "companion/MainWindowIdentity.h"
 #include "platform/base/errors.h"
@@ -32,7 +33,6 @@
 // by the device as the launchers and the start-up shortcut start it.
 namespace {
 
-constexpr WCHAR kProgram[] = u"\\Program Files\\Tolvar\\Tolvar.exe";
 constexpr UINT kThrow = WM_USER + 2;
 
 LRESULT ThrowingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -365,15 +365,16 @@ TEST_F(StartUpLinkTest, AfterAFailureInTheLoopTheLauncherStartsTheProgramAgain3S
 } // namespace
 
 // Each round trip costs a context switch in the program and in the service.
-// Start-up, its first frame included, takes about 360 (most of them on the
+// Start-up, its first frame included, takes about 415 (most of them on the
 // phone application's windows, the log-on to the message stores and the
 // line; the phone window's volume keys and its phone volume about 20; the
-// contacts load that the first pass starts under its dialog about 80): one
-// more per window, per message or per setting written at
-// start-up shows here.
+// contacts load that the first pass starts under its dialog about 80; the
+// categories notifier's search of a volume that holds no category yet about
+// 35): one more per window, per message or per setting written at start-up
+// shows here.
 TEST_F(StartUpLinkTest, StartingUpTakesOnlyTheRequestsItNeeds)
 {
-    constexpr uint64_t kStartUpRequests = 380;
+    constexpr uint64_t kStartUpRequests = 430;
     const HANDLE program = StartProgram(u"");
     ASSERT_NE(AwaitStarted(program), HWND(0));
     EXPECT_LE(RequestsOf(program), kStartUpRequests);

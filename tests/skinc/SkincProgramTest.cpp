@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr char kSvg[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2">
+constexpr char kSquareSvg[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2">
   <rect width="2" height="2" fill="#336699"/>
 </svg>)";
 
@@ -33,7 +33,7 @@ int RunSkinc(const std::string& arguments)
 
 TEST_F(SkinCompilerTest, ProgramExitsWithWhatBecameOfTheSkin)
 {
-    WriteSource("art/a.svg", kSvg);
+    WriteSource("art/a.svg", kSquareSvg);
     WriteSourceBytes("art/b.png", MakePng(Pixels::Of(1, 1, {0x80336699}), PngKind::Rgba));
     WriteManifest("image 89 ListRow art/a.svg\nimage 90 ListRowSelected art/b.png\n");
     WriteSource("wrong.skin", "name Test\nsize 240 320\nimage 89 ListRowSelected art/a.svg\n");

@@ -2,6 +2,7 @@
 #include "support/BoundedWait.h"
 #include "support/LinkedDeviceTest.h"
 #include "support/MovingClock.h"
+#include "support/ProgramPaths.h"
 
 #include "SmsTransport.h"
 
@@ -31,9 +32,9 @@
 // named Tolvar.exe that answers as each case asks (probe/sender_answer_probe).
 namespace {
 
-constexpr CLSID kRuleClient = {0xB17096DE, 0x2A0E, 0x45D3, {0xAB, 0x8A, 0x26, 0xE4, 0x09, 0x1F, 0x01, 0x8F}};
+constexpr CLSID kAnsweringRuleClient = {
+    0xB17096DE, 0x2A0E, 0x45D3, {0xAB, 0x8A, 0x26, 0xE4, 0x09, 0x1F, 0x01, 0x8F}};
 constexpr WCHAR kProbeKey[] = u"Software\\SenderAnswerProbe";
-constexpr WCHAR kProgram[] = u"\\Program Files\\Tolvar\\Tolvar.exe";
 // The program's answer with its terminator, at most.
 constexpr size_t kAnswerUnits = 4096;
 
@@ -136,8 +137,9 @@ protected:
             const auto getClassObject = reinterpret_cast<LPFNGETCLASSOBJECT>(
                 reinterpret_cast<void (*)()>(GetProcAddressW(library_, u"DllGetClassObject")));
             IClassFactory* factory = nullptr;
-            EXPECT_EQ(getClassObject(kRuleClient, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
-                      S_OK);
+            EXPECT_EQ(
+                getClassObject(kAnsweringRuleClient, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
+                S_OK);
             EXPECT_EQ(
                 factory->CreateInstance(nullptr, IID_IMailRuleClient, reinterpret_cast<void**>(&client_)),
                 S_OK);

@@ -1,6 +1,7 @@
 #include "support/BoundedWait.h"
 #include "support/LinkedDeviceTest.h"
 #include "support/ProcessList.h"
+#include "support/ProgramPaths.h"
 
 #include "companion/MainWindowIdentity.h"
 #include "platform/base/wstring.h"
@@ -23,8 +24,6 @@
 // rule library it registers at its first boot, and the program itself with
 // the sample contacts.
 namespace {
-
-constexpr WCHAR kProgram[] = u"\\Program Files\\Tolvar\\Tolvar.exe";
 
 class SmsRuleProgramLinkTest : public LinkedDeviceTest {
 protected:

@@ -14,14 +14,14 @@
 
 namespace {
 
-constexpr int kButtonSize = 72;
-constexpr char16_t kRingTone[] = u"ControlPanel\\Sounds\\RingTone0";
+constexpr int kProfileButtonSize = 72;
+constexpr char16_t kProfileRingTone[] = u"ControlPanel\\Sounds\\RingTone0";
 
 std::u16string Script()
 {
     HKEY key = 0;
     std::u16string script;
-    if (OpenRegKey(HKEY_CURRENT_USER, kRingTone, key, false)) {
+    if (OpenRegKey(HKEY_CURRENT_USER, kProfileRingTone, key, false)) {
         ReadRegString(key, u"Script", script);
         CloseRegKey(key);
     }
@@ -37,17 +37,17 @@ protected:
         TodayItemTest::SetUp();
         item().SetElementFactory(nullptr);
         SaveSettings({kTodayProfile});
-        WriteProfileSkin(kButtonSize);
+        WriteProfileSkin(kProfileButtonSize);
         HKEY key = 0;
-        ASSERT_TRUE(OpenRegKey(HKEY_CURRENT_USER, kRingTone, key, true));
+        ASSERT_TRUE(OpenRegKey(HKEY_CURRENT_USER, kProfileRingTone, key, true));
         CloseRegKey(key);
     }
 
     void WriteProfileSkin(int buttonHeight)
     {
         TestSkinOptions options = SkinOptions();
-        options.sizes[SkinImageId::TodayProfileFirst] = {kButtonSize, uint32_t(buttonHeight)};
-        options.sizes[SkinImageId::TodayButtonPressed] = {kButtonSize, kButtonSize};
+        options.sizes[SkinImageId::TodayProfileFirst] = {kProfileButtonSize, uint32_t(buttonHeight)};
+        options.sizes[SkinImageId::TodayButtonPressed] = {kProfileButtonSize, kProfileButtonSize};
         WriteSkin(options);
     }
 
@@ -59,7 +59,7 @@ protected:
     // The item's pixel at a point, painted afresh.
     static uint16_t PixelAt(POINT point)
     {
-        return PaintedPixel(480, kBarHeight + kButtonSize + 2, point,
+        return PaintedPixel(480, kBarHeight + kProfileButtonSize + 2, point,
                             [](HDC dc) { TodayItemController::Instance().Paint(dc); });
     }
 
@@ -87,7 +87,7 @@ TEST_F(ProfileElementTest, WithoutRoomForItsPanelAPressStepsToTheNextProfileAndW
 TEST_F(ProfileElementTest, ThePanelOffersTheSixOtherProfilesAndSetsTheOneReleasedOn)
 {
     HKEY key = 0;
-    ASSERT_TRUE(OpenRegKey(HKEY_CURRENT_USER, kRingTone, key, false));
+    ASSERT_TRUE(OpenRegKey(HKEY_CURRENT_USER, kProfileRingTone, key, false));
     WriteRegString(key, u"Script", u"av0pw3r");
     CloseRegKey(key);
     ASSERT_NE(StartItem(), 0u);

@@ -4,6 +4,7 @@
 #include "support/BoundedWait.h"
 #include "support/ProcessList.h"
 
+#include "TodayItemKey.h"
 #include "app/RegistryHelpers.h"
 #include "companion/AppPath.h"
 #include "data/Poom.h"
@@ -19,8 +20,6 @@
 #include <functional>
 
 namespace {
-
-constexpr char16_t kItemKey[] = u"Software\\Microsoft\\Today\\Items\\\"Quillent Tolvar\"";
 
 DWORD ReadDword(HKEY root, std::u16string_view path, std::u16string_view name)
 {

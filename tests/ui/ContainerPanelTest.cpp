@@ -18,7 +18,7 @@ using testing::ElementsAre;
 
 constexpr int kWidth = 200;
 constexpr int kHeight = 300;
-constexpr int kPassMs = 10;
+constexpr int kPanelPassMs = 10;
 
 // A page that writes its moves, its panel hooks and its drawing into the
 // journal and fills itself with its colour.
@@ -98,7 +98,7 @@ protected:
         return {lower, upper};
     }
 
-    void Pass(uint32_t ms = kPassMs)
+    void Pass(uint32_t ms = kPanelPassMs)
     {
         AdvanceClock(ms);
         UpdateTicks();

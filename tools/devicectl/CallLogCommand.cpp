@@ -117,7 +117,7 @@ const char* KindName(DWORD flags)
 
 // One line a call: its record, kind, number, start, length in seconds and
 // the caller name in quotes when there is one.
-int List(platform::PimService& volume)
+int ListCalls(platform::PimService& volume)
 {
     const CEOID database = VolumeDatabase(volume, platform::PimVolumeDatabase::CallLog);
     if (database == 0)
@@ -166,7 +166,7 @@ int CallLogCommand(DeviceTool& tool, const Arguments& arguments)
         return 2;
     const std::string& verb = arguments[0];
     if (verb == "list" && arguments.size() == 1)
-        return List(volume);
+        return ListCalls(volume);
     if (verb == "add" && arguments.size() >= 3)
         return Add(tool, volume, arguments);
     if (verb == "del" && arguments.size() == 2) {

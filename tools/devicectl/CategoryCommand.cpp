@@ -40,7 +40,7 @@ std::optional<PimRecord> Category(platform::PimService& volume, CEOID database, 
     return std::nullopt;
 }
 
-int Failed(const char* what, DWORD status)
+int CategoryFailed(const char* what, DWORD status)
 {
     std::fprintf(stderr, "devicectl: the category was not %s (error %u)\n", what, status);
     return 1;
@@ -78,17 +78,17 @@ int CategoryCommand(DeviceTool& tool, const Arguments& arguments)
     if (verb == "add") {
         CEOID oid = 0;
         const DWORD status = volume.AddCategory(name, oid);
-        return status == ERROR_SUCCESS ? 0 : Failed("added", status);
+        return status == ERROR_SUCCESS ? 0 : CategoryFailed("added", status);
     }
     const auto category = Category(volume, database, name);
     if (!category)
         return 1;
     if (verb == "del") {
         const DWORD status = volume.DeleteRecord(category->oid);
-        return status == ERROR_SUCCESS ? 0 : Failed("deleted", status);
+        return status == ERROR_SUCCESS ? 0 : CategoryFailed("deleted", status);
     }
     CEOID oid = category->oid;
     const DWORD status = volume.WriteRecord(
         database, oid, {{.id = platform::kCategoryNameProperty, .text = platform::ToUtf16(arguments[2])}});
-    return status == ERROR_SUCCESS ? 0 : Failed("renamed", status);
+    return status == ERROR_SUCCESS ? 0 : CategoryFailed("renamed", status);
 }

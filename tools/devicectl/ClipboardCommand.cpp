@@ -14,7 +14,7 @@
 
 namespace {
 
-int Failed(const char* step, DWORD status)
+int ClipboardFailed(const char* step, DWORD status)
 {
     std::fprintf(stderr, "devicectl: the clipboard could not be %s (error %u)\n", step, unsigned(status));
     return 1;
@@ -30,7 +30,7 @@ int ClipboardCommand(DeviceTool& tool, const Arguments& arguments)
     // The tool's own thread, so that it holds the clipboard as any other.
     const platform::WindowThread thread{0, DWORD(getpid())};
     if (const DWORD status = clipboard.Open(thread))
-        return Failed("opened", status);
+        return ClipboardFailed("opened", status);
     DWORD status = ERROR_SUCCESS;
     platform::ClipboardData data;
     if (arguments.empty()) {
@@ -47,7 +47,7 @@ int ClipboardCommand(DeviceTool& tool, const Arguments& arguments)
     }
     clipboard.Close(thread);
     if (status != ERROR_SUCCESS)
-        return Failed(arguments.empty() ? "read" : "written", status);
+        return ClipboardFailed(arguments.empty() ? "read" : "written", status);
     if (data.present) {
         std::u16string text(data.bytes.size() / sizeof(char16_t), u'\0');
         std::memcpy(text.data(), data.bytes.data(), text.size() * sizeof(char16_t));

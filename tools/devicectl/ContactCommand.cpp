@@ -37,7 +37,7 @@ int Save(platform::PimService& volume, DWORD item, const platform::PimProperties
     return 0;
 }
 
-int List(platform::PimService& volume)
+int ListContacts(platform::PimService& volume)
 {
     const CEOID database = VolumeDatabase(volume, platform::PimVolumeDatabase::Contacts);
     if (database == 0)
@@ -69,7 +69,7 @@ int ContactCommand(DeviceTool& tool, const Arguments& arguments)
         return 2;
     const std::string& verb = arguments[0];
     if (verb == "list" && arguments.size() == 1)
-        return List(volume);
+        return ListContacts(volume);
     if (verb == "add") {
         auto properties = Fields(arguments.begin() + 1, arguments.end());
         if (!properties)

@@ -117,7 +117,7 @@ void PrintComposeRequest(const platform::ComposeRequest& request)
     std::printf("\n");
 }
 
-int List(platform::RemoteMessaging& messaging)
+int ListMessages(platform::RemoteMessaging& messaging)
 {
     std::vector<platform::StoreInfo> stores;
     std::vector<platform::StoredMessage> messages;
@@ -251,7 +251,7 @@ int MessagingCommand(DeviceTool& tool, const std::string& command, const Argumen
     platform::RemoteMessaging messaging(tool.channel);
     if (command == "messages") {
         if (arguments.empty())
-            return List(messaging);
+            return ListMessages(messaging);
         if (arguments[0] == "fail" || arguments[0] == "ok")
             return Fault(messaging, arguments);
         if (arguments[0] == "accounts")

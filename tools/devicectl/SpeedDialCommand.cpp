@@ -84,7 +84,7 @@ int Set(platform::PimService& volume, const Arguments& arguments)
                           .phoneProperty = platform::PropertyNumber(phone->property)});
 }
 
-int List(platform::PimService& volume)
+int ListSpeedDials(platform::PimService& volume)
 {
     std::vector<SpeedDialEntry> entries;
     if (const DWORD status = platform::ListSpeedDials(volume, entries); status != ERROR_SUCCESS) {
@@ -121,7 +121,7 @@ int SpeedDialCommand(DeviceTool& tool, const Arguments& arguments)
         return 2;
     const std::string& verb = arguments[0];
     if (verb == "list" && arguments.size() == 1)
-        return List(volume);
+        return ListSpeedDials(volume);
     if (verb == "set" && arguments.size() == 4)
         return Set(volume, arguments);
     if (verb == "voicemail" && arguments.size() == 2)

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr char16_t kClassName[] = u"ShellDesktop";
+constexpr char16_t kDesktopClass[] = u"ShellDesktop";
 constexpr UINT_PTR kClockTimer = 1;
 constexpr UINT_PTR kLayoutTimer = 2;
 // Often enough that the minute shown is never more than a few seconds late.
@@ -27,11 +27,11 @@ constexpr UINT kRebuildItems = WM_APP + 0x100;
 
 bool DesktopWindow::Create()
 {
-    const WNDCLASSW windowClass{.lpfnWndProc = Procedure, .lpszClassName = kClassName};
+    const WNDCLASSW windowClass{.lpfnWndProc = Procedure, .lpszClassName = kDesktopClass};
     if (!RegisterClassW(&windowClass))
         return false;
     s_desktop = this;
-    window_ = CreateWindowExW(0, kClassName, u"Desktop", WS_POPUP | WS_VISIBLE, 0, 0,
+    window_ = CreateWindowExW(0, kDesktopClass, u"Desktop", WS_POPUP | WS_VISIBLE, 0, 0,
                               GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 0, 0, 0, nullptr);
     if (!window_ || !platform::SetShellDesktopWindow(window_))
         return false;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char16_t kClassName[] = u"HHTaskBar";
+constexpr char16_t kTaskBarClass[] = u"HHTaskBar";
 constexpr int kHeight = 26;
 
 struct ShellHotKey {
@@ -35,12 +35,12 @@ bool TaskBarWindow::Create()
 {
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = Procedure;
-    windowClass.lpszClassName = kClassName;
+    windowClass.lpszClassName = kTaskBarClass;
     if (!RegisterClassW(&windowClass))
         return false;
     g_taskBar = this;
-    window_ = CreateWindowExW(0, kClassName, u"", WS_POPUP | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
-                              kHeight, 0, 0, 0, nullptr);
+    window_ = CreateWindowExW(0, kTaskBarClass, u"", WS_POPUP | WS_VISIBLE, 0, 0,
+                              GetSystemMetrics(SM_CXSCREEN), kHeight, 0, 0, 0, nullptr);
     if (!window_)
         return false;
     for (const ShellHotKey& key : kShellHotKeys)

@@ -1,6 +1,7 @@
 #include "skinc/ArtworkLoader.h"
 
 #include "platform/device/Device.h"
+#include "skinc/CairoSurface.h"
 
 #include <librsvg/rsvg.h>
 
@@ -19,9 +20,6 @@ constexpr char16_t kDeviceCopyPath[] = u"\\skinc-artwork.png";
 
 struct GObjectRelease {
     void operator()(void* object) const { g_object_unref(object); }
-};
-struct SurfaceRelease {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
 };
 struct CairoRelease {
     void operator()(cairo_t* cairo) const { cairo_destroy(cairo); }
@@ -110,8 +108,7 @@ bool ArtworkLoader::LoadSvg(const SourceImage& entry, double scale, Image& image
     if (!SizeAllowed(width, height, error))
         return false;
 
-    const std::unique_ptr<cairo_surface_t, SurfaceRelease> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height)));
+    const CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height)));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
         error = "cannot get a drawing surface of its size";
         return false;

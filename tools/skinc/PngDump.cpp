@@ -1,16 +1,12 @@
 #include "skinc/PngDump.h"
 
-#include <cairo.h>
+#include "skinc/CairoSurface.h"
 
 #include <cstring>
 #include <memory>
 #include <vector>
 
 namespace {
-
-struct SurfaceRelease {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
 
 uint32_t Premultiply(uint32_t channel, uint32_t alpha)
 {
@@ -37,7 +33,7 @@ bool PngDump::Write(const Image& image, const std::filesystem::path& file)
             std::memcpy(data.data() + size_t(y) * size_t(stride) + size_t(x) * 4, &word, 4);
         }
     }
-    const std::unique_ptr<cairo_surface_t, SurfaceRelease> surface(
+    const CairoSurface surface(
         cairo_image_surface_create_for_data(data.data(), CAIRO_FORMAT_ARGB32, width, height, stride));
     return cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS &&
            cairo_surface_write_to_png(surface.get(), file.c_str()) == CAIRO_STATUS_SUCCESS;

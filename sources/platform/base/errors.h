@@ -92,3 +92,11 @@ constexpr bool FAILED(HRESULT result)
 
 DWORD GetLastError();
 void SetLastError(DWORD error);
+
+// Leaves error as the thread's last error and gives the failure value of the
+// call that failed with it.
+template <typename Result> Result FailWith(DWORD error, Result failure)
+{
+    SetLastError(error);
+    return failure;
+}

@@ -63,7 +63,7 @@ std::optional<OpenMode> ParseMode(std::u16string_view mode)
     return parsed;
 }
 
-FILE* Fail(DWORD error)
+FILE* FailSettingErrno(DWORD error)
 {
     SetLastError(error);
     errno = ErrnoFromError(error);
@@ -74,15 +74,15 @@ FILE* OpenStream(LPCWSTR path, LPCWSTR mode)
 {
     const auto parsed = path && mode ? ParseMode(mode) : std::nullopt;
     if (!parsed)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailSettingErrno(ERROR_INVALID_PARAMETER);
     const DevicePath entry(path);
     DWORD error = entry.exists() || parsed->mustExist ? entry.CheckExists() : entry.CheckCreatable();
     if (error == NO_ERROR && (entry.isDirectory() || (parsed->writes && IsReadOnlyFile(entry.host()))))
         error = ERROR_ACCESS_DENIED;
     if (error != NO_ERROR)
-        return Fail(error);
+        return FailSettingErrno(error);
     FILE* stream = std::fopen(entry.host().c_str(), parsed->host.c_str());
-    return stream ? stream : Fail(ErrorFromErrno(errno));
+    return stream ? stream : FailSettingErrno(ErrorFromErrno(errno));
 }
 
 } // namespace

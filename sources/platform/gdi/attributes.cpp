@@ -7,7 +7,7 @@
 
 namespace {
 
-std::shared_ptr<platform::DeviceContext> Context(HDC dc)
+std::shared_ptr<platform::DeviceContext> ContextOrInvalidHandle(HDC dc)
 {
     auto context = platform::HandleTable::Instance().Get<platform::DeviceContext>(dc);
     if (!context)
@@ -19,31 +19,31 @@ std::shared_ptr<platform::DeviceContext> Context(HDC dc)
 
 COLORREF SetTextColor(HDC dc, COLORREF colour)
 {
-    const auto context = Context(dc);
+    const auto context = ContextOrInvalidHandle(dc);
     return context ? context->SetTextColor(colour) : CLR_INVALID;
 }
 
 COLORREF GetTextColor(HDC dc)
 {
-    const auto context = Context(dc);
+    const auto context = ContextOrInvalidHandle(dc);
     return context ? context->textColor() : CLR_INVALID;
 }
 
 COLORREF SetBkColor(HDC dc, COLORREF colour)
 {
-    const auto context = Context(dc);
+    const auto context = ContextOrInvalidHandle(dc);
     return context ? context->SetBackgroundColor(colour) : CLR_INVALID;
 }
 
 COLORREF GetBkColor(HDC dc)
 {
-    const auto context = Context(dc);
+    const auto context = ContextOrInvalidHandle(dc);
     return context ? context->backgroundColor() : CLR_INVALID;
 }
 
 int SetBkMode(HDC dc, int mode)
 {
-    const auto context = Context(dc);
+    const auto context = ContextOrInvalidHandle(dc);
     if (!context)
         return 0;
     if (mode != OPAQUE && mode != TRANSPARENT) {
@@ -55,13 +55,13 @@ int SetBkMode(HDC dc, int mode)
 
 int GetBkMode(HDC dc)
 {
-    const auto context = Context(dc);
+    const auto context = ContextOrInvalidHandle(dc);
     return context ? context->backgroundMode() : 0;
 }
 
 BOOL SetBrushOrgEx(HDC dc, int x, int y, POINT* previous)
 {
-    const auto context = Context(dc);
+    const auto context = ContextOrInvalidHandle(dc);
     if (!context)
         return FALSE;
     const POINT before = context->SetBrushOrigin(POINT{x, y});

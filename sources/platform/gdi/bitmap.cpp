@@ -18,22 +18,16 @@ struct BitmapShape {
     size_t rowAlignment = 1;
 };
 
-HBITMAP Fail(DWORD error)
-{
-    SetLastError(error);
-    return 0;
-}
-
 // Makes the bitmap and gives it a handle; copies rows from the top when
 // given bits.
 HBITMAP Make(const BitmapShape& shape, platform::BitsAccess access, const void* bits = nullptr)
 {
     if (shape.width <= 0 || shape.height <= 0)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWith(ERROR_INVALID_PARAMETER, HBITMAP(0));
     auto pixels = platform::PixelBuffer::Create(shape.width, shape.height, shape.format, shape.order,
                                                 shape.rowAlignment);
     if (!pixels)
-        return Fail(ERROR_NOT_ENOUGH_MEMORY);
+        return FailWith(ERROR_NOT_ENOUGH_MEMORY, HBITMAP(0));
     if (bits)
         std::memcpy(pixels->data(), bits, pixels->size());
     return platform::HandleTable::Instance().Add(
@@ -56,16 +50,16 @@ std::array<DWORD, 3> Masks(const BITMAPINFO& info)
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
 {
     if (!platform::HandleTable::Instance().Get<platform::DeviceContext>(dc))
-        return Fail(ERROR_INVALID_HANDLE);
+        return FailWith(ERROR_INVALID_HANDLE, HBITMAP(0));
     return Make({.width = width, .height = height}, platform::BitsAccess::Hidden);
 }
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits)
 {
     if (planes != 1)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWith(ERROR_INVALID_PARAMETER, HBITMAP(0));
     if (bitsPerPixel != 16 && bitsPerPixel != 32)
-        return Fail(ERROR_NOT_SUPPORTED);
+        return FailWith(ERROR_NOT_SUPPORTED, HBITMAP(0));
     const auto format = bitsPerPixel == 16 ? platform::PixelFormat::Rgb565 : platform::PixelFormat::Bgra32;
     return Make({.width = width, .height = height, .format = format}, platform::BitsAccess::Hidden, bits);
 }
@@ -75,12 +69,12 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
     if (bits)
         *bits = nullptr;
     if (!info || info->bmiHeader.biSize < kBitmapInfoHeaderSize || info->bmiHeader.biPlanes != 1)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWith(ERROR_INVALID_PARAMETER, HBITMAP(0));
     const BITMAPINFOHEADER& header = info->bmiHeader;
     if (usage != DIB_RGB_COLORS || header.biHeight == LONG(0x80000000u))
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWith(ERROR_INVALID_PARAMETER, HBITMAP(0));
     if (section != 0)
-        return Fail(ERROR_NOT_SUPPORTED);
+        return FailWith(ERROR_NOT_SUPPORTED, HBITMAP(0));
     BitmapShape shape{.width = header.biWidth,
                       .height = header.biHeight < 0 ? -header.biHeight : header.biHeight,
                       .order =
@@ -92,7 +86,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
     else if (header.biBitCount == 16 && header.biCompression == BI_BITFIELDS && Masks(*info) == kRgb565Masks)
         shape.format = platform::PixelFormat::Rgb565;
     else
-        return Fail(ERROR_NOT_SUPPORTED);
+        return FailWith(ERROR_NOT_SUPPORTED, HBITMAP(0));
     const HBITMAP bitmap = Make(shape, platform::BitsAccess::Shown);
     if (bitmap && bits)
         *bits = platform::HandleTable::Instance().Get<platform::BitmapObject>(bitmap)->pixels()->data();

@@ -14,12 +14,6 @@ namespace {
 using platform::DeviceContext;
 using platform::PixelTarget;
 
-BOOL Fail(DWORD error)
-{
-    SetLastError(error);
-    return FALSE;
-}
-
 std::shared_ptr<DeviceContext> Context(HDC dc)
 {
     return platform::HandleTable::Instance().Get<DeviceContext>(dc);
@@ -61,13 +55,13 @@ BOOL Blit(HDC dst, const RECT& to, HDC src, const RECT& from, DWORD rop)
 {
     const auto target = Context(dst);
     if (!target)
-        return Fail(ERROR_INVALID_HANDLE);
+        return FailWith(ERROR_INVALID_HANDLE, FALSE);
     const auto source = NeedsSource(rop) ? Context(src) : nullptr;
     if (NeedsSource(rop) && !source)
-        return Fail(ERROR_INVALID_HANDLE);
+        return FailWith(ERROR_INVALID_HANDLE, FALSE);
     if (!IsSimulated(rop) || to.right < to.left || to.bottom < to.top || from.right < from.left ||
         from.bottom < from.top)
-        return Fail(ERROR_NOT_SUPPORTED);
+        return FailWith(ERROR_NOT_SUPPORTED, FALSE);
 
     PixelTarget pixels;
     std::shared_ptr<const void> hold;
@@ -108,12 +102,12 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
 {
     const auto context = Context(dc);
     if (!context)
-        return Fail(ERROR_INVALID_HANDLE);
+        return FailWith(ERROR_INVALID_HANDLE, FALSE);
     const auto brushObject = platform::HandleTable::Instance().Get<platform::BrushObject>(brush);
     if (!brushObject)
-        return Fail(ERROR_INVALID_HANDLE);
+        return FailWith(ERROR_INVALID_HANDLE, FALSE);
     if (!rect)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWith(ERROR_INVALID_PARAMETER, FALSE);
     PixelTarget pixels;
     std::shared_ptr<const void> hold;
     if (brushObject->hollow() || !context->Target(pixels, hold))

@@ -14,17 +14,11 @@ bool IsSupported(DWORD escape)
     return escape == QUERYESCSUPPORT || escape == SETPOWERMANAGEMENT;
 }
 
-int Fail(DWORD error)
-{
-    SetLastError(error);
-    return -1;
-}
-
 int QuerySupport(int inputSize, LPCSTR input)
 {
     DWORD escape = 0;
     if (!input || inputSize < int(sizeof escape))
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWith(ERROR_INVALID_PARAMETER, -1);
     std::memcpy(&escape, input, sizeof escape);
     return IsSupported(escape) ? 1 : 0;
 }
@@ -33,10 +27,10 @@ int SetPowerManagement(int inputSize, LPCSTR input)
 {
     VIDEO_POWER_MANAGEMENT record;
     if (!input || inputSize < int(sizeof record))
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWith(ERROR_INVALID_PARAMETER, -1);
     std::memcpy(&record, input, sizeof record);
     if (record.Length != sizeof record || record.DPMSVersion != 1 || record.PowerState > VideoPowerOff)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWith(ERROR_INVALID_PARAMETER, -1);
     platform::Device::Current().settings().SetDisplayPowerState(record.PowerState);
     return 1;
 }
@@ -46,7 +40,7 @@ int SetPowerManagement(int inputSize, LPCSTR input)
 int ExtEscape(HDC dc, int escape, int inputSize, LPCSTR input, int, LPSTR)
 {
     if (!platform::HandleTable::Instance().Get<platform::DeviceContext>(dc))
-        return Fail(ERROR_INVALID_HANDLE);
+        return FailWith(ERROR_INVALID_HANDLE, -1);
     switch (escape) {
     case QUERYESCSUPPORT:
         return QuerySupport(inputSize, input);

@@ -1,5 +1,7 @@
 #include "platform/imaging/BmpDecoder.h"
 
+#include "platform/imaging/BmpFormat.h"
+
 #include <array>
 #include <bit>
 
@@ -7,17 +9,7 @@ namespace platform {
 
 namespace {
 
-constexpr size_t kFileHeaderSize = 14;
-constexpr uint32_t kCoreHeaderSize = 12;
-constexpr uint32_t kInfoHeaderSize = 40;
-// From this size on the header holds its own masks: red, green, blue, then
-// alpha from 56 bytes on.
-constexpr uint32_t kMaskHeaderSize = 52;
-constexpr uint32_t kAlphaMaskHeaderSize = 56;
-
-constexpr uint32_t kRgb = 0;
-constexpr uint32_t kBitFields = 3;
-constexpr uint32_t kAlphaBitFields = 6;
+using namespace bmp;
 
 uint32_t Read16(const BYTE* bytes)
 {

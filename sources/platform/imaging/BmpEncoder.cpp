@@ -1,5 +1,7 @@
 #include "platform/imaging/BmpEncoder.h"
 
+#include "platform/imaging/BmpFormat.h"
+
 #include <cmath>
 #include <new>
 
@@ -7,10 +9,8 @@ namespace platform {
 
 namespace {
 
-constexpr uint32_t kFileHeaderSize = 14;
-constexpr uint32_t kInfoHeaderSize = 40;
-constexpr uint32_t kV4HeaderSize = 108;
-constexpr uint32_t kBitFields = 3;
+using namespace bmp;
+
 // The colour space tag 'sRGB'.
 constexpr uint32_t kSrgb = 0x73524742;
 

@@ -22,12 +22,6 @@ platform::DeviceProcesses& Processes()
     return Device::Current().processes();
 }
 
-BOOL Fail(DWORD error)
-{
-    SetLastError(error);
-    return FALSE;
-}
-
 } // namespace
 
 BOOL CreateProcessW(LPCWSTR imageName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
@@ -35,24 +29,24 @@ BOOL CreateProcessW(LPCWSTR imageName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES
                     LPPROCESS_INFORMATION processInformation)
 {
     if (!imageName || !*imageName)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWith(ERROR_INVALID_PARAMETER, FALSE);
     if (creationFlags & kUnsupportedFlags)
-        return Fail(ERROR_NOT_SUPPORTED);
+        return FailWith(ERROR_NOT_SUPPORTED, FALSE);
     const std::u16string modulePath = platform::ProgramPath(imageName);
     if (modulePath.size() >= MAX_PATH)
-        return Fail(ERROR_FILENAME_EXCED_RANGE);
+        return FailWith(ERROR_FILENAME_EXCED_RANGE, FALSE);
     auto& processes = Processes();
     ProcessRecord started;
     const DWORD status = processes.service().Start(GetCurrentProcessId(), modulePath,
                                                    commandLine ? commandLine : u"", started);
     if (status != ERROR_SUCCESS)
-        return Fail(status);
+        return FailWith(status, FALSE);
     if (!processInformation)
         return TRUE;
     std::shared_ptr<platform::KernelObject> object;
     const DWORD opened = processes.OpenObject(started.id, object);
     if (opened != ERROR_SUCCESS)
-        return Fail(opened);
+        return FailWith(opened, FALSE);
     auto& table = HandleTable::Instance();
     *processInformation = PROCESS_INFORMATION{.hProcess = table.Add(object),
                                               .hThread = table.Add(object),
@@ -81,12 +75,12 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode)
 {
     const auto processId = platform::ProcessIdOfHandle(process);
     if (!processId)
-        return Fail(ERROR_INVALID_HANDLE);
+        return FailWith(ERROR_INVALID_HANDLE, FALSE);
     if (!exitCode)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWith(ERROR_INVALID_PARAMETER, FALSE);
     ProcessRecord record;
     if (const DWORD status = Processes().service().Find(*processId, record); status != ERROR_SUCCESS)
-        return Fail(status);
+        return FailWith(status, FALSE);
     *exitCode = record.running ? STILL_ACTIVE : record.exitCode;
     return TRUE;
 }
@@ -95,10 +89,10 @@ BOOL TerminateProcess(HANDLE process, UINT exitCode)
 {
     const auto processId = platform::ProcessIdOfHandle(process);
     if (!processId)
-        return Fail(ERROR_INVALID_HANDLE);
+        return FailWith(ERROR_INVALID_HANDLE, FALSE);
     if (*processId == GetCurrentProcessId())
         ExitProcess(exitCode);
     if (const DWORD status = Processes().service().Terminate(*processId, exitCode); status != ERROR_SUCCESS)
-        return Fail(status);
+        return FailWith(status, FALSE);
     return TRUE;
 }

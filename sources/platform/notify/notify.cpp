@@ -30,19 +30,13 @@ std::optional<uint64_t> DueTime(const SYSTEMTIME& local)
     return FileTimeToU64(utc);
 }
 
-template <typename Result> Result Fail(DWORD error, Result result)
-{
-    SetLastError(error);
-    return result;
-}
-
 } // namespace
 
 HANDLE CeSetUserNotificationEx(HANDLE notification, CE_NOTIFICATION_TRIGGER* trigger,
                                CE_USER_NOTIFICATION* userNotification)
 {
     if (!trigger || trigger->dwSize != kCeNotificationTriggerSize)
-        return Fail(ERROR_INVALID_PARAMETER, HANDLE(0));
+        return FailWith(ERROR_INVALID_PARAMETER, HANDLE(0));
     NotificationRecord record{.handle = 0,
                               .status = 0,
                               .type = trigger->dwType,
@@ -56,7 +50,7 @@ HANDLE CeSetUserNotificationEx(HANDLE notification, CE_NOTIFICATION_TRIGGER* tri
     if (record.type != CNT_EVENT) {
         const auto due = DueTime(record.startTime);
         if (!due || (record.type == CNT_PERIOD && !DueTime(record.endTime)))
-            return Fail(ERROR_INVALID_PARAMETER, HANDLE(0));
+            return FailWith(ERROR_INVALID_PARAMETER, HANDLE(0));
         record.dueTime = *due;
     }
     if (userNotification) {
@@ -69,27 +63,27 @@ HANDLE CeSetUserNotificationEx(HANDLE notification, CE_NOTIFICATION_TRIGGER* tri
     }
     HANDLE handle = 0;
     if (const DWORD status = Notifications().Set(notification, record, handle); status != ERROR_SUCCESS)
-        return Fail(status, HANDLE(0));
+        return FailWith(status, HANDLE(0));
     return handle;
 }
 
 BOOL CeClearUserNotification(HANDLE notification)
 {
     if (const DWORD status = Notifications().Clear(notification); status != ERROR_SUCCESS)
-        return Fail(status, FALSE);
+        return FailWith(status, FALSE);
     return TRUE;
 }
 
 BOOL CeGetUserNotificationHandles(HANDLE* handles, DWORD count, LPDWORD needed)
 {
     if (!needed || (!handles && count != 0))
-        return Fail(ERROR_INVALID_PARAMETER, FALSE);
+        return FailWith(ERROR_INVALID_PARAMETER, FALSE);
     std::vector<HANDLE> stored;
     if (const DWORD status = Notifications().Handles(stored); status != ERROR_SUCCESS)
-        return Fail(status, FALSE);
+        return FailWith(status, FALSE);
     *needed = DWORD(stored.size());
     if (stored.size() > count)
-        return Fail(ERROR_INSUFFICIENT_BUFFER, FALSE);
+        return FailWith(ERROR_INSUFFICIENT_BUFFER, FALSE);
     std::ranges::copy(stored, handles);
     return TRUE;
 }
@@ -97,14 +91,14 @@ BOOL CeGetUserNotificationHandles(HANDLE* handles, DWORD count, LPDWORD needed)
 BOOL CeGetUserNotification(HANDLE notification, DWORD bufferSize, LPDWORD needed, LPBYTE buffer)
 {
     if (!needed || (!buffer && bufferSize != 0))
-        return Fail(ERROR_INVALID_PARAMETER, FALSE);
+        return FailWith(ERROR_INVALID_PARAMETER, FALSE);
     NotificationRecord record;
     if (const DWORD status = Notifications().Get(notification, record); status != ERROR_SUCCESS)
-        return Fail(status, FALSE);
+        return FailWith(status, FALSE);
     const size_t size = platform::NotificationBuffer::Size(record);
     *needed = DWORD(size);
     if (bufferSize < size)
-        return Fail(ERROR_INSUFFICIENT_BUFFER, FALSE);
+        return FailWith(ERROR_INSUFFICIENT_BUFFER, FALSE);
     platform::NotificationBuffer::Pack(record, buffer);
     return TRUE;
 }
@@ -112,10 +106,10 @@ BOOL CeGetUserNotification(HANDLE notification, DWORD bufferSize, LPDWORD needed
 BOOL CeEventHasOccurred(LONG event, WCHAR* endOfCommandLine)
 {
     if (event <= LONG(NOTIFICATION_EVENT_NONE) || event > LONG(NOTIFICATION_EVENT_LAST))
-        return Fail(ERROR_INVALID_PARAMETER, FALSE);
+        return FailWith(ERROR_INVALID_PARAMETER, FALSE);
     if (const DWORD status =
             Notifications().RaiseEvent(DWORD(event), endOfCommandLine ? endOfCommandLine : u"");
         status != ERROR_SUCCESS)
-        return Fail(status, FALSE);
+        return FailWith(status, FALSE);
     return TRUE;
 }

@@ -20,22 +20,16 @@ bool IsPimVolumeName(LPCWSTR name)
     return name && platform::EqualsNoCase(std::u16string_view(name), u"\\pim.vol");
 }
 
-BOOL Fail(DWORD error)
-{
-    SetLastError(error);
-    return FALSE;
-}
-
 } // namespace
 
 BOOL CeMountDBVolEx(PCEGUID pGuid, LPCWSTR lpszVol, CEVOLUMEOPTIONS* pOptions, DWORD dwFlags)
 {
     if (!pGuid || pOptions)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWith(ERROR_INVALID_PARAMETER, FALSE);
     if (dwFlags != OPEN_EXISTING || !IsPimVolumeName(lpszVol))
-        return Fail(ERROR_NOT_SUPPORTED);
+        return FailWith(ERROR_NOT_SUPPORTED, FALSE);
     if (const DWORD status = platform::Device::Current().sharedPim()->Mount(); status != ERROR_SUCCESS)
-        return Fail(status);
+        return FailWith(status, FALSE);
     *pGuid = kPimVolumeGuid;
     return TRUE;
 }
@@ -43,7 +37,7 @@ BOOL CeMountDBVolEx(PCEGUID pGuid, LPCWSTR lpszVol, CEVOLUMEOPTIONS* pOptions, D
 BOOL CeUnmountDBVol(PCEGUID pGuid)
 {
     if (!platform::IsPimVolume(pGuid))
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWith(ERROR_INVALID_PARAMETER, FALSE);
     return TRUE;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/device/Device.h"
 #include "platform/registry/KeyHandles.h"
 #include "platform/registry/NotifyCondition.h"
+#include "platform/registry/RegistryAccess.h"
 #include "platform/registry/RegistryNotifications.h"
 #include "platform/registry/ValueText.h"
 #include "platform/windows/message.h"
@@ -17,21 +18,13 @@ using platform::NotifyCondition;
 using platform::RegistryKey;
 using platform::RegistryNotifications;
 using platform::RegistryValue;
+using platform::registry_access::Registry;
+using platform::registry_access::Text;
 
 namespace {
 
-platform::RegistryService& Registry()
-{
-    return platform::Device::Current().registry();
-}
-
-std::u16string_view Text(LPCWSTR text)
-{
-    return text ? std::u16string_view(text) : std::u16string_view();
-}
-
 // Copying names, values and conditions is all that can throw here.
-template <typename Body> HRESULT Run(Body&& body)
+template <typename Body> HRESULT RunForResult(Body&& body)
 {
     try {
         return body();
@@ -91,7 +84,7 @@ HRESULT RegistryGetDWORD(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD* dat
 {
     if (!data)
         return E_INVALIDARG;
-    return Run([&] {
+    return RunForResult([&] {
         RegistryValue value;
         if (const HRESULT result = ReadValue(key, subKey, valueName, value); FAILED(result))
             return result;
@@ -106,7 +99,7 @@ HRESULT RegistryGetString(HKEY key, LPCWSTR subKey, LPCWSTR valueName, LPWSTR da
 {
     if (!data || chars == 0)
         return E_INVALIDARG;
-    return Run([&] {
+    return RunForResult([&] {
         RegistryValue value;
         if (const HRESULT result = ReadValue(key, subKey, valueName, value); FAILED(result))
             return result;
@@ -123,7 +116,7 @@ HRESULT RegistryGetString(HKEY key, LPCWSTR subKey, LPCWSTR valueName, LPWSTR da
 
 HRESULT RegistrySetDWORD(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD data)
 {
-    return Run([&] {
+    return RunForResult([&] {
         const auto base = KeyHandles::Instance().Find(key);
         if (!base)
             return E_INVALIDARG;
@@ -146,7 +139,7 @@ HRESULT RegistryNotifyCallback(HKEY key, LPCWSTR subKey, LPCWSTR valueName, REGI
 {
     if (!callback || !notify)
         return E_INVALIDARG;
-    return Run([&] {
+    return RunForResult([&] {
         return Notify(
             key, subKey, valueName, condition,
             [callback, userData](HREGNOTIFY handle, const std::optional<RegistryValue>& value) {
@@ -170,7 +163,7 @@ HRESULT RegistryNotifyWindow(HKEY key, LPCWSTR subKey, LPCWSTR valueName, HWND w
 {
     if (!notify || !IsWindow(window))
         return E_INVALIDARG;
-    return Run([&] {
+    return RunForResult([&] {
         return Notify(
             key, subKey, valueName, condition,
             [window, message, userData](HREGNOTIFY, const std::optional<RegistryValue>& value) {
@@ -182,6 +175,6 @@ HRESULT RegistryNotifyWindow(HKEY key, LPCWSTR subKey, LPCWSTR valueName, HWND w
 
 HRESULT RegistryCloseNotification(HREGNOTIFY notify)
 {
-    return Run(
+    return RunForResult(
         [&] { return RegistryNotifications::Instance().Close(Registry(), notify) ? S_OK : E_INVALIDARG; });
 }

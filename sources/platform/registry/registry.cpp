@@ -3,24 +3,17 @@
 #include "platform/base/errors.h"
 #include "platform/device/Device.h"
 #include "platform/registry/KeyHandles.h"
+#include "platform/registry/RegistryAccess.h"
 
 #include <algorithm>
 
 using platform::KeyHandles;
 using platform::RegistryKey;
 using platform::RegistryValue;
+using platform::registry_access::Registry;
+using platform::registry_access::Text;
 
 namespace {
-
-platform::RegistryService& Registry()
-{
-    return platform::Device::Current().registry();
-}
-
-std::u16string_view Text(LPCWSTR text)
-{
-    return text ? std::u16string_view(text) : std::u16string_view();
-}
 
 // The one place a status becomes the result. Registry calls return their
 // error; they also leave it as the thread's last error for callers that look

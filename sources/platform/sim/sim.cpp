@@ -26,7 +26,7 @@ public:
     const bool watching;
 };
 
-bool IsOpen(HSIM sim)
+bool IsOpenSim(HSIM sim)
 {
     return platform::HandleTable::Instance().Get<SimObject>(sim) != nullptr;
 }
@@ -69,7 +69,7 @@ HRESULT Ask(const platform::CallOrder& order, platform::CallOutcome& outcome)
 
 bool IsPhoneBook(HSIM sim, DWORD location)
 {
-    return IsOpen(sim) && location == SIM_PBSTORAGE_SIM;
+    return IsOpenSim(sim) && location == SIM_PBSTORAGE_SIM;
 }
 
 // A text of an entry's array: up to its terminator, or the whole array.
@@ -116,7 +116,7 @@ HRESULT SimDeinitialize(HSIM sim)
 
 HRESULT SimGetRecordInfo(HSIM sim, DWORD address, LPSIMRECORDINFO info)
 {
-    if (!IsOpen(sim) || !info || info->cbSize < kSimRecordInfoSize)
+    if (!IsOpenSim(sim) || !info || info->cbSize < kSimRecordInfoSize)
         return E_INVALIDARG;
     platform::CallOutcome outcome;
     if (const HRESULT result =
@@ -134,7 +134,7 @@ HRESULT SimGetRecordInfo(HSIM sim, DWORD address, LPSIMRECORDINFO info)
 HRESULT SimReadRecord(HSIM sim, DWORD address, DWORD recordType, DWORD index, LPBYTE data, DWORD bufferSize,
                       LPDWORD bytesRead)
 {
-    if (!IsOpen(sim) || !data || bufferSize == 0 || index == 0 || recordType != SIM_RECORDTYPE_LINEAR)
+    if (!IsOpenSim(sim) || !data || bufferSize == 0 || index == 0 || recordType != SIM_RECORDTYPE_LINEAR)
         return E_INVALIDARG;
     platform::CallOutcome outcome;
     if (const HRESULT result =

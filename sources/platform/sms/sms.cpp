@@ -26,7 +26,7 @@ HRESULT Fault(MessagingStep step)
     return status != ERROR_SUCCESS ? HRESULT_FROM_WIN32(status) : HRESULT(result);
 }
 
-bool IsOpen(SMS_HANDLE handle)
+bool IsOpenSms(SMS_HANDLE handle)
 {
     std::lock_guard guard(g_handlesMutex);
     return g_handles.contains(handle);
@@ -58,7 +58,7 @@ HRESULT SmsSendMessage(SMS_HANDLE handle, const SMS_ADDRESS*, const SMS_ADDRESS*
                        DWORD providerDataSize, SMS_DATA_ENCODING encoding, DWORD options,
                        SMS_MESSAGE_ID* messageId)
 {
-    if (!IsOpen(handle) || !destination || (dataSize && !data) || dataSize % 2 ||
+    if (!IsOpenSms(handle) || !destination || (dataSize && !data) || dataSize % 2 ||
         (providerDataSize && !providerData) || providerDataSize > kTextProviderDataSize)
         return SMS_E_INVALIDPARAMETER;
     if (messageId)

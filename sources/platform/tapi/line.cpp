@@ -20,7 +20,7 @@ namespace {
 
 constexpr DWORD LINEADDRESSMODE_ADDRESSID = 0x00000001;
 
-std::shared_ptr<LineApp> FindApp(HLINEAPP handle)
+std::shared_ptr<LineApp> FindLineApp(HLINEAPP handle)
 {
     return HandleTable::Instance().Get<LineApp>(handle);
 }
@@ -45,7 +45,7 @@ LONG Initialize(LPHLINEAPP lineApp, LINECALLBACK callback, LPDWORD numDevices)
 // The device, once the application and the device id are known good.
 LONG Check(HLINEAPP lineApp, DWORD deviceId, LineDeviceInfo& device)
 {
-    if (!FindApp(lineApp))
+    if (!FindLineApp(lineApp))
         return LINEERR_INVALAPPHANDLE;
     const auto devices = Devices();
     if (!devices)
@@ -68,7 +68,7 @@ void CloseLine(HLINE handle)
         return;
     Network().CloseLine(handle);
     LineObject::Unregister(handle);
-    if (const auto app = FindApp(line->appHandle()))
+    if (const auto app = FindLineApp(line->appHandle()))
         app->RemoveLine(handle);
     HandleTable::Instance().Remove(handle);
 }
@@ -107,7 +107,7 @@ LONG lineInitializeEx(LPHLINEAPP lineApp, HINSTANCE, LINECALLBACK callback, LPCW
 
 LONG lineShutdown(HLINEAPP lineApp)
 {
-    const auto app = FindApp(lineApp);
+    const auto app = FindLineApp(lineApp);
     if (!app)
         return LINEERR_INVALAPPHANDLE;
     for (const HLINE line : app->Lines())
@@ -208,7 +208,7 @@ LONG lineOpen(HLINEAPP lineApp, DWORD deviceId, LPHLINE line, DWORD apiVersion, 
         return LINEERR_OPERATIONUNAVAIL;
     // Check found the application, but a lineShutdown on another thread may
     // have ended it since.
-    const auto app = FindApp(lineApp);
+    const auto app = FindLineApp(lineApp);
     if (!app)
         return LINEERR_INVALAPPHANDLE;
     auto opened = std::make_shared<LineObject>(app, lineApp, deviceId, device, callbackInstance, privileges);

@@ -70,14 +70,14 @@ LONG FromPhoneNetwork(DWORD status)
     return PHONEERR_OPERATIONFAILED;
 }
 
-std::shared_ptr<PhoneApp> FindApp(HPHONEAPP handle)
+std::shared_ptr<PhoneApp> FindPhoneApp(HPHONEAPP handle)
 {
     return HandleTable::Instance().Get<PhoneApp>(handle);
 }
 
 LONG Check(HPHONEAPP phoneApp, DWORD deviceId, PhoneDeviceInfo& device)
 {
-    if (!FindApp(phoneApp))
+    if (!FindPhoneApp(phoneApp))
         return PHONEERR_INVALAPPHANDLE;
     const std::vector<PhoneDeviceInfo> devices = PhoneDeviceList();
     if (deviceId >= devices.size())
@@ -92,7 +92,7 @@ void ClosePhone(HPHONE handle)
     if (!phone)
         return;
     Network().ClosePhone(handle);
-    if (const auto app = FindApp(phone->appHandle()))
+    if (const auto app = FindPhoneApp(phone->appHandle()))
         app->RemovePhone(handle);
     HandleTable::Instance().Remove(handle);
 }
@@ -153,7 +153,7 @@ LONG phoneInitializeEx(LPHPHONEAPP phoneApp, HINSTANCE, PHONECALLBACK callback, 
 
 LONG phoneShutdown(HPHONEAPP phoneApp)
 {
-    const auto app = FindApp(phoneApp);
+    const auto app = FindPhoneApp(phoneApp);
     if (!app)
         return PHONEERR_INVALAPPHANDLE;
     for (const HPHONE phone : app->Phones())
@@ -229,7 +229,7 @@ LONG phoneOpen(HPHONEAPP phoneApp, DWORD deviceId, LPHPHONE phone, DWORD apiVers
         return PHONEERR_INCOMPATIBLEEXTVERSION;
     if (privilege != PHONEPRIVILEGE_MONITOR && privilege != PHONEPRIVILEGE_OWNER)
         return PHONEERR_INVALPRIVILEGE;
-    const auto app = FindApp(phoneApp);
+    const auto app = FindPhoneApp(phoneApp);
     if (!app)
         return PHONEERR_INVALAPPHANDLE;
     auto opened =

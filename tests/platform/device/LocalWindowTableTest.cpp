@@ -9,8 +9,8 @@ using namespace platform;
 
 namespace {
 
-constexpr DWORD kProcess = 0x10000;
-constexpr DWORD kThread = 0x100;
+constexpr DWORD kTableProcess = 0x10000;
+constexpr DWORD kTableThread = 0x100;
 
 bool operator==(const RECT& a, const RECT& b)
 {
@@ -27,8 +27,8 @@ protected:
         record.rect = rect;
         record.style = WS_VISIBLE | (parent ? WS_CHILD : 0);
         record.parent = parent;
-        record.threadId = kThread;
-        record.processId = kProcess;
+        record.threadId = kTableThread;
+        record.processId = kTableProcess;
         return table_.Add(std::move(record));
     }
 

@@ -29,7 +29,7 @@ namespace {
 
 using Told = std::vector<std::optional<RegistryValue>>;
 
-constexpr auto kTolvarPath = u"HKEY_CURRENT_USER\\Software\\Quillent\\Tolvar 3"sv;
+constexpr auto kWatchedKeyPath = u"HKEY_CURRENT_USER\\Software\\Quillent\\Tolvar 3"sv;
 const RegistryValue kSeven{REG_DWORD, {7, 0, 0, 0}};
 
 // A registry served over one connection as the device service serves a
@@ -60,7 +60,7 @@ protected:
     {
         uint64_t watch = 0;
         EXPECT_EQ(remote_->Watch(
-                      kTolvarPath, valueName,
+                      kWatchedKeyPath, valueName,
                       [this](const std::optional<RegistryValue>& value) { told_.push_back(value); }, watch),
                   ERROR_SUCCESS);
         return watch;
@@ -136,21 +136,21 @@ TEST_F(RegistryWatchWireTest, WatchRequestsTheServiceCannotKeepAreRefused)
         return request;
     };
     WireWriter noValueName;
-    noValueName.U8(uint8_t(RegistryCall::Watch)).U64(0x7000'0005).Text(kTolvarPath);
+    noValueName.U8(uint8_t(RegistryCall::Watch)).U64(0x7000'0005).Text(kWatchedKeyPath);
     WireWriter extra = unwatch(0x7000'0001);
     extra.U8(0);
 
     // Ids far from those the remote registry picks.
     const uint64_t kept = 0x7000'0001;
-    EXPECT_EQ(Answer(kCaller, watch(kept, kTolvarPath)), Status(ERROR_SUCCESS));
+    EXPECT_EQ(Answer(kCaller, watch(kept, kWatchedKeyPath)), Status(ERROR_SUCCESS));
     const struct {
         const char* name;
         DWORD caller;
         WireWriter request;
         LONG status;
     } cases[] = {
-        {"the same id again", kCaller, watch(kept, kTolvarPath), ERROR_ALREADY_EXISTS},
-        {"a tool, which has no pushes", 0, watch(kept + 1, kTolvarPath), ERROR_NOT_SUPPORTED},
+        {"the same id again", kCaller, watch(kept, kWatchedKeyPath), ERROR_ALREADY_EXISTS},
+        {"a tool, which has no pushes", 0, watch(kept + 1, kWatchedKeyPath), ERROR_NOT_SUPPORTED},
         {"a path without a root", kCaller, watch(kept + 2, u"Software\\Quillent"), ERROR_INVALID_HANDLE},
         {"no value name", kCaller, noValueName, ERROR_INVALID_PARAMETER},
         {"an id that watches nothing", kCaller, unwatch(kept + 3), ERROR_INVALID_PARAMETER},

@@ -2,6 +2,7 @@
 
 #include "support/BoundedWait.h"
 
+#include "ConnectionClosed.h"
 #include "platform/base/errors.h"
 #include "platform/device/DeviceLink.h"
 #include "platform/device/ProcessIntro.h"
@@ -49,13 +50,6 @@ size_t StatusField(pid_t pid, const std::string& field)
             return std::stoul(line.substr(field.size() + 1));
     }
     return 0;
-}
-
-bool Closed(FrameSocket& connection)
-{
-    pollfd wanted{.fd = connection.descriptor(), .events = POLLIN, .revents = 0};
-    const int limit = int(std::chrono::milliseconds(kWaitLimit).count());
-    return poll(&wanted, 1, limit) == 1 && !connection.Receive();
 }
 
 // A process's requests over a raw connection: a linked process's answers

@@ -7,6 +7,7 @@
 #include "support/BoundedThread.h"
 #include "support/BoundedWait.h"
 
+#include "ConnectionClosed.h"
 #include "ServedPeer.h"
 
 #include <gtest/gtest.h>
@@ -38,13 +39,6 @@ bool Answers(FrameSocket& connection)
         return false;
     const auto answer = connection.Receive();
     return answer && *answer == StatusAnswer(ERROR_INVALID_PARAMETER);
-}
-
-bool Closed(FrameSocket& connection)
-{
-    pollfd wanted{.fd = connection.descriptor(), .events = POLLIN, .revents = 0};
-    const int limit = int(std::chrono::milliseconds(kWaitLimit).count());
-    return poll(&wanted, 1, limit) == 1 && !connection.Receive();
 }
 
 // A device service on its socket inside the test, with small bounds so that

@@ -51,7 +51,7 @@ protected:
 };
 
 const Pixels kPhoto = Pixels::Quarters(32, 16, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00);
-const Pixels kTranslucent =
+const Pixels kTranslucentSource =
     Pixels::Of(3, 2, {0x80FF0000, 0x00000000, 0xFF0000FF, 0x40102030, 0xFFFFFFFF, 0xC0808080});
 
 } // namespace
@@ -69,14 +69,17 @@ TEST_F(EncodeTest, BmpRoundTripsExactly)
          .bits = 24,
          .expected =
              Pixels::Of(3, 2, {0xFFFF0000, 0xFF000000, 0xFF0000FF, 0xFF102030, 0xFFFFFFFF, 0xFF808080})},
-        {.name = "with alpha: 32 bits", .flags = ImageFlagsHasAlpha, .bits = 32, .expected = kTranslucent},
+        {.name = "with alpha: 32 bits",
+         .flags = ImageFlagsHasAlpha,
+         .bits = 32,
+         .expected = kTranslucentSource},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ComPtr<IStream> stream = StreamOf({});
         ComPtr<IImageEncoder> encoder = EncoderTo(stream.get(), CLSID_BmpCodec);
         ASSERT_TRUE(encoder);
-        ASSERT_EQ(Encode(encoder.get(), kTranslucent, c.flags), S_OK);
+        ASSERT_EQ(Encode(encoder.get(), kTranslucentSource, c.flags), S_OK);
         EXPECT_EQ(encoder->TerminateEncoder(), S_OK);
         const std::vector<BYTE> file = BytesOf(stream.get());
         ASSERT_GT(file.size(), 30u);
@@ -120,7 +123,7 @@ TEST_F(EncodeTest, JpegRoundTripsCloselyAndHonoursQuality)
 
 TEST_F(EncodeTest, ImagesPushThemselvesIntoTheEncoder)
 {
-    ComPtr<IImage> source = Load(MakePng(kTranslucent, PngKind::Rgba));
+    ComPtr<IImage> source = Load(MakePng(kTranslucentSource, PngKind::Rgba));
     ASSERT_TRUE(source);
     ComPtr<IStream> stream = StreamOf({});
     ComPtr<IImageEncoder> encoder = EncoderTo(stream.get(), CLSID_BmpCodec);
@@ -129,7 +132,7 @@ TEST_F(EncodeTest, ImagesPushThemselvesIntoTheEncoder)
     ASSERT_EQ(source->PushIntoSink(sink.get()), S_OK);
     const std::vector<BYTE> file = BytesOf(stream.get());
     EXPECT_EQ(BitsPerPixelOf(file), 32) << "the image told the sink it has alpha";
-    EXPECT_EQ(Decode(Load(file).get()), kTranslucent);
+    EXPECT_EQ(Decode(Load(file).get()), kTranslucentSource);
 }
 
 TEST_F(EncodeTest, EncoderToFileWritesTheDeviceFile)

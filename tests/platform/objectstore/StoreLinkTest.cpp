@@ -18,14 +18,14 @@
 
 namespace {
 
-struct Heard {
+struct HeardLinked {
     UINT type;
     CEOID oid;
     CEOID parent;
-    bool operator==(const Heard&) const = default;
+    bool operator==(const HeardLinked&) const = default;
 };
 
-std::vector<Heard> g_heard;
+std::vector<HeardLinked> g_heard;
 CENOTIFYREQUEST g_request{};
 
 LRESULT WatcherProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -106,9 +106,9 @@ TEST_F(StoreLinkTest, DevicectlsChangesReachAWatchingProcessInOrder)
     ASSERT_EQ(Devicectl({"contact", "del", id}).first, 0);
 
     ASSERT_TRUE(HearAtLeast(3));
-    EXPECT_EQ(g_heard, (std::vector<Heard>{{DB_CEOID_CREATED, record, contacts},
-                                           {DB_CEOID_CHANGED, record, contacts},
-                                           {DB_CEOID_RECORD_DELETED, record, contacts}}));
+    EXPECT_EQ(g_heard, (std::vector<HeardLinked>{{DB_CEOID_CREATED, record, contacts},
+                                                 {DB_CEOID_CHANGED, record, contacts},
+                                                 {DB_CEOID_RECORD_DELETED, record, contacts}}));
     CloseHandle(watched);
 }
 

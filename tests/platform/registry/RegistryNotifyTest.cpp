@@ -5,6 +5,7 @@
 #include "platform/registry/regext.h"
 #include "platform/windows/message.h"
 #include "platform/windows/window.h"
+#include "support/ProgramPaths.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -15,8 +16,6 @@
 using namespace std::literals;
 
 namespace {
-
-constexpr auto kTolvar = u"Software\\Quillent\\Tolvar 3";
 
 struct Delivery {
     HREGNOTIFY notify = 0;
@@ -110,12 +109,12 @@ protected:
 
 TEST_F(RegistryNotifyTest, ValueWrittenCallsBackOnTheNotificationThreadWithTheNewValue)
 {
-    const HREGNOTIFY notify = Notify(HKEY_CURRENT_USER, kTolvar, u"Today", 0x5eed);
+    const HREGNOTIFY notify = Notify(HKEY_CURRENT_USER, kProgramSettings, u"Today", 0x5eed);
     EXPECT_NE(notify, 0u);
     EXPECT_EQ(notify & 1, 0u);
 
-    Write(kTolvar, u"Today", REG_DWORD, DwordBytes(0x1234));
-    Write(kTolvar, u"Today", REG_DWORD, DwordBytes(0x5678));
+    Write(kProgramSettings, u"Today", REG_DWORD, DwordBytes(0x1234));
+    Write(kProgramSettings, u"Today", REG_DWORD, DwordBytes(0x5678));
     const auto delivered = g_deliveries.WaitFor(2);
     ASSERT_EQ(delivered.size(), 2u);
     for (const Delivery& delivery : delivered) {
@@ -135,7 +134,7 @@ TEST_F(RegistryNotifyTest, KeyIsTakenFromAnOpenHandleAndTheSubkeyBelowIt)
     const HREGNOTIFY itself = Notify(quillent, nullptr, nullptr, 2);
 
     SetValue(quillent, nullptr, REG_SZ, TextBytes(u"default\0"sv));
-    Write(kTolvar, u"Today", REG_DWORD, DwordBytes(7));
+    Write(kProgramSettings, u"Today", REG_DWORD, DwordBytes(7));
     const auto delivered = g_deliveries.WaitFor(2);
     ASSERT_EQ(delivered.size(), 2u);
     EXPECT_EQ(delivered[0].notify, itself);
@@ -147,13 +146,13 @@ TEST_F(RegistryNotifyTest, KeyIsTakenFromAnOpenHandleAndTheSubkeyBelowIt)
 
 TEST_F(RegistryNotifyTest, DeletingTheValueOrItsKeyCallsBackWithoutData)
 {
-    Write(kTolvar, u"Today", REG_DWORD, DwordBytes(1));
-    const HREGNOTIFY notify = Notify(HKEY_CURRENT_USER, kTolvar, u"Today", 9);
+    Write(kProgramSettings, u"Today", REG_DWORD, DwordBytes(1));
+    const HREGNOTIFY notify = Notify(HKEY_CURRENT_USER, kProgramSettings, u"Today", 9);
 
-    const HKEY key = OpenKey(HKEY_CURRENT_USER, kTolvar);
+    const HKEY key = OpenKey(HKEY_CURRENT_USER, kProgramSettings);
     ASSERT_EQ(RegDeleteValueW(key, u"Today"), ERROR_SUCCESS);
     RegCloseKey(key);
-    Write(kTolvar, u"Today", REG_BINARY, {});
+    Write(kProgramSettings, u"Today", REG_BINARY, {});
     ASSERT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\Quillent"), ERROR_SUCCESS);
 
     const auto delivered = g_deliveries.WaitFor(3);
@@ -168,17 +167,17 @@ TEST_F(RegistryNotifyTest, DeletingTheValueOrItsKeyCallsBackWithoutData)
 // change is delivered, anything the earlier ones fired has come too.
 TEST_F(RegistryNotifyTest, ChangesToOtherValuesAndRewritesOfTheSameDataDoNotCallBack)
 {
-    Write(kTolvar, u"Today", REG_DWORD, DwordBytes(1));
-    Notify(HKEY_CURRENT_USER, kTolvar, u"Today", 0);
+    Write(kProgramSettings, u"Today", REG_DWORD, DwordBytes(1));
+    Notify(HKEY_CURRENT_USER, kProgramSettings, u"Today", 0);
 
-    Write(kTolvar, u"Today", REG_DWORD, DwordBytes(1));
-    Write(kTolvar, u"Tomorrow", REG_DWORD, DwordBytes(2));
+    Write(kProgramSettings, u"Today", REG_DWORD, DwordBytes(1));
+    Write(kProgramSettings, u"Tomorrow", REG_DWORD, DwordBytes(2));
     Write(u"Software\\Quillent", u"Today", REG_DWORD, DwordBytes(3));
     Write(u"Software\\Quillent\\Tolvar 3\\Child", u"Today", REG_DWORD, DwordBytes(4));
-    const HKEY tolvar = OpenKey(HKEY_CURRENT_USER, kTolvar);
+    const HKEY tolvar = OpenKey(HKEY_CURRENT_USER, kProgramSettings);
     ASSERT_EQ(RegDeleteKeyW(tolvar, u"Child"), ERROR_SUCCESS);
     RegCloseKey(tolvar);
-    Write(kTolvar, u"Today", REG_DWORD, DwordBytes(5));
+    Write(kProgramSettings, u"Today", REG_DWORD, DwordBytes(5));
 
     const auto delivered = g_deliveries.WaitFor(1);
     ASSERT_EQ(delivered.size(), 1u);
@@ -187,15 +186,15 @@ TEST_F(RegistryNotifyTest, ChangesToOtherValuesAndRewritesOfTheSameDataDoNotCall
 
 TEST_F(RegistryNotifyTest, ClosedNotificationStopsCallingBack)
 {
-    const HREGNOTIFY closed = Notify(HKEY_CURRENT_USER, kTolvar, u"Today", 1);
-    Write(kTolvar, u"Today", REG_DWORD, DwordBytes(1));
+    const HREGNOTIFY closed = Notify(HKEY_CURRENT_USER, kProgramSettings, u"Today", 1);
+    Write(kProgramSettings, u"Today", REG_DWORD, DwordBytes(1));
     ASSERT_EQ(g_deliveries.WaitFor(1).size(), 1u);
 
     EXPECT_EQ(RegistryCloseNotification(closed), S_OK);
     EXPECT_EQ(RegistryCloseNotification(closed), E_INVALIDARG) << "closed already";
     EXPECT_EQ(RegistryCloseNotification(0), E_INVALIDARG);
-    const HREGNOTIFY open = Notify(HKEY_CURRENT_USER, kTolvar, u"Today", 2);
-    Write(kTolvar, u"Today", REG_DWORD, DwordBytes(2));
+    const HREGNOTIFY open = Notify(HKEY_CURRENT_USER, kProgramSettings, u"Today", 2);
+    Write(kProgramSettings, u"Today", REG_DWORD, DwordBytes(2));
 
     const auto delivered = g_deliveries.WaitFor(2);
     ASSERT_EQ(delivered.size(), 2u);
@@ -217,14 +216,15 @@ void CloseItself(HREGNOTIFY notify, DWORD userData, const PBYTE data, const UINT
 TEST_F(RegistryNotifyTest, CallbackMayCloseItsOwnNotification)
 {
     HREGNOTIFY itself = 0;
-    ASSERT_EQ(RegistryNotifyCallback(HKEY_CURRENT_USER, kTolvar, u"Today", CloseItself, 1, nullptr, &itself),
+    ASSERT_EQ(RegistryNotifyCallback(HKEY_CURRENT_USER, kProgramSettings, u"Today", CloseItself, 1, nullptr,
+                                     &itself),
               S_OK);
-    Write(kTolvar, u"Today", REG_DWORD, DwordBytes(1));
+    Write(kProgramSettings, u"Today", REG_DWORD, DwordBytes(1));
     ASSERT_EQ(g_deliveries.WaitFor(1).size(), 1u);
     EXPECT_EQ(g_closedFromCallback, S_OK);
 
-    const HREGNOTIFY other = Notify(HKEY_CURRENT_USER, kTolvar, u"Today", 2);
-    Write(kTolvar, u"Today", REG_DWORD, DwordBytes(2));
+    const HREGNOTIFY other = Notify(HKEY_CURRENT_USER, kProgramSettings, u"Today", 2);
+    Write(kProgramSettings, u"Today", REG_DWORD, DwordBytes(2));
     const auto delivered = g_deliveries.WaitFor(2);
     ASSERT_EQ(delivered.size(), 2u);
     EXPECT_EQ(delivered[1].notify, other) << "the notification that closed itself stays quiet";
@@ -279,9 +279,9 @@ TEST_F(RegistryNotifyTest, ConditionDecidesWhichChangesCallBack)
         SCOPED_TRACE(row.name);
         g_deliveries.Clear();
         NOTIFICATIONCONDITION condition = row.condition;
-        const HREGNOTIFY conditioned = Notify(HKEY_CURRENT_USER, kTolvar, u"State", 1, &condition);
-        const HREGNOTIFY any = Notify(HKEY_CURRENT_USER, kTolvar, u"State", 2);
-        Write(kTolvar, u"State", row.type, row.data);
+        const HREGNOTIFY conditioned = Notify(HKEY_CURRENT_USER, kProgramSettings, u"State", 1, &condition);
+        const HREGNOTIFY any = Notify(HKEY_CURRENT_USER, kProgramSettings, u"State", 2);
+        Write(kProgramSettings, u"State", row.type, row.data);
 
         const auto delivered = g_deliveries.WaitFor(row.fires ? 2 : 1);
         ASSERT_EQ(delivered.size(), row.fires ? 2u : 1u);
@@ -297,13 +297,13 @@ TEST_F(RegistryNotifyTest, ConditionDecidesWhichChangesCallBack)
 
 TEST_F(RegistryNotifyTest, DeletedValueMeetsOnlyAnyChange)
 {
-    Write(kTolvar, u"State", REG_DWORD, DwordBytes(5));
+    Write(kProgramSettings, u"State", REG_DWORD, DwordBytes(5));
     NOTIFICATIONCONDITION notEqual{.ctComparisonType = REG_CT_NOT_EQUAL, .dwMask = ~0u};
     notEqual.TargetValue.dw = 5;
     NOTIFICATIONCONDITION anyChange{.ctComparisonType = REG_CT_ANYCHANGE, .dwMask = 0};
     anyChange.TargetValue.psz = nullptr;
-    Notify(HKEY_CURRENT_USER, kTolvar, u"State", 1, &notEqual);
-    const HREGNOTIFY any = Notify(HKEY_CURRENT_USER, kTolvar, u"State", 2, &anyChange);
+    Notify(HKEY_CURRENT_USER, kProgramSettings, u"State", 1, &notEqual);
+    const HREGNOTIFY any = Notify(HKEY_CURRENT_USER, kProgramSettings, u"State", 2, &anyChange);
 
     ASSERT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"Software"), ERROR_SUCCESS);
     const auto delivered = g_deliveries.WaitFor(1);
@@ -313,7 +313,7 @@ TEST_F(RegistryNotifyTest, DeletedValueMeetsOnlyAnyChange)
 
 TEST_F(RegistryNotifyTest, RefusedRequestsWriteNothing)
 {
-    const HKEY closedKey = CreateKey(HKEY_CURRENT_USER, kTolvar);
+    const HKEY closedKey = CreateKey(HKEY_CURRENT_USER, kProgramSettings);
     RegCloseKey(closedKey);
     NOTIFICATIONCONDITION unknown{.ctComparisonType = REG_COMPARISONTYPE(42), .dwMask = ~0u};
     unknown.TargetValue.dw = 1;
@@ -332,12 +332,13 @@ TEST_F(RegistryNotifyTest, RefusedRequestsWriteNothing)
         HRESULT result;
     };
     const Case cases[] = {
-        {"no handle to fill", HKEY_CURRENT_USER, kTolvar, Record, nullptr, false, E_INVALIDARG},
-        {"no callback", HKEY_CURRENT_USER, kTolvar, nullptr, nullptr, true, E_INVALIDARG},
+        {"no handle to fill", HKEY_CURRENT_USER, kProgramSettings, Record, nullptr, false, E_INVALIDARG},
+        {"no callback", HKEY_CURRENT_USER, kProgramSettings, nullptr, nullptr, true, E_INVALIDARG},
         {"closed key", closedKey, nullptr, Record, nullptr, true, E_INVALIDARG},
-        {"no key", 0, kTolvar, Record, nullptr, true, E_INVALIDARG},
-        {"unknown comparison", HKEY_CURRENT_USER, kTolvar, Record, &unknown, true, E_INVALIDARG},
-        {"text comparison without text", HKEY_CURRENT_USER, kTolvar, Record, &noText, true, E_INVALIDARG},
+        {"no key", 0, kProgramSettings, Record, nullptr, true, E_INVALIDARG},
+        {"unknown comparison", HKEY_CURRENT_USER, kProgramSettings, Record, &unknown, true, E_INVALIDARG},
+        {"text comparison without text", HKEY_CURRENT_USER, kProgramSettings, Record, &noText, true,
+         E_INVALIDARG},
         {"deeper than keys go", HKEY_CURRENT_USER, tooDeep.c_str(), Record, nullptr, true,
          HRESULT_FROM_WIN32(ERROR_INVALID_PARAMETER)},
     };
@@ -353,9 +354,9 @@ TEST_F(RegistryNotifyTest, RefusedRequestsWriteNothing)
     }
 
     HREGNOTIFY notify = 0xdeadbeef;
-    EXPECT_EQ(
-        RegistryNotifyWindow(HKEY_CURRENT_USER, kTolvar, u"Today", 0x7FFFFFF0, WM_APP, 0, nullptr, &notify),
-        E_INVALIDARG)
+    EXPECT_EQ(RegistryNotifyWindow(HKEY_CURRENT_USER, kProgramSettings, u"Today", 0x7FFFFFF0, WM_APP, 0,
+                                   nullptr, &notify),
+              E_INVALIDARG)
         << "no such window";
     EXPECT_EQ(notify, 0xdeadbeefu);
 }
@@ -398,15 +399,15 @@ protected:
 TEST_F(RegistryNotifyWindowTest, ChangePostsTheMessageWithTheNewNumberAndTheUserData)
 {
     HREGNOTIFY notify = 0;
-    ASSERT_EQ(RegistryNotifyWindow(HKEY_CURRENT_USER, kTolvar, u"Today", window_, WM_APP + 7, 0xabcd, nullptr,
-                                   &notify),
+    ASSERT_EQ(RegistryNotifyWindow(HKEY_CURRENT_USER, kProgramSettings, u"Today", window_, WM_APP + 7, 0xabcd,
+                                   nullptr, &notify),
               S_OK);
     open_.push_back(notify);
 
-    Write(kTolvar, u"Today", REG_DWORD, DwordBytes(0x1234));
-    Write(kTolvar, u"Today", REG_SZ, TextBytes(u"text\0"sv));
-    const HKEY key = OpenKey(HKEY_CURRENT_USER, kTolvar);
-    Write(kTolvar, u"Today", REG_DWORD, DwordBytes(0x42));
+    Write(kProgramSettings, u"Today", REG_DWORD, DwordBytes(0x1234));
+    Write(kProgramSettings, u"Today", REG_SZ, TextBytes(u"text\0"sv));
+    const HKEY key = OpenKey(HKEY_CURRENT_USER, kProgramSettings);
+    Write(kProgramSettings, u"Today", REG_DWORD, DwordBytes(0x42));
     ASSERT_EQ(RegDeleteValueW(key, u"Today"), ERROR_SUCCESS);
     RegCloseKey(key);
 
@@ -428,15 +429,15 @@ TEST_F(RegistryNotifyWindowTest, ClosedWindowNotificationPostsNothingMore)
 {
     HREGNOTIFY closed = 0;
     HREGNOTIFY open = 0;
-    ASSERT_EQ(
-        RegistryNotifyWindow(HKEY_CURRENT_USER, kTolvar, u"Today", window_, WM_APP + 1, 1, nullptr, &closed),
-        S_OK);
+    ASSERT_EQ(RegistryNotifyWindow(HKEY_CURRENT_USER, kProgramSettings, u"Today", window_, WM_APP + 1, 1,
+                                   nullptr, &closed),
+              S_OK);
     ASSERT_EQ(RegistryCloseNotification(closed), S_OK);
-    ASSERT_EQ(
-        RegistryNotifyWindow(HKEY_CURRENT_USER, kTolvar, u"Today", window_, WM_APP + 2, 2, nullptr, &open),
-        S_OK);
+    ASSERT_EQ(RegistryNotifyWindow(HKEY_CURRENT_USER, kProgramSettings, u"Today", window_, WM_APP + 2, 2,
+                                   nullptr, &open),
+              S_OK);
     open_.push_back(open);
 
-    Write(kTolvar, u"Today", REG_DWORD, DwordBytes(5));
+    Write(kProgramSettings, u"Today", REG_DWORD, DwordBytes(5));
     EXPECT_EQ(NextMessage().message, WM_APP + 2);
 }

@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr CLSID kClass{0xA877D660, 0x239C, 0x47A7, {0x93, 0x04, 0x0D, 0x34, 0x7F, 0x58, 0x04, 0x08}};
+constexpr CLSID kNotificationClass{
+    0xA877D660, 0x239C, 0x47A7, {0x93, 0x04, 0x0D, 0x34, 0x7F, 0x58, 0x04, 0x08}};
 constexpr char16_t kClassText[] = u"{A877D660-239C-47A7-9304-0D347F580408}";
 
 using RemoveFunction = LRESULT (*)(const CLSID*, DWORD);
@@ -23,7 +24,7 @@ SHNOTIFICATIONDATA Notification(DWORD id, LPCWSTR title, LPCWSTR text)
     return {.cbStruct = kShellNotificationDataSize,
             .dwID = id,
             .npPriority = SHNP_INFORM,
-            .clsid = kClass,
+            .clsid = kNotificationClass,
             .pszHTML = text,
             .pszTitle = title};
 }
@@ -102,10 +103,10 @@ TEST_F(NotificationTest, RemovalTakesOneNotificationAndFailsQuietlyForOneThatIsG
         const SHNOTIFICATIONDATA notification = Notification(id, u"Missed Call", u"1");
         ASSERT_EQ(SHNotificationAdd(&notification), S_OK);
     }
-    EXPECT_EQ(remove_(&kClass, 4), ERROR_SUCCESS);
+    EXPECT_EQ(remove_(&kNotificationClass, 4), ERROR_SUCCESS);
     EXPECT_EQ(ListedIds(), (std::vector<DWORD>{3, 5}));
-    EXPECT_EQ(remove_(&kClass, 4), ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(remove_(&kClass, 0), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(remove_(&kNotificationClass, 4), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(remove_(&kNotificationClass, 0), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(remove_(nullptr, 3), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(ListedIds(), (std::vector<DWORD>{3, 5}));
 }

@@ -5,51 +5,51 @@
 
 namespace platform {
 
-namespace calls = wire::messaging_calls;
+namespace messaging_calls = wire::messaging_calls;
 
 DWORD RemoteMessaging::Stores(std::vector<StoreInfo>& stores)
 {
-    return wire::Invoke<calls::Stores>(channel_.get(), stores);
+    return wire::Invoke<messaging_calls::Stores>(channel_.get(), stores);
 }
 
 DWORD RemoteMessaging::SetAccounts(const std::vector<std::u16string>& accounts)
 {
-    return wire::Invoke<calls::SetAccounts>(channel_.get(), accounts);
+    return wire::Invoke<messaging_calls::SetAccounts>(channel_.get(), accounts);
 }
 
 DWORD RemoteMessaging::Save(StoredMessage& message)
 {
-    return wire::Invoke<calls::Save>(channel_.get(), message);
+    return wire::Invoke<messaging_calls::Save>(channel_.get(), message);
 }
 
 DWORD RemoteMessaging::Read(const EntryBytes& entryId, StoredMessage& message)
 {
-    return wire::Invoke<calls::Read>(channel_.get(), entryId, message);
+    return wire::Invoke<messaging_calls::Read>(channel_.get(), entryId, message);
 }
 
 DWORD RemoteMessaging::Submit(const EntryBytes& entryId)
 {
-    return wire::Invoke<calls::Submit>(channel_.get(), entryId);
+    return wire::Invoke<messaging_calls::Submit>(channel_.get(), entryId);
 }
 
 DWORD RemoteMessaging::Messages(std::vector<StoredMessage>& messages)
 {
-    return wire::Invoke<calls::Messages>(channel_.get(), messages);
+    return wire::Invoke<messaging_calls::Messages>(channel_.get(), messages);
 }
 
 DWORD RemoteMessaging::Deliver(std::u16string_view store, const StoredMessage& message, EntryBytes& entryId)
 {
-    return wire::Invoke<calls::Deliver>(channel_.get(), store, message, entryId);
+    return wire::Invoke<messaging_calls::Deliver>(channel_.get(), store, message, entryId);
 }
 
 DWORD RemoteMessaging::MarkRead(const EntryBytes& entryId)
 {
-    return wire::Invoke<calls::MarkRead>(channel_.get(), entryId);
+    return wire::Invoke<messaging_calls::MarkRead>(channel_.get(), entryId);
 }
 
 DWORD RemoteMessaging::Delete(const EntryBytes& entryId)
 {
-    return wire::Invoke<calls::Delete>(channel_.get(), entryId);
+    return wire::Invoke<messaging_calls::Delete>(channel_.get(), entryId);
 }
 
 DWORD RemoteMessaging::Advise(DWORD sink, const EntryBytes& store, DWORD mask, MessageNoticeSink notify)
@@ -59,7 +59,7 @@ DWORD RemoteMessaging::Advise(DWORD sink, const EntryBytes& store, DWORD mask, M
         if (!sinks_->notify.emplace(sink, std::move(notify)).second)
             return DWORD(MAPI_E_INVALID_PARAMETER);
     }
-    const DWORD status = wire::Invoke<calls::Advise>(channel_.get(), sink, store, mask);
+    const DWORD status = wire::Invoke<messaging_calls::Advise>(channel_.get(), sink, store, mask);
     if (status != ERROR_SUCCESS) {
         std::lock_guard guard(sinks_->mutex);
         sinks_->notify.erase(sink);
@@ -69,7 +69,7 @@ DWORD RemoteMessaging::Advise(DWORD sink, const EntryBytes& store, DWORD mask, M
 
 DWORD RemoteMessaging::Unadvise(DWORD sink)
 {
-    const DWORD status = wire::Invoke<calls::Unadvise>(channel_.get(), sink);
+    const DWORD status = wire::Invoke<messaging_calls::Unadvise>(channel_.get(), sink);
     std::lock_guard guard(sinks_->mutex);
     sinks_->notify.erase(sink);
     return status;
@@ -77,32 +77,32 @@ DWORD RemoteMessaging::Unadvise(DWORD sink)
 
 DWORD RemoteMessaging::SetFault(MessagingStep step, DWORD result)
 {
-    return wire::Invoke<calls::SetFault>(channel_.get(), step, result);
+    return wire::Invoke<messaging_calls::SetFault>(channel_.get(), step, result);
 }
 
 DWORD RemoteMessaging::Fault(MessagingStep step, DWORD& result)
 {
-    return wire::Invoke<calls::Fault>(channel_.get(), step, result);
+    return wire::Invoke<messaging_calls::Fault>(channel_.get(), step, result);
 }
 
 DWORD RemoteMessaging::SendSms(const OutgoingMessage& message)
 {
-    return wire::Invoke<calls::SendSms>(channel_.get(), message);
+    return wire::Invoke<messaging_calls::SendSms>(channel_.get(), message);
 }
 
 DWORD RemoteMessaging::Sent(std::vector<OutgoingMessage>& sent)
 {
-    return wire::Invoke<calls::Sent>(channel_.get(), sent);
+    return wire::Invoke<messaging_calls::Sent>(channel_.get(), sent);
 }
 
 DWORD RemoteMessaging::Compose(const ComposeRequest& request)
 {
-    return wire::Invoke<calls::Compose>(channel_.get(), request);
+    return wire::Invoke<messaging_calls::Compose>(channel_.get(), request);
 }
 
 DWORD RemoteMessaging::ComposeRequests(std::vector<ComposeRequest>& requests)
 {
-    return wire::Invoke<calls::ComposeRequests>(channel_.get(), requests);
+    return wire::Invoke<messaging_calls::ComposeRequests>(channel_.get(), requests);
 }
 
 DWORD RemoteMessaging::ServeIncomingSms(IncomingSmsSink take)
@@ -113,7 +113,7 @@ DWORD RemoteMessaging::ServeIncomingSms(IncomingSmsSink take)
             return ERROR_ALREADY_EXISTS;
         sinks_->incoming = std::move(take);
     }
-    const DWORD status = wire::Invoke<calls::ServeIncomingSms>(channel_.get());
+    const DWORD status = wire::Invoke<messaging_calls::ServeIncomingSms>(channel_.get());
     if (status != ERROR_SUCCESS) {
         std::lock_guard guard(sinks_->mutex);
         sinks_->incoming = nullptr;
@@ -123,7 +123,7 @@ DWORD RemoteMessaging::ServeIncomingSms(IncomingSmsSink take)
 
 DWORD RemoteMessaging::StopIncomingSms()
 {
-    const DWORD status = wire::Invoke<calls::StopIncomingSms>(channel_.get());
+    const DWORD status = wire::Invoke<messaging_calls::StopIncomingSms>(channel_.get());
     std::lock_guard guard(sinks_->mutex);
     sinks_->incoming = nullptr;
     return status;
@@ -131,12 +131,12 @@ DWORD RemoteMessaging::StopIncomingSms()
 
 DWORD RemoteMessaging::Receive(DWORD delivery, const StoredMessage& message, EntryBytes& entryId)
 {
-    return wire::Invoke<calls::Receive>(channel_.get(), delivery, message, entryId);
+    return wire::Invoke<messaging_calls::Receive>(channel_.get(), delivery, message, entryId);
 }
 
 DWORD RemoteMessaging::Arrive(DWORD delivery)
 {
-    return wire::Invoke<calls::Arrive>(channel_.get(), delivery);
+    return wire::Invoke<messaging_calls::Arrive>(channel_.get(), delivery);
 }
 
 namespace {

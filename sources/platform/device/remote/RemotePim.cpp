@@ -5,46 +5,46 @@
 
 namespace platform {
 
-namespace calls = wire::pim_calls;
+namespace pim_calls = wire::pim_calls;
 
 DWORD RemotePim::Mount()
 {
-    return wire::Invoke<calls::Mount>(channel_.get());
+    return wire::Invoke<pim_calls::Mount>(channel_.get());
 }
 
 DWORD RemotePim::Databases(std::vector<PimDatabase>& databases)
 {
-    return wire::Invoke<calls::Databases>(channel_.get(), databases);
+    return wire::Invoke<pim_calls::Databases>(channel_.get(), databases);
 }
 
 DWORD RemotePim::OpenDatabase(CEOID database)
 {
-    return wire::Invoke<calls::OpenDatabase>(channel_.get(), database);
+    return wire::Invoke<pim_calls::OpenDatabase>(channel_.get(), database);
 }
 
 DWORD RemotePim::Seek(CEOID database, CEOID current, DWORD mode, DWORD value, CEOID& found)
 {
-    return wire::Invoke<calls::Seek>(channel_.get(), database, current, mode, value, found);
+    return wire::Invoke<pim_calls::Seek>(channel_.get(), database, current, mode, value, found);
 }
 
 DWORD RemotePim::ReadRecord(CEOID oid, PimRead form, PimRecord& record)
 {
-    return wire::Invoke<calls::ReadRecord>(channel_.get(), oid, form, record);
+    return wire::Invoke<pim_calls::ReadRecord>(channel_.get(), oid, form, record);
 }
 
 DWORD RemotePim::CreateDatabase(std::u16string_view name, DWORD type, CEOID& database)
 {
-    return wire::Invoke<calls::CreateDatabase>(channel_.get(), name, type, database);
+    return wire::Invoke<pim_calls::CreateDatabase>(channel_.get(), name, type, database);
 }
 
 DWORD RemotePim::WriteRecord(CEOID database, CEOID& oid, const PimProperties& properties)
 {
-    return wire::Invoke<calls::WriteRecord>(channel_.get(), database, oid, properties);
+    return wire::Invoke<pim_calls::WriteRecord>(channel_.get(), database, oid, properties);
 }
 
 DWORD RemotePim::DeleteRecord(CEOID oid)
 {
-    return wire::Invoke<calls::DeleteRecord>(channel_.get(), oid);
+    return wire::Invoke<pim_calls::DeleteRecord>(channel_.get(), oid);
 }
 
 DWORD RemotePim::Watch(DWORD watch, CEOID database, PimChangeSink sink)
@@ -54,7 +54,7 @@ DWORD RemotePim::Watch(DWORD watch, CEOID database, PimChangeSink sink)
         if (!sinks_->sinks.emplace(watch, std::move(sink)).second)
             return ERROR_ALREADY_EXISTS;
     }
-    const DWORD status = wire::Invoke<calls::Watch>(channel_.get(), watch, database);
+    const DWORD status = wire::Invoke<pim_calls::Watch>(channel_.get(), watch, database);
     if (status != ERROR_SUCCESS) {
         std::lock_guard guard(sinks_->mutex);
         sinks_->sinks.erase(watch);
@@ -64,7 +64,7 @@ DWORD RemotePim::Watch(DWORD watch, CEOID database, PimChangeSink sink)
 
 DWORD RemotePim::Unwatch(DWORD watch)
 {
-    const DWORD status = wire::Invoke<calls::Unwatch>(channel_.get(), watch);
+    const DWORD status = wire::Invoke<pim_calls::Unwatch>(channel_.get(), watch);
     std::lock_guard guard(sinks_->mutex);
     sinks_->sinks.erase(watch);
     return status;
@@ -72,52 +72,52 @@ DWORD RemotePim::Unwatch(DWORD watch)
 
 DWORD RemotePim::FindItem(DWORD item, DWORD& itemType, CEOID& oid)
 {
-    return wire::Invoke<calls::FindItem>(channel_.get(), item, itemType, oid);
+    return wire::Invoke<pim_calls::FindItem>(channel_.get(), item, itemType, oid);
 }
 
 DWORD RemotePim::SaveItem(DWORD itemType, DWORD& item, CEOID& oid, const PimProperties& properties)
 {
-    return wire::Invoke<calls::SaveItem>(channel_.get(), itemType, item, oid, properties);
+    return wire::Invoke<pim_calls::SaveItem>(channel_.get(), itemType, item, oid, properties);
 }
 
 DWORD RemotePim::DeleteItem(DWORD item)
 {
-    return wire::Invoke<calls::DeleteItem>(channel_.get(), item);
+    return wire::Invoke<pim_calls::DeleteItem>(channel_.get(), item);
 }
 
 DWORD RemotePim::ItemCount(DWORD itemType, DWORD& count)
 {
-    return wire::Invoke<calls::ItemCount>(channel_.get(), itemType, count);
+    return wire::Invoke<pim_calls::ItemCount>(channel_.get(), itemType, count);
 }
 
 DWORD RemotePim::Writes(std::vector<PimWrite>& writes)
 {
-    return wire::Invoke<calls::Writes>(channel_.get(), writes);
+    return wire::Invoke<pim_calls::Writes>(channel_.get(), writes);
 }
 
 DWORD RemotePim::AddCategory(std::u16string_view name, CEOID& oid)
 {
-    return wire::Invoke<calls::AddCategory>(channel_.get(), name, oid);
+    return wire::Invoke<pim_calls::AddCategory>(channel_.get(), name, oid);
 }
 
 DWORD RemotePim::SetFault(PimFault fault, CEOID oid, bool failing)
 {
-    return wire::Invoke<calls::SetFault>(channel_.get(), fault, oid, failing);
+    return wire::Invoke<pim_calls::SetFault>(channel_.get(), fault, oid, failing);
 }
 
 DWORD RemotePim::SetTextLimit(DWORD characters)
 {
-    return wire::Invoke<calls::SetTextLimit>(channel_.get(), characters);
+    return wire::Invoke<pim_calls::SetTextLimit>(channel_.get(), characters);
 }
 
 DWORD RemotePim::SetEditorAnswer(DWORD answer)
 {
-    return wire::Invoke<calls::SetEditorAnswer>(channel_.get(), answer);
+    return wire::Invoke<pim_calls::SetEditorAnswer>(channel_.get(), answer);
 }
 
 DWORD RemotePim::EditorAnswer(DWORD& answer)
 {
-    return wire::Invoke<calls::EditorAnswer>(channel_.get(), answer);
+    return wire::Invoke<pim_calls::EditorAnswer>(channel_.get(), answer);
 }
 
 std::function<void(wire::WireReader& push)> RemotePim::PushHandler() const

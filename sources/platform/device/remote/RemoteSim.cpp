@@ -5,41 +5,41 @@
 
 namespace platform {
 
-namespace calls = wire::sim_calls;
+namespace sim_calls = wire::sim_calls;
 
 DWORD RemoteSim::PhoneBookStatus(DWORD& used, DWORD& total)
 {
-    return wire::Invoke<calls::PhoneBookStatus>(channel_.get(), used, total);
+    return wire::Invoke<sim_calls::PhoneBookStatus>(channel_.get(), used, total);
 }
 
 DWORD RemoteSim::ReadEntry(DWORD index, SimEntry& entry)
 {
-    return wire::Invoke<calls::ReadEntry>(channel_.get(), index, entry);
+    return wire::Invoke<sim_calls::ReadEntry>(channel_.get(), index, entry);
 }
 
 DWORD RemoteSim::WriteEntry(const SimEntry& entry)
 {
-    return wire::Invoke<calls::WriteEntry>(channel_.get(), entry);
+    return wire::Invoke<sim_calls::WriteEntry>(channel_.get(), entry);
 }
 
 DWORD RemoteSim::DeleteEntry(DWORD index)
 {
-    return wire::Invoke<calls::DeleteEntry>(channel_.get(), index);
+    return wire::Invoke<sim_calls::DeleteEntry>(channel_.get(), index);
 }
 
 DWORD RemoteSim::Card(std::vector<SimEntry>& entries, DWORD& size, bool& inserted)
 {
-    return wire::Invoke<calls::Card>(channel_.get(), entries, size, inserted);
+    return wire::Invoke<sim_calls::Card>(channel_.get(), entries, size, inserted);
 }
 
 DWORD RemoteSim::SetSize(DWORD size)
 {
-    return wire::Invoke<calls::SetSize>(channel_.get(), size);
+    return wire::Invoke<sim_calls::SetSize>(channel_.get(), size);
 }
 
 DWORD RemoteSim::SetInserted(bool inserted)
 {
-    return wire::Invoke<calls::SetInserted>(channel_.get(), inserted);
+    return wire::Invoke<sim_calls::SetInserted>(channel_.get(), inserted);
 }
 
 DWORD RemoteSim::Watch(DWORD watch, SimChangeSink sink)
@@ -49,7 +49,7 @@ DWORD RemoteSim::Watch(DWORD watch, SimChangeSink sink)
         if (!sinks_->sinks.emplace(watch, std::move(sink)).second)
             return ERROR_ALREADY_EXISTS;
     }
-    const DWORD status = wire::Invoke<calls::Watch>(channel_.get(), watch);
+    const DWORD status = wire::Invoke<sim_calls::Watch>(channel_.get(), watch);
     if (status != ERROR_SUCCESS) {
         std::lock_guard guard(sinks_->mutex);
         sinks_->sinks.erase(watch);
@@ -59,7 +59,7 @@ DWORD RemoteSim::Watch(DWORD watch, SimChangeSink sink)
 
 DWORD RemoteSim::Unwatch(DWORD watch)
 {
-    const DWORD status = wire::Invoke<calls::Unwatch>(channel_.get(), watch);
+    const DWORD status = wire::Invoke<sim_calls::Unwatch>(channel_.get(), watch);
     std::lock_guard guard(sinks_->mutex);
     sinks_->sinks.erase(watch);
     return status;

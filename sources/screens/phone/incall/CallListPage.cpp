@@ -38,11 +38,6 @@ uint32_t ImageHeight(int number)
     return appSkin != nullptr ? appSkin->GetImageHeight(uint32_t(number)) : 0;
 }
 
-ScreenHost* Host()
-{
-    return *ScreenHost::Instance();
-}
-
 } // namespace
 
 CallListPage::CallListPage(InCallStatus& calls, InCallPageHost& host) : SkinElement(kElementId)
@@ -53,7 +48,7 @@ CallListPage::CallListPage(InCallStatus& calls, InCallPageHost& host) : SkinElem
 CallListPage::~CallListPage()
 {
     entries_.clear();
-    if (ScreenHost* host = Host())
+    if (ScreenHost* host = ScreenHost::Current())
         host->DestroyTimer(clockTimer_);
 }
 
@@ -137,7 +132,7 @@ void CallListPage::Reset(bool clearEntries)
         primaryIndex_ = -1;
         secondIndex_ = -1;
     }
-    if (ScreenHost* host = Host())
+    if (ScreenHost* host = ScreenHost::Current())
         host->DestroyTimer(clockTimer_);
 }
 
@@ -152,7 +147,7 @@ void CallListPage::MarkBusyEnded()
 
 void CallListPage::StartClock(bool fromIncoming)
 {
-    ScreenHost* host = Host();
+    ScreenHost* host = ScreenHost::Current();
     if (clockTimer_ == 0 && host != nullptr)
         clockTimer_ = host->CreateTimer(kClockPeriodMs, kClockTimerId);
     CallInfoView& info = view();

@@ -50,11 +50,6 @@ platform::ProcessState::Holder g_dialogReset([] {
     g_volumeKeysTaken = false;
 });
 
-ScreenHost* Host()
-{
-    return *ScreenHost::Instance();
-}
-
 uint32_t Now()
 {
     UpdateTicks();
@@ -150,7 +145,7 @@ void PhoneDialog::Process()
         TakeRequests();
         if (takeoverRetryStart_ != 0 && now - takeoverRetryStart_ > kTakeoverPeriodMs) {
             takeoverRetryStart_ = now;
-            if (ScreenHost* host = Host())
+            if (ScreenHost* host = ScreenHost::Current())
                 host->TakeOverPhoneWindows();
             if (++g_takeoverRepeats >= kTakeoverRepeats) {
                 takeoverRetryStart_ = 0;
@@ -181,7 +176,7 @@ void PhoneDialog::Process()
                 } else {
                     if (count == 1 && list.FindByState(CallState::EndedBusy) != nullptr) {
                         if (endedTimer_ == 0)
-                            if (ScreenHost* host = Host())
+                            if (ScreenHost* host = ScreenHost::Current())
                                 endedTimer_ = host->CreateTimer(kBusyMs, 0);
                     } else if (list.AllEnded()) {
                         callList().Reset(false);
@@ -224,7 +219,7 @@ void PhoneDialog::SetShowMode(CallMode mode)
             return;
         const CallMode from = showMode_;
         requestedMode_ = mode;
-        ScreenHost* host = Host();
+        ScreenHost* host = ScreenHost::Current();
         const HWND window = host != nullptr ? host->window() : HWND(0);
 
         if (mode == CallMode::Incoming)
@@ -295,7 +290,7 @@ void PhoneDialog::SetShowMode(CallMode mode)
 
 void PhoneDialog::ShowPlatformCallScreen()
 {
-    if (ScreenHost* host = Host())
+    if (ScreenHost* host = ScreenHost::Current())
         host->HideProgram();
     PhoneManager::RestoreWindows(PhoneManager::Reopen::PhoneApplication);
 }
@@ -310,7 +305,7 @@ void PhoneDialog::Activate(bool shown)
                 SetShowMode(CallMode::Hidden);
             return;
         }
-        ScreenHost* host = Host();
+        ScreenHost* host = ScreenHost::Current();
         if (PhoneManager::IsRestored() || host == nullptr)
             return;
         host->HideInputPanelButton();
@@ -345,7 +340,7 @@ void PhoneDialog::OnTimer(uint32_t id)
 void PhoneDialog::StopEndedTimer(bool refresh)
 {
     if (endedTimer_ != 0) {
-        if (ScreenHost* host = Host())
+        if (ScreenHost* host = ScreenHost::Current())
             host->DestroyTimer(endedTimer_);
         endedTimer_ = 0;
     }

@@ -51,12 +51,6 @@ constexpr int kTextMargin = 5;
 constexpr int kIconGap = 4;
 constexpr DWORD kBluetoothOn = 0x10;
 
-HWND KeyWindow()
-{
-    PhoneHost* host = *PhoneHost::Instance();
-    return host != nullptr ? host->keyWindow() : HWND(0);
-}
-
 int ImageWidth(int number)
 {
     const Skin* appSkin = SkinElement::skin();
@@ -222,7 +216,7 @@ void IncomingCallView::Init()
             silencePending_ = false;
             volumeKeysReleased_ = false;
             shownTime_ = UpdateTicks();
-            const HWND keyWindow = KeyWindow();
+            const HWND keyWindow = PhoneHost::KeyWindow();
             for (const int key : kOfferKeys)
                 Keys::Capture(keyWindow, key);
             Keys::Capture(keyWindow, Keys::kVolumeUp);
@@ -247,7 +241,7 @@ void IncomingCallView::Deinit()
             callerChanged_ = false;
             initialised_ = false;
             initRequested_ = false;
-            const HWND keyWindow = KeyWindow();
+            const HWND keyWindow = PhoneHost::KeyWindow();
             for (const int key : kOfferKeys)
                 Keys::Release(keyWindow, key, Keys::ReleaseMode::Counted);
             if (!volumeKeysReleased_) {
@@ -278,7 +272,7 @@ void IncomingCallView::SetKeyLock(bool locked)
         unlockTime_ = locked ? 0 : UpdateTicks();
         if (!AppSettings::Instance().GetFlag(SettingsFlag::IncomingKeyLock))
             return;
-        const HWND keyWindow = KeyWindow();
+        const HWND keyWindow = PhoneHost::KeyWindow();
         if (locked) {
             for (const int key : kLockKeys)
                 Keys::Capture(keyWindow, key);

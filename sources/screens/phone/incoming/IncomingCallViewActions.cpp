@@ -29,12 +29,6 @@ namespace {
 // there to answer.
 constexpr DWORD kTalkKeyPauseMs = 10;
 
-HWND KeyWindow()
-{
-    PhoneHost* host = *PhoneHost::Instance();
-    return host != nullptr ? host->keyWindow() : HWND(0);
-}
-
 void Decline()
 {
     if (!PhoneManager::SendIgnore())
@@ -231,7 +225,7 @@ void IncomingCallView::ProcessKeys()
             return;
         if (!volumeKeysReleased_) {
             volumeKeysReleased_ = true;
-            const HWND keyWindow = KeyWindow();
+            const HWND keyWindow = PhoneHost::KeyWindow();
             Keys::Release(keyWindow, Keys::kVolumeUp, Keys::ReleaseMode::Counted);
             Keys::Release(keyWindow, Keys::kVolumeDown, Keys::ReleaseMode::Counted);
         }

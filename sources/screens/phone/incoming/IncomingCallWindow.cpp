@@ -32,12 +32,6 @@ constexpr DWORD kFullScreenShown = SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON;
 constexpr DWORD kFullScreenHidden = SHFS_SHOWTASKBAR | SHFS_HIDESIPBUTTON;
 constexpr UINT kShowOnTop = SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW;
 
-HWND FrameHandle()
-{
-    PhoneHost* host = *PhoneHost::Instance();
-    return host != nullptr ? host->keyWindow() : HWND(0);
-}
-
 // Beyond the screen in both directions, whichever way the screen turns.
 int OffScreenPosition()
 {
@@ -174,7 +168,7 @@ void IncomingCallWindow::Show()
         }
         if (window_ != 0)
             SetCapture(window_);
-        const HWND frame = FrameHandle();
+        const HWND frame = PhoneHost::KeyWindow();
         Keys::Release(frame, Keys::kTalk, Keys::ReleaseMode::Forced);
         // The caller number may come at any moment of the show: each step
         // that takes a while is followed by a look for it, so that the first
@@ -215,7 +209,7 @@ void IncomingCallWindow::Hide()
         KeepWindow() = false;
         view.Deinit();
         view.SetVisible(false);
-        const HWND frame = FrameHandle();
+        const HWND frame = PhoneHost::KeyWindow();
         Keys::Release(frame, Keys::kTalk, Keys::ReleaseMode::Forced);
         SetWindowPos(window_, HWND_NOTOPMOST, 0, 0, 0, 0,
                      SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_HIDEWINDOW);
@@ -250,7 +244,7 @@ void IncomingCallWindow::OnDeactivate(HWND taking)
     HWND foreground = GetForegroundWindow();
     if (foreground == window_ && taking != 0)
         foreground = taking;
-    const HWND frame = FrameHandle();
+    const HWND frame = PhoneHost::KeyWindow();
     if (foreground != 0 && foreground != window_ && foreground != TaskBar::FindWindow() &&
         foreground != frame && (GetWindowLongW(foreground, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) {
         const bool wasPushed = !g_offScreen.contains(foreground) || PhoneManager::IsOnScreen(foreground);

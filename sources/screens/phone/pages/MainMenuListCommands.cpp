@@ -31,14 +31,9 @@ constexpr int kConfirmationId = 7;
 constexpr int kQuitRequest = 42;
 constexpr char16_t kProgramCaption[] = u"Quillent Tolvar";
 
-ScreenHost* Host()
-{
-    return *ScreenHost::Instance();
-}
-
 void HideProgram()
 {
-    if (ScreenHost* host = Host())
+    if (ScreenHost* host = ScreenHost::Current())
         host->HideProgram();
 }
 
@@ -50,7 +45,7 @@ void MainMenuList::OnCommand(MenuItem* item)
         return;
     const int32_t command = item->command();
     if (command == BackToCall) {
-        if (ScreenHost* host = Host())
+        if (ScreenHost* host = ScreenHost::Current())
             host->ActivateApp(kInCallScreen);
         return;
     }
@@ -320,6 +315,6 @@ void MainMenuList::EndCalls()
         calls_.StopEndedTimer(true);
         return;
     }
-    if (ScreenHost* host = Host())
+    if (ScreenHost* host = ScreenHost::Current())
         host->OnCallsEnded();
 }

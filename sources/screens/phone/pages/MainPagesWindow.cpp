@@ -91,11 +91,6 @@ int ImageHeight(int number)
     return appSkin ? int(appSkin->GetImageHeight(uint32_t(number))) : 0;
 }
 
-ScreenHost* Host()
-{
-    return *ScreenHost::Instance();
-}
-
 bool Contains(const RECT& rect, POINT point)
 {
     return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
@@ -205,7 +200,7 @@ void MainPagesWindow::UpdateChildVisibility()
 void MainPagesWindow::Layout()
 {
     try {
-        const ScreenHost* host = Host();
+        const ScreenHost* host = ScreenHost::Current();
         stripShown_ = host && host->callInProgress();
         const int w = width();
         const int bottom = height() - menu_->height();
@@ -366,7 +361,7 @@ void MainPagesWindow::OnMessageCancel(SkinElement* popup)
 void MainPagesWindow::Process()
 {
     try {
-        const ScreenHost* host = Host();
+        const ScreenHost* host = ScreenHost::Current();
         const bool callsActive = host && host->callInProgress();
         const bool multiCall = host && host->multiCallState();
         if ((callsActive && multiCall) != stripShown_)
@@ -407,7 +402,7 @@ void MainPagesWindow::ProcessStrip(bool tapAllowed)
         Invalidate(&area);
     }
     if (tapped) {
-        if (ScreenHost* frame = Host())
+        if (ScreenHost* frame = ScreenHost::Current())
             frame->ActivateApp(kInCallScreen);
     }
 }
@@ -466,7 +461,7 @@ void MainPagesWindow::ProcessKeys()
         return;
     for (int slot = Keys::kDigit0; slot <= Keys::kStar; ++slot) {
         if (Keys::State(slot) != KeyState::Idle) {
-            if (ScreenHost* host = Host())
+            if (ScreenHost* host = ScreenHost::Current())
                 host->ActivateApp(DialPad);
             return;
         }

@@ -32,7 +32,7 @@ using namespace mainpages;
 using callhistory::kMinute;
 using Texts = CallStatisticsList::RowTexts;
 
-constexpr int kRowHeight = 40;
+constexpr int kStatisticsRowHeight = 40;
 constexpr int kGroupHeaderHeight = 30;
 constexpr uint64_t kSecondUnits = kMinute / 60;
 
@@ -48,8 +48,8 @@ protected:
                  u"||723|Back||\n");
         OpenScreen(240, 320, kHeaderHeight,
                    {{SkinImageId::GroupHeader, {8, kGroupHeaderHeight}},
-                    {SkinImageId::ListRow, {8, kRowHeight}},
-                    {SkinImageId::ListRowSelected, {8, kRowHeight}}});
+                    {SkinImageId::ListRow, {8, kStatisticsRowHeight}},
+                    {SkinImageId::ListRowSelected, {8, kStatisticsRowHeight}}});
         callhistory::SetClock();
     }
 

@@ -14,7 +14,7 @@ namespace {
 
 using namespace callhistory;
 
-const std::vector<Person> kPeople = {
+const std::vector<Person> kPadPeople = {
     {.id = -1, .name = u"Anna Bell", .mobile = u"2661234567", .work = u"0401111111"},
     {.id = -2, .name = u"Carl Dunn", .company = u"Congo Ltd", .mobile = u"0407654321"},
     {.id = -4, .name = u"Amos Boone", .mobile = u"0301234567"},
@@ -32,7 +32,7 @@ protected:
         settings.SetFlag(SettingsFlag::CallLogGroupCalls, true);
         settings.SetFlag(SettingsFlag::CallLogSplitByDay, false);
         settings.SetFlag(SettingsFlag::CallLogMissedOnly, false);
-        LoadOnly(kPeople);
+        LoadOnly(kPadPeople);
         LoadHistory(*device().sharedPim(), {
                                                {CallKind::Missed, u"0301234567", callhistory::At(0, 11)},
                                                {CallKind::Outgoing, u"0407654321", callhistory::At(0, 10)},

@@ -1,0 +1,2 @@
+// The source the precompiled headers' owners compile: their headers are all
+// they are for.
