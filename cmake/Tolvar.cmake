@@ -68,6 +68,9 @@ function(tolvar_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport GTest::gmock GTest::gtest_main)
+  # A test file changes alone far less often than a test program is built
+  # whole: its batches are twice the libraries'.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
   target_precompile_headers(${name} REUSE_FROM testheaders)
   target_compile_options(${name} PRIVATE -Winvalid-pch)
   add_test(NAME ${name} COMMAND ${name} --gtest_shuffle --gtest_brief=1)

@@ -8,6 +8,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/registry/registry.h"
 #include "support/DeviceTest.h"
+#include "support/ProgramPaths.h"
 
 #include <gmock/gmock.h>
 
@@ -18,7 +19,6 @@ using ::testing::ElementsAreArray;
 
 namespace {
 
-constexpr char16_t kKey[] = u"Software\\Quillent\\Tolvar 3";
 constexpr char16_t kOptions[] = u"Software\\Quillent\\Tolvar 3\\Options";
 
 struct Stored {
@@ -116,7 +116,7 @@ protected:
 TEST_F(AppSettingsTest, FirstSaveWritesEveryValueWithItsTypeAndSizeInOrder)
 {
     AppSettings settings;
-    ASSERT_TRUE(settings.Load(kKey, u"Options"));
+    ASSERT_TRUE(settings.Load(kProgramSettings, u"Options"));
     settings.Save();
 
     const std::vector<Stored> options = {
@@ -183,7 +183,7 @@ TEST_F(AppSettingsTest, FirstSaveWritesEveryValueWithItsTypeAndSizeInOrder)
 TEST_F(AppSettingsTest, FirstSaveStoresTheDefaults)
 {
     AppSettings settings;
-    settings.Load(kKey, u"Options");
+    settings.Load(kProgramSettings, u"Options");
     settings.Save();
 
     EXPECT_EQ(ReadBinary({}, u"Version", 4), (std::vector<BYTE>{9, 0, 0, 0}));
@@ -217,7 +217,7 @@ TEST_F(AppSettingsTest, OtherVersionLoadsDefaultsButKeepsTheLanguage)
     });
 
     AppSettings settings;
-    settings.Load(kKey, u"Options");
+    settings.Load(kProgramSettings, u"Options");
     EXPECT_EQ(settings.GetTheme(), u"");
     EXPECT_TRUE(settings.GetFlag(SettingsFlag::Reserved0));
     EXPECT_EQ(settings.languageFile(), u"1031.lng");
@@ -255,7 +255,7 @@ TEST_F(AppSettingsTest, DamagedVersionKeepsTheStoredValuesThroughASave)
         Store(u"Today", [](HKEY key) { WriteRegDword(key, u"FavoritesLines", 6); });
 
         AppSettings settings;
-        settings.Load(kKey, u"Options");
+        settings.Load(kProgramSettings, u"Options");
         EXPECT_EQ(settings.GetTheme(), u"Night");
         EXPECT_FALSE(settings.GetFlag(SettingsFlag::Reserved0));
         EXPECT_EQ(settings.GetFavoritesLines(), 6u);
@@ -296,7 +296,7 @@ TEST_F(AppSettingsTest, StoredValuesAreReadAndUnreadableOnesKeepTheirDefaults)
     });
 
     AppSettings settings;
-    settings.Load(kKey, u"Options");
+    settings.Load(kProgramSettings, u"Options");
     EXPECT_EQ(settings.GetTheme(), u"Night");
     EXPECT_EQ(settings.GetAreaCode(), u"");
     EXPECT_EQ(settings.GetVolume(), 2u);
@@ -325,7 +325,7 @@ TEST_F(AppSettingsTest, ALoadWithoutStoredFlagsResetsEveryFlagButThoseAResetKeep
     for (const SettingsFlagEntry& flag : kSettingsFlags)
         settings.SetFlag(flag.number, flag.initial != FlagDefault::On);
 
-    settings.Load(kKey, u"Options");
+    settings.Load(kProgramSettings, u"Options");
     for (const SettingsFlagEntry& flag : kSettingsFlags) {
         SCOPED_TRACE(flag.name);
         EXPECT_EQ(settings.GetFlag(flag.number), flag.initial != FlagDefault::Off);
@@ -335,7 +335,7 @@ TEST_F(AppSettingsTest, ALoadWithoutStoredFlagsResetsEveryFlagButThoseAResetKeep
 TEST_F(AppSettingsTest, SettersMarkTheStoreChangedOnlyForANewValue)
 {
     AppSettings settings;
-    settings.Load(kKey, u"Options");
+    settings.Load(kProgramSettings, u"Options");
     settings.Save();
     ASSERT_FALSE(settings.changed());
 
@@ -363,7 +363,7 @@ TEST_F(AppSettingsTest, SettersMarkTheStoreChangedOnlyForANewValue)
 TEST_F(AppSettingsTest, EqualFontKeepsItsHandleAndANewOneMakesANewHandle)
 {
     AppSettings settings;
-    settings.Load(kKey, u"Options");
+    settings.Load(kProgramSettings, u"Options");
     const HFONT first = settings.GetFont(40);
     ASSERT_NE(first, 0u);
     EXPECT_EQ(settings.GetFont(40), first);
@@ -482,7 +482,7 @@ TEST_F(AppSettingsTest, CallButtonAppNamesATabOrNoPage)
         StoreVersion(9);
         Store({}, [&](HKEY key) { WriteRegBinary(key, u"CallButtonApp", &c.stored, sizeof c.stored); });
         AppSettings settings;
-        settings.Load(kKey, u"Options");
+        settings.Load(kProgramSettings, u"Options");
         EXPECT_EQ(settings.GetCallButtonApp(), c.read);
 
         settings.SetCallButtonApp(0);
@@ -491,7 +491,7 @@ TEST_F(AppSettingsTest, CallButtonAppNamesATabOrNoPage)
 
         settings.Save();
         AppSettings reloaded;
-        reloaded.Load(kKey, u"Options");
+        reloaded.Load(kProgramSettings, u"Options");
         EXPECT_EQ(reloaded.GetCallButtonApp(), c.read) << "through a save";
     }
 }
@@ -516,7 +516,7 @@ TEST_F(AppSettingsTest, ListsFollowTheirCounts)
     });
 
     AppSettings settings;
-    settings.Load(kKey, u"Options");
+    settings.Load(kProgramSettings, u"Options");
     EXPECT_TRUE(settings.GetNumberMasks().empty()) << "a list without Count is empty";
     EXPECT_EQ(settings.GetT9SearchFields(), (std::vector<SearchField>{{8, true}, {1, false}}));
     EXPECT_EQ(settings.GetContactsSearchFields().size(), 7u);
@@ -527,10 +527,10 @@ TEST_F(AppSettingsTest, ListsFollowTheirCounts)
 TEST_F(AppSettingsTest, DefaultSearchListInTheRegistryChangesNothing)
 {
     AppSettings first;
-    first.Load(kKey, u"Options");
+    first.Load(kProgramSettings, u"Options");
     first.Save();
     AppSettings second;
-    second.Load(kKey, u"Options");
+    second.Load(kProgramSettings, u"Options");
     EXPECT_EQ(second.GetT9SearchFields(), first.GetT9SearchFields());
     second.Save();
     EXPECT_FALSE(second.changed());
@@ -539,7 +539,7 @@ TEST_F(AppSettingsTest, DefaultSearchListInTheRegistryChangesNothing)
 TEST_F(AppSettingsTest, ShortenedListLeavesItsOldEntriesUnread)
 {
     AppSettings settings;
-    settings.Load(kKey, u"Options");
+    settings.Load(kProgramSettings, u"Options");
     settings.SetNumberMasks({u"a", u"b", u"c", u"d", u"e", u"f"});
     settings.Save();
     settings.SetNumberMasks({u"a", u"b", u"c", u"d"});
@@ -549,14 +549,14 @@ TEST_F(AppSettingsTest, ShortenedListLeavesItsOldEntriesUnread)
     Store(u"Filters", [&](HKEY key) { EXPECT_TRUE(ReadRegString(key, u"Filter.05", old)); });
     EXPECT_EQ(old, u"f");
     AppSettings reloaded;
-    reloaded.Load(kKey, u"Options");
+    reloaded.Load(kProgramSettings, u"Options");
     EXPECT_EQ(reloaded.GetNumberMasks(), (std::vector<std::u16string>{u"a", u"b", u"c", u"d"}));
 }
 
 TEST_F(AppSettingsTest, TemplatesAreFilledAndSavedOnFirstUse)
 {
     AppSettings settings;
-    settings.Load(kKey, u"Options");
+    settings.Load(kProgramSettings, u"Options");
     settings.Save();
     EXPECT_THAT(Subkeys(kOptions), ::testing::Not(::testing::Contains(u"SMSTemplates")));
 
@@ -577,7 +577,7 @@ TEST_F(AppSettingsTest, TemplatesWithCountZeroStayUnloaded)
         WriteRegString(key, u"SMS.00", u"stale");
     });
     AppSettings settings;
-    settings.Load(kKey, u"Options");
+    settings.Load(kProgramSettings, u"Options");
     EXPECT_EQ(settings.GetSmsTemplates().front(), u"Call you later");
     EXPECT_EQ(ReadBinary(u"SMSTemplates", u"Count", 4), (std::vector<BYTE>{4, 0, 0, 0}));
 }
@@ -585,7 +585,7 @@ TEST_F(AppSettingsTest, TemplatesWithCountZeroStayUnloaded)
 TEST_F(AppSettingsTest, ExplorerFoldersGrowOnDemandAndAreAllSaved)
 {
     AppSettings settings;
-    settings.Load(kKey, u"Options");
+    settings.Load(kProgramSettings, u"Options");
     EXPECT_EQ(settings.GetExplorerFolder(0), u"\\Program Files\\Media");
     EXPECT_EQ(settings.GetExplorerFolder(2), u"\\Program Files\\Tolvar\\export");
     EXPECT_EQ(settings.GetExplorerFolder(5), u"");
@@ -596,18 +596,18 @@ TEST_F(AppSettingsTest, ExplorerFoldersGrowOnDemandAndAreAllSaved)
     EXPECT_EQ(values.back().name, u"Expl.05");
 
     AppSettings reloaded;
-    reloaded.Load(kKey, u"Options");
+    reloaded.Load(kProgramSettings, u"Options");
     EXPECT_EQ(reloaded.GetExplorerFolder(4), u"") << "only the folders the list holds at load are read";
 }
 
 TEST_F(AppSettingsTest, TwoCopiesSavingInTurnKeepEachOthersChanges)
 {
     AppSettings program;
-    program.Load(kKey, u"Options");
+    program.Load(kProgramSettings, u"Options");
     program.Save();
 
     AppSettings plugin;
-    plugin.Load(kKey, u"Options");
+    plugin.Load(kProgramSettings, u"Options");
 
     program.SetTheme(u"Night");
     program.SetFlag(SettingsFlag::IndexLetterWhileScrolling, false);
@@ -618,7 +618,7 @@ TEST_F(AppSettingsTest, TwoCopiesSavingInTurnKeepEachOthersChanges)
     plugin.Save();
 
     AppSettings reloaded;
-    reloaded.Load(kKey, u"Options");
+    reloaded.Load(kProgramSettings, u"Options");
     EXPECT_EQ(reloaded.GetTheme(), u"Night");
     EXPECT_EQ(reloaded.GetFavoritesLines(), 7u);
     EXPECT_FALSE(reloaded.GetFlag(SettingsFlag::IndexBar));
@@ -630,7 +630,7 @@ TEST_F(AppSettingsTest, FileAsFormatsAndFontLabelsComeFromTheLanguageTable)
 {
     WriteUtf16File(u"\\Program Files\\Tolvar\\lang\\1033.lng", u"||826|Last, First||\n||530|Titles||\n");
     AppSettings settings;
-    settings.Load(kKey, u"Options");
+    settings.Load(kProgramSettings, u"Options");
     std::vector<DWORD> formats = {99};
     AppSettings::ListFileAsFormats(formats);
     EXPECT_EQ(formats, (std::vector<DWORD>{1, 1024, 1026, 32768, 32770, 8388612, 8388608, 8388610, 8388616}));
@@ -653,7 +653,7 @@ TEST_F(AppSettingsTest, DamagedListCountsAreCapped)
         WriteRegBinary(key, u"CountElements", &huge, sizeof huge);
     });
     AppSettings settings;
-    settings.Load(kKey, u"Options");
+    settings.Load(kProgramSettings, u"Options");
     EXPECT_EQ(settings.GetNumberMasks().size(), 1000u);
     EXPECT_EQ(settings.GetT9SearchFields().size(), 1000u);
     EXPECT_EQ(settings.GetTodayElements().size(), 1000u);

@@ -32,7 +32,7 @@ constexpr DWORD kSuspend = POWER_STATE_SUSPEND;
 // Records what it is told on the watcher thread. The test thread waits for
 // the calls in real time, with a bound, so that a broken notifier fails the
 // test instead of hanging it.
-class RecordingListener : public PowerListener {
+class PowerRecorder : public PowerListener {
 public:
     void OnPowerChange(int on) override
     {
@@ -108,7 +108,7 @@ TEST_F(PowerNotifierTest, EachChangeOfPowerIsReportedOnce)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        RecordingListener listener;
+        PowerRecorder listener;
         ASSERT_TRUE(PowerNotifier::Init());
         // The power manager sends transitions only; a writing end of the
         // test's own stands in for it for the other notifications.
@@ -136,7 +136,7 @@ TEST_F(PowerNotifierTest, EachChangeOfPowerIsReportedOnce)
 
 TEST_F(PowerNotifierTest, WatcherEndsAfterAQuietPeriodAndTheNextStartReadsWhatCameMeanwhile)
 {
-    RecordingListener listener;
+    PowerRecorder listener;
     ASSERT_TRUE(PowerNotifier::Init());
     PowerNotifier::Start(5000);
     const HANDLE first = PowerNotifier::Watcher();
@@ -161,7 +161,7 @@ TEST_F(PowerNotifierTest, WatcherEndsAfterAQuietPeriodAndTheNextStartReadsWhatCa
 
 TEST_F(PowerNotifierTest, StartWhileAWatcherRunsGivesItAFreshQuietPeriod)
 {
-    RecordingListener listener;
+    PowerRecorder listener;
     ASSERT_TRUE(PowerNotifier::Init());
     PowerNotifier::Start(0);
     const HANDLE watcher = PowerNotifier::Watcher();
@@ -187,7 +187,7 @@ TEST_F(PowerNotifierTest, StartWithoutInitMakesAWatcherThatEndsAtOnce)
     ASSERT_NE(inert, 0u);
     EXPECT_EQ(AwaitObject(inert), WAIT_OBJECT_0) << "the watcher ends";
 
-    RecordingListener listener;
+    PowerRecorder listener;
     ASSERT_TRUE(PowerNotifier::Init());
     Push(kOn);
     PowerNotifier::Start(0);
@@ -250,7 +250,7 @@ TEST_F(PowerNotifierTest, TerminateEndsAWaitingWatcherAndInitStartsAfresh)
     EXPECT_EQ(PowerNotifier::Watcher(), 0u);
     EXPECT_EQ(platform::control::PushPowerTransition(kOn, u"on"), 0u) << "the notifications were stopped";
 
-    RecordingListener listener;
+    PowerRecorder listener;
     ASSERT_TRUE(PowerNotifier::Init());
     PowerNotifier::Start(0);
     ASSERT_TRUE(WatcherWaits());
@@ -270,7 +270,7 @@ TEST_F(PowerNotifierTest, ANewDeviceStartsWithoutTheWatcherOfTheLastOne)
     RestartDevice();
     EXPECT_EQ(PowerNotifier::Watcher(), 0u);
 
-    RecordingListener listener;
+    PowerRecorder listener;
     ASSERT_TRUE(PowerNotifier::Init());
     PowerNotifier::Start(0);
     ASSERT_TRUE(WatcherWaits());

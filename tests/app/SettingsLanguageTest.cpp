@@ -5,6 +5,7 @@
 #include "platform/device/DeviceSettings.h"
 #include "platform/registry/registry.h"
 #include "support/DeviceTest.h"
+#include "support/ProgramPaths.h"
 
 #include <gmock/gmock.h>
 
@@ -14,8 +15,6 @@ using ::testing::ElementsAre;
 using ::testing::Pair;
 
 namespace {
-
-constexpr char16_t kKey[] = u"Software\\Quillent\\Tolvar 3";
 
 class SettingsLanguageTest : public DeviceTest {
 protected:
@@ -35,7 +34,7 @@ protected:
     void StoreLanguage(std::u16string_view file)
     {
         AppSettings settings;
-        settings.Load(kKey, u"Options");
+        settings.Load(kProgramSettings, u"Options");
         settings.SelectLanguage(u"1033.lng");
         settings.Save();
         HKEY key = 0;
@@ -50,7 +49,7 @@ protected:
     std::u16string LoadedLanguage()
     {
         AppSettings settings;
-        settings.Load(kKey, u"Options");
+        settings.Load(kProgramSettings, u"Options");
         return settings.languageFile();
     }
 };
@@ -114,7 +113,7 @@ TEST_F(SettingsLanguageTest, LanguagesAreListedByDisplayName)
     std::filesystem::create_directories(Host(u"\\Program Files\\Tolvar\\lang\\1036.lng"));
 
     AppSettings settings;
-    settings.Load(kKey, u"Options");
+    settings.Load(kProgramSettings, u"Options");
     std::map<std::u16string, std::u16string> languages;
     std::u16string current;
     settings.ListLanguages(languages, current);
@@ -131,7 +130,7 @@ TEST_F(SettingsLanguageTest, LanguagesTheSystemCannotNameTakeTheirEnglishNameOrN
     device().settings().SetInstalledLocales({1033});
 
     AppSettings settings;
-    settings.Load(kKey, u"Options");
+    settings.Load(kProgramSettings, u"Options");
     std::map<std::u16string, std::u16string> languages;
     std::u16string current;
     settings.ListLanguages(languages, current);

@@ -15,10 +15,10 @@ using ::testing::UnorderedElementsAre;
 
 namespace {
 
-constexpr char16_t kData[] = u"\\Data";
-constexpr char16_t kFile[] = u"\\Data\\qlcompdb.qdb";
-constexpr char16_t kCompanion[] = u"\\Data\\qlcompdbc.qdbc";
-constexpr char16_t kPictures[] = u"\\Data\\imagescomp";
+constexpr char16_t kCompanyData[] = u"\\Data";
+constexpr char16_t kCompanyFile[] = u"\\Data\\qlcompdb.qdb";
+constexpr char16_t kCompanyCompanion[] = u"\\Data\\qlcompdbc.qdbc";
+constexpr char16_t kCompanyPictures[] = u"\\Data\\imagescomp";
 
 class CompanyHearing : public CompanyListener {
 public:
@@ -52,7 +52,7 @@ std::string CompaniesFile(const std::vector<FileCompany>& companies, uint32_t ve
 
 class CompanyDatabaseTest : public CategoriesTest {
 protected:
-    bool Init() { return CompanyDatabase::Init(kData, nullptr); }
+    bool Init() { return CompanyDatabase::Init(kCompanyData, nullptr); }
 
     CompanyRecord* Company(std::u16string_view name)
     {
@@ -82,16 +82,16 @@ TEST_F(CompanyDatabaseTest, CompaniesDifferingOnlyInCaseAreTwo)
     EXPECT_THAT(Company(u"ACME")->members, ElementsAre(&upper));
     EXPECT_THAT(Company(u"Acme")->members, ElementsAre(&lower));
     EXPECT_EQ(CompanyDatabase::FindForContact(lower), Company(u"Acme"));
-    EXPECT_EQ(ReadHostFile(kFile), CompaniesFile({{u"ACME"}, {u"Acme"}}));
-    EXPECT_EQ(ReadHostFile(kCompanion), ReadHostFile(kFile));
+    EXPECT_EQ(ReadHostFile(kCompanyFile), CompaniesFile({{u"ACME"}, {u"Acme"}}));
+    EXPECT_EQ(ReadHostFile(kCompanyCompanion), ReadHostFile(kCompanyFile));
 }
 
 TEST_F(CompanyDatabaseTest, AContactMovingAwayTakesItsLastCompanyWithItsPictureAlong)
 {
     ContactRecord& ada = AddContact(-5, u"", u"Acme");
     ContactRecord& bert = AddContact(-6, u"", u"Initech");
-    const std::u16string picture = AddPictureFile(kPictures, u"acme.dat");
-    WriteHostFile(kFile, CompaniesFile({{u"Acme", u"acme.dat", u"\\acme.wav"}}));
+    const std::u16string picture = AddPictureFile(kCompanyPictures, u"acme.dat");
+    WriteHostFile(kCompanyFile, CompaniesFile({{u"Acme", u"acme.dat", u"\\acme.wav"}}));
     ASSERT_TRUE(Init());
     ContactsDatabase::SetReady(true);
     ASSERT_EQ(Company(u"Acme")->ringTone, u"\\acme.wav");
@@ -108,40 +108,41 @@ TEST_F(CompanyDatabaseTest, AContactMovingAwayTakesItsLastCompanyWithItsPictureA
     EXPECT_FALSE(FileExists(picture));
     EXPECT_THAT(listener.heard, ElementsAre("deleted Acme", "added Globex", "deleted Initech"));
     // Membership alone does not rewrite the file.
-    EXPECT_EQ(ReadHostFile(kFile), CompaniesFile({{u"Acme", u"acme.dat", u"\\acme.wav"}, {u"Initech"}}));
+    EXPECT_EQ(ReadHostFile(kCompanyFile),
+              CompaniesFile({{u"Acme", u"acme.dat", u"\\acme.wav"}, {u"Initech"}}));
 }
 
 TEST_F(CompanyDatabaseTest, AFileOfAnotherVersionGoesWithEveryPicture)
 {
     AddContact(-5, u"", u"Acme");
-    const std::u16string picture = AddPictureFile(kPictures, u"acme.dat");
-    WriteHostFile(kFile, CompaniesFile({{u"Acme", u"acme.dat"}}, 2));
+    const std::u16string picture = AddPictureFile(kCompanyPictures, u"acme.dat");
+    WriteHostFile(kCompanyFile, CompaniesFile({{u"Acme", u"acme.dat"}}, 2));
 
     ASSERT_TRUE(Init());
 
     EXPECT_FALSE(FileExists(picture));
-    EXPECT_TRUE(FileExists(kPictures));
+    EXPECT_TRUE(FileExists(kCompanyPictures));
     EXPECT_THAT(Company(u"Acme")->pictureFileName, IsEmpty());
-    EXPECT_EQ(ReadHostFile(kFile), CompaniesFile({{u"Acme"}}));
+    EXPECT_EQ(ReadHostFile(kCompanyFile), CompaniesFile({{u"Acme"}}));
 }
 
 TEST_F(CompanyDatabaseTest, WithTheFileMissingTheCompanionIsReadAndBothAreWrittenAgain)
 {
     AddContact(-5, u"", u"Acme");
-    WriteHostFile(kCompanion, CompaniesFile({{u"Acme", u"acme.dat", u"\\acme.wav"}}));
+    WriteHostFile(kCompanyCompanion, CompaniesFile({{u"Acme", u"acme.dat", u"\\acme.wav"}}));
 
     ASSERT_TRUE(Init());
 
     EXPECT_EQ(Company(u"Acme")->pictureFileName, u"acme.dat");
-    EXPECT_EQ(ReadHostFile(kFile), CompaniesFile({{u"Acme", u"acme.dat", u"\\acme.wav"}}));
-    EXPECT_EQ(ReadHostFile(kCompanion), ReadHostFile(kFile));
+    EXPECT_EQ(ReadHostFile(kCompanyFile), CompaniesFile({{u"Acme", u"acme.dat", u"\\acme.wav"}}));
+    EXPECT_EQ(ReadHostFile(kCompanyCompanion), ReadHostFile(kCompanyFile));
 }
 
 TEST_F(CompanyDatabaseTest, CompaniesWithoutMembersAreDroppedAtStartWithTheirPictures)
 {
     AddContact(-5, u"", u"Acme");
-    const std::u16string picture = AddPictureFile(kPictures, u"gone.dat");
-    WriteHostFile(kFile, CompaniesFile({{u"Acme"}, {u"Gone", u"gone.dat"}}));
+    const std::u16string picture = AddPictureFile(kCompanyPictures, u"gone.dat");
+    WriteHostFile(kCompanyFile, CompaniesFile({{u"Acme"}, {u"Gone", u"gone.dat"}}));
     CompanyHearing listener;
 
     ASSERT_TRUE(Init());
@@ -149,7 +150,7 @@ TEST_F(CompanyDatabaseTest, CompaniesWithoutMembersAreDroppedAtStartWithTheirPic
     EXPECT_THAT(Names(), ElementsAre(u"Acme"));
     EXPECT_FALSE(FileExists(picture));
     EXPECT_THAT(listener.heard, IsEmpty()) << "nobody is told before the companies are ready";
-    EXPECT_EQ(ReadHostFile(kFile), CompaniesFile({{u"Acme"}}));
+    EXPECT_EQ(ReadHostFile(kCompanyFile), CompaniesFile({{u"Acme"}}));
 }
 
 TEST_F(CompanyDatabaseTest, AFileThatFailsIsDeletedAndTheNextStartReadsTheOther)
@@ -158,22 +159,22 @@ TEST_F(CompanyDatabaseTest, AFileThatFailsIsDeletedAndTheNextStartReadsTheOther)
     const std::string whole = CompaniesFile({{u"Acme", u"acme.dat"}});
     const std::string cut = whole.substr(0, whole.size() - 1);
 
-    WriteHostFile(kFile, cut);
-    WriteHostFile(kCompanion, whole);
+    WriteHostFile(kCompanyFile, cut);
+    WriteHostFile(kCompanyCompanion, whole);
     EXPECT_FALSE(Init());
     EXPECT_THAT(Log(), HasSubstr("Company: In error."));
     EXPECT_FALSE(CompanyDatabase::IsReady());
-    EXPECT_FALSE(FileExists(kFile));
+    EXPECT_FALSE(FileExists(kCompanyFile));
     ASSERT_TRUE(Init());
     EXPECT_EQ(Company(u"Acme")->pictureFileName, u"acme.dat");
-    EXPECT_EQ(ReadHostFile(kFile), whole);
+    EXPECT_EQ(ReadHostFile(kCompanyFile), whole);
 
-    DeleteFileForced(kFile);
-    WriteHostFile(kCompanion, cut);
+    DeleteFileForced(kCompanyFile);
+    WriteHostFile(kCompanyCompanion, cut);
     EXPECT_FALSE(Init());
-    EXPECT_FALSE(FileExists(kCompanion)) << "a broken companion fails one start only";
+    EXPECT_FALSE(FileExists(kCompanyCompanion)) << "a broken companion fails one start only";
     ASSERT_TRUE(Init());
-    EXPECT_EQ(ReadHostFile(kFile), CompaniesFile({{u"Acme"}}));
+    EXPECT_EQ(ReadHostFile(kCompanyFile), CompaniesFile({{u"Acme"}}));
 }
 
 TEST_F(CompanyDatabaseTest, PicturesAndRingTonesAreSavedAndAnnounced)
@@ -187,7 +188,7 @@ TEST_F(CompanyDatabaseTest, PicturesAndRingTonesAreSavedAndAnnounced)
     ASSERT_TRUE(acme.SetPicture(&small_));
     const std::u16string written = acme.PicturePath();
     EXPECT_TRUE(FileExists(written));
-    EXPECT_EQ(ReadHostFile(kFile), CompaniesFile({{u"Acme", acme.pictureFileName, u"\\acme.wav"}}));
+    EXPECT_EQ(ReadHostFile(kCompanyFile), CompaniesFile({{u"Acme", acme.pictureFileName, u"\\acme.wav"}}));
 
     SetFreeSpace(100);
     EXPECT_FALSE(acme.SetPicture(&small_));
@@ -196,6 +197,6 @@ TEST_F(CompanyDatabaseTest, PicturesAndRingTonesAreSavedAndAnnounced)
 
     EXPECT_TRUE(acme.SetPicture(nullptr));
     EXPECT_FALSE(FileExists(written));
-    EXPECT_EQ(ReadHostFile(kFile), CompaniesFile({{u"Acme", u"", u"\\acme.wav"}}));
+    EXPECT_EQ(ReadHostFile(kCompanyFile), CompaniesFile({{u"Acme", u"", u"\\acme.wav"}}));
     EXPECT_THAT(listener.heard, ElementsAre("changed Acme", "changed Acme", "changed Acme", "changed Acme"));
 }

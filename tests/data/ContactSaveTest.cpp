@@ -34,7 +34,7 @@ public:
     std::vector<HeardSave> heard;
 };
 
-LRESULT MainWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT SaveWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message != WM_DBNOTIFICATION)
         return DefWindowProcW(window, message, wParam, lParam);
@@ -75,7 +75,7 @@ protected:
     void SetUp() override
     {
         ContactsStoreTest::SetUp();
-        const WNDCLASSW windowClass{.lpfnWndProc = MainWindowProcedure, .lpszClassName = u"SaveMain"};
+        const WNDCLASSW windowClass{.lpfnWndProc = SaveWindowProcedure, .lpszClassName = u"SaveMain"};
         ASSERT_NE(RegisterClassW(&windowClass), 0);
         window_ = CreateWindowExW(0, u"SaveMain", u"", 0, 0, 0, 10, 10, 0, 0, 0, nullptr);
         ASSERT_NE(window_, 0u);

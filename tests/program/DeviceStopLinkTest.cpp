@@ -26,7 +26,7 @@
 //   TOLVAR_STOP_ROUNDS=30 build-tsan/tests/program/test_program --gtest_filter='*DeviceStop*'
 namespace {
 
-constexpr char kProgram[] = "\\Program Files\\Tolvar\\Tolvar.exe";
+constexpr char kProgramArgument[] = "\\Program Files\\Tolvar\\Tolvar.exe";
 
 enum class Screen { Headless, Window };
 enum class Stopping { Devicectl, WindowClosed };
@@ -113,7 +113,7 @@ protected:
         for (std::string line; (line = service.ReadLine()) != "ready"; said += line + '\n')
             ASSERT_FALSE(line.empty()) << "the service ended without getting ready:\n" << said;
 
-        ASSERT_EQ(Control(root, {"start", kProgram}), 0);
+        ASSERT_EQ(Control(root, {"start", kProgramArgument}), 0);
         {
             auto connection = platform::wire::FrameSocket::Connect(platform::DeviceLink::SocketPath(root));
             ASSERT_TRUE(connection);

@@ -51,7 +51,7 @@ LRESULT MainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-LRESULT PlainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT FramePlainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -80,8 +80,8 @@ void FrameTest::SetUp()
     SkinElement::SetSkin(&skin_);
 
     for (const auto& [name, procedure] :
-         {std::pair{kClassName, &MainProcedure}, std::pair{u"Desktop", &PlainProcedure},
-          std::pair{u"MSCprog", &PlainProcedure}}) {
+         {std::pair{kClassName, &MainProcedure}, std::pair{u"Desktop", &FramePlainProcedure},
+          std::pair{u"MSCprog", &FramePlainProcedure}}) {
         const WNDCLASSW windowClass{.lpfnWndProc = procedure, .lpszClassName = name};
         ASSERT_NE(RegisterClassW(&windowClass), 0);
     }

@@ -6,6 +6,7 @@
 #include "support/ProgramPaths.h"
 
 #include "companion/MainWindowIdentity.h"
+#include "data/CallLogDatabase.h"
 #include "platform/base/errors.h"
 #include "platform/device/DeviceProcesses.h"
 #include "platform/kernel/handles.h"
@@ -21,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -186,6 +188,36 @@ TEST_F(StartUpLinkTest, AQuitPostedByAnotherProgramOnlyHidesTheWindow)
     EXPECT_TRUE(AwaitCondition(program, [&] { return !IsWindowVisible(main); }));
     EXPECT_EQ(WaitForSingleObject(program, 0), DWORD(WAIT_TIMEOUT));
     EXPECT_EQ(FindWindowW(u"QLTolvar", u"Tolvar"), main);
+
+    PostMessageW(main, kMessageExit, 0, 0);
+    EXPECT_EQ(AwaitExit(program), 0u);
+}
+
+// A category made on the device while the program runs reaches the
+// program's categories file.
+TEST_F(StartUpLinkTest, ACategoryMadeOnTheDeviceReachesTheRunningProgram)
+{
+    ASSERT_EQ(Devicectl({"category", "add", "Golf"}).first, 0);
+    const HANDLE program = StartProgram(u"");
+    const HWND main = AwaitStarted(program);
+    ASSERT_NE(main, HWND(0));
+    // The program answers once its contacts, categories and calls are loaded.
+    ASSERT_TRUE(AwaitCondition(program, [&] {
+        std::vector<RecentCallRecord> calls;
+        SendMessageW(main, kMessageTodayCalls, 0, 0);
+        return CallLogDatabase::ReadTodayFile(u"\\Program Files\\Tolvar\\data", calls);
+    }));
+
+    ASSERT_EQ(Devicectl({"category", "add", "Golfers"}).first, 0);
+
+    // The program writes its categories file when it takes a new category in:
+    // a version, then the count of the device's categories it keeps.
+    const std::filesystem::path file = root_ / "Program Files" / "Tolvar" / "data" / "qlcatdb.qdb";
+    EXPECT_TRUE(AwaitCondition(program, [&] {
+        std::ifstream in(file, std::ios::binary);
+        uint32_t header[2] = {};
+        return in.read(reinterpret_cast<char*>(header), sizeof header) && header[1] == 2;
+    })) << "the program keeps Golf and Golfers";
 
     PostMessageW(main, kMessageExit, 0, 0);
     EXPECT_EQ(AwaitExit(program), 0u);

@@ -17,7 +17,7 @@ namespace {
 
 // Waits for fd to become readable; false after timeoutMs (-1: none) or when
 // wake is.
-bool AwaitReadable(int fd, int wake, int timeoutMs)
+bool AwaitReadableOrWoken(int fd, int wake, int timeoutMs)
 {
     pollfd waits[2] = {{.fd = fd, .events = POLLIN, .revents = 0},
                        {.fd = wake, .events = POLLIN, .revents = 0}};
@@ -89,7 +89,7 @@ void TestHttpServer::Serve()
 {
     // The listener waits until the server stops; a connection's reads are
     // bounded.
-    while (AwaitReadable(listener_, wakeRead_, -1)) {
+    while (AwaitReadableOrWoken(listener_, wakeRead_, -1)) {
         const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0)
             continue;
@@ -103,7 +103,7 @@ void TestHttpServer::Answer(int connection)
     std::string head;
     char buffer[4096];
     while (head.find("\r\n\r\n") == std::string::npos) {
-        if (!AwaitReadable(connection, wakeRead_, int(std::chrono::milliseconds(kWaitLimit).count())))
+        if (!AwaitReadableOrWoken(connection, wakeRead_, int(std::chrono::milliseconds(kWaitLimit).count())))
             return;
         const ssize_t count = read(connection, buffer, sizeof buffer);
         if (count <= 0)

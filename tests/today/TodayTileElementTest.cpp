@@ -31,10 +31,10 @@
 
 namespace {
 
-constexpr char16_t kMissedCallClass[] = u"{A877D660-239C-47A7-9304-0D347F580408}";
+constexpr char16_t kTileMissedCallClass[] = u"{A877D660-239C-47A7-9304-0D347F580408}";
 constexpr char16_t kDataFolder[] = u"\\Program Files\\Tolvar\\data";
 constexpr char16_t kRecentCallsFile[] = u"\\Program Files\\Tolvar\\data\\qltcaldb.qdb";
-constexpr int kBadgeSize = 16;
+constexpr int kTileBadgeSize = 16;
 
 void WriteRecentCalls(DWORD version, const std::vector<RecentCallRecord>& calls)
 {
@@ -69,7 +69,8 @@ protected:
                                SkinImageId::TodayFavouritesOpen})
             options.sizes[uint32_t(cell)] = {kCellWidth, kBarHeight};
         for (int badge = 0; badge < 13; ++badge)
-            options.sizes[uint32_t(SkinImageId::TodayCallKindFirst + badge)] = {kBadgeSize, kBadgeSize};
+            options.sizes[uint32_t(SkinImageId::TodayCallKindFirst + badge)] = {kTileBadgeSize,
+                                                                                kTileBadgeSize};
         options.sizes[SkinImageId::TodayTilePressed] = {kTileHeight, kTileHeight};
         WriteSkin(options);
         std::filesystem::create_directories(Host(kDataFolder));
@@ -237,13 +238,13 @@ TEST_F(TodayTileElementTest, OpeningTheRecentCallsClearsAPendingMissedCallCountA
         << "the watch hears the new count";
     EXPECT_EQ(CellCorner(), TestSkinPixel565(SkinImageId::CountBadgeFirst + 9));
     ASSERT_EQ(platform::ShellNotificationStore(device().registry())
-                  .Add({.classId = kMissedCallClass, .id = 1, .title = u"t", .text = u"x"}),
+                  .Add({.classId = kTileMissedCallClass, .id = 1, .title = u"t", .text = u"x"}),
               ERROR_SUCCESS);
     onTodayCalls_ = [] { WriteRecentCalls(2, {{.kind = 0, .number = u"+15550100"}}); };
     Hold();
     ASSERT_TRUE(GetTodaySelection().IsPanelOpen());
     EXPECT_EQ(MissedCallsStored(), 0u);
-    EXPECT_EQ(platform::ShellNotificationStore(device().registry()).Remove(kMissedCallClass, 1),
+    EXPECT_EQ(platform::ShellNotificationStore(device().registry()).Remove(kTileMissedCallClass, 1),
               DWORD(ERROR_FILE_NOT_FOUND))
         << "the missed-call notification is gone";
     EXPECT_EQ(CellCorner(), TestSkinPixel565(SkinImageId::TodayRecentCalls + 1))

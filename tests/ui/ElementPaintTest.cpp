@@ -23,7 +23,7 @@ void ExpectRect(const RECT& actual, const RECT& expected,
 }
 
 constexpr SkinColor kWhite{.red = 255, .green = 255, .blue = 255};
-constexpr SkinColor kRed{.red = 255};
+constexpr SkinColor kPaintRed{.red = 255};
 constexpr SkinColor kBlue{.blue = 255};
 
 // A 40 x 30 back surface holding a white root with a red child in the top
@@ -38,7 +38,7 @@ protected:
         root_ = std::make_unique<RecordingElement>(journal_, "root", -1, RECT{0, 0, 40, 30});
         root_->fill = kWhite;
         red_ = root_->AddChild(std::make_unique<RecordingElement>(journal_, "red", 1, RECT{0, 0, 10, 10}));
-        red_->fill = kRed;
+        red_->fill = kPaintRed;
         blue_ =
             root_->AddChild(std::make_unique<RecordingElement>(journal_, "blue", 2, RECT{20, 10, 30, 20}));
         blue_->fill = kBlue;
@@ -189,7 +189,7 @@ TEST_F(ElementPaintTest, TheDirtyRegionClipsThePaint)
     Paint();
     EXPECT_THAT(journal_.Take(), ElementsAre("root drawn at 0,0", "red drawn at 0,0", "red foreground",
                                              "blue drawn at 20,10", "blue foreground", "root foreground"));
-    EXPECT_EQ(At(display().backSurface(), 5, 5), kRed.To565());
+    EXPECT_EQ(At(display().backSurface(), 5, 5), kPaintRed.To565());
     EXPECT_EQ(At(display().backSurface(), 25, 15), kBlue.To565());
     EXPECT_EQ(At(display().backSurface(), 35, 25), kWhite.To565());
 

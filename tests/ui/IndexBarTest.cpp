@@ -16,7 +16,7 @@ constexpr int kBottomHeight = 8;
 constexpr int kHighlightMiddleHeight = 2;
 constexpr POINT kBarOrigin{400, 40};
 
-class RecordingListener : public IndexBarListener {
+class IndexBarRecorder : public IndexBarListener {
 public:
     std::vector<std::string> events;
     void OnHold() override { events.push_back("hold"); }
@@ -79,7 +79,7 @@ protected:
     }
 
     int letterHeight_ = 0;
-    RecordingListener listener_;
+    IndexBarRecorder listener_;
     IndexBar* bar_ = nullptr;
 };
 

@@ -28,8 +28,8 @@ using namespace platform::wire;
 
 namespace {
 
-constexpr DWORD kFirst = 0x10000;
-constexpr DWORD kSecond = 0x20000;
+constexpr DWORD kFirstProcess = 0x10000;
+constexpr DWORD kSecondProcess = 0x20000;
 // Thread ids are each process's own: both processes have this one.
 constexpr DWORD kThread = 0x100;
 constexpr HWND kNoWindow = 0x7FFFFFF0;
@@ -234,7 +234,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable pushed_;
-    std::set<DWORD> linked_{kFirst, kSecond};
+    std::set<DWORD> linked_{kFirstProcess, kSecondProcess};
     std::vector<Push> pushes_;
     std::vector<Push> factsPushes_;
 
@@ -246,12 +246,12 @@ protected:
 
 TEST_F(WindowServerTest, ASendGoesToTheWindowsProcessAndItsAnswerBackToTheSender)
 {
-    const HWND window = AddWindow(kSecond, kThread);
-    Tell(kFirst, SendNote(77, window, WM_COPYDATA, MessageCargo::CopyData(9, BytesOf("abc"))));
+    const HWND window = AddWindow(kSecondProcess, kThread);
+    Tell(kFirstProcess, SendNote(77, window, WM_COPYDATA, MessageCargo::CopyData(9, BytesOf("abc"))));
 
     auto pushes = TakePushes();
     ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_EQ(pushes[0].process, kSecond);
+    EXPECT_EQ(pushes[0].process, kSecondProcess);
     const auto sent = ReadSendPush(pushes[0].bytes);
     ASSERT_TRUE(sent);
     EXPECT_NE(sent->token, 0u);
@@ -265,65 +265,65 @@ TEST_F(WindowServerTest, ASendGoesToTheWindowsProcessAndItsAnswerBackToTheSender
     EXPECT_EQ(sent->cargo.bytes(), BytesOf("abc"));
     EXPECT_FALSE(sent->notify);
 
-    Tell(kFirst, AnswerNote(sent->token, 1));
+    Tell(kFirstProcess, AnswerNote(sent->token, 1));
     EXPECT_TRUE(TakePushes().empty()) << "only the process the send went to answers it";
 
-    Tell(kSecond, AnswerNote(sent->token, 42));
+    Tell(kSecondProcess, AnswerNote(sent->token, 42));
     pushes = TakePushes();
     ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_EQ(pushes[0].process, kFirst);
+    EXPECT_EQ(pushes[0].process, kFirstProcess);
     EXPECT_EQ(ReadAnswerPush(pushes[0].bytes), (AnswerPush{.token = 77, .result = 42}));
 
-    Tell(kSecond, AnswerNote(sent->token, 43));
+    Tell(kSecondProcess, AnswerNote(sent->token, 43));
     EXPECT_TRUE(TakePushes().empty()) << "a send is answered once";
 }
 
 TEST_F(WindowServerTest, ACallOfAProcedureGoesToTheThreadThatSetItAndItsAnswerBack)
 {
-    const HWND window = AddWindow(kSecond, kThread);
-    const HostedProcedure procedure{.host = {kFirst, kThread + 1}, .address = 0x1234};
-    Tell(kSecond, SendNote(31, window, kPing, {}, false, procedure));
+    const HWND window = AddWindow(kSecondProcess, kThread);
+    const HostedProcedure procedure{.host = {kFirstProcess, kThread + 1}, .address = 0x1234};
+    Tell(kSecondProcess, SendNote(31, window, kPing, {}, false, procedure));
 
     auto pushes = TakePushes();
     ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_EQ(pushes[0].process, kFirst);
+    EXPECT_EQ(pushes[0].process, kFirstProcess);
     const auto sent = ReadSendPush(pushes[0].bytes);
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->thread, kThread + 1);
     EXPECT_EQ(sent->window, window);
     EXPECT_EQ(sent->procedure, procedure);
 
-    Tell(kSecond, AnswerNote(sent->token, 1));
+    Tell(kSecondProcess, AnswerNote(sent->token, 1));
     EXPECT_TRUE(TakePushes().empty()) << "the window's process did not get the call, so it cannot answer it";
-    Tell(kFirst, AnswerNote(sent->token, 7));
+    Tell(kFirstProcess, AnswerNote(sent->token, 7));
     pushes = TakePushes();
     ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_EQ(pushes[0].process, kSecond);
+    EXPECT_EQ(pushes[0].process, kSecondProcess);
     EXPECT_EQ(ReadAnswerPush(pushes[0].bytes), (AnswerPush{.token = 31, .result = 7}));
 }
 
 TEST_F(WindowServerTest, AProcessThatLeavesTakesItsProceduresOutOfOtherWindowsChains)
 {
-    const HWND window = AddWindow(kSecond, kThread);
-    const HostedProcedure own{.host = {kSecond, kThread}, .address = 0};
-    const HostedProcedure first{.host = {kFirst, kThread}, .address = 0x10};
+    const HWND window = AddWindow(kSecondProcess, kThread);
+    const HostedProcedure own{.host = {kSecondProcess, kThread}, .address = 0};
+    const HostedProcedure first{.host = {kFirstProcess, kThread}, .address = 0x10};
     const HostedProcedure third{.host = {0x30000, kThread}, .address = 0x30};
     EXPECT_EQ(table().SetHostedProcedure(window, first), own);
     EXPECT_EQ(table().SetHostedProcedure(window, third), first);
 
     server_.ProcessLeft(0x30000);
     EXPECT_EQ(table().Get(window)->procedures, std::vector{first});
-    server_.ProcessLeft(kFirst);
+    server_.ProcessLeft(kFirstProcess);
     EXPECT_TRUE(table().Get(window)->procedures.empty());
     EXPECT_EQ(table().SetHostedProcedure(kNoWindow, first), std::nullopt);
 }
 
 TEST_F(WindowServerTest, SettingAProcedureAlreadyInTheChainCutsTheChainBackToIt)
 {
-    const HWND window = AddWindow(kSecond, kThread);
-    const HostedProcedure own{.host = {kSecond, kThread}, .address = 0};
-    const HostedProcedure first{.host = {kFirst, kThread}, .address = 0x10};
-    const HostedProcedure second{.host = {kFirst, kThread}, .address = 0x20};
+    const HWND window = AddWindow(kSecondProcess, kThread);
+    const HostedProcedure own{.host = {kSecondProcess, kThread}, .address = 0};
+    const HostedProcedure first{.host = {kFirstProcess, kThread}, .address = 0x10};
+    const HostedProcedure second{.host = {kFirstProcess, kThread}, .address = 0x20};
     const HostedProcedure third{.host = {0x30000, kThread}, .address = 0x30};
     for (const auto& procedure : {first, second, third})
         table().SetHostedProcedure(window, procedure);
@@ -338,8 +338,8 @@ TEST_F(WindowServerTest, SettingAProcedureAlreadyInTheChainCutsTheChainBackToIt)
 
 TEST_F(WindowServerTest, ANotificationIsPushedWithoutWaitingForAnAnswer)
 {
-    const HWND window = AddWindow(kSecond, kThread);
-    Tell(kFirst, SendNote(0, window, kPing, {}, true));
+    const HWND window = AddWindow(kSecondProcess, kThread);
+    Tell(kFirstProcess, SendNote(0, window, kPing, {}, true));
     const auto pushes = TakePushes();
     ASSERT_EQ(pushes.size(), 1u);
     const auto sent = ReadSendPush(pushes[0].bytes);
@@ -367,10 +367,10 @@ TEST_F(WindowServerTest, ASendNobodyWillAnswerIsAnsweredWithZeroAtOnce)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        Tell(kFirst, SendNote(5, row.window(), kPing));
+        Tell(kFirstProcess, SendNote(5, row.window(), kPing));
         const auto pushes = TakePushes();
         ASSERT_EQ(pushes.size(), 1u);
-        EXPECT_EQ(pushes[0].process, kFirst);
+        EXPECT_EQ(pushes[0].process, kFirstProcess);
         EXPECT_EQ(ReadAnswerPush(pushes[0].bytes),
                   (AnswerPush{.token = 5, .result = 0, .windowGone = row.windowGone}));
     }
@@ -378,19 +378,19 @@ TEST_F(WindowServerTest, ASendNobodyWillAnswerIsAnsweredWithZeroAtOnce)
 
 TEST_F(WindowServerTest, ASendWhosePushWouldNotFitAFrameIsAnsweredWithZeroAndGoesNowhere)
 {
-    const HWND window = AddWindow(kSecond, kThread);
+    const HWND window = AddWindow(kSecondProcess, kThread);
     const WireWriter withoutData = SendNote(5, window, WM_COPYDATA, MessageCargo::CopyData(1, {}));
     const struct {
         const char* name;
         size_t noteSize;
         DWORD pushedTo;
     } cases[] = {
-        {.name = "a push that just fits", .noteSize = kMaxSendNoteSize, .pushedTo = kSecond},
-        {.name = "a byte more", .noteSize = kMaxSendNoteSize + 1, .pushedTo = kFirst},
+        {.name = "a push that just fits", .noteSize = kMaxSendNoteSize, .pushedTo = kSecondProcess},
+        {.name = "a byte more", .noteSize = kMaxSendNoteSize + 1, .pushedTo = kFirstProcess},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        Tell(kFirst, SendNote(5, window, WM_COPYDATA, CopyDataFilling(row.noteSize, withoutData)));
+        Tell(kFirstProcess, SendNote(5, window, WM_COPYDATA, CopyDataFilling(row.noteSize, withoutData)));
         const auto pushes = TakePushes();
         ASSERT_EQ(pushes.size(), 1u);
         EXPECT_EQ(pushes[0].process, row.pushedTo);
@@ -408,8 +408,8 @@ TEST_F(WindowServerTest, ARectangleTooWideForALongIsRefusedAndTheTableGoesOnServ
     };
     // The frames that brought the service down: the root, a window of no
     // size, and a rectangle whose right lies far below its left.
-    EXPECT_EQ(statusOf(Ask(kFirst, ServiceMessage(WindowCall::Root))), ERROR_SUCCESS);
-    const auto added = Ask(kFirst, AddRequest({0, 0, 0, 0}));
+    EXPECT_EQ(statusOf(Ask(kFirstProcess, ServiceMessage(WindowCall::Root))), ERROR_SUCCESS);
+    const auto added = Ask(kFirstProcess, AddRequest({0, 0, 0, 0}));
     WireReader addedReader(added);
     uint32_t status = 0;
     HWND window = 0;
@@ -418,12 +418,13 @@ TEST_F(WindowServerTest, ARectangleTooWideForALongIsRefusedAndTheTableGoesOnServ
     WireWriter setRect = ServiceMessage(WindowCall::SetRect);
     setRect.U32(window);
     WriteRect(setRect, {0x02000000, 0, INT_MIN + 0x10, 0});
-    EXPECT_EQ(Ask(kFirst, setRect), StatusAnswer(ERROR_INVALID_PARAMETER));
-    EXPECT_EQ(Ask(kFirst, AddRequest({INT_MIN, 0, INT_MAX, 10})), StatusAnswer(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(Ask(kFirstProcess, setRect), StatusAnswer(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(Ask(kFirstProcess, AddRequest({INT_MIN, 0, INT_MAX, 10})),
+              StatusAnswer(ERROR_INVALID_PARAMETER));
 
     WireWriter screenRect = ServiceMessage(WindowCall::ScreenRect);
     screenRect.U32(window);
-    const auto answer = Ask(kFirst, screenRect);
+    const auto answer = Ask(kFirstProcess, screenRect);
     WireReader reader(answer);
     std::optional<RECT> rect;
     ASSERT_TRUE(reader.U32(status) && reader.Optional(rect, ReadRect) && reader.AtEnd());
@@ -470,12 +471,12 @@ std::vector<FactsTold> ReadFactsPushes(const std::vector<Push>& pushes)
 
 TEST_F(WindowServerTest, EveryChangeToAWindowsFactsIsPushedToItsOwnProcessInTheOrderMade)
 {
-    const HWND top = AddWindow(kFirst, kThread);
-    const HWND owned = AddWindow(kFirst, kThread);
-    const HWND othersChild = AddWindow(kSecond, kThread, top);
+    const HWND top = AddWindow(kFirstProcess, kThread);
+    const HWND owned = AddWindow(kFirstProcess, kThread);
+    const HWND othersChild = AddWindow(kSecondProcess, kThread, top);
     auto made = ReadFactsPushes(TakeFactsPushes());
     ASSERT_EQ(made.size(), 3u) << "each window made is told to its process";
-    EXPECT_EQ(made[2].process, kSecond);
+    EXPECT_EQ(made[2].process, kSecondProcess);
     EXPECT_EQ(made[2].window, othersChild);
 
     WireWriter disable = ServiceMessage(WindowCall::ChangeStyle);
@@ -483,9 +484,9 @@ TEST_F(WindowServerTest, EveryChangeToAWindowsFactsIsPushedToItsOwnProcessInTheO
     WireWriter own = ServiceMessage(WindowCall::SetOwner);
     own.U32(owned).U32(top);
     // Another process's calls change the first one's windows.
-    ASSERT_EQ(Ask(kSecond, disable)[0], ERROR_SUCCESS);
-    ASSERT_EQ(Ask(kSecond, disable)[0], ERROR_SUCCESS) << "no change, nothing told";
-    ASSERT_EQ(Ask(kSecond, own)[0], ERROR_SUCCESS);
+    ASSERT_EQ(Ask(kSecondProcess, disable)[0], ERROR_SUCCESS);
+    ASSERT_EQ(Ask(kSecondProcess, disable)[0], ERROR_SUCCESS) << "no change, nothing told";
+    ASSERT_EQ(Ask(kSecondProcess, own)[0], ERROR_SUCCESS);
     ASSERT_TRUE(table().SetRect(top, RECT{5, 5, 20, 30}));
     ASSERT_TRUE(table().PlaceInZOrder(top, HWND_TOP)) << "the z-order is no fact";
     table().RemoveTree(top);
@@ -493,14 +494,14 @@ TEST_F(WindowServerTest, EveryChangeToAWindowsFactsIsPushedToItsOwnProcessInTheO
     const auto told = ReadFactsPushes(TakeFactsPushes());
     constexpr DWORD kShown = WS_VISIBLE;
     const std::vector<FactsTold> expected{
-        {kFirst, WindowPush::Facts, top, kShown | WS_DISABLED, {0, 0, 10, 10}, 0},
-        {kFirst, WindowPush::Facts, owned, kShown, {0, 0, 10, 10}, top},
-        {kFirst, WindowPush::Facts, top, kShown | WS_DISABLED, {5, 5, 20, 30}, 0},
+        {kFirstProcess, WindowPush::Facts, top, kShown | WS_DISABLED, {0, 0, 10, 10}, 0},
+        {kFirstProcess, WindowPush::Facts, owned, kShown, {0, 0, 10, 10}, top},
+        {kFirstProcess, WindowPush::Facts, top, kShown | WS_DISABLED, {5, 5, 20, 30}, 0},
         // Children go first; an owned window loses its owner before the
         // owner goes.
-        {kSecond, WindowPush::Forget, othersChild},
-        {kFirst, WindowPush::Facts, owned, kShown, {0, 0, 10, 10}, 0},
-        {kFirst, WindowPush::Forget, top},
+        {kSecondProcess, WindowPush::Forget, othersChild},
+        {kFirstProcess, WindowPush::Facts, owned, kShown, {0, 0, 10, 10}, 0},
+        {kFirstProcess, WindowPush::Forget, top},
     };
     ASSERT_EQ(told.size(), expected.size());
     for (size_t i = 0; i < told.size(); ++i) {
@@ -518,7 +519,7 @@ TEST_F(WindowServerTest, EveryChangeToAWindowsFactsIsPushedToItsOwnProcessInTheO
 
 TEST_F(WindowServerTest, AWindowWhoseTitleNoPushCarriesIsToldWithoutIt)
 {
-    const HWND window = AddWindow(kFirst, kThread);
+    const HWND window = AddWindow(kFirstProcess, kThread);
     TakeFactsPushes();
     ASSERT_TRUE(table().SetTitle(window, std::u16string(kMaxFrameSize / 2, u'x')));
     const auto pushes = TakeFactsPushes();
@@ -542,21 +543,21 @@ TEST_F(WindowServerTest, AToolMakesNoWindow)
 
 TEST_F(WindowServerTest, AProcessThatLeavesTakesItsWindowsAndAnswersWhatWasSentToIt)
 {
-    const HWND top = AddWindow(kSecond, kThread);
-    const HWND child = AddWindow(kSecond, kThread, top);
-    const HWND othersChild = AddWindow(kFirst, kThread, top);
-    const HWND survivor = AddWindow(kFirst, kThread);
+    const HWND top = AddWindow(kSecondProcess, kThread);
+    const HWND child = AddWindow(kSecondProcess, kThread, top);
+    const HWND othersChild = AddWindow(kFirstProcess, kThread, top);
+    const HWND survivor = AddWindow(kFirstProcess, kThread);
     table().SetActive(top);
-    Tell(kFirst, SendNote(8, top, kPing));
+    Tell(kFirstProcess, SendNote(8, top, kPing));
     const auto sent = ReadSendPush(TakePushes().at(0).bytes);
     ASSERT_TRUE(sent);
 
-    Unlink(kSecond);
-    server_.ProcessLeft(kSecond);
+    Unlink(kSecondProcess);
+    server_.ProcessLeft(kSecondProcess);
 
     const auto pushes = TakePushes();
     ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_EQ(pushes[0].process, kFirst);
+    EXPECT_EQ(pushes[0].process, kFirstProcess);
     EXPECT_EQ(ReadAnswerPush(pushes[0].bytes), (AnswerPush{.token = 8, .result = 0}));
     EXPECT_FALSE(table().Exists(top));
     EXPECT_FALSE(table().Exists(child));
@@ -564,39 +565,39 @@ TEST_F(WindowServerTest, AProcessThatLeavesTakesItsWindowsAndAnswersWhatWasSentT
     EXPECT_TRUE(table().Exists(survivor));
     EXPECT_EQ(table().active(), 0u);
 
-    Tell(kSecond, AnswerNote(sent->token, 1));
+    Tell(kSecondProcess, AnswerNote(sent->token, 1));
     EXPECT_TRUE(TakePushes().empty()) << "a send is answered once";
 }
 
 TEST_F(WindowServerTest, TheAnswerToASenderThatLeftGoesNowhere)
 {
-    const HWND window = AddWindow(kSecond, kThread);
-    Tell(kFirst, SendNote(9, window, kPing));
+    const HWND window = AddWindow(kSecondProcess, kThread);
+    Tell(kFirstProcess, SendNote(9, window, kPing));
     const auto sent = ReadSendPush(TakePushes().at(0).bytes);
     ASSERT_TRUE(sent);
-    server_.ProcessLeft(kFirst);
-    Tell(kSecond, AnswerNote(sent->token, 1));
+    server_.ProcessLeft(kFirstProcess);
+    Tell(kSecondProcess, AnswerNote(sent->token, 1));
     EXPECT_TRUE(TakePushes().empty());
 }
 
 TEST_F(WindowServerTest, PostsAndPaintWakeUpsGoToTheProcessOfTheThread)
 {
-    const HWND window = AddWindow(kSecond, kThread);
+    const HWND window = AddWindow(kSecondProcess, kThread);
     WireWriter post = ServiceMessage(WindowNote::Post);
     WriteMessage(post,
                  MSG{.hwnd = window, .message = kPing, .wParam = 3, .lParam = -4, .time = 99, .pt = {}});
-    Tell(kFirst, post);
+    Tell(kFirstProcess, post);
     WireWriter lost = ServiceMessage(WindowNote::Post);
     WriteMessage(lost,
                  MSG{.hwnd = kNoWindow, .message = kPing, .wParam = 0, .lParam = 0, .time = 0, .pt = {}});
-    Tell(kFirst, lost);
+    Tell(kFirstProcess, lost);
     WireWriter paint = ServiceMessage(WindowNote::PaintChanged);
-    WriteThread(paint, {kSecond, kThread});
-    Tell(kFirst, paint);
+    WriteThread(paint, {kSecondProcess, kThread});
+    Tell(kFirstProcess, paint);
 
     const auto pushes = TakePushes();
     ASSERT_EQ(pushes.size(), 2u) << "a post to a window that is gone is dropped";
-    EXPECT_EQ(pushes[0].process, kSecond);
+    EXPECT_EQ(pushes[0].process, kSecondProcess);
     WireReader reader(pushes[0].bytes);
     uint8_t service = 0, kind = 0;
     DWORD thread = 0;
@@ -611,7 +612,7 @@ TEST_F(WindowServerTest, PostsAndPaintWakeUpsGoToTheProcessOfTheThread)
     EXPECT_EQ(message.lParam, -4);
     EXPECT_EQ(message.time, 99u);
 
-    EXPECT_EQ(pushes[1].process, kSecond);
+    EXPECT_EQ(pushes[1].process, kSecondProcess);
     WireReader wake(pushes[1].bytes);
     ASSERT_TRUE(wake.U8(service) && wake.U8(kind) && wake.U32(thread) && wake.AtEnd());
     EXPECT_EQ(kind, uint8_t(WindowPush::PaintChanged));
@@ -620,14 +621,14 @@ TEST_F(WindowServerTest, PostsAndPaintWakeUpsGoToTheProcessOfTheThread)
 
 TEST_F(WindowServerTest, AToolsSendWaitsForTheAnswer)
 {
-    const HWND window = AddWindow(kSecond, kThread);
+    const HWND window = AddWindow(kSecondProcess, kThread);
     WireWriter request = ServiceMessage(WindowCall::SendMessage);
     request.U32(window).U32(kPing).U64(3).I64(0).U32(INFINITE).I64(0);
     auto answer = std::async(std::launch::async, [&] { return Ask(0, request); });
 
     const auto sent = ReadSendPush(NextPush().bytes);
     ASSERT_TRUE(sent);
-    Tell(kSecond, AnswerNote(sent->token, 6));
+    Tell(kSecondProcess, AnswerNote(sent->token, 6));
 
     const auto bytes = answer.get();
     WireReader reader(bytes);
@@ -640,7 +641,7 @@ TEST_F(WindowServerTest, AToolsSendWaitsForTheAnswer)
 
 TEST_F(WindowServerTest, AToolsSendTimesOutOnTheDeviceClock)
 {
-    const HWND window = AddWindow(kSecond, kThread);
+    const HWND window = AddWindow(kSecondProcess, kThread);
     WireWriter request = ServiceMessage(WindowCall::SendMessage);
     request.U32(window).U32(kPing).U64(3).I64(0).U32(100).I64(0);
     auto answer = std::async(std::launch::async, [&] { return Ask(0, request); });
@@ -654,13 +655,13 @@ TEST_F(WindowServerTest, AToolsSendTimesOutOnTheDeviceClock)
     uint32_t status = 0;
     ASSERT_TRUE(reader.U32(status) && reader.AtEnd());
     EXPECT_EQ(status, ERROR_TIMEOUT);
-    Tell(kSecond, AnswerNote(sent->token, 1));
+    Tell(kSecondProcess, AnswerNote(sent->token, 1));
     EXPECT_TRUE(TakePushes().empty()) << "the late answer is dropped";
 }
 
 TEST_F(WindowServerTest, AToolsPostReachesTheWindowsProcess)
 {
-    const HWND window = AddWindow(kSecond, kThread);
+    const HWND window = AddWindow(kSecondProcess, kThread);
     const auto post = [&](HWND target) {
         WireWriter request = ServiceMessage(WindowCall::PostMessage);
         request.U32(target).U32(kPing).U64(1).I64(2);
@@ -673,7 +674,7 @@ TEST_F(WindowServerTest, AToolsPostReachesTheWindowsProcess)
     EXPECT_EQ(post(window), ERROR_SUCCESS);
     const auto pushes = TakePushes();
     ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_EQ(pushes[0].process, kSecond);
+    EXPECT_EQ(pushes[0].process, kSecondProcess);
     EXPECT_EQ(post(kNoWindow), ERROR_INVALID_WINDOW_HANDLE);
     EXPECT_EQ(post(table().root()), ERROR_SUCCESS) << "the desktop takes posts and drops them";
     EXPECT_TRUE(TakePushes().empty());
@@ -681,7 +682,7 @@ TEST_F(WindowServerTest, AToolsPostReachesTheWindowsProcess)
 
 TEST_F(WindowServerTest, RequestsThatCannotBeReadAreRefused)
 {
-    const HWND window = AddWindow(kFirst, kThread);
+    const HWND window = AddWindow(kFirstProcess, kThread);
     const auto call = [](WindowCall which) { return ServiceMessage(which); };
     const struct {
         const char* name;
@@ -717,7 +718,7 @@ TEST_F(WindowServerTest, RequestsThatCannotBeReadAreRefused)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        const auto bytes = Ask(kFirst, row.request);
+        const auto bytes = Ask(kFirstProcess, row.request);
         WireReader reader(bytes);
         uint32_t status = 0;
         ASSERT_TRUE(reader.U32(status) && reader.AtEnd());
@@ -728,7 +729,7 @@ TEST_F(WindowServerTest, RequestsThatCannotBeReadAreRefused)
 
 TEST_F(WindowServerTest, NotesThatCannotBeReadAreDropped)
 {
-    const HWND window = AddWindow(kSecond, kThread);
+    const HWND window = AddWindow(kSecondProcess, kThread);
     const auto note = [](WindowNote which) { return ServiceMessage(which); };
     const struct {
         const char* name;
@@ -760,7 +761,7 @@ TEST_F(WindowServerTest, NotesThatCannotBeReadAreDropped)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        Tell(kFirst, row.note);
+        Tell(kFirstProcess, row.note);
         EXPECT_TRUE(TakePushes().empty());
     }
 }
@@ -774,7 +775,7 @@ TEST_F(WindowServerTest, ATableReachedOverAConnectionAnswersAsTheServedOne)
             WireReader reader(*request);
             uint8_t service = 0;
             EXPECT_TRUE(reader.U8(service) && service == uint8_t(DeviceServiceId::Windows));
-            end.Send(server_.Answer(kFirst, reader));
+            end.Send(server_.Answer(kFirstProcess, reader));
         }
     });
     {
@@ -789,7 +790,7 @@ TEST_F(WindowServerTest, ATableReachedOverAConnectionAnswersAsTheServedOne)
         record.exStyle = WS_EX_TOPMOST;
         record.id = UINT_PTR(0x123456789ull);
         record.threadId = kThread;
-        record.processId = kSecond;
+        record.processId = kSecondProcess;
         const HWND top = remote.Add(record);
         ASSERT_NE(top, 0u);
         record.className = u"Part";
@@ -810,7 +811,7 @@ TEST_F(WindowServerTest, ATableReachedOverAConnectionAnswersAsTheServedOne)
         EXPECT_EQ(read->id, UINT_PTR(0x123456789ull));
         EXPECT_EQ(read->parent, table().root());
         EXPECT_EQ(read->threadId, kThread);
-        EXPECT_EQ(read->processId, kFirst) << "a window belongs to the process that made it";
+        EXPECT_EQ(read->processId, kFirstProcess) << "a window belongs to the process that made it";
         EXPECT_EQ(read->children, std::vector<HWND>{child});
 
         EXPECT_EQ(remote.ScreenRect(child)->left, 6);
@@ -829,14 +830,14 @@ TEST_F(WindowServerTest, ATableReachedOverAConnectionAnswersAsTheServedOne)
         EXPECT_EQ(remote.focus(), child);
 
         const auto threads = remote.Invalidate(top, nullptr, true, true);
-        EXPECT_EQ(threads, (std::vector<WindowThread>{{kFirst, kThread}}));
+        EXPECT_EQ(threads, (std::vector<WindowThread>{{kFirstProcess, kThread}}));
         RECT update{};
         bool erase = false;
         EXPECT_TRUE(remote.TakeUpdateRegion(top, update, erase));
         EXPECT_EQ(update.right, 30);
         EXPECT_EQ(update.bottom, 40);
         EXPECT_TRUE(erase);
-        EXPECT_EQ(remote.FindPaintWindow({kFirst, kThread}, 0), child);
+        EXPECT_EQ(remote.FindPaintWindow({kFirstProcess, kThread}, 0), child);
 
         EXPECT_EQ(remote.desktopWindow(), 0u);
         EXPECT_FALSE(remote.SetDesktopWindow(child)) << "only a top-level window";
@@ -844,8 +845,8 @@ TEST_F(WindowServerTest, ATableReachedOverAConnectionAnswersAsTheServedOne)
         EXPECT_EQ(remote.desktopWindow(), top);
         EXPECT_EQ(table().desktopWindow(), top);
 
-        const HWND others = AddWindow(kSecond, kThread);
-        const auto removed = remote.RemoveThreadWindows({kSecond, kThread});
+        const HWND others = AddWindow(kSecondProcess, kThread);
+        const auto removed = remote.RemoveThreadWindows({kSecondProcess, kThread});
         EXPECT_EQ(removed.size(), 2u) << "only the caller's own thread's windows";
         EXPECT_TRUE(table().Exists(others)) << "another process's thread of the same id keeps its windows";
         EXPECT_FALSE(remote.Exists(top));
@@ -859,7 +860,7 @@ TEST_F(WindowServerTest, ATableWhoseServiceIsGoneAnswersAsIfNoWindowExisted)
 {
     auto ends = FrameSocket::Pair();
     ASSERT_TRUE(ends);
-    const HWND window = AddWindow(kFirst, kThread);
+    const HWND window = AddWindow(kFirstProcess, kThread);
     ends->second.Close();
     RemoteWindowTable remote(std::make_shared<SocketChannel>(std::move(ends->first)));
     EXPECT_EQ(remote.Get(window), std::nullopt);
@@ -875,9 +876,9 @@ TEST_F(WindowServerTest, ATableWhoseServiceIsGoneAnswersAsIfNoWindowExisted)
 
 TEST_F(WindowServerTest, AListingShowsEachWindowWithItsProcessAndChildrenIndented)
 {
-    const HWND top = AddWindow(kFirst, kThread);
+    const HWND top = AddWindow(kFirstProcess, kThread);
     table().SetTitle(top, u"Main");
-    const HWND child = AddWindow(kSecond, 0x104, top);
+    const HWND child = AddWindow(kSecondProcess, 0x104, top);
     table().ChangeStyle(child, 0, WS_VISIBLE);
     const auto list = table().List();
     ASSERT_EQ(list.size(), 2u);
@@ -930,8 +931,8 @@ protected:
             notes_.emplace_back(note.begin(), note.end());
             return true;
         });
-        local_ =
-            std::make_shared<ProcessWindows>(std::make_shared<LocalWindowTable>(), clock_, kFirst, link_);
+        local_ = std::make_shared<ProcessWindows>(std::make_shared<LocalWindowTable>(), clock_, kFirstProcess,
+                                                  link_);
         link_->Serve(local_);
     }
 

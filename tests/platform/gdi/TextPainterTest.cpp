@@ -13,7 +13,7 @@ using platform::PixelFormat;
 using platform::PixelTarget;
 using platform::TextPainter;
 
-constexpr uint8_t kSentinel = 0xAB;
+constexpr uint8_t kPainterSentinel = 0xAB;
 
 // A target over a buffer of its own, filled with a sentinel, whose rows are
 // wider than the picture so that writes past a row's end show.
@@ -21,7 +21,7 @@ class TargetBuffer {
 public:
     TargetBuffer(PixelFormat format, int width, int height, RECT clip, POINT origin = {0, 0})
         : bytesPerPixel_(format == PixelFormat::Rgb565 ? 2 : 4),
-          bytes_(size_t(width + 3) * bytesPerPixel_ * height, kSentinel)
+          bytes_(size_t(width + 3) * bytesPerPixel_ * height, kPainterSentinel)
     {
         target_ = {.bits = bytes_.data(),
                    .width = width,
@@ -37,7 +37,7 @@ public:
     {
         const uint8_t* pixel = bytes_.data() + y * target_.pitch + x * bytesPerPixel_;
         for (int i = 0; i < bytesPerPixel_; ++i)
-            if (pixel[i] != kSentinel)
+            if (pixel[i] != kPainterSentinel)
                 return true;
         return false;
     }
