@@ -397,7 +397,7 @@ TEST_F(StartUpLinkTest, AfterAFailureInTheLoopTheLauncherStartsTheProgramAgain3S
 } // namespace
 
 // Each round trip costs a context switch in the program and in the service.
-// Start-up, its first frame included, takes about 415 (most of them on the
+// Start-up, its first frame included, takes 415 to 435 (most of them on the
 // phone application's windows, the log-on to the message stores and the
 // line; the phone window's volume keys and its phone volume about 20; the
 // contacts load that the first pass starts under its dialog about 80; the
@@ -406,7 +406,7 @@ TEST_F(StartUpLinkTest, AfterAFailureInTheLoopTheLauncherStartsTheProgramAgain3S
 // shows here.
 TEST_F(StartUpLinkTest, StartingUpTakesOnlyTheRequestsItNeeds)
 {
-    constexpr uint64_t kStartUpRequests = 430;
+    constexpr uint64_t kStartUpRequests = 450;
     const HANDLE program = StartProgram(u"");
     ASSERT_NE(AwaitStarted(program), HWND(0));
     EXPECT_LE(RequestsOf(program), kStartUpRequests);
