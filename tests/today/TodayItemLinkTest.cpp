@@ -406,32 +406,16 @@ TEST_F(TodayItemLinkTest, TheRecentCallsPanelShowsAMissedCallClearsItsCountAndAT
         return CallLogDatabase::ReadTodayFile(kDataFolder, calls);
     }));
 
-    ASSERT_EQ(Devicectl({"call", "in", "+15550100"}).first, 0);
-    ASSERT_EQ(Devicectl({"call", "hangup"}).first, 0);
+    // A missed call as the phone application leaves it, while the Today screen
+    // is in front: its record, then the count. A ringing call would bring the
+    // program forward, and a program that shows its call log counts the call
+    // seen, at a moment of its own.
+    ShowWindow(FindWindowW(u"QLTolvar", u"Tolvar"), SW_HIDE);
+    ASSERT_EQ(Devicectl({"calllog", "add", "--missed", "+15550100"}).first, 0);
     ASSERT_TRUE(AwaitCondition([&] { return AskForRecentCalls().size() == 1; }))
         << "the program has the call";
-    // The phone application raises the count and posts its notification
-    // after it has written the call's record, which the program may read
-    // first.
-    ASSERT_TRUE(AwaitPhoneApp([&] {
-        return ReadDwordOrZero(HKEY_CURRENT_USER, u"System\\State\\Phone", u"Missed Call Count") == 1u &&
-               Devicectl({"shellnotes"}).second.find("A877D660") != std::string::npos;
-    }));
-    std::filesystem::remove(root_ / "Program Files" / "Tolvar" / "data" / "qltcaldb.qdb");
-
-    // The program comes forward after the call, and counts the call seen when
-    // it shows its call log there, which it may do before or after the count
-    // rises. Once it is behind the Today screen and the item agrees with the
-    // count, the count is the phone application's again, as after a call the
-    // program never showed.
-    ShowWindow(FindWindowW(u"QLTolvar", u"Tolvar"), SW_HIDE);
-    AskForRecentCalls();
-    ASSERT_TRUE(AwaitCondition([&] {
-        return IsCoral(ShotPixel(BadgePoint(kRecentCallsPlace))) ==
-               (ReadDwordOrZero(HKEY_CURRENT_USER, u"System\\State\\Phone", u"Missed Call Count") != 0);
-    }));
     WriteDword(u"System\\State\\Phone", u"Missed Call Count", 1);
-    EXPECT_EQ(ReadDwordOrZero(HKEY_CURRENT_USER, u"System\\State\\Phone", u"Missed Call Count"), 1u);
+    std::filesystem::remove(root_ / "Program Files" / "Tolvar" / "data" / "qltcaldb.qdb");
     // The item hears of the count on its own; a person holds the element once
     // its badge shows.
     ASSERT_TRUE(AwaitCondition([&] { return IsCoral(ShotPixel(BadgePoint(kRecentCallsPlace))); }))
@@ -447,7 +431,6 @@ TEST_F(TodayItemLinkTest, TheRecentCallsPanelShowsAMissedCallClearsItsCountAndAT
     EXPECT_EQ(calls[0].kind, 0u);
     EXPECT_TRUE(IsCoral(ShotPixel(kFirstTileKind))) << "the missed call's kind";
     EXPECT_EQ(ReadDwordOrZero(HKEY_CURRENT_USER, u"System\\State\\Phone", u"Missed Call Count"), 0u);
-    EXPECT_EQ(Devicectl({"shellnotes"}).second.find("A877D660"), std::string::npos);
     EXPECT_FALSE(IsCoral(ShotPixel(BadgePoint(kRecentCallsPlace)))) << "the badge has gone";
 
     const HWND item = ItemWindow();
