@@ -13,6 +13,7 @@
 #include "platform/device/Device.h"
 #include "platform/device/DeviceOptions.h"
 #include "platform/phone/CallLogRecords.h"
+#include "screens/TestTabPageHost.h"
 #include "screens/phone/calllog/CallLogPage.h"
 
 #include "ContactGenerator.h"
@@ -80,17 +81,9 @@ public:
     }
 
 protected:
-    // No pages window around the page: nothing is dialled or shown over it.
-    class NoPages : public TabPageHost {
-    public:
-        bool inCallKeypadMode() const override { return false; }
-        bool Dial(const std::u16string&, SkinElement*) override { return false; }
-        void PushPage(std::unique_ptr<Screen>) override {}
-        void ShowPopupOverPages(std::unique_ptr<SkinElement>) override {}
-    };
-
     AppSettings settings_;
-    NoPages pages_;
+    // No pages window around the page: nothing is dialled or shown over it.
+    TestTabPageHost pages_;
 
 private:
     std::filesystem::path root_;

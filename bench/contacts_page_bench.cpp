@@ -10,6 +10,7 @@
 #include "data/ContactsDatabase.h"
 #include "platform/device/Device.h"
 #include "platform/device/PimService.h"
+#include "screens/TestTabPageHost.h"
 #include "screens/contacts/ContactsPage.h"
 
 #include "GeneratedBook.h"
@@ -52,15 +53,7 @@ public:
 
 protected:
     // No pages window around the page: nothing is dialled or shown over it.
-    class NoPages : public TabPageHost {
-    public:
-        bool inCallKeypadMode() const override { return false; }
-        bool Dial(const std::u16string&, SkinElement*) override { return false; }
-        void PushPage(std::unique_ptr<Screen>) override {}
-        void ShowPopupOverPages(std::unique_ptr<SkinElement>) override {}
-    };
-
-    NoPages pages_;
+    TestTabPageHost pages_;
     std::unique_ptr<ContactsPage> page_;
 
 private:
