@@ -3,6 +3,7 @@
 #include "support/LinkedDeviceTest.h"
 #include "support/ProgramPaths.h"
 
+#include "app/RegistryHelpers.h"
 #include "companion/MainWindowIdentity.h"
 #include "companion/TodayItemMessages.h"
 #include "data/CallLogDatabase.h"
@@ -55,15 +56,6 @@ DWORD ReadDwordOrZero(HKEY root, LPCWSTR path, LPCWSTR name)
         value = 0;
     RegCloseKey(key);
     return value;
-}
-
-void WriteDword(LPCWSTR path, LPCWSTR name, DWORD value)
-{
-    HKEY key = 0;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, 0, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-    RegCloseKey(key);
 }
 
 void WriteString(LPCWSTR path, LPCWSTR name, const std::u16string& text)
@@ -414,7 +406,10 @@ TEST_F(TodayItemLinkTest, TheRecentCallsPanelShowsAMissedCallClearsItsCountAndAT
     ASSERT_EQ(Devicectl({"calllog", "add", "--missed", "+15550100"}).first, 0);
     ASSERT_TRUE(AwaitCondition([&] { return AskForRecentCalls().size() == 1; }))
         << "the program has the call";
-    WriteDword(u"System\\State\\Phone", u"Missed Call Count", 1);
+    HKEY phoneState = 0;
+    ASSERT_TRUE(OpenRegKey(HKEY_CURRENT_USER, u"System\\State\\Phone", phoneState, true));
+    WriteRegDword(phoneState, u"Missed Call Count", 1);
+    CloseRegKey(phoneState);
     std::filesystem::remove(root_ / "Program Files" / "Tolvar" / "data" / "qltcaldb.qdb");
     // The item hears of the count on its own; a person holds the element once
     // its badge shows.
