@@ -1,3 +1,4 @@
+#include "app/LibraryOrdinal.h"
 #include "app/Log.h"
 #include "app/SystemUtils.h"
 #include "data/ContactsDatabase.h"
@@ -162,8 +163,7 @@ bool AddKey(const ContactRecord& contact, DWORD key)
     const HMODULE library = LoadLibraryW(kPhoneLibrary);
     if (!library)
         return false;
-    const auto add = reinterpret_cast<AddSpeedDialFunction>(
-        reinterpret_cast<void (*)()>(GetProcAddressW(library, MAKEINTRESOURCEW(kAddSpeedDialOrdinal))));
+    const auto add = LibraryOrdinal<AddSpeedDialFunction>(library, kAddSpeedDialOrdinal);
     const bool added = add && add(0, key, name.c_str(), number.c_str()) >= 0;
     FreeLibrary(library);
     return added;

@@ -1,5 +1,6 @@
 #include "phone/PhoneControl.h"
 
+#include "app/LibraryOrdinal.h"
 #include "app/Log.h"
 #include "phone/TapiLine.h"
 #include "platform/base/errors.h"
@@ -74,8 +75,7 @@ bool PlaceCall(const std::u16string& number)
         WriteLogWarning(u"LoadLibrary phone.dll failed: 0x%x", GetLastError());
         return false;
     }
-    const auto placeCall = reinterpret_cast<PlaceCallFunction>(
-        reinterpret_cast<void (*)()>(GetProcAddressW(library, MAKEINTRESOURCEW(kPhonePlaceCallOrdinal))));
+    const auto placeCall = LibraryOrdinal<PlaceCallFunction>(library, kPhonePlaceCallOrdinal);
     LONG result = -1;
     if (placeCall) {
         PHONECALLREQUEST request{};

@@ -1,5 +1,6 @@
 #include "phone/PhoneControl.h"
 
+#include "app/LibraryOrdinal.h"
 #include "app/Log.h"
 #include "phone/HandsfreeAudio.h"
 #include "phone/TapiPhone.h"
@@ -33,8 +34,7 @@ bool SwitchThroughSpeakerMode(bool on)
     const HMODULE library = LoadLibraryW(kServicesLibrary);
     if (!library)
         return false;
-    const auto setSpeakerMode = reinterpret_cast<SpeakerModeFunction>(
-        reinterpret_cast<void (*)()>(GetProcAddressW(library, MAKEINTRESOURCEW(kSetSpeakerModeOrdinal))));
+    const auto setSpeakerMode = LibraryOrdinal<SpeakerModeFunction>(library, kSetSpeakerModeOrdinal);
     bool switched = false;
     if (!setSpeakerMode)
         WriteLogWarning(u"SetSpeakerMode import failed");

@@ -1,5 +1,6 @@
 #include "phone/SoundEngine.h"
 
+#include "app/LibraryOrdinal.h"
 #include "app/Log.h"
 #include "app/RegistryHelpers.h"
 #include "app/TickCounter.h"
@@ -203,11 +204,9 @@ bool Initialize(HINSTANCE instance)
             return false;
     }
     if (!g_engine.play)
-        g_engine.play = reinterpret_cast<PlayFunction>(reinterpret_cast<void (*)()>(
-            GetProcAddressW(g_engine.library, MAKEINTRESOURCEW(kEventSoundPlayOrdinal))));
+        g_engine.play = LibraryOrdinal<PlayFunction>(g_engine.library, kEventSoundPlayOrdinal);
     if (!g_engine.stop)
-        g_engine.stop = reinterpret_cast<StopFunction>(reinterpret_cast<void (*)()>(
-            GetProcAddressW(g_engine.library, MAKEINTRESOURCEW(kEventSoundStopOrdinal))));
+        g_engine.stop = LibraryOrdinal<StopFunction>(g_engine.library, kEventSoundStopOrdinal);
     CopyRingCategory();
     SetCategoryVolume(GetSystemVolumeLevel());
     HKEY sound = 0;

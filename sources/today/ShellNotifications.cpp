@@ -1,5 +1,6 @@
 #include "today/ShellNotifications.h"
 
+#include "app/LibraryOrdinal.h"
 #include "app/Log.h"
 #include "platform/base/errors.h"
 #include "platform/com/com.h"
@@ -66,8 +67,7 @@ void ClearShellNotifications(ShellNotificationKind kind)
     if (ids.empty())
         return;
     const HMODULE shell = LoadLibraryW(u"aygshell.dll");
-    const auto remove = reinterpret_cast<RemoveFunction>(reinterpret_cast<void (*)()>(
-        GetProcAddressW(shell, MAKEINTRESOURCEW(kShellNotificationRemoveOrdinal))));
+    const auto remove = LibraryOrdinal<RemoveFunction>(shell, kShellNotificationRemoveOrdinal);
     CLSID clsid{};
     if (remove && SUCCEEDED(CLSIDFromString(classId.c_str(), &clsid))) {
         for (const DWORD id : ids)
