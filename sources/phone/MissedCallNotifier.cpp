@@ -166,7 +166,7 @@ void CloseWatch(HREGNOTIFY& handle)
 
 bool CallInProgress()
 {
-    const PhoneHost* host = *PhoneHost::Instance();
+    const PhoneHost* host = PhoneHost::Current();
     return host && host->callInProgress();
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 HINSTANCE Instance()
 {
-    const PhoneHost* host = *PhoneHost::Instance();
+    const PhoneHost* host = PhoneHost::Current();
     return host ? host->appInstance() : HINSTANCE(0);
 }
 

@@ -74,7 +74,7 @@ void VolumeControl::RegisterVolumeKeys()
     SetActive(true);
     releasedAt_ = 0;
     shownAt_ = 0;
-    const PhoneHost* host = *PhoneHost::Instance();
+    const PhoneHost* host = PhoneHost::Current();
     if (!keysTaken_ && host) {
         keysTaken_ = true;
         Keys::Capture(host->keyWindow(), Keys::kVolumeUp);
@@ -92,7 +92,7 @@ void VolumeControl::UnregisterVolumeKeys()
 {
     if (keysTaken_) {
         keysTaken_ = false;
-        if (const PhoneHost* host = *PhoneHost::Instance()) {
+        if (const PhoneHost* host = PhoneHost::Current()) {
             Keys::Release(host->keyWindow(), Keys::kVolumeUp, Keys::ReleaseMode::Counted);
             Keys::Release(host->keyWindow(), Keys::kVolumeDown, Keys::ReleaseMode::Counted);
         }
@@ -246,7 +246,7 @@ void VolumeControl::OnVolumeChanged(HREGNOTIFY notify, DWORD, const PBYTE data, 
 
 bool VolumeControl::InCallVolumeShown() const
 {
-    const PhoneHost* host = *PhoneHost::Instance();
+    const PhoneHost* host = PhoneHost::Current();
     if (!host || !host->inCallDisplay() || !parent())
         return false;
     const SkinElement* element = parent()->FindChild(kInCallPageId);

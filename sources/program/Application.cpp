@@ -112,7 +112,7 @@ bool SetPhoneShellReplaced(bool replace, bool force)
         try {
             if (PhoneManager::Start(PhoneManager::StartMode::Initial)) {
                 PhoneManager::HideWindows();
-                if (FrameWindow* frame = *FrameWindow::Instance()) {
+                if (FrameWindow* frame = FrameWindow::Current()) {
                     frame->RequestModeRefresh();
                     frame->Redraw(FrameWindow::Pace::Slow, FrameWindow::Autohide::Stop);
                 }
@@ -131,7 +131,7 @@ bool SetPhoneShellReplaced(bool replace, bool force)
 
 void HideInputPanelButton()
 {
-    const FrameWindow* frame = *FrameWindow::Instance();
+    const FrameWindow* frame = FrameWindow::Current();
     if (frame != nullptr && frame->window() != 0)
         SHFullScreen(frame->window(), SHFS_HIDESIPBUTTON);
 }

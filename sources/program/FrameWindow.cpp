@@ -111,7 +111,7 @@ void FrameTimerProc(HWND, UINT, UINT_PTR id, DWORD)
 {
     try {
         ApplicationLockGuard guard;
-        FrameWindow* frame = *FrameWindow::Instance();
+        FrameWindow* frame = FrameWindow::Current();
         if (frame != nullptr && frame->ready())
             frame->OnTimer(id);
     } catch (...) {
@@ -122,7 +122,7 @@ void FrameTimerProc(HWND, UINT, UINT_PTR id, DWORD)
 
 bool IsMultiCallState()
 {
-    const PhoneDialog* dialog = *PhoneDialog::Instance();
+    const PhoneDialog* dialog = PhoneDialog::Current();
     if (dialog == nullptr)
         return false;
     switch (dialog->callMode()) {
@@ -364,7 +364,7 @@ void FrameWindow::Process(bool paint)
         ContactsDatabase::AnnounceLoadEnd();
         if (callPage_ != nullptr)
             callPage_->Process();
-        if (IncomingCallWindow* incoming = *IncomingCallWindow::Instance())
+        if (IncomingCallWindow* incoming = IncomingCallWindow::Current())
             incoming->Redraw(paint);
         ProcessTree();
         if (paint)
@@ -670,7 +670,7 @@ void FrameWindow::OnKeypadKey(int slot, KeyEvent event)
 
 void FrameWindow::RedrawIncomingCall()
 {
-    if (IncomingCallWindow* incoming = *IncomingCallWindow::Instance())
+    if (IncomingCallWindow* incoming = IncomingCallWindow::Current())
         incoming->view().Invalidate();
 }
 
@@ -783,7 +783,7 @@ void FrameWindow::Paint(bool fromPass)
         return;
     // The incoming-call popup covers the screen: the pages would be drawn
     // over it.
-    const IncomingCallWindow* incoming = *IncomingCallWindow::Instance();
+    const IncomingCallWindow* incoming = IncomingCallWindow::Current();
     if (incoming != nullptr && IncomingCallWindow::State() != IncomingCallState::Idle &&
         IsWindowVisible(incoming->window()))
         return;

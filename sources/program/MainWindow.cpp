@@ -497,7 +497,7 @@ void OnMainWindowActivate(HWND window, bool active)
 void HandleUrlCommand(std::u16string_view text)
 {
     const auto setDialPadNumber = [](std::u16string_view number) {
-        if (const MainPagesWindow* pages = *MainPagesWindow::Instance())
+        if (const MainPagesWindow* pages = MainPagesWindow::Current())
             pages->dialPad().SetNumber(std::u16string(number));
     };
     const auto openDialPad = [] {
@@ -510,7 +510,7 @@ void HandleUrlCommand(std::u16string_view text)
             setDialPadNumber(rest);
     } else if (text.starts_with(u"callto:")) {
         if (const std::u16string_view rest = text.substr(7); !rest.empty()) {
-            if (PhoneWindow* phone = *PhoneWindow::Instance())
+            if (PhoneWindow* phone = PhoneWindow::Current())
                 phone->Dial(std::u16string(rest), FrameWindow::Current());
         }
     } else if (text.starts_with(u"dtmf:")) {

@@ -95,7 +95,7 @@ void KeepStoreNotifiers()
 
 void HideFrameWindow()
 {
-    if (const FrameWindow* frame = *FrameWindow::Instance(); frame != nullptr && frame->window() != 0)
+    if (const FrameWindow* frame = FrameWindow::Current(); frame != nullptr && frame->window() != 0)
         ShowWindow(frame->window(), SW_HIDE);
 }
 
@@ -176,7 +176,7 @@ bool IsHiddenStart()
 // turned up meanwhile or the window could not be made.
 FrameWindow* CreateFrame()
 {
-    delete *FrameWindow::Instance();
+    delete FrameWindow::Current();
     auto frame = std::make_unique<FrameWindow>();
     if (FindWindowW(kMainWindowClass, kMainWindowTitle) != 0) {
         ActivateMainWindow(kPhoneKeyPageOffset, MessageDelivery::Send);

@@ -8,7 +8,7 @@ namespace {
 
 bool AnyKeyActive()
 {
-    const NavigationKeys* keys = *NavigationKeys::Instance();
+    const NavigationKeys* keys = NavigationKeys::Current();
     return keys && keys->AnyKeyActive();
 }
 

@@ -127,7 +127,7 @@ void ListControl::OnTap(POINT point)
 
 void ListControl::ProcessKeys()
 {
-    const NavigationKeys* keys = *NavigationKeys::Instance();
+    const NavigationKeys* keys = NavigationKeys::Current();
     if (!keys || !keys->AnyKeyActive())
         return;
     using Key = NavigationKeys::Key;

@@ -126,7 +126,7 @@ void MessageDialog::Process()
     const int32_t progress = progress_.load();
     if (g_drawnProgress.exchange(progress) != progress)
         Invalidate();
-    const NavigationKeys* keys = *NavigationKeys::Instance();
+    const NavigationKeys* keys = NavigationKeys::Current();
     if (keys && keys->EventOf(NavigationKeys::Key::Action) == NavigationKeys::Event::Press)
         if (auto* button = dynamic_cast<Button*>(DefaultButton()))
             button->SetPressState(Button::PressEvent::Press);

@@ -29,10 +29,10 @@ TEST_F(KeyNavigationTest, TheListsSeeTheKeyModulesEventsWhileTheReaderLives)
         {.name = "action", .virtualKey = VK_RETURN, .key = Key::Action},
         {.name = "talk", .virtualKey = VK_TTALK, .key = Key::Talk},
     };
-    EXPECT_EQ(*NavigationKeys::Instance(), nullptr);
+    EXPECT_EQ(NavigationKeys::Current(), nullptr);
     {
         KeyNavigation reader;
-        ASSERT_EQ(*NavigationKeys::Instance(), &reader);
+        ASSERT_EQ(NavigationKeys::Current(), &reader);
         const NavigationKeys& keys = reader;
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
@@ -59,7 +59,7 @@ TEST_F(KeyNavigationTest, TheListsSeeTheKeyModulesEventsWhileTheReaderLives)
             EXPECT_FALSE(keys.AnyKeyActive());
         }
     }
-    EXPECT_EQ(*NavigationKeys::Instance(), nullptr);
+    EXPECT_EQ(NavigationKeys::Current(), nullptr);
 }
 
 } // namespace

@@ -157,16 +157,16 @@ TEST_F(VolumeControlTest, AnAreaOfTheBarsOwnSizeLeavesItWhereItIs)
 
 TEST_F(VolumeControlTest, StartsHiddenInItsSlot)
 {
-    ASSERT_EQ(*VolumeControl::Instance(), nullptr);
+    ASSERT_EQ(VolumeControl::Current(), nullptr);
     {
         VolumeControl bar;
         EXPECT_EQ(bar.id(), VolumeControl::kElementId);
-        EXPECT_EQ(*VolumeControl::Instance(), &bar);
+        EXPECT_EQ(VolumeControl::Current(), &bar);
         EXPECT_EQ(bar.visibility(), Visibility::Hidden);
         EXPECT_EQ(bar.level(), 0u);
         EXPECT_FALSE(bar.hasWorker());
     }
-    EXPECT_EQ(*VolumeControl::Instance(), nullptr);
+    EXPECT_EQ(VolumeControl::Current(), nullptr);
 }
 
 } // namespace

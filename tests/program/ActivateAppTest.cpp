@@ -17,7 +17,7 @@ protected:
         MakeFrame();
     }
 
-    int Tab() const { return (*MainPagesWindow::Instance())->currentTab(); }
+    int Tab() const { return (MainPagesWindow::Current())->currentTab(); }
 
     static void SetMissedCalls(DWORD count)
     {
@@ -92,7 +92,7 @@ TEST_F(ActivateAppTest, TheCallButtonSoonAfterADialOnlyRedraws)
 {
     AppSettings::Instance().SetCallButtonApp(0);
     frame().ActivateApp(MainPagesWindow::DialPad);
-    ASSERT_TRUE((*PhoneWindow::Instance())->Dial(u"5550100", nullptr));
+    ASSERT_TRUE((PhoneWindow::Current())->Dial(u"5550100", nullptr));
     ASSERT_NE(PhoneWindow::LastDialTick(), 0u);
     platform::NetworkState network;
     device().telephony().State(network);

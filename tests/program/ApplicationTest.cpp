@@ -16,7 +16,7 @@ TEST_F(ApplicationTest, ExitingGivesTheTalkKeyBackDeletesTheFrameAndQuits)
     ASSERT_FALSE(IsExitRequested());
 
     ExitApplication();
-    EXPECT_EQ(*FrameWindow::Instance(), nullptr);
+    EXPECT_EQ(FrameWindow::Current(), nullptr);
     EXPECT_TRUE(IsExitRequested());
     EXPECT_EQ(Keys::CaptureCount(Keys::kTalk), 0);
     MSG message{.message = 0xdeadbeef};

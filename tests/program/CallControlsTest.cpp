@@ -231,7 +231,7 @@ TEST_F(CallControlsTest, ContactsAndKeypadLeaveTheScreenAndTheCountdownRestartsA
     EXPECT_EQ(executed.back().program, u"\\Windows\\poutlook.exe");
     EXPECT_NE(view().autoLockStart(), 0u) << "the pass after the action started the countdown afresh";
 
-    MainPagesWindow& pages = **MainPagesWindow::Instance();
+    MainPagesWindow& pages = *MainPagesWindow::Current();
     Tap(CV::kKeypadButton);
     EXPECT_TRUE(pages.inCallKeypadMode());
     EXPECT_EQ(pages.currentTab(), MainPagesWindow::DialPad);
@@ -244,7 +244,7 @@ TEST_F(CallControlsTest, ADialKeyDuringTheCallBringsTheKeypadAndGoesOutAsDtmf)
     Pass();
     ASSERT_TRUE(frame().CheckCallStarted());
     TypeDigit(u'5');
-    EXPECT_TRUE((**MainPagesWindow::Instance()).inCallKeypadMode());
+    EXPECT_TRUE((*MainPagesWindow::Current()).inCallKeypadMode());
     EXPECT_TRUE(AwaitCondition([&] { return DigitsSent() == u"5"; })) << platform::ToUtf8(DigitsSent());
     AwaitObject(TapiLine::CommandWorker());
 }

@@ -62,7 +62,7 @@ protected:
 
     void TearDown() override
     {
-        if (*FrameWindow::Instance() != nullptr) {
+        if (FrameWindow::Current() != nullptr) {
             const HWND window = frame_->window();
             delete frame_;
             DestroyWindow(window);

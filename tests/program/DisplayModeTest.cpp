@@ -139,12 +139,12 @@ TEST_F(DisplayModeTest, TheInCallPageHandsTheFrameBackOnceTheLastCallHasEnded)
     ShowWindow(frame().window(), SW_SHOWNOACTIVATE);
     StartCall(DisplayMode::Pages);
     frame().Process(false);
-    ASSERT_EQ((**PhoneDialog::Instance()).callMode(), PhoneDialog::CallMode::InCall);
+    ASSERT_EQ((*PhoneDialog::Current()).callMode(), PhoneDialog::CallMode::InCall);
 
     EndCall(call_);
     frame().Process(false);
 
-    EXPECT_EQ((**PhoneDialog::Instance()).callMode(), PhoneDialog::CallMode::Hidden);
+    EXPECT_EQ((*PhoneDialog::Current()).callMode(), PhoneDialog::CallMode::Hidden);
     EXPECT_FALSE(frame().inCall());
     EXPECT_EQ(frame().displayMode(), DisplayMode::Pages);
     EXPECT_EQ(frame().autohideTimer(), FrameWindow::kAutohideTimerId);
@@ -198,8 +198,8 @@ TEST_F(DisplayModeTest, TheModeDecidesWhichChildShowsAndTakesInput)
          .phoneShown = true,
          .phoneActive = true},
     };
-    const PhoneDialog& dialog = **PhoneDialog::Instance();
-    const PhoneWindow& phone = **PhoneWindow::Instance();
+    const PhoneDialog& dialog = *PhoneDialog::Current();
+    const PhoneWindow& phone = *PhoneWindow::Current();
     for (const ShowCase& each : cases) {
         SCOPED_TRACE(each.name);
         if (!each.takenOver)
@@ -226,7 +226,7 @@ TEST_F(DisplayModeTest, TheInCallPageShowsOncePassesHaveTakenTheIncomingPopupAwa
     frame().SetDisplayMode(DisplayMode::Pages);
     call_ = PlaceIncomingCall();
     ASSERT_TRUE(frame().CheckCallStarted()) << "a ringing call";
-    const PhoneDialog& dialog = **PhoneDialog::Instance();
+    const PhoneDialog& dialog = *PhoneDialog::Current();
     EXPECT_NE(dialog.visibility(), Visibility::Shown) << "under the popup";
 
     AnswerCall(call_);

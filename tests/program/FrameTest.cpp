@@ -12,7 +12,7 @@ namespace {
 
 LRESULT MainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    FrameWindow* frame = *FrameWindow::Instance();
+    FrameWindow* frame = FrameWindow::Current();
     if (frame == nullptr)
         return DefWindowProcW(window, message, wParam, lParam);
     switch (message) {
@@ -113,7 +113,7 @@ void FrameTest::TearDown()
 void FrameTest::MakeFrame(Made made)
 {
     auto* frame = new FrameWindow();
-    ASSERT_EQ(*FrameWindow::Instance(), frame);
+    ASSERT_EQ(FrameWindow::Current(), frame);
     ASSERT_TRUE(frame->Create(kClassName, u"Tolvar"));
     if (made == Made::WindowOnly)
         return;
@@ -123,7 +123,7 @@ void FrameTest::MakeFrame(Made made)
 
 void FrameTest::DropFrame()
 {
-    if (FrameWindow* frame = *FrameWindow::Instance()) {
+    if (FrameWindow* frame = FrameWindow::Current()) {
         const HWND window = frame->window();
         delete frame;
         DestroyWindow(window);

@@ -46,7 +46,7 @@ protected:
     // start-up flag is cleared.
     enum class Made { WindowOnly, Ready };
     void MakeFrame(Made made = Made::Ready);
-    FrameWindow& frame() { return **FrameWindow::Instance(); }
+    FrameWindow& frame() { return *FrameWindow::Current(); }
     // Deletes the frame and destroys its window.
     void DropFrame();
 

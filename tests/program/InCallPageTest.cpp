@@ -163,7 +163,7 @@ TEST_F(InCallPageTest, TheFrameTakesTheIncomingScreensStyleAndTheVolumeKeysForTh
 {
     const HWND window = frame().window();
     ASSERT_EQ(ExtendedStyle(window), kNoParentNotify);
-    const VolumeControl& volume = **VolumeControl::Instance();
+    const VolumeControl& volume = *VolumeControl::Current();
     const DWORD call = Act(CallAction::Incoming, 0, u"5550100");
     Pass();
     EXPECT_FALSE(volume.keysTaken()) << "the incoming-call screen holds its own keys";
@@ -297,7 +297,7 @@ TEST_F(InCallPageTest, EndingTheCallDuringTheBusyTimeStopsItAndHidesAMomentLater
     Pass();
     ASSERT_TRUE(dialog().endedTimerRunning());
 
-    MainMenuList& menu = (**MainPagesWindow::Instance()).menu();
+    MainMenuList& menu = (*MainPagesWindow::Current()).menu();
     MenuItem endCall(MainMenuList::EndCall, MenuKind::Command);
     menu.OnCommand(&endCall);
     EXPECT_FALSE(dialog().endedTimerRunning());

@@ -42,7 +42,7 @@ protected:
         ShowWindow(frame().window(), SW_SHOW);
     }
 
-    PhoneDialog& dialog() { return **PhoneDialog::Instance(); }
+    PhoneDialog& dialog() { return *PhoneDialog::Current(); }
     CallListPage& list() { return dialog().callList(); }
 
     DWORD Act(CallAction action, DWORD call = 0, std::u16string_view number = u"")

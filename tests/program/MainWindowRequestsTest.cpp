@@ -86,7 +86,7 @@ protected:
     void TearDown() override
     {
         TapiLine::Shutdown();
-        if (FrameWindow* frame = *FrameWindow::Instance()) {
+        if (FrameWindow* frame = FrameWindow::Current()) {
             const HWND window = frame->window();
             delete frame;
             DestroyWindow(window);
@@ -129,8 +129,8 @@ protected:
 
     using Lines = std::vector<std::string>;
 
-    std::u16string DialPadNumber() { return (*MainPagesWindow::Instance())->dialPad().number(); }
-    int CurrentTab() { return (*MainPagesWindow::Instance())->currentTab(); }
+    std::u16string DialPadNumber() { return (MainPagesWindow::Current())->dialPad().number(); }
+    int CurrentTab() { return (MainPagesWindow::Current())->currentTab(); }
 
     std::unique_ptr<Display> display_;
     AppSkin skin_;
@@ -183,7 +183,7 @@ TEST_F(MainWindowRequestsTest, PhoneLinksOpenTheDialPadOrDial)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // Another tab first, so that opening the dial pad shows.
-        (*FrameWindow::Instance())->ActivateApp(0);
+        (FrameWindow::Current())->ActivateApp(0);
         EXPECT_EQ(RunProbe(c.arguments), Lines{"sent 0"});
         EXPECT_EQ(CurrentTab(), c.tab);
         EXPECT_EQ(platform::ToUtf8(DialPadNumber()), platform::ToUtf8(c.number));
@@ -259,7 +259,7 @@ TEST_F(MainWindowRequestsTest, TheSenderLookupAnswersThroughTheEventAndTheMemory
         EXPECT_EQ(WaitForSingleObject(ruleEvent_, 0), WAIT_TIMEOUT) << "the probe took the event";
     }
     EXPECT_FALSE(IsFailureFlagSet());
-    EXPECT_NE(*FrameWindow::Instance(), nullptr) << "no request shut the program down";
+    EXPECT_NE(FrameWindow::Current(), nullptr) << "no request shut the program down";
 }
 
 TEST_F(MainWindowRequestsTest, ASenderLookupWithoutDataLeavesTheEventAlone)
@@ -275,9 +275,9 @@ TEST_F(MainWindowRequestsTest, ASenderLookupWithoutDataLeavesTheEventAlone)
 
 TEST_F(MainWindowRequestsTest, AfterCloseTheNewHiddenWindowAnswersOtherProcesses)
 {
-    const HWND old = (*FrameWindow::Instance())->window();
+    const HWND old = (FrameWindow::Current())->window();
     EXPECT_EQ(SendMessageW(old, WM_CLOSE, 0, 0), 0);
-    const HWND made = (*FrameWindow::Instance())->window();
+    const HWND made = (FrameWindow::Current())->window();
     ASSERT_NE(made, old);
     EXPECT_FALSE(IsWindowVisible(made));
     EXPECT_EQ(RunProbe({"send", kPhoneLink, "tel:42"}), Lines{"sent 0"});

@@ -66,7 +66,7 @@ protected:
     {
         return SendMessageW(window(), message, wParam, lParam);
     }
-    int CurrentTab() { return (*MainPagesWindow::Instance())->currentTab(); }
+    int CurrentTab() { return (MainPagesWindow::Current())->currentTab(); }
 
     void InitialiseLine() { ASSERT_TRUE(TapiLine::Initialize(0, MainWindowTapiHooks())); }
     void Act(const CallOrder& order)
@@ -401,7 +401,7 @@ TEST_F(MainWindowTest, CloseMakesAHiddenWindowOfTheSameClassAndTitleInItsPlace)
     FrameWindow::TimerRecord record;
     ASSERT_TRUE(FrameWindow::FindTimer(kWindowTimer, record));
     EXPECT_EQ(record.window, made) << "the timers moved to the new window";
-    EXPECT_NE(*FrameWindow::Instance(), nullptr) << "the program goes on";
+    EXPECT_NE(FrameWindow::Current(), nullptr) << "the program goes on";
 }
 
 TEST_F(MainWindowTest, ActivationMakesTheWindowExactlyVisibleAndStartsTheListeners)
@@ -429,8 +429,8 @@ TEST_F(MainWindowTest, MessagesWithoutAFrameGoToTheDefaultProcedure)
 {
     MakeFrame();
     const HWND made = window();
-    delete *FrameWindow::Instance();
-    ASSERT_EQ(*FrameWindow::Instance(), nullptr);
+    delete FrameWindow::Current();
+    ASSERT_EQ(FrameWindow::Current(), nullptr);
     EXPECT_EQ(SendMessageW(made, kMainWindowOpenPage + MainPagesWindow::DialPad, 0, 0), 0);
     EXPECT_EQ(SendMessageW(made, WM_LBUTTONDOWN, 0, MAKELPARAM(1, 1)), 0);
     EXPECT_EQ(GetCapture(), 0u);
@@ -443,7 +443,7 @@ TEST_F(MainWindowTest, TheExitMessageEndsTheProgram)
     MakeFrame();
     TakeFailureFlag();
     EXPECT_EQ(Send(kMessageExit), 0);
-    EXPECT_EQ(*FrameWindow::Instance(), nullptr);
+    EXPECT_EQ(FrameWindow::Current(), nullptr);
     EXPECT_TRUE(IsExitRequested());
     EXPECT_FALSE(IsFailureFlagSet());
 }
@@ -541,7 +541,7 @@ TEST_F(MainWindowHooksTest, TheHidePathEndsOnceThePassHasShownThePopup)
 TEST_F(MainWindowHooksTest, HooksAfterTheShutDownDeletedTheWindowsDoNothing)
 {
     incoming_.reset();
-    delete *FrameWindow::Instance();
+    delete FrameWindow::Current();
     OnTapiNewCall();
     OnTapiCallerId(u"5551234");
     OnTapiIncomingCall(true);

@@ -17,7 +17,7 @@ using NewsTimerTest = FrameTest;
 TEST_F(NewsTimerTest, ThePhoneWindowKeepsTheFourHourNewsTimerWhileTheNewsSettingIsOn)
 {
     MakeFrame();
-    PhoneWindow& phone = **PhoneWindow::Instance();
+    PhoneWindow& phone = *PhoneWindow::Current();
     AppSettings& settings = AppSettings::Instance();
 
     settings.SetFlag(SettingsFlag::News, false);

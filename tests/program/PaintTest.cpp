@@ -60,7 +60,7 @@ TEST_F(PaintTest, ThePageOfTheModeAndTheShownVolumeBarReachTheBackBufferAndTheSc
          .page = SkinColorId::CallViewBackground},
         {.name = "pages with a call", .call = true, .mode = DisplayMode::PagesWithCall},
     };
-    VolumeControl& volume = **VolumeControl::Instance();
+    VolumeControl& volume = *VolumeControl::Current();
     DWORD call = 0;
     for (const PaintCase& each : cases) {
         SCOPED_TRACE(each.name);
@@ -77,7 +77,7 @@ TEST_F(PaintTest, ThePageOfTheModeAndTheShownVolumeBarReachTheBackBufferAndTheSc
         display_->backSurface().FillRect(0, 0, kWidth, kHeight,
                                          SkinColor{.red = 0, .green = 0xFC, .blue = 0});
         PaintAll();
-        ASSERT_EQ((*PhoneDialog::Instance())->callMode() != PhoneDialog::CallMode::Hidden, each.call);
+        ASSERT_EQ((PhoneDialog::Current())->callMode() != PhoneDialog::CallMode::Hidden, each.call);
 
         const RECT bar = volume.ScreenRect();
         ASSERT_GT(bar.bottom - bar.top, 0);

@@ -40,7 +40,7 @@ public:
     void Process() override
     {
         ++passes;
-        (*FrameWindow::Instance())->Process(false);
+        (FrameWindow::Current())->Process(false);
     }
 
     int passes = 0;
@@ -180,7 +180,7 @@ TEST_F(ProcessingTest, AModeRefreshWaitsForAReleaseAKeyOrACall)
         frame().Process(false);
     EXPECT_FALSE(frame().modeRefreshPending());
     // Applied again while the popup was asked for: the phone window gave way.
-    EXPECT_NE((*PhoneWindow::Instance())->visibility(), Visibility::Shown);
+    EXPECT_NE((PhoneWindow::Current())->visibility(), Visibility::Shown);
 }
 
 } // namespace

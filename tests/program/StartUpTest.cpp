@@ -199,7 +199,7 @@ TEST_F(StartUpTest, AFailureInTheLoopShutsDownInOrderRecordsTheTimeAndRestarts)
     EXPECT_FALSE(ApplicationLockExists());
     EXPECT_EQ(RuleEvent(), HANDLE(0));
     EXPECT_FALSE(HasWakeupNotification()) << "this copy removes the notification it scheduled";
-    EXPECT_EQ(*IncomingCallWindow::Instance(), nullptr);
+    EXPECT_EQ(IncomingCallWindow::Current(), nullptr);
 }
 
 TEST_F(StartUpTest, ARestartFollowsAFailureOnlyWhenThePreviousOneIsMoreThan120SecondsOld)
@@ -399,7 +399,7 @@ TEST_F(StartUpTest, AContactsObjectModelThatFailsEndsTheStartUpAndGivesBackWhatW
 
     EXPECT_NE(LogText().find("> Initialization: POOM - failed!"), std::string::npos);
     EXPECT_FALSE(TapiLine::IsInitialised());
-    EXPECT_EQ(*FrameWindow::Instance(), nullptr);
+    EXPECT_EQ(FrameWindow::Current(), nullptr);
     EXPECT_FALSE(HasWakeupNotification()) << "it got no further than the contacts";
     EXPECT_TRUE(OptionsStored());
 }
@@ -415,7 +415,7 @@ TEST_F(StartUpTest, TheIncomingCallPopupOutlivesTheFrameAtTheExitAndItsInputThen
         },
         [&] {
             frameGonePopupThere =
-                *FrameWindow::Instance() == nullptr && *IncomingCallWindow::Instance() != nullptr;
+                FrameWindow::Current() == nullptr && IncomingCallWindow::Current() != nullptr;
             SendMessageW(popup, WM_ACTIVATE, WA_ACTIVE, 0);
             SendMessageW(popup, WM_LBUTTONDOWN, 0, 0);
             SendMessageW(popup, WM_LBUTTONUP, 0, 0);
@@ -426,7 +426,7 @@ TEST_F(StartUpTest, TheIncomingCallPopupOutlivesTheFrameAtTheExitAndItsInputThen
 
     ASSERT_NE(popup, HWND(0));
     EXPECT_TRUE(frameGonePopupThere) << "the frame goes with the exit, the popup only with the instance";
-    EXPECT_EQ(*IncomingCallWindow::Instance(), nullptr);
+    EXPECT_EQ(IncomingCallWindow::Current(), nullptr);
 }
 
 } // namespace

@@ -47,7 +47,7 @@ void ContactsPage::MoveSelection(SelectionMove move)
         if (KindOf(selected) == RowKind::Search) {
             TapSearchRow();
         } else {
-            const NavigationKeys* keys = *NavigationKeys::Instance();
+            const NavigationKeys* keys = NavigationKeys::Current();
             if (keys && keys->EventOf(NavigationKeys::Key::Action) == NavigationKeys::Event::Press)
                 OpenFilterScreen();
         }

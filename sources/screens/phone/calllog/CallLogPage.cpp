@@ -384,7 +384,7 @@ void CallLogPage::MoveSelection(SelectionMove move)
     static constexpr Key kKeys[] = {Key::Up, Key::Down, Key::Left, Key::Right, Key::Action, Key::Talk};
     // A held key does nothing here: its repeats would run the row's action
     // again and again.
-    const NavigationKeys* keys = *NavigationKeys::Instance();
+    const NavigationKeys* keys = NavigationKeys::Current();
     if (keys && keys->EventOf(kKeys[size_t(move)]) == NavigationKeys::Event::Hold)
         return;
     switch (move) {

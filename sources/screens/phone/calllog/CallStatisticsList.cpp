@@ -183,7 +183,7 @@ void CallStatisticsList::MoveSelection(SelectionMove move)
         ListControl::MoveSelection(move);
         return;
     }
-    const NavigationKeys* keys = *NavigationKeys::Instance();
+    const NavigationKeys* keys = NavigationKeys::Current();
     const auto key = move == SelectionMove::Left ? NavigationKeys::Key::Left : NavigationKeys::Key::Action;
     // A key still held from the screen below must not close this one.
     if (keys != nullptr && keys->EventOf(key) == NavigationKeys::Event::Hold)

@@ -188,7 +188,7 @@ void DialKeyButton::OnSpeedDialMode(uint32_t flags)
 
 void DialKeyButton::PostDtmf() const
 {
-    const ScreenHost* host = *ScreenHost::Instance();
+    const ScreenHost* host = ScreenHost::Current();
     if (!pad_.pages().inCallKeypadMode() || !host || !host->callInProgress())
         return;
     DWORD command = TapiLine::kDigitCommand + DWORD(id());

@@ -76,7 +76,7 @@ bool PagesShowDialPad(const MainPagesWindow& pages)
 
 bool InCallWithSeveralCalls()
 {
-    const ScreenHost* host = *ScreenHost::Instance();
+    const ScreenHost* host = ScreenHost::Current();
     return host && host->callInProgress() && host->multiCallState();
 }
 

@@ -78,7 +78,7 @@ void CallMenuBar::EndCalls(MenuItem& item)
     } else if (calls_.endedTimerRunning()) {
         TapiLine::EndCalls();
         calls_.StopEndedTimer(true);
-    } else if (ScreenHost* host = *ScreenHost::Instance()) {
+    } else if (ScreenHost* host = ScreenHost::Current()) {
         host->OnCallsEnded();
     }
 }

@@ -117,7 +117,7 @@ void CallVolumeSlider::Process()
     if (visibility() != Visibility::Shown)
         return;
     try {
-        VolumeControl* control = *VolumeControl::Instance();
+        VolumeControl* control = VolumeControl::Current();
         if (control != nullptr)
             ChangeLevel(int(control->level()));
         if (locked_)

@@ -186,7 +186,7 @@ void PhoneDialog::Process()
                         g_dialedCallSeen = true;
                     SetShowMode(CallMode::InCall);
                     callList().Rebuild(list);
-                    if (VolumeControl* volume = *VolumeControl::Instance())
+                    if (VolumeControl* volume = VolumeControl::Current())
                         volume->SyncLevel();
                 }
                 list.RemoveEnded();
@@ -377,7 +377,7 @@ void PhoneDialog::OnHardwareStateChanged(DWORD kind, DWORD)
 void PhoneDialog::SetVolumeKeys(bool take)
 {
     try {
-        VolumeControl* volume = *VolumeControl::Instance();
+        VolumeControl* volume = VolumeControl::Current();
         if (volume == nullptr)
             return;
         if (take)

@@ -286,7 +286,7 @@ bool PhoneWindow::Dial(const std::u16string& number, SkinElement* owner)
                 AppSettings::Instance(), kReplyDialogKind, GetLanguageString(StringId::ServiceReplyCaption),
                 reply, kServiceReplyDialogId));
         }
-        if (ScreenHost* host = *ScreenHost::Instance())
+        if (ScreenHost* host = ScreenHost::Current())
             host->HideInputPanelButton();
         return false;
     } catch (...) {
@@ -400,7 +400,7 @@ void PhoneWindow::SyncOptions()
     }
     // Marks the settings changed when it differs.
     settings.SetFlag(SettingsFlag::NoTalkKeyWait, !skinSecurity);
-    if (ScreenHost* host = *ScreenHost::Instance()) {
+    if (ScreenHost* host = ScreenHost::Current()) {
         UINT_PTR& newsTimer = host->newsTimer();
         if (!settings.GetFlag(SettingsFlag::News))
             host->DestroyTimer(newsTimer);
@@ -417,7 +417,7 @@ void PhoneWindow::SyncOptions()
 void PhoneWindow::OnShow(bool shown)
 {
     // The volume keys step the call volume while the phone screens show.
-    if (VolumeControl* volume = *VolumeControl::Instance()) {
+    if (VolumeControl* volume = VolumeControl::Current()) {
         if (shown)
             volume->RegisterVolumeKeys();
         else

@@ -144,7 +144,7 @@ void SmsTemplatesList::OnItemTap(int index, int x, int yInItem)
 void SmsTemplatesList::MoveSelection(SelectionMove move)
 {
     if (move == SelectionMove::Action || move == SelectionMove::Talk) {
-        const NavigationKeys* keys = *NavigationKeys::Instance();
+        const NavigationKeys* keys = NavigationKeys::Current();
         const auto key =
             move == SelectionMove::Action ? NavigationKeys::Key::Action : NavigationKeys::Key::Talk;
         if (keys != nullptr && keys->EventOf(key) == NavigationKeys::Event::Hold)

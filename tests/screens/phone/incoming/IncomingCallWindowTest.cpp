@@ -59,7 +59,7 @@ protected:
 TEST_F(IncomingCallWindowTest, ItsConstructionMakesAHiddenFullScreenPopupAndFillsTheSlot)
 {
     auto popup = std::make_unique<IncomingCallWindow>(incomingHost_);
-    EXPECT_EQ(*IncomingCallWindow::Instance(), popup.get());
+    EXPECT_EQ(IncomingCallWindow::Current(), popup.get());
     const HWND window = popup->window();
     ASSERT_NE(window, 0u);
     EXPECT_EQ(FindWindowW(u"QLTolvarInc", u"Tolvar"), window);
@@ -71,7 +71,7 @@ TEST_F(IncomingCallWindowTest, ItsConstructionMakesAHiddenFullScreenPopupAndFill
     EXPECT_EQ(popup->child(0), &popup->view());
 
     popup.reset();
-    EXPECT_EQ(*IncomingCallWindow::Instance(), nullptr);
+    EXPECT_EQ(IncomingCallWindow::Current(), nullptr);
     EXPECT_FALSE(IsWindow(window));
 }
 
@@ -82,7 +82,7 @@ TEST_F(IncomingCallWindowTest, ASecondWindowAfterTheFirstWasDeletedStillMakesIts
     auto second = std::make_unique<IncomingCallWindow>(incomingHost_);
     ASSERT_NE(second->window(), 0u) << "the class that is registered already serves again";
     EXPECT_TRUE(IsWindow(second->window()));
-    EXPECT_EQ(*IncomingCallWindow::Instance(), second.get());
+    EXPECT_EQ(IncomingCallWindow::Current(), second.get());
 }
 
 TEST_F(IncomingCallWindowTest, PassesAnswerTheRequestsByShowingAndHidingThePopup)

@@ -129,7 +129,7 @@ TEST_F(MainPagesWindowTest, TappingATabSwitchesThePageAndALongPressOnTheDialPadH
     Release(TabPoint(MainPagesWindow::DialPad));
     EXPECT_EQ(host_.hidden, 1);
     EXPECT_EQ(pages_->currentTab(), MainPagesWindow::DialPad) << "the dial pad stays behind";
-    EXPECT_NE(*PhoneWindow::Instance(), nullptr) << "the program keeps running";
+    EXPECT_NE(PhoneWindow::Current(), nullptr) << "the program keeps running";
 }
 
 TEST_F(MainPagesWindowTest, LayoutPlacesThePagesByTheStripTheHeaderTheSearchBarAndTheIndexBar)

@@ -14,21 +14,21 @@ namespace {
 
 TEST_F(PhoneWindowTest, TheSlotsHoldTheScreensWhileTheyLiveAndANewerOneKeepsItsSlot)
 {
-    EXPECT_EQ(*PhoneWindow::Instance(), nullptr);
-    EXPECT_EQ(*MainPagesWindow::Instance(), nullptr);
+    EXPECT_EQ(PhoneWindow::Current(), nullptr);
+    EXPECT_EQ(MainPagesWindow::Current(), nullptr);
     auto window = std::make_unique<PhoneWindow>(calls_);
-    EXPECT_EQ(*PhoneWindow::Instance(), window.get());
-    EXPECT_EQ(*MainPagesWindow::Instance(), &window->pages());
+    EXPECT_EQ(PhoneWindow::Current(), window.get());
+    EXPECT_EQ(MainPagesWindow::Current(), &window->pages());
     window.reset();
-    EXPECT_EQ(*PhoneWindow::Instance(), nullptr);
-    EXPECT_EQ(*MainPagesWindow::Instance(), nullptr);
+    EXPECT_EQ(PhoneWindow::Current(), nullptr);
+    EXPECT_EQ(MainPagesWindow::Current(), nullptr);
 
     auto older = std::make_unique<PhoneDialog>(calls_);
     auto newer = std::make_unique<PhoneDialog>(calls_);
     older.reset();
-    EXPECT_EQ(*PhoneDialog::Instance(), newer.get());
+    EXPECT_EQ(PhoneDialog::Current(), newer.get());
     newer.reset();
-    EXPECT_EQ(*PhoneDialog::Instance(), nullptr);
+    EXPECT_EQ(PhoneDialog::Current(), nullptr);
 }
 
 TEST_F(PhoneWindowTest, EachPhoneWindowTakesTheDetailsItsOwnPagesOpenNotTheNewestWindow)
