@@ -15,8 +15,6 @@
 namespace mainpages {
 namespace {
 
-using platform::NetworkState;
-
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 
@@ -245,15 +243,6 @@ protected:
         Pass();
     }
     ContactDetailsWindow* Details() const { return dynamic_cast<ContactDetailsWindow*>(phone_->topPage()); }
-    std::vector<std::u16string> Dialled()
-    {
-        NetworkState network;
-        device().telephony().State(network);
-        std::vector<std::u16string> numbers;
-        for (const auto& call : network.calls)
-            numbers.push_back(call.calledNumber);
-        return numbers;
-    }
 };
 
 TEST_F(DialMatchTapsTest, ATapSelectsAndATapOnTheSelectedRowDialsOrOpensTheDetails)
