@@ -158,6 +158,10 @@ void MainPagesWindow::EnterInCallKeypadMode()
     menu_->BuildInCallItems();
     if (currentTab_ != DialPad)
         SelectTab(DialPad);
+    // The keypad over a call starts on an empty field: the number dialled
+    // before, or the call the field showed, is no digit to send. The dial
+    // pad's own tab hook keeps the field, so the reset runs here.
+    dialPad_->ResetField();
 }
 
 void MainPagesWindow::SelectTab(int tab)

@@ -60,7 +60,8 @@ public:
     void ShowPage(int tab);
     // Shows and activates the tab's page alone.
     void SelectTab(int tab);
-    // The dial pad over the running call, with the in-call soft keys.
+    // The dial pad over the running call, with the in-call soft keys and an
+    // empty field.
     void EnterInCallKeypadMode();
     void UpdateChildVisibility();
     void Layout();

@@ -11,6 +11,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -252,6 +253,56 @@ TEST_F(DialPadListTest, TheTalkKeyCallsTheShownCallAndPressesNothingWhileTheCall
     for (int pass = 0; pass < 40; ++pass)
         Pass();
     EXPECT_THAT(Dialled(), ElementsAre(u"0301234567", u"0301234567"));
+}
+
+TEST_F(DialPadListTest, TheInCallKeypadOpensOnAnEmptyFieldWhateverTheFieldShowedBefore)
+{
+    const struct {
+        const char* name;
+        std::function<void()> before;
+    } cases[] = {
+        {.name = "the newest call", .before = [] {}},
+        {.name = "a typed number", .before = [&] { dialPad().SetNumber(u"7"); }},
+        {.name = "a match dialled from the open list",
+         .before =
+             [&] {
+                 dialPad().SetInputSource(DialPadScreen::InputSource::HardwareKey);
+                 dialPad().SetNumber(u"266");
+                 ASSERT_EQ(List().visibility(), Visibility::Shown);
+                 List().SetSelection(1, ListControl::Search::Forward, ListControl::HeaderPull::On);
+                 List().MoveSelection(ListControl::SelectionMove::Talk);
+                 Pass();
+                 ASSERT_TRUE(dialPad().dialled());
+                 ASSERT_NE(dialPad().contact(), nullptr);
+             }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialPad().ResetField();
+        c.before();
+        ASSERT_TRUE(!dialPad().number().empty() || dialPad().callEntry() != nullptr);
+        // The in-call keypad button: the pages come forward on the dial pad,
+        // which becomes the keypad over the call.
+        host_.callsActive = true;
+        host_.multiCall = true;
+        phone_->ShowPage(MainPagesWindow::DialPad);
+        pages_->EnterInCallKeypadMode();
+        Pass();
+        EXPECT_EQ(dialPad().number(), u"");
+        EXPECT_FALSE(dialPad().dialled());
+        EXPECT_EQ(dialPad().callEntry(), nullptr);
+        EXPECT_EQ(dialPad().contact(), nullptr);
+        EXPECT_FALSE(dialPad().IsListShown()) << "the keys show";
+        const RECT key = dialPad().key(1).ScreenRect();
+        Tap({(key.left + key.right) / 2, (key.top + key.bottom) / 2});
+        EXPECT_EQ(dialPad().number(), u"1") << "the digits sent start afresh";
+
+        host_.callsActive = false;
+        host_.multiCall = false;
+        phone_->ShowPage(MainPagesWindow::DialPad);
+        Pass(DialPadScreen::kCallKeyLockMs);
+        Pass();
+    }
 }
 
 TEST_F(DialPadListTest, TheFieldsRightEndShowsWhetherTheListShowsWithTheMatchCount)
