@@ -263,6 +263,11 @@ void MainPagesWindow::ShowPopupOverPages(std::unique_ptr<SkinElement> popup)
     ShowPopup(std::move(popup), OwnerView::Hidden);
 }
 
+PicturePool* MainPagesWindow::contactPictures()
+{
+    return &contacts_->pictures();
+}
+
 bool MainPagesWindow::Notify(NotifyCode code)
 {
     if (code == NotifyCode::Shown || code == NotifyCode::StyleChanged) {
