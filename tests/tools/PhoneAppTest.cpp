@@ -360,7 +360,7 @@ TEST_F(PhoneAppTest, EveryWayOfAnsweringOrDecliningReachesTheNetwork)
     }
 }
 
-TEST_F(PhoneAppTest, AnOfferingCallRingsUntilTheStopEventIsSetOrTheOfferEnds)
+TEST_F(PhoneAppTest, AnOfferingCallRingsUntilTheStopEventIsSetTheVolumeDownKeyIsPressedOrTheOfferEnds)
 {
     const auto stopByEvent = [this] {
         ASSERT_EQ(Devicectl({"event", "set", "EventSounds_GlobalStopEvent"}).first, 0);
@@ -372,6 +372,8 @@ TEST_F(PhoneAppTest, AnOfferingCallRingsUntilTheStopEventIsSetOrTheOfferEnds)
         CloseHandle(event);
     };
     const auto stopByHangUp = [this] { ASSERT_EQ(Devicectl({"call", "hangup"}).first, 0); };
+    // The shell holds the key and gives its press to the application.
+    const auto stopByVolumeKey = [] { PressKey(VK_TVOLUMEDOWN); };
     const struct {
         const char* name;
         std::function<void()> stop;
@@ -379,6 +381,7 @@ TEST_F(PhoneAppTest, AnOfferingCallRingsUntilTheStopEventIsSetOrTheOfferEnds)
     } ways[] = {
         {.name = "devicectl sets the event", .stop = stopByEvent, .offerStays = true},
         {.name = "a program sets the event", .stop = stopByProgram, .offerStays = true},
+        {.name = "the volume-down key", .stop = stopByVolumeKey, .offerStays = true},
         {.name = "the caller hangs up", .stop = stopByHangUp, .offerStays = false},
     };
     size_t rings = 0;
