@@ -404,7 +404,10 @@ TEST_F(PhoneAppTest, AnOfferingCallRingsUntilTheStopEventIsSetTheVolumeDownKeyIs
 
         AdvanceClock(700);
         way.stop();
-        ASSERT_TRUE(AwaitPhoneApp([&] { return Rings().back().stoppedAt != 0; }));
+        // The ring stops before the end of an offer hides the dialog.
+        ASSERT_TRUE(AwaitPhoneApp([&] {
+            return Rings().back().stoppedAt != 0 && (way.offerStays || !IsWindowVisible(incoming_));
+        }));
         EXPECT_EQ(Rings().back().stoppedAt, ring.startedAt + 700);
         EXPECT_EQ(IsWindowVisible(incoming_) != FALSE, way.offerStays)
             << "silencing leaves the call offering";
