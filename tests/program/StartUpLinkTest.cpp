@@ -397,16 +397,18 @@ TEST_F(StartUpLinkTest, AfterAFailureInTheLoopTheLauncherStartsTheProgramAgain3S
 } // namespace
 
 // Each round trip costs a context switch in the program and in the service.
-// Start-up, its first frame included, takes 415 to 435 (most of them on the
+// Start-up, its first frame included, takes 450 to 455 (most of them on the
 // phone application's windows, the log-on to the message stores and the
 // line; the phone window's volume keys and its phone volume about 20; the
 // contacts load that the first pass starts under its dialog about 80; the
 // categories notifier's search of a volume that holds no category yet about
-// 35): one more per window, per message or per setting written at start-up
-// shows here.
+// 35, and the calls notifier's watch of a volume whose call log is still
+// empty about 20; the focus the window takes when it comes forward, with the
+// talk key, about 15): one more per window, per message or per setting
+// written at start-up shows here.
 TEST_F(StartUpLinkTest, StartingUpTakesOnlyTheRequestsItNeeds)
 {
-    constexpr uint64_t kStartUpRequests = 450;
+    constexpr uint64_t kStartUpRequests = 475;
     const HANDLE program = StartProgram(u"");
     ASSERT_NE(AwaitStarted(program), HWND(0));
     EXPECT_LE(RequestsOf(program), kStartUpRequests);
