@@ -363,4 +363,22 @@ TEST_F(CallControlsTest, TheEndKeyEndsTheCallsOrTheBusyTimeAndGreysOutWithoutACa
     EXPECT_TRUE(endItem()->Has(MenuState::Disabled)) << "no call";
 }
 
+TEST_F(CallControlsTest, TheConferenceButtonJoinsACallHeldForANewerOne)
+{
+    const DWORD held = Act(CallAction::Dial, 0, u"5550100");
+    Act(CallAction::Answer, held);
+    const DWORD active = Act(CallAction::Dial, 0, u"5550111");
+    Act(CallAction::Answer, active);
+    Pass();
+    ASSERT_EQ(NetworkState(held), DWORD(LINECALLSTATE_ONHOLD));
+    EXPECT_EQ(button(CV::kNoteButton).look(), Look(CallButtonLooks::kConference));
+
+    Tap(CV::kNoteButton);
+    AwaitNetwork(held, LINECALLSTATE_CONFERENCED);
+    EXPECT_EQ(NetworkState(active), DWORD(LINECALLSTATE_CONFERENCED));
+    AwaitObject(TapiLine::CommandWorker());
+    Pass();
+    EXPECT_EQ(button(CV::kNoteButton).look(), Look(CallButtonLooks::kConferenceOn));
+}
+
 } // namespace
