@@ -426,7 +426,8 @@ void FrameWindow::OnTimerChecked(UINT_PTR id)
     } else if (id == turnOffTimer_) {
         OnTurnOffTick();
     } else if (id == callLogTimer_) {
-        if (CallLogDatabase::IsLoaded() || ReloadCallLog() || ++callLogTries_ >= kCallLogWaitTries)
+        if (CallLogDatabase::IsLoaded() || CallsDbNotifier::Global().LoadLog() ||
+            ++callLogTries_ >= kCallLogWaitTries)
             DestroyTimer(callLogTimer_);
     } else if (id == concealingTimer_) {
         DestroyTimer(concealingTimer_);
@@ -699,7 +700,7 @@ void FrameWindow::OnCallsEnded()
             DestroyTimer(autohideTimer_);
             HideWindow();
         }
-        if (!ReloadCallLog()) {
+        if (!CallsDbNotifier::Global().LoadLog()) {
             callLogTries_ = 0;
             if (callLogTimer_ == 0)
                 callLogTimer_ = CreateTimer(kCallLogWaitPeriodMs, 0);
@@ -720,15 +721,6 @@ void FrameWindow::OnCallsEnded()
     } catch (...) {
         WriteLogWarning(u"FrameWindow: DD");
     }
-}
-
-bool FrameWindow::ReloadCallLog()
-{
-    if (CallLogDatabase::IsLoading() || !CallLogDatabase::Init(nullptr))
-        return false;
-    CallsDbNotifier::Global().Open();
-    CallLogListener::NotifyReloaded();
-    return true;
 }
 
 void FrameWindow::TakeOverPhoneWindows()

@@ -238,9 +238,6 @@ private:
     void OnTurnOffTick();
     void ApplyModeRefresh();
     void HideWindow();
-    // Loads the call history again and follows the platform's log; false
-    // while a load runs or the log holds no call yet.
-    bool ReloadCallLog();
 
     HWND window_ = 0;
     PhoneWindow* phone_ = nullptr;

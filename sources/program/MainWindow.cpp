@@ -325,7 +325,15 @@ LRESULT Dispatch(FrameWindow& frame, HWND window, UINT message, WPARAM wParam, L
         });
         return 0;
     case WM_ACTIVATE:
-        Tagged(u"M: A", [&] { OnMainWindowActivate(window, LOWORD(wParam) != 0); });
+        Tagged(u"M: A", [&] {
+            OnMainWindowActivate(window, LOWORD(wParam) != 0);
+            // The default gives the active window the focus: without it the
+            // frame never has it, and the talk key stays the shell's while
+            // the program is in front. Told of an activation it does not
+            // have, the window would be activated by it.
+            if (GetActiveWindow() == window)
+                DefWindowProcW(window, message, wParam, lParam);
+        });
         return 0;
     case WM_SETFOCUS:
         Tagged(u"M: SF", [&] {

@@ -314,6 +314,23 @@ TEST_F(MainWindowTest, TheTalkHotKeyBringsTheProgramForwardOnItsReleaseWhileNotI
     Keys::Release(window(), Keys::kTalk, Keys::ReleaseMode::Forced);
 }
 
+TEST_F(MainWindowTest, BroughtToTheFrontTheWindowTakesTheFocusAndWithItTheTalkKey)
+{
+    MakeFrame();
+    const HWND other = MakeDesktop();
+    SetForegroundWindow(other);
+    ASSERT_EQ(Keys::CaptureCount(Keys::kTalk), 0);
+
+    SetForegroundWindow(window());
+    EXPECT_EQ(GetFocus(), window());
+    EXPECT_TRUE(frame().focused());
+    EXPECT_EQ(Keys::CaptureCount(Keys::kTalk), 1) << "the talk key reaches the program in front";
+
+    SetForegroundWindow(other);
+    EXPECT_FALSE(frame().focused());
+    EXPECT_EQ(Keys::CaptureCount(Keys::kTalk), 0) << "behind, the shell has it again";
+}
+
 TEST_F(MainWindowTest, ChangeReportsGoToEveryListener)
 {
     MakeFrame();

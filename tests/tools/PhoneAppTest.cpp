@@ -181,6 +181,11 @@ struct LoggedCall {
     bool operator==(const LoggedCall&) const = default;
 };
 
+void PrintTo(const LoggedCall& call, std::ostream* out)
+{
+    *out << "{flags " << call.flags << ", " << platform::ToUtf8(call.number) << ", " << call.seconds << " s}";
+}
+
 std::vector<LoggedCall> PlatformCallLog()
 {
     platform::PimService& volume = *platform::Device::Current().sharedPim();
@@ -363,7 +368,7 @@ TEST_F(PhoneAppTest, EveryWayOfAnsweringOrDecliningReachesTheNetwork)
     }
 }
 
-TEST_F(PhoneAppTest, AnOfferingCallRingsUntilTheStopEventIsSetOrTheOfferEnds)
+TEST_F(PhoneAppTest, AnOfferingCallRingsUntilTheStopEventIsSetTheVolumeDownKeyIsPressedOrTheOfferEnds)
 {
     const auto stopByEvent = [this] {
         ASSERT_EQ(Devicectl({"event", "set", "EventSounds_GlobalStopEvent"}).first, 0);
@@ -375,6 +380,8 @@ TEST_F(PhoneAppTest, AnOfferingCallRingsUntilTheStopEventIsSetOrTheOfferEnds)
         CloseHandle(event);
     };
     const auto stopByHangUp = [this] { ASSERT_EQ(Devicectl({"call", "hangup"}).first, 0); };
+    // The shell holds the key and gives its press to the application.
+    const auto stopByVolumeKey = [] { PressKey(VK_TVOLUMEDOWN); };
     const struct {
         const char* name;
         std::function<void()> stop;
@@ -382,6 +389,7 @@ TEST_F(PhoneAppTest, AnOfferingCallRingsUntilTheStopEventIsSetOrTheOfferEnds)
     } ways[] = {
         {.name = "devicectl sets the event", .stop = stopByEvent, .offerStays = true},
         {.name = "a program sets the event", .stop = stopByProgram, .offerStays = true},
+        {.name = "the volume-down key", .stop = stopByVolumeKey, .offerStays = true},
         {.name = "the caller hangs up", .stop = stopByHangUp, .offerStays = false},
     };
     size_t rings = 0;
@@ -398,7 +406,10 @@ TEST_F(PhoneAppTest, AnOfferingCallRingsUntilTheStopEventIsSetOrTheOfferEnds)
 
         AdvanceClock(700);
         way.stop();
-        ASSERT_TRUE(AwaitPhoneApp([&] { return Rings().back().stoppedAt != 0; }));
+        // The ring stops before the end of an offer hides the dialog.
+        ASSERT_TRUE(AwaitPhoneApp([&] {
+            return Rings().back().stoppedAt != 0 && (way.offerStays || !IsWindowVisible(incoming_));
+        }));
         EXPECT_EQ(Rings().back().stoppedAt, ring.startedAt + 700);
         EXPECT_EQ(IsWindowVisible(incoming_) != FALSE, way.offerStays)
             << "silencing leaves the call offering";
@@ -573,6 +584,45 @@ TEST_F(PhoneAppTest, EveryCallThatEndsIsWrittenIntoThePlatformsCallLog)
     EXPECT_EQ(PlatformCallLog(), (std::vector<LoggedCall>{{platform::kCallLogMissedFlags, u"5550123", 4},
                                                           {platform::kCallLogIncomingFlags, u"5550123", 61},
                                                           {platform::kCallLogOutgoingFlags, u"0301234", 3}}));
+}
+
+TEST_F(PhoneAppTest, AConferenceLogsEachPartysCallAndNeitherItsBridgeNorItsConsultationCall)
+{
+    // Two answered calls, the first held by the second's answer.
+    for (const char* number : {"5550101", "5550102"}) {
+        ASSERT_EQ(Devicectl({"call", "in", number}).first, 0);
+        ASSERT_TRUE(AwaitPhoneApp([&] { return IsWindowVisible(incoming_) != FALSE; }));
+        SendMessageW(main_, kPhoneAnswer, 0, 0);
+        ASSERT_TRUE(AwaitPhoneApp([&] { return CallsIn(LINECALLSTATE_OFFERING) == 0; }));
+    }
+    platform::NetworkState network;
+    ASSERT_EQ(device().telephony().State(network), ERROR_SUCCESS);
+    ASSERT_EQ(network.calls.size(), 2u);
+    const DWORD held = network.calls[0].handle;
+    const DWORD connected = network.calls[1].handle;
+
+    // The conference is set up from the connected call and the held one
+    // joins it, which ends the consultation call undialled.
+    platform::CallOutcome setup;
+    ASSERT_EQ(
+        device().telephony().Act({.action = platform::CallAction::SetupConference, .call = connected}, setup),
+        DWORD(ERROR_SUCCESS));
+    platform::CallOutcome joined;
+    ASSERT_EQ(
+        device().telephony().Act(
+            {.action = platform::CallAction::AddToConference, .call = setup.call, .other = held}, joined),
+        DWORD(ERROR_SUCCESS));
+    ASSERT_TRUE(AwaitPhoneApp([&] { return CallsIn(LINECALLSTATE_CONFERENCED) == 2; }));
+    AdvanceClock(5000);
+    platform::CallOutcome dropped;
+    ASSERT_EQ(device().telephony().Act({.action = platform::CallAction::Drop, .call = setup.call}, dropped),
+              DWORD(ERROR_SUCCESS));
+    ASSERT_TRUE(AwaitPhoneApp([&] { return !IsWindowVisible(main_); })) << "the last call has ended";
+
+    std::vector<LoggedCall> logged = PlatformCallLog();
+    std::ranges::sort(logged, {}, &LoggedCall::number);
+    EXPECT_EQ(logged, (std::vector<LoggedCall>{{platform::kCallLogIncomingFlags, u"5550101", 5},
+                                               {platform::kCallLogIncomingFlags, u"5550102", 5}}));
 }
 
 TEST_F(PhoneAppTest, AMissedCallReachesAProgramsCallLogListenerAndItsCallsCache)

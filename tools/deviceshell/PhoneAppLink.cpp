@@ -32,3 +32,8 @@ bool GiveTalkKeyToPhoneApp()
 {
     return PostToPhoneApp(kPhoneComeForward, VK_TTALK, 0);
 }
+
+bool GiveVolumeDownKeyToPhoneApp()
+{
+    return PostToPhoneApp(kPhoneVolumeDown, 0, 0);
+}

@@ -1,7 +1,8 @@
 // What the shell tells the device's phone application ("MSCprog", see
 // phoneapp/PhoneAppMessages.h): the keys pressed while the desktop shows,
-// and the talk key the platform gives the shell, which asks the application
-// to come forward. Without the application running, nothing is sent.
+// the talk key the platform gives the shell, which asks the application to
+// come forward, and the volume-down key, which silences its ring. Without the
+// application running, nothing is sent.
 #pragma once
 
 #include "platform/base/types.h"
@@ -13,3 +14,5 @@
 bool ForwardKeyToPhoneApp(UINT message, WPARAM wParam, LPARAM lParam);
 // A press of the talk key: 0x8073 with wParam VK_TTALK.
 bool GiveTalkKeyToPhoneApp();
+// A press of the volume-down key: 0x8074.
+bool GiveVolumeDownKeyToPhoneApp();

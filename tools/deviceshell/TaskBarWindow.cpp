@@ -18,11 +18,14 @@ struct ShellHotKey {
 };
 
 constexpr int kTalkHotKeyId = 1;
+constexpr int kVolumeDownHotKeyId = 3;
 
 // The keys the platform gives the shell at boot.
 constexpr ShellHotKey kShellHotKeys[] = {
-    {.id = kTalkHotKeyId, .virtualKey = VK_TTALK}, {.id = 2, .virtualKey = VK_TVOLUMEUP},
-    {.id = 3, .virtualKey = VK_TVOLUMEDOWN},       {.id = 112, .virtualKey = VK_TSOFT1},
+    {.id = kTalkHotKeyId, .virtualKey = VK_TTALK},
+    {.id = 2, .virtualKey = VK_TVOLUMEUP},
+    {.id = kVolumeDownHotKeyId, .virtualKey = VK_TVOLUMEDOWN},
+    {.id = 112, .virtualKey = VK_TSOFT1},
     {.id = 113, .virtualKey = VK_TSOFT2},
 };
 
@@ -73,8 +76,12 @@ void TaskBarWindow::Received(WPARAM id, LPARAM keys)
 {
     const bool release = (LOWORD(keys) & MOD_KEYUP) != 0;
     ++received_[{int(id), release}];
-    if (id == kTalkHotKeyId && !release)
+    if (release)
+        return;
+    if (id == kTalkHotKeyId)
         GiveTalkKeyToPhoneApp();
+    else if (id == kVolumeDownHotKeyId)
+        GiveVolumeDownKeyToPhoneApp();
 }
 
 void TaskBarWindow::TakeQueuedHotKeys()

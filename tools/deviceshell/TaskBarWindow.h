@@ -3,9 +3,10 @@
 // as hot keys, each registered with MOD_KEYUP so that presses and releases
 // both arrive, and counts what each of them receives (see TaskBarMessages.h).
 // Programs may take these keys away for a while and give them back. Beyond
-// counting, the task bar gives a press of the talk key to the phone
-// application, and forwards to it the keys that reach the task bar while the
-// desktop shows (PhoneAppLink.h), and keeps the sound mode (SoundMode.h).
+// counting, the task bar gives a press of the talk key and of the volume-down
+// key to the phone application, and forwards to it the keys that reach the
+// task bar while the desktop shows (PhoneAppLink.h), and keeps the sound mode
+// (SoundMode.h).
 #pragma once
 
 #include "platform/base/types.h"

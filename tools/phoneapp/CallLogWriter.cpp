@@ -11,6 +11,9 @@
 namespace {
 
 constexpr DWORD kCallInfoBufferSize = 1024;
+// The states a call may have without having been offered or dialled.
+constexpr DWORD kUnplacedStates =
+    LINECALLSTATE_DIALTONE | LINECALLSTATE_IDLE | LINECALLSTATE_DISCONNECTED | LINECALLSTATE_UNKNOWN;
 
 uint64_t Now()
 {
@@ -45,9 +48,11 @@ void CallLogWriter::OnCallState(HCALL call, DWORD state)
     ReadCallInfo(call, followed);
     if (state == LINECALLSTATE_CONNECTED)
         followed.connected = true;
+    if (!(state & kUnplacedStates))
+        followed.placed = true;
     if (!ended)
         return;
-    if (followed.origin != LINECALLORIGIN_CONFERENCE)
+    if (followed.placed && followed.origin != LINECALLORIGIN_CONFERENCE)
         Write(followed);
     calls_.erase(known);
 }

@@ -167,6 +167,11 @@ LRESULT PhoneApp::OnMainMessage(UINT message, WPARAM wParam, LPARAM lParam)
         else
             Show(PhoneWindow::Main);
         break;
+    case kPhoneVolumeDown:
+        // The ring goes quiet; the call offers on.
+        if (OfferingCall())
+            ringer_.Stop();
+        break;
     case kPhoneKeyDown:
     case kPhoneKeyUp:
     case kPhoneKeyChar:

@@ -8,7 +8,8 @@
 // and the soft-key bar; they go when no call offers any more. An offering
 // call that ends without being answered counts as missed. Every call that
 // ends is written into the platform's call log (CallLogWriter.h). The ring
-// plays while a call offers, until someone stops it (Ringer.h). The end key
+// plays while a call offers, until someone stops it (Ringer.h) or the shell
+// gives the application a press of the volume-down key. The end key
 // (hot key 0 of the main window) drops the active calls. When the last call
 // ends, the microphone is unmuted and the loudspeaker ("SPK1:") switched
 // off, so that the next call starts heard and on the earpiece.

@@ -32,6 +32,9 @@ inline constexpr UINT kPhoneIgnore = 0x8005;
 // (wParam VK_TTALK), which answers an offering call, shows the dial window
 // when there is no call and the main window during a call.
 inline constexpr UINT kPhoneComeForward = 0x8073;
+// Posted to "MSCprog" by the shell for a press of the volume-down key, which
+// silences the ring of an offering call and leaves the call offering.
+inline constexpr UINT kPhoneVolumeDown = 0x8074;
 // Keys the shell forwards to "MSCprog" while the desktop shows: key down
 // (wParam the virtual key), key up, and character (wParam the character).
 inline constexpr UINT kPhoneKeyDown = 0x8600;

@@ -447,6 +447,10 @@ void CallLogPage::DrawRowItem(Surface& surface, int y, int index, int height, co
     painted.lines[2].kind = kind;
     painted.marker = true;
     painted.trailing = texts.time;
+    if (row.contact) {
+        painted.pool = tabHost().contactPictures();
+        painted.pictureId = row.contact->id;
+    }
     DrawRow(surface, y, index, height, painted);
 
     // With pictures the kind marks the picture's corner instead of the line.

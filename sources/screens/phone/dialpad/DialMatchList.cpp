@@ -264,6 +264,10 @@ void DialMatchList::DrawItem(Surface& surface, int y, int index, int height)
         painted.lines[row.markedLine].matchLength = row.end - row.start;
         painted.marker = true;
     }
+    if (const ContactRecord* contact = ContactOf(index)) {
+        painted.pool = tabHost().contactPictures();
+        painted.pictureId = contact->id;
+    }
     DrawRow(surface, y, index, height, painted);
 }
 

@@ -453,8 +453,12 @@ void DialPadScreen::ProcessHardwareKeys()
     const auto stepped = [](int slot) {
         return Keys::Event(slot) == KeyEvent::Press || Keys::Event(slot) == KeyEvent::Hold;
     };
-    // The call key runs its own press cycle and dials on its release.
+    // The call key runs its own press cycle and dials on its release. While
+    // it rests after a placed call the talk key presses nothing: the press
+    // would wait for the key to wake and dial a second time then.
     const auto pressCallKey = [this] {
+        if (dialTick_ != 0)
+            return;
         key(DialKeyButton::Call).SetPressState(Button::PressEvent::Press);
         Invalidate();
     };

@@ -158,6 +158,10 @@ void MainPagesWindow::EnterInCallKeypadMode()
     menu_->BuildInCallItems();
     if (currentTab_ != DialPad)
         SelectTab(DialPad);
+    // The keypad over a call starts on an empty field: the number dialled
+    // before, or the call the field showed, is no digit to send. The dial
+    // pad's own tab hook keeps the field, so the reset runs here.
+    dialPad_->ResetField();
 }
 
 void MainPagesWindow::SelectTab(int tab)
@@ -257,6 +261,11 @@ void MainPagesWindow::PushPage(std::unique_ptr<Screen> page)
 void MainPagesWindow::ShowPopupOverPages(std::unique_ptr<SkinElement> popup)
 {
     ShowPopup(std::move(popup), OwnerView::Hidden);
+}
+
+PicturePool* MainPagesWindow::contactPictures()
+{
+    return &contacts_->pictures();
 }
 
 bool MainPagesWindow::Notify(NotifyCode code)

@@ -60,7 +60,8 @@ public:
     void ShowPage(int tab);
     // Shows and activates the tab's page alone.
     void SelectTab(int tab);
-    // The dial pad over the running call, with the in-call soft keys.
+    // The dial pad over the running call, with the in-call soft keys and an
+    // empty field.
     void EnterInCallKeypadMode();
     void UpdateChildVisibility();
     void Layout();
@@ -72,6 +73,7 @@ public:
     bool Dial(const std::u16string& number, SkinElement* owner) override;
     void PushPage(std::unique_ptr<Screen> page) override;
     void ShowPopupOverPages(std::unique_ptr<SkinElement> popup) override;
+    PicturePool* contactPictures() override;
 
     // Shown, it hands the name order and the number patterns to the data
     // before the children hear of it; restyled, it also lays itself out.

@@ -6,6 +6,7 @@
 #include "support/TestSkin.h"
 #include "support/TextRecorder.h"
 
+#include "app/AppFolders.h"
 #include "app/AppSettings.h"
 #include "app/DateTime.h"
 #include "app/Resources.h"
@@ -22,6 +23,7 @@
 #include "ui/ContainerPanel.h"
 #include "ui/MenuBar.h"
 #include "ui/MenuItem.h"
+#include "ui/PicturePool.h"
 
 #include <gmock/gmock.h>
 
@@ -298,6 +300,40 @@ TEST_F(CallLogPageTest, ARowShowsItsContactOrTheUnknownNumberTextAndTheMissedCou
         EXPECT_EQ(texts.number, c.texts.number);
         EXPECT_EQ(texts.time, c.texts.time);
     }
+}
+
+TEST_F(CallLogPageTest, AContactsRowShowsTheContactsPictureSelectedOrNotAndANumbersRowTheFrame)
+{
+    SetAppFolder(kTempFolder, u"\\temp");
+    PicturePool pictures;
+    pictures.Open(u"imagescalllogtest");
+    const ContactRecord* ann = AddContact(-1, u"Ann", u"0301234567");
+    pictures.SavePicture(ann->id, Solid(8, 8, SkinImageId::DialKeyFirst));
+    host_.pictures = &pictures;
+    settings_.SetFlag(SettingsFlag::ShowPictures, true);
+    Load("AD");
+    SetFlags(false, false, false);
+    page_->Reload();
+    ASSERT_THAT(Rows(), ElementsAre("A", "D"));
+    // The middle of each row's picture square.
+    const auto pictureOf = [this](int row) { return At(5, row * kRowHeight + 5); };
+    const uint16_t annsPicture = TestSkinPixel565(SkinImageId::DialKeyFirst);
+    const struct {
+        char selected;
+        uint16_t ann;
+        uint16_t number;
+    } cases[] = {
+        {'D', annsPicture, TestSkinPixel565(SkinImageId::PictureSelected)},
+        {'A', annsPicture, TestSkinPixel565(SkinImageId::PictureFrame)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selected);
+        SelectRow(c.selected);
+        Paint();
+        EXPECT_EQ(pictureOf(0), c.ann);
+        EXPECT_EQ(pictureOf(1), c.number);
+    }
+    host_.pictures = nullptr;
 }
 
 TEST_F(CallLogPageTest, DayHeadersNameTheDayAndGiveItsDate)

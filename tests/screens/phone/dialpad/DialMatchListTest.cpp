@@ -2,8 +2,11 @@
 
 #include "app/SettingsFlags.h"
 #include "data/ContactsListener.h"
+#include "image/Image.h"
 #include "platform/device/TelephonyService.h"
 #include "screens/contacts/ContactDetailsWindow.h"
+#include "screens/contacts/ContactsPage.h"
+#include "ui/PicturePool.h"
 
 #include <gmock/gmock.h>
 
@@ -14,8 +17,6 @@
 
 namespace mainpages {
 namespace {
-
-using platform::NetworkState;
 
 using testing::ElementsAre;
 using testing::ElementsAreArray;
@@ -233,6 +234,58 @@ TEST_F(DialMatchListTest, TheSelectedRowShowsTheDetailsMarkAndItsMatchAndTheHead
     EXPECT_EQ(At(list.left, list.top + 2), header) << "the first section's header pinned";
 }
 
+TEST_F(DialMatchListTest, EveryRowOfAContactWithAPictureShowsItAndOtherRowsThePlaceholder)
+{
+    LoadOnly(kPeople);
+    AppSettings::Instance().SetFlag(SettingsFlag::ShowPictures, true);
+    ContactRecord* anna = ContactsDatabase::Contacts().at(-1).get();
+    ContactRecord* amos = ContactsDatabase::Contacts().at(-4).get();
+    // Her picture as the contacts page keeps it, in a colour of its own.
+    Image picture;
+    picture.SetData(8, 8, nullptr, false);
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 8; ++x)
+            picture.SetPixel(x, y, TestSkinPixel(SkinImageId::DialKeyFirst));
+    pages_->contactsPage().pictures().SavePicture(anna->id, picture);
+    const uint16_t annas = TestSkinPixel565(SkinImageId::DialKeyFirst);
+
+    dialPad().SetNumber(u"266");
+    dialPad().ShowList(true);
+    const int byName = RowOf(1, anna);
+    const int byNumber = RowOf(2, anna);
+    const int amosRow = RowOf(1, amos);
+    ASSERT_GE(byName, 0);
+    ASSERT_GE(byNumber, 0);
+    ASSERT_GE(amosRow, 0);
+    // The middle of a row's picture square.
+    const auto pictureOf = [this](int index) {
+        const RECT list = List().ScreenRect();
+        const ListItem& item = List().items()[size_t(index)];
+        return At(list.left + 5, list.top + item.top - List().scrollOffset() + 5);
+    };
+    // Each row chosen in turn, so that it is in view, with a row of the
+    // other contact beside it.
+    const struct {
+        const char* name;
+        int selected;
+        uint16_t picture;
+        int other;
+        bool otherIsAnnas;
+    } cases[] = {
+        {"Amos's, without a picture", amosRow, TestSkinPixel565(SkinImageId::PictureSelected), byName, true},
+        {"Anna's by her name", byName, annas, amosRow, false},
+        {"Anna's by her number", byNumber, annas, -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        List().SetSelection(c.selected, ListControl::Search::Forward, ListControl::HeaderPull::On);
+        Paint();
+        EXPECT_EQ(pictureOf(c.selected), c.picture);
+        if (c.other >= 0)
+            EXPECT_EQ(pictureOf(c.other) == annas, c.otherIsAnnas) << "a row not chosen";
+    }
+}
+
 // The list shown with the rows of kPeople typed as 266.
 class DialMatchTapsTest : public DialMatchTest {
 protected:
@@ -245,15 +298,6 @@ protected:
         Pass();
     }
     ContactDetailsWindow* Details() const { return dynamic_cast<ContactDetailsWindow*>(phone_->topPage()); }
-    std::vector<std::u16string> Dialled()
-    {
-        NetworkState network;
-        device().telephony().State(network);
-        std::vector<std::u16string> numbers;
-        for (const auto& call : network.calls)
-            numbers.push_back(call.calledNumber);
-        return numbers;
-    }
 };
 
 TEST_F(DialMatchTapsTest, ATapSelectsAndATapOnTheSelectedRowDialsOrOpensTheDetails)

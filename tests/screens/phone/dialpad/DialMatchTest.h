@@ -13,6 +13,7 @@
 #include "data/ContactsListener.h"
 #include "data/PhoneNumber.h"
 #include "platform/base/wstring.h"
+#include "platform/device/TelephonyService.h"
 #include "screens/phone/dialpad/DialMatchList.h"
 
 #include <memory>
@@ -129,6 +130,16 @@ protected:
             if (List().SectionOf(i) == section && List().ContactOf(i) == contact)
                 return i;
         return -1;
+    }
+    // The numbers of the calls placed, in order.
+    std::vector<std::u16string> Dialled()
+    {
+        platform::NetworkState network;
+        device().telephony().State(network);
+        std::vector<std::u16string> numbers;
+        for (const auto& call : network.calls)
+            numbers.push_back(call.calledNumber);
+        return numbers;
     }
     // The middle of the row's text part, or of its rightmost square.
     POINT RowPoint(int index, bool square) const { return ListRowPoint(List(), index, square); }

@@ -9,10 +9,20 @@
 #include "screens/contacts/ContactDetailsWindow.h"
 #include "screens/phone/calllog/CallLogPage.h"
 
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace mainpages {
 namespace {
 
 using namespace callhistory;
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
 
 const std::vector<Person> kPadPeople = {
     {.id = -1, .name = u"Anna Bell", .mobile = u"2661234567", .work = u"0401111111"},
@@ -178,6 +188,121 @@ TEST_F(DialPadListTest, TheTalkKeyOverTheCallLogInTheListsPlaceDialsItsRowOnce)
     device().telephony().State(network);
     ASSERT_EQ(network.calls.size(), 1u);
     EXPECT_EQ(network.calls[0].calledNumber, u"0301234567");
+}
+
+TEST_F(DialPadListTest, TypedOnThePhonesKeysTheTalkKeyCallsTheNumberOrTheMatchChosenWithDown)
+{
+    const KeyNavigation navigation;
+    const struct {
+        const char* name;
+        int downs;
+        std::u16string called;
+    } cases[] = {
+        {.name = "no row chosen: what was typed", .downs = 0, .called = u"266"},
+        {.name = "the first row", .downs = 1, .called = u"0301234567"},
+        {.name = "the second row", .downs = 2, .called = u"2661234567"},
+    };
+    std::vector<std::u16string> expected;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each key as the phone's keyboard gives it: down with its
+        // character, then up.
+        for (const char16_t digit : std::u16string_view(u"266")) {
+            keybd_event(BYTE(digit), 0, 0, 0);
+            Keys::AddHeldKey(digit);
+            Keys::OnChar(digit);
+            Pass();
+            keybd_event(BYTE(digit), 0, KEYEVENTF_KEYUP, 0);
+            Keys::RemoveHeldKey(digit);
+            for (int pass = 0; pass < 3; ++pass)
+                Pass();
+        }
+        ASSERT_EQ(dialPad().number(), u"266");
+        ASSERT_EQ(List().visibility(), Visibility::Shown);
+        for (int down = 0; down < c.downs; ++down)
+            Key(VK_DOWN);
+        Key(VK_TTALK);
+        // Long enough for the call key's press cycle, then its rest.
+        for (int pass = 0; pass < 40; ++pass)
+            Pass();
+        while (dialPad().dialTick() != 0)
+            Pass();
+        expected.push_back(c.called);
+        EXPECT_THAT(Dialled(), ElementsAreArray(expected));
+    }
+}
+
+TEST_F(DialPadListTest, TheTalkKeyCallsTheShownCallAndPressesNothingWhileTheCallKeyRests)
+{
+    const KeyNavigation navigation;
+    ASSERT_NE(dialPad().callEntry(), nullptr);
+    Key(VK_TTALK);
+    for (int pass = 0; pass < 40; ++pass)
+        Pass();
+    ASSERT_THAT(Dialled(), ElementsAre(u"0301234567"));
+    ASSERT_NE(dialPad().dialTick(), 0u);
+
+    Key(VK_TTALK);
+    while (dialPad().dialTick() != 0)
+        Pass();
+    for (int pass = 0; pass < 40; ++pass)
+        Pass();
+    EXPECT_THAT(Dialled(), ElementsAre(u"0301234567")) << "no second call once the key wakes";
+
+    Key(VK_TTALK);
+    for (int pass = 0; pass < 40; ++pass)
+        Pass();
+    EXPECT_THAT(Dialled(), ElementsAre(u"0301234567", u"0301234567"));
+}
+
+TEST_F(DialPadListTest, TheInCallKeypadOpensOnAnEmptyFieldWhateverTheFieldShowedBefore)
+{
+    const struct {
+        const char* name;
+        std::function<void()> before;
+    } cases[] = {
+        {.name = "the newest call", .before = [] {}},
+        {.name = "a typed number", .before = [&] { dialPad().SetNumber(u"7"); }},
+        {.name = "a match dialled from the open list",
+         .before =
+             [&] {
+                 dialPad().SetInputSource(DialPadScreen::InputSource::HardwareKey);
+                 dialPad().SetNumber(u"266");
+                 ASSERT_EQ(List().visibility(), Visibility::Shown);
+                 List().SetSelection(1, ListControl::Search::Forward, ListControl::HeaderPull::On);
+                 List().MoveSelection(ListControl::SelectionMove::Talk);
+                 Pass();
+                 ASSERT_TRUE(dialPad().dialled());
+                 ASSERT_NE(dialPad().contact(), nullptr);
+             }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialPad().ResetField();
+        c.before();
+        ASSERT_TRUE(!dialPad().number().empty() || dialPad().callEntry() != nullptr);
+        // The in-call keypad button: the pages come forward on the dial pad,
+        // which becomes the keypad over the call.
+        host_.callsActive = true;
+        host_.multiCall = true;
+        phone_->ShowPage(MainPagesWindow::DialPad);
+        pages_->EnterInCallKeypadMode();
+        Pass();
+        EXPECT_EQ(dialPad().number(), u"");
+        EXPECT_FALSE(dialPad().dialled());
+        EXPECT_EQ(dialPad().callEntry(), nullptr);
+        EXPECT_EQ(dialPad().contact(), nullptr);
+        EXPECT_FALSE(dialPad().IsListShown()) << "the keys show";
+        const RECT key = dialPad().key(1).ScreenRect();
+        Tap({(key.left + key.right) / 2, (key.top + key.bottom) / 2});
+        EXPECT_EQ(dialPad().number(), u"1") << "the digits sent start afresh";
+
+        host_.callsActive = false;
+        host_.multiCall = false;
+        phone_->ShowPage(MainPagesWindow::DialPad);
+        Pass(DialPadScreen::kCallKeyLockMs);
+        Pass();
+    }
 }
 
 TEST_F(DialPadListTest, TheFieldsRightEndShowsWhetherTheListShowsWithTheMatchCount)
