@@ -4,10 +4,12 @@
 #include "phone/HandsfreeAudio.h"
 #include "phone/Keys.h"
 #include "phone/PhoneControl.h"
+#include "platform/device/Device.h"
 #include "platform/device/DeviceControl.h"
 #include "platform/shell/ShellExecuteLog.h"
 #include "platform/tapi/extapi.h"
 #include "platform/tapi/tapi.h"
+#include "platform/windows/HotKeyService.h"
 #include "platform/windows/keyboard.h"
 #include "screens/phone/dialpad/DialPadScreen.h"
 #include "screens/phone/incall/CallButtonLooks.h"
@@ -127,6 +129,33 @@ protected:
         return CreateWindowExW(0, u"HHTaskBar", u"", WS_VISIBLE, 0, 0, 10, 10, 0, 0, 0, nullptr);
     }
     static bool Disabled(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_DISABLED) != 0; }
+
+    // The hot keys that reached the frame's window, fed to the keys as the
+    // main window feeds them; gives how many came.
+    int TakeHotKeys()
+    {
+        int count = 0;
+        MSG message{};
+        while (PeekMessageW(&message, frame().window(), WM_HOTKEY, WM_HOTKEY, PM_REMOVE)) {
+            ++count;
+            const UINT key = HIWORD(DWORD(message.lParam));
+            if (LOWORD(DWORD(message.lParam)) & MOD_KEYUP)
+                Keys::OnKeyUp(key);
+            else
+                Keys::OnKeyDown(key);
+        }
+        return count;
+    }
+
+    // The window that gets the key as a hot key now; 0 for none.
+    static HWND HolderOf(UINT virtualKey)
+    {
+        for (const platform::HotKey& hotKey : platform::Device::Current().hotKeys().List()) {
+            if (hotKey.virtualKey == virtualKey)
+                return hotKey.window;
+        }
+        return 0;
+    }
 };
 
 TEST_F(CallControlsTest, HoldFollowsTheCallsAndShowsHeldAtOnceWhenPressed)
@@ -361,6 +390,53 @@ TEST_F(CallControlsTest, TheEndKeyEndsTheCallsOrTheBusyTimeAndGreysOutWithoutACa
     EXPECT_EQ(dialog().callMode(), PhoneDialog::CallMode::Hidden);
     view().menuBar().UpdateCommandUI();
     EXPECT_TRUE(endItem()->Has(MenuState::Disabled)) << "no call";
+}
+
+TEST_F(CallControlsTest, TheConferenceButtonJoinsACallHeldForANewerOne)
+{
+    const DWORD held = Act(CallAction::Dial, 0, u"5550100");
+    Act(CallAction::Answer, held);
+    const DWORD active = Act(CallAction::Dial, 0, u"5550111");
+    Act(CallAction::Answer, active);
+    Pass();
+    ASSERT_EQ(NetworkState(held), DWORD(LINECALLSTATE_ONHOLD));
+    EXPECT_EQ(button(CV::kNoteButton).look(), Look(CallButtonLooks::kConference));
+
+    Tap(CV::kNoteButton);
+    AwaitNetwork(held, LINECALLSTATE_CONFERENCED);
+    EXPECT_EQ(NetworkState(active), DWORD(LINECALLSTATE_CONFERENCED));
+    AwaitObject(TapiLine::CommandWorker());
+    Pass();
+    EXPECT_EQ(button(CV::kNoteButton).look(), Look(CallButtonLooks::kConferenceOn));
+}
+
+TEST_F(CallControlsTest, TheEndKeyIsTheCallScreensAndEndsOnlyTheCallInFront)
+{
+    // The phone application holds the End key, as on the device.
+    const HWND phone = FindWindowW(u"MSCprog", nullptr);
+    ASSERT_TRUE(RegisterHotKey(phone, 0, 0, VK_TEND));
+    const DWORD held = Act(CallAction::Dial, 0, u"5550100");
+    Act(CallAction::Answer, held);
+    const DWORD active = Act(CallAction::Dial, 0, u"5550111");
+    Act(CallAction::Answer, active);
+    ASSERT_TRUE(frame().CheckCallStarted());
+    Pass();
+    ASSERT_EQ(NetworkState(held), DWORD(LINECALLSTATE_ONHOLD));
+    EXPECT_EQ(HolderOf(VK_TEND), frame().window()) << "the call screen has the key while it shows";
+
+    keybd_event(VK_TEND, 0, 0, 0);
+    keybd_event(VK_TEND, 0, KEYEVENTF_KEYUP, 0);
+    ASSERT_EQ(TakeHotKeys(), 2) << "its press and its release";
+    Pass();
+    Pass();
+    AwaitNetwork(active, LINECALLSTATE_IDLE);
+    EXPECT_EQ(NetworkState(held), DWORD(LINECALLSTATE_ONHOLD)) << "as the end-call key would";
+
+    EndCall(held);
+    Pass();
+    Pass(PhoneDialog::kHideDelayMs + 1);
+    ASSERT_EQ(dialog().callMode(), PhoneDialog::CallMode::Hidden);
+    EXPECT_EQ(HolderOf(VK_TEND), phone) << "given back with the call screen";
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "platform/device/SoundService.h"
 #include "platform/device/TelephonyService.h"
 #include "platform/device/service/DeviceBoot.h"
+#include "platform/drivers/drivers.h"
+#include "platform/files/files.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/sync.h"
@@ -433,6 +435,56 @@ TEST_F(PhoneAppTest, TheEndKeyDropsTheActiveCallsButNotAnOfferingOne)
     EXPECT_EQ(CallsIn(LINECALLSTATE_OFFERING), 1) << "the end key leaves an offering call alone";
     EXPECT_TRUE(IsWindowVisible(incoming_));
     EXPECT_EQ(MissedCallCount(), 0u) << "an answered call is no missed call";
+}
+
+TEST_F(PhoneAppTest, TheLastCallToEndUnmutesTheMicrophoneAndSwitchesTheLoudspeakerOff)
+{
+    const auto speakerOn = [] {
+        DWORD on = 0;
+        DWORD size = sizeof on;
+        HKEY key = 0;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return false;
+        RegQueryValueExW(key, u"Speaker", nullptr, nullptr, reinterpret_cast<BYTE*>(&on), &size);
+        RegCloseKey(key);
+        return on != 0;
+    };
+    const auto muted = [this] {
+        platform::NetworkState network;
+        EXPECT_EQ(device().telephony().State(network), ERROR_SUCCESS);
+        return network.muted;
+    };
+    const auto hangUp = [this](DWORD state) {
+        platform::NetworkState network;
+        ASSERT_EQ(device().telephony().State(network), ERROR_SUCCESS);
+        const auto call = std::ranges::find(network.calls, state, &platform::NetworkCall::state);
+        ASSERT_NE(call, network.calls.end());
+        platform::CallOutcome outcome;
+        ASSERT_EQ(
+            device().telephony().Act({.action = platform::CallAction::Hangup, .call = call->handle}, outcome),
+            ERROR_SUCCESS);
+    };
+    for (int call = 0; call < 2; ++call) {
+        CallArrives();
+        SendMessageW(main_, kPhoneAnswer, 0, 0);
+        ASSERT_TRUE(AwaitPhoneApp([&] { return !IsWindowVisible(incoming_); }));
+    }
+    platform::CallOutcome outcome;
+    ASSERT_EQ(device().telephony().Act({.action = platform::CallAction::Mute}, outcome), ERROR_SUCCESS);
+    const HANDLE speaker =
+        CreateFileW(u"SPK1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, 0);
+    ASSERT_NE(speaker, INVALID_HANDLE_VALUE);
+    DWORD on = 1;
+    ASSERT_TRUE(DeviceIoControl(speaker, IOCTL_SPEAKER_SWITCH, &on, sizeof on, nullptr, 0, nullptr, nullptr));
+    CloseHandle(speaker);
+
+    hangUp(LINECALLSTATE_CONNECTED);
+    ASSERT_TRUE(AwaitPhoneApp([&] { return PlatformCallLog().size() == 1; })) << "the application saw it end";
+    EXPECT_TRUE(muted()) << "the held call is still up";
+    EXPECT_TRUE(speakerOn());
+
+    hangUp(LINECALLSTATE_ONHOLD);
+    EXPECT_TRUE(AwaitPhoneApp([&] { return !muted() && !speakerOn(); }));
 }
 
 TEST_F(PhoneAppTest, TheTalkKeyWithoutACallShowsTheDialWindow)

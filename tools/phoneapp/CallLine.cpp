@@ -1,6 +1,7 @@
 #include "CallLine.h"
 
 #include "platform/kernel/thread.h"
+#include "platform/tapi/extapi.h"
 
 #include <atomic>
 #include <vector>
@@ -98,6 +99,11 @@ bool CallLine::Answer(HCALL call)
 bool CallLine::Drop(HCALL call)
 {
     return Own(call) && lineDrop(call, nullptr, 0) > 0;
+}
+
+void CallLine::Unmute()
+{
+    lineSetMuteState(line_, LINEMUTESTATE_UNMUTED);
 }
 
 // A new call's state follows its LINE_APPNEWCALL as LINE_CALLSTATE, so the

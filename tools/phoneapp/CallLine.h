@@ -26,6 +26,9 @@ public:
     // these return true.
     bool Answer(HCALL call);
     bool Drop(HCALL call);
+    // The microphone of every call on again; the network takes it in its
+    // own time.
+    void Unmute();
 
 private:
     static void Callback(DWORD device, DWORD message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2,

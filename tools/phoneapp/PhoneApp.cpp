@@ -4,6 +4,8 @@
 #include "MissedCalls.h"
 #include "WindowClasses.h"
 
+#include "platform/drivers/drivers.h"
+#include "platform/files/files.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/sync.h"
 #include "platform/shell/shell.h"
@@ -26,6 +28,7 @@ constexpr DWORD kActiveStates = LINECALLSTATE_CONNECTED | LINECALLSTATE_ONHOLD |
                                 LINECALLSTATE_PROCEEDING | LINECALLSTATE_RINGBACK |
                                 LINECALLSTATE_CONFERENCED | LINECALLSTATE_ONHOLDPENDCONF | LINECALLSTATE_BUSY;
 constexpr std::u16string_view kDialCharacters = u"0123456789*#";
+constexpr char16_t kSpeakerDevice[] = u"SPK1:";
 
 using Button = PhoneApp::Button;
 
@@ -242,6 +245,7 @@ void PhoneApp::OnCallState(HCALL call, DWORD state)
     const std::u16string number = callLog_.NumberOf(call);
     callLog_.OnCallState(call, state);
     const auto known = calls_.find(call);
+    bool lastEnded = false;
     if (state == LINECALLSTATE_IDLE || state == LINECALLSTATE_DISCONNECTED) {
         if (known != calls_.end()) {
             if (known->second == LINECALLSTATE_OFFERING) {
@@ -251,14 +255,18 @@ void PhoneApp::OnCallState(HCALL call, DWORD state)
                     NotifyMissedCall(count, number);
             }
             calls_.erase(known);
+            lastEnded = calls_.empty();
             // The call screen goes with the last call.
-            if (calls_.empty())
+            if (lastEnded)
                 ShowWindow(main_, SW_HIDE);
         }
     } else {
         calls_[call] = state;
     }
     UpdateOffer();
+    // The next call starts heard and on the earpiece, whatever this one did.
+    if (lastEnded)
+        ResetAudio();
     Changed();
 }
 
@@ -333,6 +341,18 @@ void PhoneApp::UpdateOffer()
     ringer_.Stop();
     HideDialog(incoming_);
     softKeyBar_.Destroy();
+}
+
+void PhoneApp::ResetAudio()
+{
+    line_.Unmute();
+    const HANDLE speaker =
+        CreateFileW(kSpeakerDevice, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, 0);
+    if (speaker == INVALID_HANDLE_VALUE)
+        return;
+    DWORD off = 0;
+    DeviceIoControl(speaker, IOCTL_SPEAKER_SWITCH, &off, sizeof off, nullptr, 0, nullptr, nullptr);
+    CloseHandle(speaker);
 }
 
 void PhoneApp::Show(PhoneWindow which)

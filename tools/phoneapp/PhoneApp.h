@@ -10,7 +10,9 @@
 // ends is written into the platform's call log (CallLogWriter.h). The ring
 // plays while a call offers, until someone stops it (Ringer.h) or the shell
 // gives the application a press of the volume-down key. The end key
-// (hot key 0 of the main window) drops the active calls.
+// (hot key 0 of the main window) drops the active calls. When the last call
+// ends, the microphone is unmuted and the loudspeaker ("SPK1:") switched
+// off, so that the next call starts heard and on the earpiece.
 #pragma once
 
 #include "CallLine.h"
@@ -64,6 +66,7 @@ private:
     void DropActiveCalls();
     void Talk();
     void UpdateOffer();
+    void ResetAudio();
     void Show(PhoneWindow which);
     void BringForward(HWND window);
     void ShowDialog(HWND dialog);

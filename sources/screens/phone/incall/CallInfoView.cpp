@@ -10,7 +10,9 @@
 #include "data/CategoryRecord.h"
 #include "image/Image.h"
 #include "phone/CallList.h"
+#include "phone/Keys.h"
 #include "phone/MainWindowMessages.h"
+#include "phone/PhoneHost.h"
 #include "platform/imaging/imaging.h"
 #include "screens/common/ScreenDrawing.h"
 #include "screens/phone/incall/CallListPage.h"
@@ -61,7 +63,11 @@ CallInfoView::CallInfoView(InCallStatus& calls, InCallPageHost& host)
     AddChild(std::make_unique<SkinElement>(kCover));
 }
 
-CallInfoView::~CallInfoView() = default;
+CallInfoView::~CallInfoView()
+{
+    if (endKeyTaken_)
+        Keys::Release(PhoneHost::KeyWindow(), Keys::kEnd, Keys::ReleaseMode::Counted);
+}
 
 CallListPage* CallInfoView::page() const
 {
@@ -148,6 +154,7 @@ void CallInfoView::OnShow(bool shown)
         pictureLoaded_ = false;
     }
     UpdateTaskBarLock();
+    UpdateEndKey();
 }
 
 const BitmapImage* CallInfoView::GetCallerPicture(int& offsetX, int& offsetY)

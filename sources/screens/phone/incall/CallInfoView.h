@@ -15,6 +15,9 @@
 // from the incoming-call screen, and otherwise after the auto-lock delay
 // without a touch. While the locked screen shows, the shell's task bar is
 // disabled so that nothing but the two keys answers a touch.
+//
+// While the view shows it holds the End key, which then ends what its
+// end-call key ends, locked or not.
 #pragma once
 
 #include "screens/phone/incall/CallButton.h"
@@ -147,6 +150,9 @@ private:
     void PlaceRow(std::span<const int> ids, std::span<const int> widthImages, int x, int y, int rowHeight);
     void SetInitialLooks();
     void SetControlsActive(bool active);
+    // The End key is the view's while it shows, the phone application's
+    // otherwise.
+    void UpdateEndKey();
     void ProcessSpeakerWindow(uint32_t now);
     void ProcessKeys();
     void MakeCallerPicture(const CallEntry& first);
@@ -170,4 +176,6 @@ private:
     std::unique_ptr<BitmapImage> callerPicture_;
     // Whether this view disabled the task bar and has not enabled it since.
     bool taskBarDisabled_ = false;
+    // Whether this view holds a capture of the End key.
+    bool endKeyTaken_ = false;
 };

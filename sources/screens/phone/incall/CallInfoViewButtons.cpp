@@ -37,19 +37,17 @@ bool Any(const CallList& list, CallState state)
 }
 
 // Two calls that the conference button can join: a conference and another
-// call, or a connected call followed by another connected or a held one.
+// call, or a connected call and another connected or a held one, in either
+// order: the line joins the connected call with the other either way, and a
+// call held for a newer one comes first.
 bool CanConference(const CallList& list)
 {
     if (Any(list, CallState::Conferenced))
         return Any(list, CallState::Connected) || Any(list, CallState::OnHold);
-    const auto first = std::ranges::find_if(list.records, [](const CallRecord& record) {
+    const auto connected = std::ranges::count_if(list.records, [](const CallRecord& record) {
         return IsMember(record) && record.state == CallState::Connected;
     });
-    return first != list.records.end() &&
-           std::any_of(std::next(first), list.records.end(), [](const CallRecord& record) {
-               return IsMember(record) &&
-                      (record.state == CallState::Connected || record.state == CallState::OnHold);
-           });
+    return connected >= 2 || (connected == 1 && Any(list, CallState::OnHold));
 }
 
 CallSummary Summarise(const CallList& list)

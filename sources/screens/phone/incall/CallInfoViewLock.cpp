@@ -9,6 +9,7 @@
 #include "phone/HandsfreeAudio.h"
 #include "phone/Keys.h"
 #include "phone/PhoneControl.h"
+#include "phone/PhoneHost.h"
 #include "screens/phone/incall/CallMenuBar.h"
 #include "screens/phone/incall/CallVolumeSlider.h"
 #include "screens/phone/incall/InCallButton.h"
@@ -57,6 +58,26 @@ void CallInfoView::UpdateTaskBarLock()
         TaskBar::Disable();
     else
         TaskBar::Enable();
+}
+
+// Left with the phone application, the End key would end every call, the
+// held ones too, where the view's end-call key ends only the call in front.
+void CallInfoView::UpdateEndKey()
+{
+    const bool take = visibility() == Visibility::Shown;
+    if (take == endKeyTaken_)
+        return;
+    const HWND window = PhoneHost::KeyWindow();
+    if (!take) {
+        endKeyTaken_ = false;
+        Keys::Release(window, Keys::kEnd, Keys::ReleaseMode::Counted);
+        return;
+    }
+    if (window == 0)
+        return;
+    const int32_t before = Keys::CaptureCount(Keys::kEnd);
+    Keys::Capture(window, Keys::kEnd);
+    endKeyTaken_ = Keys::CaptureCount(Keys::kEnd) > before;
 }
 
 void CallInfoView::Process()

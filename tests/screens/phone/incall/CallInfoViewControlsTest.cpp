@@ -1,6 +1,8 @@
 #include "screens/phone/incall/InCallTest.h"
 
 #include "app/SettingsFlags.h"
+#include "platform/device/Device.h"
+#include "platform/windows/HotKeyService.h"
 #include "screens/phone/incall/CallButtonLooks.h"
 #include "screens/phone/incall/CallMenuBar.h"
 #include "screens/phone/incall/InCallButton.h"
@@ -185,8 +187,15 @@ TEST_F(CallInfoViewControlsTest, TheCallsEnableAndLabelTheButtons)
          true,
          &kSwap,
          &kConference},
-        {"a held call, then a connected one", {{OnHold}, {Connected}}, true, true, true, &kSwap, &kNote},
+        {"a held call, then a connected one",
+         {{OnHold}, {Connected}},
+         true,
+         true,
+         true,
+         &kSwap,
+         &kConference},
         {"two connected calls", {{Connected}, {Connected}}, true, true, true, &kHold, &kConference},
+        {"two held calls", {{OnHold}, {OnHold}}, true, false, true, &kHeld, &kNote},
         {"a conference",
          {{Connected, true}, {Conferenced}, {Conferenced}},
          true,
@@ -252,6 +261,34 @@ TEST_F(CallInfoViewControlsTest, LockedButtonsAreDimmedByTheBackgroundColourAndS
     Paint();
     EXPECT_EQ(corner(), TestSkinPixel565(SkinImageId::CallMuteButton));
     EXPECT_EQ(view().menuBar().items().size(), 1u);
+}
+
+TEST_F(CallInfoViewControlsTest, TheViewHoldsTheEndKeyWhileItShowsAndThenGivesItBack)
+{
+    const WNDCLASSW phoneClass{.lpfnWndProc = DefWindowProcW, .lpszClassName = u"MSCprog"};
+    RegisterClassW(&phoneClass);
+    const HWND phone = CreateWindowExW(0, u"MSCprog", u"Phone", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    ASSERT_TRUE(RegisterHotKey(phone, 0, 0, VK_TEND));
+    const auto holder = [] {
+        for (const platform::HotKey& hotKey : platform::Device::Current().hotKeys().List()) {
+            if (hotKey.virtualKey == VK_TEND)
+                return hotKey.window;
+        }
+        return HWND(0);
+    };
+    page_->SetVisible(false);
+    ASSERT_EQ(holder(), phone);
+
+    page_->SetVisible(true);
+    EXPECT_EQ(holder(), keyWindow_);
+    root_->SetVisible(false);
+    EXPECT_EQ(holder(), phone) << "hidden with the page around it";
+    root_->SetVisible(true);
+    EXPECT_EQ(holder(), keyWindow_);
+    root_.reset();
+    EXPECT_EQ(holder(), phone) << "gone while it showed";
+    EXPECT_EQ(Keys::CaptureCount(Keys::kEnd), 0);
+    DestroyWindow(phone);
 }
 
 } // namespace
