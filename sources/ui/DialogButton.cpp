@@ -4,12 +4,17 @@
 #include "ui/Skin.h"
 #include "ui/TextDrawing.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
 constexpr uint32_t kLabelFlags = TextFlag::VerticalCentre | TextFlag::Centre | TextFlag::Ellipsis |
                                  TextFlag::Shadow | TextFlag::LightEdge | TextFlag::Outline;
+
+// The label keeps this part of the button's height clear on every side, so
+// that it stays off the face's rim and off the next button's label.
+constexpr int kLabelMarginDivisor = 5;
 
 } // namespace
 
@@ -55,10 +60,13 @@ void DialogButton::Draw(Surface& surface, int x, int y)
         *skin->GetColorSet(uint32_t(pressed ? style_.pressedButtonColours : style_.buttonColours));
     // Centred by its measured height: the vertical centring of the text
     // routine holds for single lines only.
+    const int margin = height() / kLabelMarginDivisor;
+    const HFONT font = fitted_.For(
+        font_, label_, {std::max(width() - 2 * margin, 0), std::max(height() - 2 * margin, 0)}, kLabelFlags);
     RECT measured{0, 0, width(), 0};
-    const int labelHeight = MeasureText(MeasuringDC(), font_, label_, measured, kLabelFlags)
+    const int labelHeight = MeasureText(MeasuringDC(), font, label_, measured, kLabelFlags)
                                 ? int(measured.bottom - measured.top)
                                 : height();
     const int top = y + (height() - labelHeight) / 2;
-    surface.DrawTextInColorSet(font_, kLabelFlags, label_, {x, top, x + width(), top + labelHeight}, colours);
+    surface.DrawTextInColorSet(font, kLabelFlags, label_, {x, top, x + width(), top + labelHeight}, colours);
 }

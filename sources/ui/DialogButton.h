@@ -4,6 +4,7 @@
 
 #include "platform/base/types.h"
 #include "ui/Button.h"
+#include "ui/FittedFont.h"
 #include "ui/MessageDialogStyle.h"
 
 #include <string>
@@ -25,5 +26,6 @@ public:
 private:
     std::u16string label_;
     HFONT font_ = 0;
+    FittedFont fitted_;
     MessageDialogStyle style_;
 };

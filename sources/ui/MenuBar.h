@@ -17,6 +17,7 @@
 // integer 0 is thrown on to the caller in its place.
 #pragma once
 
+#include "ui/FittedFont.h"
 #include "ui/MenuItem.h"
 #include "ui/MenuStyle.h"
 #include "ui/SkinElement.h"
@@ -157,6 +158,8 @@ private:
     int popupLength_ = 0;
     int popupExtent_ = 0;
     Surface popupSurface_;
+    FittedFont barLabels_;
+    FittedFont popupLabels_;
     int slideOffset_ = 0;
     float slideRate_ = 0;
     std::optional<uint32_t> slideStart_;

@@ -16,6 +16,14 @@ namespace {
 constexpr uint32_t kLabelFlags =
     TextFlag::VerticalCentre | TextFlag::Centre | TextFlag::Shadow | TextFlag::LightEdge | TextFlag::Outline;
 
+// A label keeps this part of its box clear at either end, so that the labels
+// of neighbouring cells never run into each other.
+constexpr int kLabelMarginDivisor = 16;
+constexpr int kSmallestLabelMargin = 2;
+// Only the width is fitted: a label is centred on its box's middle row and
+// may stand taller than the box.
+constexpr LONG kAnyHeight = 1 << 20;
+
 // The background an item is drawn on, chosen from its state.
 enum class Look { Own, None, Normal, A, B };
 
@@ -298,6 +306,12 @@ void MenuBar::DrawItem(MenuItem& item, Part part)
             const int32_t fontSlot = style[MenuStyleSlot::Font];
             const HFONT font = fontSlot >= 0 ? AppSettings::Instance().GetFont(size_t(fontSlot)) : HFONT(0);
             const SIZE box = ImageSize(style[MenuStyleSlot::LabelBox]);
+            const std::u16string label = GetLanguageString(textId);
+            const int room = std::min(int(box.cx), cell.width);
+            const int margin = std::max(room / kLabelMarginDivisor, kSmallestLabelMargin);
+            const HFONT fitted =
+                (part == Part::Bar ? barLabels_ : popupLabels_)
+                    .For(font, label, {std::max(room - 2 * margin, 0), kAnyHeight}, kLabelFlags);
             const int top = cell.y + ImageSize(style[MenuStyleSlot::ImageBand]).cy;
             const int left = cell.x + (cell.width - box.cx) / 2;
             const MenuStyleSlot coloursSlot =
@@ -305,8 +319,8 @@ void MenuBar::DrawItem(MenuItem& item, Part part)
                     ? MenuStyleSlot::ColoursDisabled
                     : SlotOf(look, MenuStyleSlot::Colours, MenuStyleSlot::ColoursA, MenuStyleSlot::ColoursB);
             const ColorSet& colours = *skin->GetColorSet(uint32_t(style[coloursSlot]));
-            target.DrawTextInColorSet(font, kLabelFlags, GetLanguageString(textId),
-                                      {left, top, left + box.cx, top + box.cy}, colours);
+            target.DrawTextInColorSet(fitted, kLabelFlags, label, {left, top, left + box.cx, top + box.cy},
+                                      colours);
         }
         item.DrawOverlay(target, cell);
     } catch (...) {

@@ -1,6 +1,7 @@
 #include "support/TextRecorder.h"
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/text.h"
 #include "ui/TextDrawing.h"
 
 namespace {
@@ -10,11 +11,14 @@ std::vector<DrawnText> g_drawn;
 
 int Record(HDC dc, LPCWSTR text, int count, RECT* rect, UINT)
 {
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text, count, &extent);
     g_drawn.push_back({.text = std::u16string(text, size_t(count)),
                        .rect = rect ? *rect : RECT{},
                        .colour = GetTextColor(dc),
                        .background = GetBkMode(dc),
-                       .backgroundColour = GetBkColor(dc)});
+                       .backgroundColour = GetBkColor(dc),
+                       .extent = extent});
     return 1;
 }
 

@@ -15,6 +15,8 @@ struct DrawnText {
     // TRANSPARENT or OPAQUE, and the colour OPAQUE fills with.
     int background = 0;
     COLORREF backgroundColour = 0;
+    // The size of the text on one line in the font it was drawn in.
+    SIZE extent{};
 };
 
 class TextRecorder {

@@ -1,10 +1,16 @@
 #include "MenuTest.h"
 
+#include "app/AppSettings.h"
+#include "support/TextRecorder.h"
+#include "ui/FittedFont.h"
+#include "ui/TextDrawing.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <functional>
 #include <set>
+#include <string>
 
 namespace menutest {
 namespace {
@@ -255,4 +261,44 @@ TEST_F(MenuTest, AnItemsOverlayIsDrawnLastInItsCellOnTheBarAndInTheMenu)
 }
 
 } // namespace
+TEST_F(MenuTest, ALabelTooWideForItsBoxIsDrawnSmallerWithAMarginAndAShortOneAsItIs)
+{
+    // The label box is 90 pixels wide; a label keeps 5 of them clear at
+    // either end.
+    constexpr int kRoom = 90 - 2 * 5;
+    const struct {
+        std::u16string label;
+        bool shrinks;
+    } cases[] = {
+        {.label = u"Menu", .shrinks = false},
+        {.label = u"Save number to a contact", .shrinks = true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.label));
+        WriteUtf16File(u"\\lang\\1033.lng", u"||60|" + c.label + u"||\n");
+        ASSERT_TRUE(LoadLanguageFile(u"\\lang\\1033.lng"));
+        const TextRecorder recorder;
+        MakeBar({MenuKind::Command, MenuKind::Command});
+        // Measured once the bar stands, with the context its elements measure on.
+        RECT natural{0, 0, 1000, 0};
+        ASSERT_TRUE(MeasureText(SkinElement::MeasuringDC(), AppSettings::Instance().GetFont(80), c.label,
+                                natural, TextFlag::VerticalCentre | TextFlag::Centre));
+        int drawn = 0;
+        for (const DrawnText& text : recorder.texts()) {
+            if (text.text != c.label)
+                continue;
+            ++drawn;
+            EXPECT_LE(text.extent.cx, kRoom);
+            if (c.shrinks) {
+                EXPECT_LT(text.extent.cy, natural.bottom - natural.top);
+                EXPECT_GE(text.extent.cy, FittedFont::kSmallestCell);
+            } else {
+                EXPECT_EQ(text.extent.cy, natural.bottom - natural.top);
+                EXPECT_EQ(text.extent.cx, natural.right - natural.left);
+            }
+        }
+        EXPECT_GT(drawn, 0);
+    }
+}
+
 } // namespace menutest

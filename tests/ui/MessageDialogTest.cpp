@@ -6,6 +6,7 @@
 #include "platform/device/DeviceSettings.h"
 #include "platform/windows/window.h"
 #include "support/TestSkin.h"
+#include "support/TextRecorder.h"
 #include "ui/DialogButton.h"
 #include "ui/DirtyRegion.h"
 #include "ui/EditClient.h"
@@ -19,6 +20,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -343,3 +345,50 @@ TEST_F(MessageDialogTest, ATapThatFollowsTheClosingTapNeverReachesTheScreenBelow
 }
 
 } // namespace
+
+TEST_F(MessageDialogTest, ButtonLabelsFitInsideTheirButtonsWhateverTheButtonFont)
+{
+    // The settings' default for the buttons is far taller than the 40-pixel
+    // face on this screen; a small font is drawn as it is.
+    LOGFONTW small = settings_.GetDefaultFont(FontSlot::Buttons);
+    small.lfHeight = 12;
+    const struct {
+        const char* name;
+        std::optional<LOGFONTW> font;
+        int set;
+    } cases[] = {
+        {.name = "default font, two buttons", .font = std::nullopt, .set = 4},
+        {.name = "default font, one button", .font = std::nullopt, .set = 1},
+        {.name = "small font", .font = small, .set = 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings_.SetFont(FontSlot::Buttons, c.font.value_or(settings_.GetDefaultFont(FontSlot::Buttons)));
+        MessageDialog* dialog =
+            owner_->ShowPopup(std::make_unique<MessageDialog>(settings_, c.set, u"", u"", 7));
+        const TextRecorder recorder;
+        Paint();
+        for (size_t i = 0; i < dialog->childCount(); ++i) {
+            const auto* button = static_cast<DialogButton*>(dialog->child(i));
+            const RECT box = button->ScreenRect();
+            SCOPED_TRACE(testing::PrintToString(button->label()));
+            int drawn = 0;
+            for (const DrawnText& label : recorder.texts()) {
+                if (label.text != button->label())
+                    continue;
+                ++drawn;
+                EXPECT_LT(label.extent.cx, box.right - box.left);
+                EXPECT_LT(label.extent.cy, box.bottom - box.top);
+                EXPECT_GE(label.rect.top, box.top);
+                EXPECT_LE(label.rect.bottom, box.bottom);
+                if (c.font)
+                    EXPECT_LT(label.extent.cy, 20) << "a label that fits is not made larger";
+                else
+                    EXPECT_GT(label.extent.cy, 20) << "made smaller than it needs";
+            }
+            EXPECT_GT(drawn, 0);
+        }
+        dialog->ClosePopup(PopupResult::Cancelled);
+        Pass();
+    }
+}

@@ -7,6 +7,7 @@ namespace platform {
 namespace {
 
 constexpr int kBoldWeight = 600;
+constexpr int kRegularWeight = 400;
 
 FontStyle StyleOf(const FontRequest& request)
 {
@@ -38,13 +39,20 @@ std::shared_ptr<Font> Font::Open(FontLibrary& library, const FontMatcher& matche
     const double em = face->EmForHeight(request.height);
     if (!face->SetEm(em))
         return nullptr;
-    return std::shared_ptr<Font>(new Font(library, matcher, request, std::move(face), em));
+    std::unique_ptr<FontFace> shapes;
+    if (file->regularStrokes) {
+        FontStyle regular = StyleOf(request);
+        regular.weight = kRegularWeight;
+        if (const auto shapesFile = matcher.Match(regular); shapesFile && shapesFile->path != file->path)
+            shapes = FontFace::Open(library, *shapesFile, {});
+    }
+    return std::shared_ptr<Font>(new Font(library, matcher, request, std::move(face), std::move(shapes), em));
 }
 
 Font::Font(FontLibrary& library, const FontMatcher& matcher, const FontRequest& request,
-           std::unique_ptr<FontFace> primary, double em)
-    : library_(library), matcher_(matcher), request_(request), primary_(std::move(primary)), em_(em),
-      metrics_(primary_->Metrics(request.height))
+           std::unique_ptr<FontFace> primary, std::unique_ptr<FontFace> shapes, double em)
+    : library_(library), matcher_(matcher), request_(request), primary_(std::move(primary)),
+      shapes_(std::move(shapes)), em_(em), metrics_(primary_->Metrics(request.height))
 {
 }
 
@@ -77,8 +85,10 @@ const std::shared_ptr<const Glyph>& Font::Lookup(char32_t c) const
 
 Glyph Font::Render(char32_t c) const
 {
-    if (const unsigned index = primary_->GlyphIndex(c); index != 0 || IsControl(c))
-        return primary_->Render(index, request_.smoothing);
+    if (const unsigned index = primary_->GlyphIndex(c); index != 0 || IsControl(c)) {
+        const unsigned shape = shapes_ ? shapes_->GlyphIndex(c) : 0;
+        return primary_->Render(index, request_.smoothing, shape != 0 ? shapes_->AdvanceEms(shape) : 0);
+    }
     unsigned index = 0;
     if (const FontFace* fallback = FallbackFace(c, index))
         return fallback->Render(index, request_.smoothing);

@@ -56,7 +56,7 @@ private:
     };
 
     Font(FontLibrary& library, const FontMatcher& matcher, const FontRequest& request,
-         std::unique_ptr<FontFace> primary, double em);
+         std::unique_ptr<FontFace> primary, std::unique_ptr<FontFace> shapes, double em);
 
     // Under mutex_.
     const std::shared_ptr<const Glyph>& Lookup(char32_t c) const;
@@ -71,6 +71,10 @@ private:
     const FontMatcher& matcher_;
     const FontRequest request_;
     const std::unique_ptr<FontFace> primary_;
+    // For a primary face that thickens its strokes: the regular face whose
+    // outlines it shares, which tells the advance each outline was drawn
+    // for. Null otherwise.
+    const std::unique_ptr<FontFace> shapes_;
     const double em_;
     const FontMetrics metrics_;
 

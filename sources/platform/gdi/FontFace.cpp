@@ -8,6 +8,7 @@
 #include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_ADVANCES_H
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +96,90 @@ int FontFace::Pixels(double units) const
     return int(std::lround(units * em_ / face_->units_per_EM));
 }
 
+double FontFace::AdvanceEms(unsigned index) const
+{
+    FT_Fixed advance = 0;
+    if (FT_Get_Advance(face_, index, FT_LOAD_NO_SCALE, &advance) != 0)
+        return 0;
+    return double(advance) / face_->units_per_EM;
+}
+
+std::vector<FontFace::Component> FontFace::Components(unsigned index) const
+{
+    if (FT_Load_Glyph(face_, index, FT_LOAD_NO_RECURSE | FT_LOAD_NO_SCALE) != 0 ||
+        face_->glyph->format != FT_GLYPH_FORMAT_COMPOSITE)
+        return {};
+    std::vector<FT_Int> parts;
+    for (FT_UInt i = 0; i < face_->glyph->num_subglyphs; ++i) {
+        FT_Int part = 0;
+        FT_UInt flags = 0;
+        FT_Int x = 0;
+        FT_Int y = 0;
+        FT_Matrix transform;
+        if (FT_Get_SubGlyph_Info(face_->glyph, i, &part, &flags, &x, &y, &transform) != 0)
+            return {};
+        parts.push_back(part);
+    }
+    std::vector<Component> components;
+    size_t largest = 0;
+    FT_Pos largestArea = -1;
+    for (const FT_Int part : parts) {
+        if (FT_Load_Glyph(face_, FT_UInt(part), FT_LOAD_NO_SCALE) != 0 ||
+            face_->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+            return {};
+        FT_BBox box;
+        FT_Outline_Get_CBox(&face_->glyph->outline, &box);
+        const FT_Pos area = (box.xMax - box.xMin) * (box.yMax - box.yMin);
+        if (area > largestArea) {
+            largestArea = area;
+            largest = components.size();
+        }
+        components.push_back({.contours = face_->glyph->outline.n_contours, .mark = true});
+    }
+    components[largest].mark = false;
+    return components;
+}
+
+void FontFace::Thicken(FT_Outline& outline, unsigned index, double shapeAdvance,
+                       const std::vector<Component>& components) const
+{
+    // The outline is as narrow as the regular face's while the advance is the
+    // bold one: it is widened to fill its advance as the regular glyph fills
+    // its own (the thicker strokes grow into both bearings alike), or a wide
+    // letter stands apart from the next one.
+    if (const double advance = AdvanceEms(index); shapeAdvance > 0 && advance > shapeAdvance) {
+        FT_Matrix widen{FT_Fixed(std::lround(advance / shapeAdvance * 0x10000)), 0, 0, 0x10000};
+        FT_Outline_Transform(&outline, &widen);
+    }
+    const FT_Pos across = FT_Pos(std::lround(em_ * 64 * kStrokeWidening));
+    const FT_Pos along = FT_Pos(std::lround(em_ * 64 * kStrokeHeightening));
+    int total = 0;
+    for (const Component& component : components)
+        total += component.contours;
+    if (components.size() < 2 || total != outline.n_contours) {
+        FT_Outline_EmboldenXY(&outline, across, along);
+        return;
+    }
+    // The marks of a composed letter only grow in height: at small sizes the
+    // two dots of a diaeresis are a pixel apart and would run into one bar.
+    int first = 0;
+    for (const Component& component : components) {
+        const int start = first == 0 ? 0 : outline.contours[first - 1] + 1;
+        const int end = outline.contours[first + component.contours - 1];
+        std::vector<short> ends;
+        for (int i = first; i < first + component.contours; ++i)
+            ends.push_back(short(outline.contours[i] - start));
+        FT_Outline part = outline;
+        part.n_contours = short(component.contours);
+        part.n_points = short(end - start + 1);
+        part.points = outline.points + start;
+        part.tags = outline.tags + start;
+        part.contours = ends.data();
+        FT_Outline_EmboldenXY(&part, component.mark ? 0 : across, along);
+        first += component.contours;
+    }
+}
+
 double FontFace::EmForHeight(int height) const
 {
     if (height < 0)
@@ -154,9 +239,11 @@ unsigned FontFace::GlyphIndex(char32_t c) const
     return FT_Get_Char_Index(face_, c);
 }
 
-Glyph FontFace::Render(unsigned index, Smoothing smoothing) const
+Glyph FontFace::Render(unsigned index, Smoothing smoothing, double shapeAdvance) const
 {
     Glyph glyph;
+    const std::vector<Component> components =
+        synthesis_.thickenStrokes ? Components(index) : std::vector<Component>{};
     FT_Int32 flags =
         smoothing == Smoothing::Mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL | FT_LOAD_NO_BITMAP;
     // Embedded bitmaps cannot be slanted or thickened.
@@ -168,8 +255,7 @@ Glyph FontFace::Render(unsigned index, Smoothing smoothing) const
     if (synthesis_.bold)
         FT_GlyphSlot_Embolden(slot);
     if (synthesis_.thickenStrokes && slot->format == FT_GLYPH_FORMAT_OUTLINE)
-        FT_Outline_EmboldenXY(&slot->outline, FT_Pos(std::lround(em_ * 64 * kStrokeWidening)),
-                              FT_Pos(std::lround(em_ * 64 * kStrokeHeightening)));
+        Thicken(slot->outline, index, shapeAdvance, components);
     if (synthesis_.italic)
         FT_GlyphSlot_Oblique(slot);
     glyph.advance = int((slot->advance.x + 32) >> 6);

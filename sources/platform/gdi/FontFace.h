@@ -6,8 +6,11 @@
 #include "platform/gdi/Glyph.h"
 
 #include <memory>
+#include <vector>
 
 struct FT_FaceRec_;
+struct FT_Outline_;
+using FT_Outline = FT_Outline_;
 
 namespace platform {
 
@@ -65,8 +68,12 @@ public:
 
     // 0 for a character the face lacks.
     unsigned GlyphIndex(char32_t c) const;
+    // The advance in ems, whatever the size.
+    double AdvanceEms(unsigned index) const;
     // At the em set last; an index that does not render gives an empty glyph.
-    Glyph Render(unsigned index, Smoothing smoothing) const;
+    // For a face that thickens its strokes, shapeAdvance (in ems, 0 for
+    // unknown) is the advance its outline was drawn for.
+    Glyph Render(unsigned index, Smoothing smoothing, double shapeAdvance = 0) const;
 
     const FontFile& file() const { return file_; }
 
@@ -76,6 +83,15 @@ private:
     // The cell's extent above and below the baseline in font units.
     std::pair<int, int> CellUnits() const;
     int Pixels(double units) const;
+    // The contours of a composite glyph, component by component, each with
+    // whether it is a mark: any component but the largest.
+    struct Component {
+        int contours = 0;
+        bool mark = false;
+    };
+    std::vector<Component> Components(unsigned index) const;
+    void Thicken(FT_Outline& outline, unsigned index, double shapeAdvance,
+                 const std::vector<Component>& components) const;
 
     FontLibrary& library_;
     FT_FaceRec_* const face_;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -186,5 +187,67 @@ TEST_F(FontEngineTest, HeightZeroIsTheSystemFontsAtTheScreensDensity)
         EXPECT_EQ(FontEngine::RequestFor(Logical(u"Tahoma", 0), c.dpi).height, c.height);
         EXPECT_EQ(FontEngine::SystemFont(c.dpi).lfHeight, c.height);
         EXPECT_EQ(FontEngine::RequestFor(Logical(u"Tahoma", -30), c.dpi).height, -30);
+    }
+}
+
+namespace {
+
+constexpr uint8_t kSolid = 128;
+
+// The columns, from the pen, of the first and the last solid pixel.
+std::pair<int, int> SolidColumns(const platform::Glyph& glyph)
+{
+    int first = glyph.width;
+    int last = -1;
+    for (int y = 0; y < glyph.height; ++y)
+        for (int x = 0; x < glyph.width; ++x)
+            if (glyph.coverage[size_t(y * glyph.width + x)] >= kSolid) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {glyph.left + first, glyph.left + last};
+}
+
+// How many separate runs of solid pixels the glyph's row has.
+int SolidRuns(const platform::Glyph& glyph, int y)
+{
+    int runs = 0;
+    bool inside = false;
+    for (int x = 0; x < glyph.width; ++x) {
+        const bool solid = glyph.coverage[size_t(y * glyph.width + x)] >= kSolid;
+        runs += solid && !inside;
+        inside = solid;
+    }
+    return runs;
+}
+
+} // namespace
+
+// The Wine bold Tahoma has the regular outlines and the bold advances; the
+// small bold fonts of the lists are made from it.
+TEST_F(FontEngineTest, ThickenedBoldLettersFillTheirAdvanceAndKeepTheirMarksApart)
+{
+    if (!std::filesystem::exists(kWineTahoma) || !std::filesystem::exists(kWineTahomaBold))
+        GTEST_SKIP() << "the host has no Wine Tahoma";
+    for (const LONG height : {13, 16, 20}) {
+        SCOPED_TRACE(::testing::Message() << "height " << height);
+        const auto font = Resolve(u"Tahoma", height, FW_BOLD, CLEARTYPE_QUALITY);
+        ASSERT_NE(font, nullptr);
+        for (const char32_t letter : {U'M', U'H', U'n'}) {
+            SCOPED_TRACE(::testing::Message() << char(letter));
+            const auto glyph = font->GlyphFor(letter);
+            const auto [first, last] = SolidColumns(*glyph);
+            EXPECT_LE(glyph->advance - 1 - last, first) << "more room right of the letter than left";
+        }
+
+        // One glyph, the diaeresis above the letter in two dots.
+        const auto composed = font->GlyphFor(U'\u00FC');
+        EXPECT_EQ(font->Width(u"\u00FC"), composed->advance);
+        const auto plain = font->GlyphFor(U'u');
+        ASSERT_GT(composed->top, plain->top);
+        bool dotsApart = false;
+        for (int y = 0; y < composed->top - plain->top; ++y)
+            dotsApart = dotsApart || SolidRuns(*composed, y) == 2;
+        EXPECT_TRUE(dotsApart) << "the dots run into one bar";
     }
 }
