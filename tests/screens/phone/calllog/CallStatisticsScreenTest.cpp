@@ -168,6 +168,25 @@ TEST_F(CallStatisticsScreenTest, EachGroupCountsItsCallsAndTheirTalkTimes)
     EXPECT_EQ(screen->list().TextsOf(4).count, u"Calls: 2");
 }
 
+TEST_F(CallStatisticsScreenTest, AGroupTitleStandsInTheMiddleOfItsHeader)
+{
+    CallStatisticsScreen* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    const RECT area = screen->list().ScreenRect();
+    const uint16_t title = TestSkinColorSet(ColorSetId::GroupHeaderText)[0].To565();
+    std::optional<int> top;
+    int bottom = 0;
+    Paint();
+    for (int y = 0; y < kGroupHeaderHeight; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (At(x, area.top + y) == title) {
+                top = top.value_or(y);
+                bottom = y;
+            }
+    ASSERT_TRUE(top.has_value());
+    EXPECT_NEAR(*top + bottom, kGroupHeaderHeight - 1, 3) << "ink from " << *top << " to " << bottom;
+}
+
 TEST_F(CallStatisticsScreenTest, TheBackKeyTheLeftKeyAndTheActionKeyCloseIt)
 {
     const KeyNavigation navigation;
