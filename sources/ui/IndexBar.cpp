@@ -180,8 +180,11 @@ void IndexBar::Layout()
     // A cell needs a letter and the highlight's middle; without either, or
     // without room, no letter fits.
     const int cellNeed = ImageHeight(skin, HighlightMiddle) + h;
-    const int count = cellNeed > 0 && room > 0 ? std::min(int(entries_.size()), room / cellNeed) : 0;
-    const float gap = count > 0 ? float(room - count * h) / float(count) : 0.0f;
+    const int fit = cellNeed > 0 && room > 0 ? room / cellNeed : 0;
+    const int count = std::min(int(entries_.size()), fit);
+    // Every cell takes its share of a full bar, so that a few letters keep
+    // the height they have among many rather than stretching over the strip.
+    const float gap = fit > 0 ? float(room - fit * h) / float(fit) : 0.0f;
 
     std::vector<size_t> order(entries_.size());
     std::iota(order.begin(), order.end(), size_t(0));
@@ -212,7 +215,8 @@ void IndexBar::Layout()
         y += float(h) + gap;
         last = &entry;
     }
-    if (last)
+    // A full bar's last cell takes up what the rounding left.
+    if (last && count == fit)
         last->cell.bottom = height() - ImageHeight(skin, Bottom);
     RedrawAll();
 }

@@ -149,7 +149,10 @@ void ListControl::DrawGroupHeader(Surface& surface, const RECT& band, const RECT
         return;
     if (const BitmapImage* background = skin->GetImage(SkinImageId::GroupHeader, this))
         DrawThreePartBackground(surface, band.top, band, nullptr, background, nullptr);
-    if (const ColorSet* colours = skin->GetColorSet(ColorSetId::GroupHeaderText))
-        surface.DrawTextInColorSet(AppSettings::Instance().GetFont(FontSlot::SectionHeader),
-                                   TextFlag::Shadow | TextFlag::VerticalCentre, title, text, *colours);
+    const ColorSet* colours = skin->GetColorSet(ColorSetId::GroupHeaderText);
+    if (!colours)
+        return;
+    const HFONT font = AppSettings::Instance().GetFont(FontSlot::SectionHeader);
+    surface.DrawTextInColorSet(font, TextFlag::Shadow, title,
+                               CentreLineVertically(MeasuringDC(), font, title, text), *colours);
 }

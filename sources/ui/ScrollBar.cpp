@@ -99,5 +99,6 @@ void ScrollBar::Draw(Surface& surface, int x, int y)
     const Thumb thumb = ThumbOf();
     if (thumb.length == 0)
         return;
-    surface.FillRect(x + width() - barWidth_, y + thumb.top, barWidth_, thumb.length, colour_);
+    // The skin's alpha lets the rows show through the thumb.
+    surface.FillRectBlended(x + width() - barWidth_, y + thumb.top, barWidth_, thumb.length, colour_);
 }

@@ -116,3 +116,15 @@ bool MeasureText(HDC dc, HFONT font, std::u16string_view text, RECT& rect, uint3
     const FontSelection selection(dc, font);
     return DrawTextW(dc, text.data(), int(text.size()), &rect, MapTextFlags(flags) | DT_CALCRECT) != 0;
 }
+
+RECT CentreLineVertically(HDC dc, HFONT font, std::u16string_view text, const RECT& rect)
+{
+    RECT measured{0, 0, rect.right - rect.left, 0};
+    if (!MeasureText(dc, font, text, measured, 0))
+        return rect;
+    const int lineHeight = int(measured.bottom - measured.top);
+    RECT line = rect;
+    line.top = rect.top + (int(rect.bottom - rect.top) - lineHeight) / 2;
+    line.bottom = line.top + lineHeight;
+    return line;
+}

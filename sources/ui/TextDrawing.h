@@ -55,6 +55,11 @@ void DrawTextInColorSet(HDC dc, HFONT font, uint32_t flags, std::u16string_view 
 // The extent of the text laid out in rect with the flags; rect receives it.
 // False when the text could not be measured.
 bool MeasureText(HDC dc, HFONT font, std::u16string_view text, RECT& rect, uint32_t flags);
+// The rect that a line of the text takes, centred vertically in rect: the
+// text functions centre vertically only in a single-line format, which the
+// program's flags never ask for. rect itself when the text cannot be
+// measured.
+RECT CentreLineVertically(HDC dc, HFONT font, std::u16string_view text, const RECT& rect);
 
 // How the drawing reaches DrawTextW; tests put a recorder in its place to
 // see the calls an effect makes. Measuring always calls DrawTextW itself.

@@ -121,6 +121,20 @@ TEST_F(IndexBarTest, TheCellsFillTheRoomBetweenTheEndsInOrder)
     EXPECT_EQ(previousBottom, bar_->height() - kBottomHeight);
 }
 
+TEST_F(IndexBarTest, AFewLettersKeepTheHeightOfACellInAFullBar)
+{
+    PlaceFor(7);
+    bar_->SetEntries(Alphabet());
+    const int fullCell = int(Entry(u'A').cell.bottom - Entry(u'A').cell.top);
+
+    bar_->SetEntries({{.target = 0, .letter = u'A'}, {.target = 10, .letter = u'B'}});
+    EXPECT_EQ(ShownLetters(*bar_), u"AB");
+    EXPECT_EQ(Entry(u'A').cell.top, kTopHeight);
+    EXPECT_EQ(Entry(u'A').cell.bottom - Entry(u'A').cell.top, fullCell);
+    EXPECT_EQ(Entry(u'B').cell.top, Entry(u'A').cell.bottom);
+    EXPECT_EQ(Entry(u'B').cell.bottom - Entry(u'B').cell.top, fullCell);
+}
+
 TEST_F(IndexBarTest, TheFirstLetterIsShownWhateverTheWeightsOfTheOthers)
 {
     PlaceFor(3);

@@ -83,4 +83,18 @@ TEST_F(ScrollBarTest, OnlyAFullyShownBarIsDrawn)
     EXPECT_EQ(bar_.level(), ScrollBar::kFullLevel - 5) << "a fade-in turns back from where the fade-out was";
 }
 
+TEST_F(ScrollBarTest, TheThumbLetsWhatIsUnderItShowThroughByTheColoursAlpha)
+{
+    bar_.SetContentHeight(600);
+    bar_.SetOffset(150);
+    bar_.SetColour({.red = 255, .green = 0, .blue = 0, .alpha = 128});
+    const auto surface = MakeSurface(20, 300, 0);
+    Paint(*surface, 0x001F);
+    bar_.Show();
+    Pass(250);
+    bar_.Draw(*surface, 5, 0);
+    // Half the red over the blue: red 128 and blue 248 x 127 / 255.
+    EXPECT_EQ(At(*surface, 5 + 9 - bar_.barWidth(), 100), 0x800F);
+}
+
 } // namespace

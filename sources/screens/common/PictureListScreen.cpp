@@ -313,7 +313,11 @@ void PictureListScreen::DrawRow(Surface& surface, int y, int index, int height, 
         tops[2] = tops[1] + kept[1].height + gap - 1;
     }
     const int left = (pictures ? height : 0) + kTextMargin;
-    const int right = width() - (selected ? WidthOf(skin->GetImage(SkinImageId::RowDetailsMark, this)) : 0);
+    // The text keeps the margin at the right too, and on the selected row
+    // stays clear of its mark.
+    const int right =
+        width() -
+        std::max(kTextMargin, selected ? WidthOf(skin->GetImage(SkinImageId::RowDetailsMark, this)) : 0);
     for (int i = 0; i < count; ++i) {
         const Kept& line = kept[size_t(i)];
         int lineRight = right;

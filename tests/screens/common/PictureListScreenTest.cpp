@@ -34,6 +34,8 @@ constexpr int kRowHeight = 80;
 constexpr int kRows = 5;
 // The frame image's width: the square the picture stands in.
 constexpr int kSquare = 60;
+// The rows' text margin, at the left after the picture and at the right.
+constexpr int kTextMargin = 8;
 constexpr SkinColorBytes kNoColour{255, 0, 255, 255};
 
 COLORREF ColourRef(const SkinColor& colour)
@@ -311,7 +313,7 @@ TEST_F(PictureListScreenTest, OneTwoOrThreeLinesArePlacedInTheRowByWhatHeightIsL
         std::vector<int> tops;
         for (const DrawnText& drawn : texts) {
             tops.push_back(int(drawn.rect.top));
-            EXPECT_EQ(drawn.rect.left, c.height + 8) << "after the picture square";
+            EXPECT_EQ(drawn.rect.left, c.height + kTextMargin) << "after the picture square";
         }
         EXPECT_EQ(tops, c.tops);
     }
@@ -350,7 +352,7 @@ TEST_F(PictureListScreenTest, ASearchMatchIsDrawnInItsColourSetsOnAnOpaqueBackgr
     }
 }
 
-TEST_F(PictureListScreenTest, ATrailingTextEndsTheThirdLineAtTheRightAndTakesItsRoom)
+TEST_F(PictureListScreenTest, ATrailingTextEndsTheThirdLineAtTheRightMarginAndTakesItsRoom)
 {
     TextRecorder recorder;
     const std::vector<DrawnText>& texts = recorder.texts();
@@ -364,7 +366,9 @@ TEST_F(PictureListScreenTest, ATrailingTextEndsTheThirdLineAtTheRightAndTakesIts
         int index;
         int right;
     } cases[] = {
-        {.name = "a row that is not selected: at the row's end", .index = 1, .right = kWidth},
+        {.name = "a row that is not selected: at the row's margin",
+         .index = 1,
+         .right = kWidth - kTextMargin},
         {.name = "the selected row: before its mark", .index = 0, .right = kWidth - 20},
     };
     for (const auto& c : cases) {

@@ -430,10 +430,11 @@ void CallLogPage::DrawDayHeader(Surface& surface, int y, int index, int height)
     const auto [bucket, date] = DayHeaderTexts(index);
     const ColorSet& colours = *skin->GetColorSet(uint32_t(ColorSetId::GroupHeaderText));
     const RECT area{kHeaderMargin, y, width() - kHeaderMargin, y + height};
-    surface.DrawTextInColorSet(sectionFont(), TextFlag::VerticalCentre, bucket, area, colours);
+    surface.DrawTextInColorSet(sectionFont(), 0, bucket,
+                               CentreLineVertically(MeasuringDC(), sectionFont(), bucket, area), colours);
     if (!date.empty())
-        surface.DrawTextInColorSet(sectionFont(), TextFlag::VerticalCentre | TextFlag::Right, date, area,
-                                   colours);
+        surface.DrawTextInColorSet(sectionFont(), TextFlag::Right, date,
+                                   CentreLineVertically(MeasuringDC(), sectionFont(), date, area), colours);
 }
 
 void CallLogPage::DrawRowItem(Surface& surface, int y, int index, int height, const CallLogRow& row)

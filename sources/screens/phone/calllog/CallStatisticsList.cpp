@@ -238,10 +238,11 @@ void CallStatisticsList::DrawRow(Surface& surface, int y, int index, int height)
     const HFONT labelFont = settings.GetFont(FontSlot::ContactLine);
     const HFONT countFont = settings.GetFont(FontSlot::CallStrip);
     const uint32_t labelFlags = kLabelFlags | (selected ? TextFlag::Shadow : 0);
-    // The texts stand right of the square icon.
+    // The texts stand right of the square icon, and the right-aligned
+    // times clear of the scroll bar's thumb.
     const int margin = GetLayoutSpacings().small;
     const int left = height + margin;
-    const int right = width() - margin;
+    const int right = width() - scrollBar().barWidth() - margin;
     const int labelHeight = TextHeight(labelFont, texts.label, right - left, labelFlags);
     const int countHeight = TextHeight(countFont, texts.count, right - left, kCountFlags);
     const int free = height - labelHeight - countHeight;

@@ -27,6 +27,8 @@
 
 #include <gmock/gmock.h>
 
+#include <optional>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -350,6 +352,34 @@ TEST_F(CallLogPageTest, DayHeadersNameTheDayAndGiveItsDate)
     settings_.SetFlag(SettingsFlag::LongDateHeaders, true);
     EXPECT_EQ(page_->DayHeaderTexts(4).second, FormatLocalDate(yesterday, DateStyle::Long, TimeBase::Utc));
     EXPECT_EQ(page_->DayHeaderTexts(1), std::make_pair(std::u16string(), std::u16string())) << "a row";
+}
+
+TEST_F(CallLogPageTest, TheDayHeadersTextsStandInTheMiddleOfTheirHeader)
+{
+    Load();
+    SetFlags(true, true, false);
+    page_->Reload();
+    ASSERT_EQ(Kinds(), "HrrrHrrr");
+    Surface target;
+    ASSERT_TRUE(target.Create(kWidth, kPageHeight));
+    page_->Draw(target, 0, 0);
+    const uint16_t title = TestSkinColorSet(ColorSetId::GroupHeaderText)[0].To565();
+    // The rows with the title's ink, in the left and the right half.
+    for (const int half : {0, kWidth / 2}) {
+        SCOPED_TRACE(half == 0 ? "the day's name" : "its date");
+        std::optional<int> top;
+        int bottom = 0;
+        const Surface::Pixels pixels = target.Lock();
+        ASSERT_TRUE(pixels);
+        for (int y = 0; y < kHeaderHeight; ++y)
+            for (int x = half; x < half + kWidth / 2; ++x)
+                if (pixels.Row(y)[x] == title) {
+                    top = top.value_or(y);
+                    bottom = y;
+                }
+        ASSERT_TRUE(top.has_value());
+        EXPECT_NEAR(*top + bottom, kHeaderHeight - 1, 3) << "ink from " << *top << " to " << bottom;
+    }
 }
 
 TEST_F(CallLogPageTest, ANewCallJoinsItsRowWhichMovesToTheTopSelected)

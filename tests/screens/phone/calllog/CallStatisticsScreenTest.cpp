@@ -2,6 +2,7 @@
 #include "screens/phone/pages/MainPagesTest.h"
 
 #include "support/MovingClock.h"
+#include "support/TextRecorder.h"
 
 #include "data/CallLogDatabase.h"
 #include "phone/KeyNavigation.h"
@@ -10,6 +11,7 @@
 #include "screens/phone/calllog/CallStatisticsList.h"
 #include "screens/phone/calllog/CallStatisticsMenuBar.h"
 #include "screens/phone/calllog/CallStatisticsScreen.h"
+#include "ui/ScrollBar.h"
 
 #include <gmock/gmock.h>
 
@@ -166,6 +168,44 @@ TEST_F(CallStatisticsScreenTest, EachGroupCountsItsCallsAndTheirTalkTimes)
     screen = Open();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->list().TextsOf(4).count, u"Calls: 2");
+}
+
+TEST_F(CallStatisticsScreenTest, AGroupTitleStandsInTheMiddleOfItsHeader)
+{
+    CallStatisticsScreen* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    const RECT area = screen->list().ScreenRect();
+    const uint16_t title = TestSkinColorSet(ColorSetId::GroupHeaderText)[0].To565();
+    std::optional<int> top;
+    int bottom = 0;
+    Paint();
+    for (int y = 0; y < kGroupHeaderHeight; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (At(x, area.top + y) == title) {
+                top = top.value_or(y);
+                bottom = y;
+            }
+    ASSERT_TRUE(top.has_value());
+    EXPECT_NEAR(*top + bottom, kGroupHeaderHeight - 1, 3) << "ink from " << *top << " to " << bottom;
+}
+
+TEST_F(CallStatisticsScreenTest, TheTalkTimesEndClearOfTheScrollThumb)
+{
+    CallStatisticsScreen* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    CallStatisticsList& list = screen->list();
+    const TextRecorder recorder;
+    list.InvalidateItem(-1);
+    Paint();
+    const int thumbLeft = int(list.ScreenRect().right) - list.scrollBar().barWidth();
+    int times = 0;
+    for (const DrawnText& text : recorder.texts()) {
+        if (text.text != u"0:00")
+            continue;
+        ++times;
+        EXPECT_LT(text.rect.right, thumbLeft);
+    }
+    EXPECT_GT(times, 0);
 }
 
 TEST_F(CallStatisticsScreenTest, TheBackKeyTheLeftKeyAndTheActionKeyCloseIt)
