@@ -34,24 +34,28 @@ bool IsWhiteInk(uint32_t pixel)
            Channel(pixel, 0) > 200;
 }
 
-// The screen draws the band only beside the answer row; the buttons must
-// carry it on behind themselves, or the row stands out as a lighter block
-// between two shaded strips.
-TEST_F(IncomingCallArtworkTest, TheAnswerRowCarriesTheBandOnBehindItsButtons)
+// The screen draws the band only beside the answer row, or beside the
+// sideways slider's track; the buttons and the track, all standing on the
+// screen's foot, must carry it on behind themselves, or they stand out as a
+// lighter block between two shaded strips.
+TEST_F(IncomingCallArtworkTest, TheAnswerRowAndTheTrackCarryTheBandOnBehindThem)
 {
     ForEachDefaultSkin([](AppSkin& skin) {
         const Image& band = PixelsOf(skin, SkinImageId::IncomingButtonBand);
-        for (const int button : {SkinImageId::IncomingAnswer, SkinImageId::IncomingAnswer + 1,
-                                 SkinImageId::IncomingReject, SkinImageId::IncomingReject + 1}) {
-            SCOPED_TRACE(button);
-            const Image& image = PixelsOf(skin, button);
-            ASSERT_EQ(image.height(), band.height());
-            for (uint32_t y = 0; y < band.height(); ++y) {
-                const uint32_t shade = band.Pixel(0, y);
-                for (const uint32_t x : {0u, image.width() - 1}) {
+        for (const int middle :
+             {SkinImageId::IncomingAnswer, SkinImageId::IncomingAnswer + 1, SkinImageId::IncomingReject,
+              SkinImageId::IncomingReject + 1, SkinImageId::IncomingSliderTrack}) {
+            SCOPED_TRACE(middle);
+            const Image& image = PixelsOf(skin, middle);
+            ASSERT_LE(image.height(), band.height());
+            const uint32_t below = band.height() - image.height();
+            // Their top and bottom rows lie beyond their bodies: band alone.
+            for (const uint32_t y : {0u, image.height() - 1}) {
+                const uint32_t shade = band.Pixel(0, below + y);
+                for (uint32_t x = 0; x < image.width(); ++x) {
                     const uint32_t pixel = image.Pixel(x, y);
                     for (const int shift : {24, 16, 8, 0})
-                        EXPECT_NEAR(Channel(pixel, shift), Channel(shade, shift), 8)
+                        ASSERT_NEAR(Channel(pixel, shift), Channel(shade, shift), 8)
                             << "column " << x << ", row " << y << ", bits from " << shift;
                 }
             }
