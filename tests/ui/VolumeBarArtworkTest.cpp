@@ -1,35 +1,10 @@
-#include "SkinTest.h"
+#include "DefaultSkinArtworkTest.h"
 
 #include "app/Resources.h"
-#include "ui/AppSkin.h"
-
-#include <filesystem>
-#include <functional>
 
 namespace {
 
-class VolumeBarArtworkTest : public SkinTest {
-protected:
-    // Runs check on the default skin of each screen size the artwork is
-    // drawn for.
-    void ForEachDefaultSkin(const std::function<void(const AppSkin&)>& check)
-    {
-        const std::filesystem::path built = TOLVAR_DEVICE_FILES "/Program Files/Tolvar/skins";
-        for (const auto& entry : std::filesystem::directory_iterator(built))
-            std::filesystem::copy_file(entry.path(), Host(kSkins) / entry.path().filename());
-        const struct {
-            int width;
-            int height;
-        } screens[] = {{.width = 480, .height = 800}, {.width = 240, .height = 320}};
-        for (const auto& screen : screens) {
-            SCOPED_TRACE(testing::Message() << screen.width << " x " << screen.height);
-            SetScreen(screen.width, screen.height);
-            AppSkin skin;
-            ASSERT_TRUE(Load(skin, u""));
-            check(skin);
-        }
-    }
-};
+using VolumeBarArtworkTest = DefaultSkinArtworkTest;
 
 // The volume bar cuts its segment strip into cells as wide as the top cap;
 // artwork scaled for a smaller screen must keep the cells whole.

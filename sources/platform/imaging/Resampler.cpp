@@ -50,10 +50,22 @@ Resampler::Axis Resampler::MakeAxis(double start, double length, UINT sourceSize
             axis.taps.push_back({clampIndex(std::floor(centre)), 1});
             break;
         case InterpolationHintBicubic: {
+            // A reduction stretches the kernel over every source pixel the
+            // output pixel stands for; sampling only the four nearest would
+            // skip the others and leave jagged edges and broken lines.
             const double position = centre - 0.5;
-            const double base = std::floor(position);
-            for (int k = -1; k <= 2; ++k)
-                axis.taps.push_back({clampIndex(base + k), Cubic(position - (base + k))});
+            const double reach = std::max(scale, 1.0);
+            const size_t firstTap = axis.taps.size();
+            float sum = 0;
+            for (double k = std::floor(position - 2 * reach) + 1; k < position + 2 * reach; ++k) {
+                const float weight = Cubic((position - k) / reach);
+                if (weight == 0)
+                    continue;
+                axis.taps.push_back({clampIndex(k), weight});
+                sum += weight;
+            }
+            for (size_t t = firstTap; t < axis.taps.size(); ++t)
+                axis.taps[t].weight /= sum;
             break;
         }
         case InterpolationHintAveraging: {

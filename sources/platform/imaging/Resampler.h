@@ -24,7 +24,8 @@ struct SourceRegion {
 class Resampler {
 public:
     // Default is bilinear along an axis that grows and averaging along one
-    // that shrinks; bicubic is Catmull-Rom.
+    // that shrinks; bicubic is Catmull-Rom, widened by the reduction along an
+    // axis that shrinks.
     Resampler(const Picture& source, SourceRegion region, UINT width, UINT height, InterpolationHint hint);
 
     // The output pixels of window (within 0..width, 0..height) into out, a

@@ -42,10 +42,10 @@ TEST_F(ScaleTest, EachHintWeighsTheSourcePixelsItsOwnWay)
          .hint = InterpolationHintBilinear,
          .width = 1,
          .expected = Pixels::Of(1, 1, {Grey(140)})},
-        {.name = "bicubic takes sixteen, the outer ones negative",
+        {.name = "bicubic reaches as far as the reduction, the outer pixels negative",
          .hint = InterpolationHintBicubic,
          .width = 1,
-         .expected = Pixels::Of(1, 1, {Grey(147)})},
+         .expected = Pixels::Of(1, 1, {Grey(110)})},
         {.name = "nearest halving",
          .hint = InterpolationHintNearestNeighbor,
          .width = 2,
@@ -62,6 +62,28 @@ TEST_F(ScaleTest, EachHintWeighsTheSourcePixelsItsOwnWay)
                                                   bitmap.Out()),
                   S_OK);
         EXPECT_EQ(Read(bitmap.get()), c.expected);
+    }
+}
+
+// Lines one pixel wide, reduced by three: a filter that samples only the
+// pixels nearest each centre would land on a line or miss it, breaking thin
+// lines and edges into steps.
+TEST_F(ScaleTest, BicubicReductionBlendsEveryPixelItCovers)
+{
+    Pixels stripes{.width = 12, .height = 1};
+    for (UINT x = 0; x < stripes.width; ++x)
+        stripes.argb.push_back(Grey(x % 2 == 0 ? 0 : 255));
+    ComPtr<IImage> image = Load(MakeBmp(stripes));
+    ASSERT_TRUE(image);
+    ComPtr<IBitmapImage> bitmap;
+    ASSERT_EQ(factory().CreateBitmapFromImage(image.get(), 4, 1, PixelFormat32bppARGB,
+                                              InterpolationHintBicubic, bitmap.Out()),
+              S_OK);
+    const Pixels reduced = Read(bitmap.get());
+    for (UINT x = 0; x < 4; ++x) {
+        const BYTE level = BYTE(reduced.at(x, 0));
+        EXPECT_GT(level, 80) << x;
+        EXPECT_LT(level, 175) << x;
     }
 }
 
