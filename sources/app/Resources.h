@@ -43,7 +43,8 @@
       "radio, preferred, pager, tenth")                                                                      \
     X(SearchRowPrompt, 469, 1, "prompt in the search row above the contacts list")                           \
     X(FontLabelFirst, 530, 30, "settings labels of the font slots, in the order of the font slot list")      \
-    X(SpeedDialPickerTitle, 570, 1, "title of the contact picker for a speed-dial key, before the key")      \
+    X(SpeedDialTitle, 570, 1,                                                                                \
+      "the dial pad's empty field in speed-dial mode; before the key, a picker's title")                     \
     X(DeleteCallsCaption, 580, 1, "caption of the questions whether to delete calls of the call log")        \
     X(DeleteContactCaption, 581, 1, "caption of the question whether to delete a contact")                   \
     X(ServiceReplyCaption, 584, 1, "caption of the dialog that shows a service code's reply")                \

@@ -2,9 +2,11 @@
 
 #include "app/Resources.h"
 #include "ui/AppSkin.h"
+#include "ui/BitmapImage.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -46,6 +48,51 @@ TEST_F(DefaultSkinTest, EachScreenGetsItsDefaultSkinWithEveryImageTheCodeUses)
                     EXPECT_NE(skin.GetImage(number), nullptr);
             }
         }
+    }
+}
+
+// On a 240 x 320 screen a portrait digit key is an 80 x 40 cell: its round
+// face fills the row's height, and the letters under the digit keep a band
+// of rows that stays readable, not a smudge.
+TEST_F(DefaultSkinTest, TheSmallScreensDigitKeysFillTheirRowAndKeepTheirLettersReadable)
+{
+    InstallDefaultSkins();
+    SetScreen(240, 320);
+    AppSkin skin;
+    ASSERT_TRUE(Load(skin, u""));
+    constexpr uint32_t kFirstPortraitDigit = SkinImageId::DialKeyFirst + 28;
+    constexpr uint32_t kDigitStep = 6;
+    for (uint32_t digit = 2; digit <= 9; ++digit) {
+        SCOPED_TRACE(digit);
+        const BitmapImage* key = skin.GetImage(kFirstPortraitDigit + kDigitStep * digit);
+        ASSERT_NE(key, nullptr);
+        const Image* pixels = key->pixelCopy();
+        ASSERT_NE(pixels, nullptr) << "a round face keeps its alpha";
+        // Red alone tells the parts apart: the face and its ring are dark,
+        // the letters mid grey-blue, the digit near white.
+        int faceRows = 0;
+        std::vector<int> reddest(pixels->height(), 0);
+        for (uint32_t y = 0; y < pixels->height(); ++y) {
+            bool face = false;
+            for (uint32_t x = 0; x < pixels->width(); ++x) {
+                const uint32_t pixel = pixels->Pixel(x, y);
+                if (pixel >> 24 != 0xFF)
+                    continue;
+                face = true;
+                reddest[y] = std::max(reddest[y], int(pixel >> 16 & 0xFF));
+            }
+            faceRows += face ? 1 : 0;
+        }
+        EXPECT_GE(faceRows, int(pixels->height()) - 2);
+        // The letters' band: from the lowest row with letter ink up to the
+        // digit's rows.
+        int y = int(pixels->height()) - 1;
+        while (y >= 0 && reddest[size_t(y)] < 0x55)
+            --y;
+        int band = 0;
+        for (; y >= 0 && reddest[size_t(y)] >= 0x55 && reddest[size_t(y)] < 0xC0; --y)
+            ++band;
+        EXPECT_GE(band, 6) << "rows of letters";
     }
 }
 

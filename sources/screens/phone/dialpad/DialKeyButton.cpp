@@ -11,6 +11,7 @@
 #include "ui/InputQueue.h"
 #include "ui/Skin.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -217,6 +218,9 @@ void DialKeyButton::Draw(Surface& surface, int x, int y)
     if (!speedDial || digit_ == 0)
         return;
     const int mark = pad_.speedDialSlot(digit_) ? SkinImageId::SpeedDialTaken : SkinImageId::SpeedDialFree;
+    // The keys are round faces centred in wider (or taller) cells: the mark
+    // rides the corner of the face's square, not of the cell.
+    const int face = std::min(width(), height());
     if (const BitmapImage* corner = appSkin->GetImage(uint32_t(mark), owner))
-        corner->Draw(surface, x + width() - int(corner->width()), y);
+        corner->Draw(surface, x + (width() + face) / 2 - int(corner->width()), y + (height() - face) / 2);
 }

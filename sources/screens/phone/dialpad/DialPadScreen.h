@@ -191,6 +191,9 @@ private:
     // The clear key at the field's right end in speed-dial mode; its width,
     // 0 when it does not show.
     int DrawSpeedDialClear(Surface& surface, const RECT& field);
+    // Speed-dial mode types nothing: until a key shows its contact, the
+    // empty field names the mode.
+    void DrawSpeedDialTitle(Surface& surface, const RECT& field);
     // A release on the field in speed-dial mode takes the key from the
     // shown contact.
     void ClearShownSpeedDial();

@@ -93,9 +93,12 @@ void DialPadScreen::DrawForeground(Surface& surface, int x, int y)
         const int image = tallField_ ? SkinImageId::DialFieldFirst + 1 : SkinImageId::DialFieldFirst;
         if (const BitmapImage* field = SkinImage(image, static_cast<SkinElement*>(this)))
             field->Draw(surface, x, y + local.top, 0, 0, width(), local.bottom - local.top);
-        if (number_.empty() && !contact_ && !callEntry_)
-            return;
         RECT placed{x + local.left, y + local.top, x + local.right, y + local.bottom};
+        if (number_.empty() && !contact_ && !callEntry_) {
+            if (speedDialMode_)
+                DrawSpeedDialTitle(surface, placed);
+            return;
+        }
         // The texts keep a quarter of the field's height free at either end,
         // or the mark's room at the right end.
         if (const int mark = DrawListMark(surface, placed))
@@ -172,6 +175,21 @@ void DialPadScreen::DrawTypedNumber(Surface& surface, const RECT& field)
     surface.DrawTextInColorSet(settings.GetFont(FontSlot::DialHint),
                                TextFlag::Centre | TextFlag::VerticalCentre | TextFlag::Ellipsis, hint_,
                                hintRect, Colours(ColorSetId::DialHintText));
+}
+
+void DialPadScreen::DrawSpeedDialTitle(Surface& surface, const RECT& field)
+{
+    // In the font of the contact's name that a key then shows there, in the
+    // hint's colour: a prompt, not a number.
+    const HFONT font = AppSettings::Instance().GetFont(FontSlot::ContactLine);
+    const std::u16string title = GetLanguageString(StringId::SpeedDialTitle);
+    const int margin = (field.bottom - field.top) / 4;
+    // Centred by its measured height: the vertical centring of the text
+    // drawing holds only for single lines.
+    const int top = field.top + (field.bottom - field.top - Measure(surface, font, title).cy) / 2;
+    surface.DrawTextInColorSet(font, TextFlag::Centre | TextFlag::Ellipsis, title,
+                               {field.left + margin, top, field.right - margin, field.bottom},
+                               Colours(ColorSetId::DialHintText));
 }
 
 void DialPadScreen::DrawContactLines(Surface& surface, const RECT& field)

@@ -72,7 +72,7 @@ void DialPadScreen::PickSpeedDialContact(int key)
         return;
     pages_.ShowPopup(std::make_unique<ContactPickerDialog>(
         kSpeedDialPickerId, ContactPickerDialog::Mode::Favourite,
-        FormatString(u"%s: %d", GetLanguageString(StringId::SpeedDialPickerTitle), key)));
+        FormatString(u"%s: %d", GetLanguageString(StringId::SpeedDialTitle), key)));
 }
 
 void DialPadScreen::OnSpeedDialPicked(ContactRecord* contact, int field)

@@ -5,8 +5,10 @@
 #include "platform/device/SoundService.h"
 #include "platform/phone/SpeedDialList.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace platform;
@@ -153,6 +155,70 @@ TEST_F(DialPadSpeedDialTest, InTheModeKeysShowTheirContactAndAFreeKeyAsksForOne)
     ASSERT_EQ(device().sounds().Tones(tones), DWORD(ERROR_SUCCESS));
     EXPECT_EQ(tones.size(), tonesBefore) << "no feedback";
     EXPECT_EQ(dialPad().number(), u"");
+}
+
+TEST_F(DialPadSpeedDialTest, TheModeNamesItselfInTheEmptyFieldAndMarksSitOnTheRoundKeys)
+{
+    const uint16_t title = TestSkinColorSet(ColorSetId::DialHintText)[0].To565();
+    const RECT screen = dialPad().ScreenRect();
+    const RECT local = dialPad().FieldRect();
+    const RECT field{screen.left + local.left, screen.top + local.top, screen.left + local.right,
+                     screen.top + local.bottom};
+    auto titleInk = [&] {
+        RECT ink{field.right, field.bottom, field.left - 1, field.top - 1};
+        for (int y = int(field.top); y < int(field.bottom); ++y)
+            for (int x = int(field.left); x < int(field.right); ++x)
+                if (At(x, y) == title)
+                    ink = {std::min(ink.left, LONG(x)), std::min(ink.top, LONG(y)),
+                           std::max(ink.right, LONG(x)), std::max(ink.bottom, LONG(y))};
+        return ink;
+    };
+    struct Case {
+        const char* name;
+        bool mode;
+        bool shown;
+    };
+    const Case cases[] = {
+        {.name = "out of the mode the empty field stays empty", .mode = false, .shown = false},
+        {.name = "in the mode it names the mode", .mode = true, .shown = true},
+    };
+    RECT titled{};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialPad().SetSpeedDialMode(c.mode);
+        Paint();
+        const RECT ink = titleInk();
+        ASSERT_EQ(ink.left <= ink.right, c.shown);
+        if (c.shown) {
+            titled = ink;
+            EXPECT_NEAR(ink.left - field.left, field.right - ink.right, 4) << "centred across";
+            EXPECT_NEAR(ink.top - field.top, field.bottom - ink.bottom, 4) << "centred down";
+        }
+    }
+
+    // A key's contact replaces the title (the photo's frame may share its
+    // colour, so only the title's own place is read).
+    Down(KeyPoint(5));
+    Pass();
+    Paint();
+    const RECT contactInk = titleInk();
+    EXPECT_TRUE(contactInk.right < titled.left || contactInk.left > titled.right ||
+                contactInk.top > titled.bottom || contactInk.bottom < titled.top);
+    Release(KeyPoint(5));
+    Pass();
+    Paint();
+
+    // The keys are 60 x 40 cells: the mark is on the corner of the round
+    // face's 40 x 40 square, not out in the cell's corner.
+    for (const auto& [key, image] :
+         {std::pair{5, SkinImageId::SpeedDialTaken}, {2, SkinImageId::SpeedDialFree}}) {
+        SCOPED_TRACE(key);
+        const RECT cell = dialPad().key(key).ScreenRect();
+        const uint16_t mark = TestSkinPixel565(uint32_t(image));
+        EXPECT_EQ(At(int(cell.left) + 50 - 1, int(cell.top)), mark);
+        EXPECT_EQ(At(int(cell.left) + 50 - 8, int(cell.top) + 7), mark);
+        EXPECT_NE(At(int(cell.right) - 1, int(cell.top)), mark);
+    }
 }
 
 TEST_F(DialPadSpeedDialTest, APickedContactTakesTheKeyAndAReleaseOnTheFieldTakesItAway)
