@@ -10,7 +10,10 @@ namespace {
 
 constexpr char16_t kTaskBarClass[] = u"HHTaskBar";
 // Applies a changed style without moving, sizing or reordering the window.
-constexpr UINT kStyleChangeFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED;
+// Nor may it activate the task bar: that would raise it over the program and
+// make it the window in front, whose full-screen state then shows the
+// input-panel button.
+constexpr UINT kStyleChangeFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED;
 
 HWND g_taskBar = 0;
 RECT g_savedRect{};

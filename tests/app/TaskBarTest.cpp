@@ -143,6 +143,28 @@ TEST_F(TaskBarTest, DisableAndEnableChangeOnlyTheDisabledStyleAndOnlyOnce)
     EXPECT_TRUE(IsWindowEnabled(taskBar));
 }
 
+TEST_F(TaskBarTest, DisableAndEnableLeaveTheProgramInFrontOfTheTaskBar)
+{
+    const HWND taskBar = CreateTaskBar({0, 0, 480, 26});
+    const WNDCLASSW programClass{.lpfnWndProc = DefWindowProcW, .lpszClassName = u"Program"};
+    ASSERT_NE(RegisterClassW(&programClass), 0);
+    const HWND program = CreateWindowW(u"Program", u"", kShellStyle, 0, 0, 480, 800, 0, 0, 0, nullptr);
+    ASSERT_TRUE(SetForegroundWindow(program));
+    const auto inFront = [&] {
+        HWND window = GetWindow(program, GW_HWNDFIRST);
+        while (window != 0 && window != program && window != taskBar)
+            window = GetWindow(window, GW_HWNDNEXT);
+        return window == program && GetForegroundWindow() == program;
+    };
+
+    TaskBar::Disable();
+    EXPECT_TRUE(inFront()) << "disabled";
+    TaskBar::Enable();
+    EXPECT_TRUE(inFront()) << "enabled";
+    DestroyWindow(program);
+    UnregisterClassW(u"Program", 0);
+}
+
 TEST_F(TaskBarTest, EnableWithoutDisableLeavesTheTaskBarAlone)
 {
     const HWND taskBar = CreateTaskBar({0, 0, 480, 26}, kShellStyle | WS_DISABLED);

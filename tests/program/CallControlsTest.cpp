@@ -278,6 +278,28 @@ TEST_F(CallControlsTest, ADialKeyDuringTheCallBringsTheKeypadAndGoesOutAsDtmf)
     AwaitObject(TapiLine::CommandWorker());
 }
 
+TEST_F(CallControlsTest, TheLockAndItsEndLeaveTheProgramInFrontOfTheTaskBar)
+{
+    AppSettings::Instance().SetFlag(SettingsFlag::CallTouchLock, true);
+    const HWND taskBar = MakeTaskBar();
+    ASSERT_TRUE(SetForegroundWindow(frame().window()));
+    const DWORD call = PlaceIncomingCall();
+    Pass();
+    AnswerCall(call);
+    Pass();
+    ASSERT_TRUE(view().locked());
+    EXPECT_EQ(GetForegroundWindow(), frame().window()) << "locked";
+
+    Key(VK_TEND);
+    EXPECT_TRUE(AwaitCondition([&] { return NetworkState(call) == LINECALLSTATE_IDLE; }));
+    EXPECT_TRUE(platform::control::WaitForLineCallbacks());
+    Pass();
+    Pass(PhoneDialog::kHideDelayMs + 1);
+    ASSERT_FALSE(Disabled(taskBar));
+    EXPECT_EQ(GetForegroundWindow(), frame().window()) << "after the call";
+    DestroyWindow(taskBar);
+}
+
 TEST_F(CallControlsTest, ACallFromTheIncomingScreenLocksAtOnceAndTheKeysStillWork)
 {
     AppSettings::Instance().SetFlag(SettingsFlag::CallTouchLock, true);

@@ -1,7 +1,9 @@
-// What the simulated shell's task bar answers beyond the platform's own, for
-// tests and tools that want to know what reached the shell.
+// What the simulated shell's task bar answers beyond the platform's own, and
+// how its strip looks, for tests and tools that want to know what reached the
+// shell.
 #pragma once
 
+#include "platform/gdi/gdi.h"
 #include "platform/windows/message.h"
 
 // Sent to the task bar: wParam a hot-key id, lParam 0 for presses or
@@ -9,6 +11,11 @@
 // kind the task bar has received since the shell started, counting those
 // still waiting in its queue.
 inline constexpr UINT kTaskBarHotKeyCount = WM_APP + 1;
+
+// The task bar's face, which its strip shows wherever no window covers it;
+// its bottom edge is a line of kTaskBarEdge.
+inline constexpr COLORREF kTaskBarFace = RGB(18, 30, 50);
+inline constexpr COLORREF kTaskBarEdge = RGB(64, 170, 255);
 
 // A manual-reset named event the shell sets once its task bar is up with its
 // hot keys registered and its message loop about to run.

@@ -3,6 +3,7 @@
 #include "PhoneAppLink.h"
 #include "SoundMode.h"
 #include "TaskBarMessages.h"
+#include "platform/gdi/gdi.h"
 #include "platform/windows/keyboard.h"
 #include "platform/windows/metrics.h"
 #include "platform/windows/window.h"
@@ -11,6 +12,7 @@ namespace {
 
 constexpr char16_t kTaskBarClass[] = u"HHTaskBar";
 constexpr int kHeight = 26;
+constexpr int kEdgeHeight = 1;
 
 struct ShellHotKey {
     int id;
@@ -54,6 +56,15 @@ bool TaskBarWindow::Create()
 LRESULT TaskBarWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_PAINT:
+        g_taskBar->Paint();
+        return 0;
+    case WM_WINDOWPOSCHANGED: {
+        const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
+        if (!(position->flags & SWP_NOMOVE) || (position->flags & SWP_SHOWWINDOW))
+            InvalidateRect(window, nullptr, FALSE);
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
     case WM_HOTKEY:
         g_taskBar->Received(wParam, lParam);
         return 0;
@@ -70,6 +81,25 @@ LRESULT TaskBarWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARA
     default:
         return DefWindowProcW(window, message, wParam, lParam);
     }
+}
+
+void TaskBarWindow::Paint()
+{
+    PAINTSTRUCT paint{};
+    const HDC dc = BeginPaint(window_, &paint);
+    if (!dc)
+        return;
+    RECT client{};
+    GetClientRect(window_, &client);
+    const HBRUSH face = CreateSolidBrush(kTaskBarFace);
+    const HBRUSH edge = CreateSolidBrush(kTaskBarEdge);
+    const RECT body{client.left, client.top, client.right, client.bottom - kEdgeHeight};
+    const RECT line{client.left, body.bottom, client.right, client.bottom};
+    FillRect(dc, &body, face);
+    FillRect(dc, &line, edge);
+    DeleteObject(face);
+    DeleteObject(edge);
+    EndPaint(window_, &paint);
 }
 
 void TaskBarWindow::Received(WPARAM id, LPARAM keys)

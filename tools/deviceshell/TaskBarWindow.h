@@ -6,7 +6,8 @@
 // counting, the task bar gives a press of the talk key and of the volume-down
 // key to the phone application, and forwards to it the keys that reach the
 // task bar while the desktop shows (PhoneAppLink.h), and keeps the sound mode
-// (SoundMode.h).
+// (SoundMode.h). It paints its own strip, again wherever it is put, as the
+// programs that move it off the screen and back do so without repainting.
 #pragma once
 
 #include "platform/base/types.h"
@@ -23,6 +24,7 @@ public:
 
 private:
     static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void Paint();
     void Received(WPARAM id, LPARAM keys);
     // Takes the hot keys still queued, so that a count answers for every
     // press that happened before it was asked for.

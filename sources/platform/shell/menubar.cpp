@@ -1,6 +1,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/wstring.h"
 #include "platform/device/ScreenOverlays.h"
+#include "platform/gdi/gdi.h"
 #include "platform/shell/shell.h"
 #include "platform/windows/metrics.h"
 #include "platform/windows/window.h"
@@ -12,9 +13,34 @@ namespace {
 
 constexpr WCHAR kMenuBarClass[] = u"menu_worker";
 constexpr DWORD kSimulatedFlags = SHCMBF_EMPTYBAR | SHCMBF_HIDDEN | SHCMBF_HIDESIPBUTTON | SHCMBF_COLORBK;
+constexpr int kEdgeHeight = 1;
+
+void FillWith(HDC dc, const RECT& area, COLORREF colour)
+{
+    const HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &area, brush);
+    DeleteObject(brush);
+}
+
+void PaintBar(HWND window)
+{
+    PAINTSTRUCT paint{};
+    const HDC dc = BeginPaint(window, &paint);
+    if (!dc)
+        return;
+    RECT client{};
+    GetClientRect(window, &client);
+    FillWith(dc, RECT{client.left, client.top, client.right, client.top + kEdgeHeight}, kMenuBarEdge);
+    FillWith(dc, RECT{client.left, client.top + kEdgeHeight, client.right, client.bottom}, kMenuBarFace);
+    EndPaint(window, &paint);
+}
 
 LRESULT MenuBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_PAINT) {
+        PaintBar(window);
+        return 0;
+    }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 

@@ -31,6 +31,7 @@
 #pragma once
 
 #include "platform/base/types.h"
+#include "platform/gdi/gdi.h"
 
 // The record's size on the device, which cbSize must give.
 inline constexpr DWORD kShellExecuteInfoSize = 60;
@@ -82,16 +83,20 @@ BOOL SHCreateShortcut(LPWSTR shortcut, LPWSTR target);
 // pixels of the screen's width. It is shown without being activated (unless
 // SHCMBF_HIDDEN) and never takes activation; it can be moved like any window.
 // Only an empty bar (SHCMBF_EMPTYBAR) is simulated: a bar built from a menu
-// or a tool-bar resource fails with ERROR_NOT_SUPPORTED. SHCMBF_HIDESIPBUTTON
-// and SHCMBF_COLORBK are taken and have no visible effect. On success hwndMB
-// is the bar; on failure the record is left as it was. cbSize must be
-// kShellMenuBarInfoSize (else ERROR_INVALID_PARAMETER); a parent that is not
-// a window fails with ERROR_INVALID_WINDOW_HANDLE.
+// or a tool-bar resource fails with ERROR_NOT_SUPPORTED. An empty bar paints
+// its face, kMenuBarFace with a line of kMenuBarEdge along its top, under the
+// input-panel button. SHCMBF_HIDESIPBUTTON and SHCMBF_COLORBK are taken and
+// have no visible effect. On success hwndMB is the bar; on failure the record
+// is left as it was. cbSize must be kShellMenuBarInfoSize (else
+// ERROR_INVALID_PARAMETER); a parent that is not a window fails with
+// ERROR_INVALID_WINDOW_HANDLE.
 //
 // SHFindMenuBar (aygshell ordinal 188) gives the top menu bar owned by the
 // window, whichever process made it; 0 when it has none (the last error is
 // left alone) or is not a window (ERROR_INVALID_WINDOW_HANDLE).
 inline constexpr DWORD kShellMenuBarInfoSize = 36;
+inline constexpr COLORREF kMenuBarFace = RGB(24, 28, 36);
+inline constexpr COLORREF kMenuBarEdge = RGB(72, 80, 96);
 inline constexpr WORD kShellCreateMenuBarOrdinal = 34;
 inline constexpr WORD kShellFindMenuBarOrdinal = 188;
 

@@ -1,9 +1,15 @@
+#include "deviceshell/TaskBarMessages.h"
 #include "platform/base/errors.h"
 #include "platform/device/DeviceProcesses.h"
+#include "platform/device/DeviceScreen.h"
 #include "platform/device/service/DeviceBoot.h"
+#include "platform/gdi/Raster.h"
+#include "platform/gdi/gdi.h"
 #include "platform/windows/HotKeyService.h"
 #include "platform/windows/keyboard.h"
+#include "platform/windows/metrics.h"
 #include "platform/windows/window.h"
+#include "support/BoundedWait.h"
 #include "support/LinkedDeviceTest.h"
 #include "support/ProcessList.h"
 
@@ -11,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -29,6 +36,18 @@ protected:
 };
 
 class DeviceWithoutShellTest : public LinkedDeviceTest {};
+
+constexpr uint16_t kStale = 0xF800;
+
+// Paints the task bar's strip over with a colour no window there uses.
+void PaintOver(const RECT& strip)
+{
+    const HDC screen = GetDC(0);
+    const HBRUSH stale = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(screen, &strip, stale);
+    DeleteObject(stale);
+    ReleaseDC(0, screen);
+}
 
 } // namespace
 
@@ -84,6 +103,51 @@ TEST_F(DeviceShellTest, HotKeysAreTheDevicesWhicheverProcessAsks)
 
     DestroyWindow(window);
     EXPECT_TRUE(RegisterHotKey(taskBar(), 1, MOD_KEYUP, VK_TTALK)) << "the key went with the window";
+}
+
+TEST_F(DeviceShellTest, TaskBarPaintsItsStripWhenUncoveredAndWhereverItIsPut)
+{
+    const HWND bar = taskBar();
+    RECT place{};
+    ASSERT_TRUE(GetWindowRect(bar, &place));
+    const auto strip = [&](LONG y) {
+        return device().screen().Capture().At((place.left + place.right) / 2, y);
+    };
+    const auto painted = [&] {
+        return strip(place.top) == platform::raster::ToRgb565(kTaskBarFace) &&
+               strip(place.bottom - 1) == platform::raster::ToRgb565(kTaskBarEdge);
+    };
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {.name = "a window over it goes",
+         .change =
+             [&] {
+                 const WNDCLASSW windowClass{.lpfnWndProc = DefWindowProcW, .lpszClassName = u"Cover"};
+                 RegisterClassW(&windowClass);
+                 DestroyWindow(CreateWindowExW(0, u"Cover", u"", WS_POPUP | WS_VISIBLE, place.left, place.top,
+                                               place.right - place.left, place.bottom - place.top, 0, 0, 0,
+                                               nullptr));
+             }},
+        {.name = "moved off the screen and back without a repaint",
+         .change =
+             [&] {
+                 MoveWindow(bar, place.left + GetSystemMetrics(SM_CXSCREEN), place.top,
+                            place.right - place.left, place.bottom - place.top, FALSE);
+                 MoveWindow(bar, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                            FALSE);
+             }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaintOver(place);
+        ASSERT_EQ(strip(place.top), kStale);
+        c.change();
+        // The shell may be waiting on a message to this process's windows.
+        EXPECT_TRUE(PumpMessagesUntil(painted)) << std::hex << strip(place.top);
+    }
 }
 
 TEST_F(DeviceWithoutShellTest, DeviceWithoutAShellBootsWithoutOne)

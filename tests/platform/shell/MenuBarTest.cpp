@@ -1,10 +1,14 @@
 #include "support/DeviceTest.h"
 
 #include "platform/base/errors.h"
+#include "platform/device/DeviceScreen.h"
 #include "platform/device/DeviceSettings.h"
+#include "platform/gdi/Raster.h"
+#include "platform/gdi/gdi.h"
 #include "platform/loader/loader.h"
 #include "platform/shell/shell.h"
 #include "platform/windows/message.h"
+#include "platform/windows/metrics.h"
 #include "platform/windows/window.h"
 
 #include <cstring>
@@ -14,6 +18,8 @@ namespace {
 
 constexpr WCHAR kClass[] = u"MenuBarOwner";
 constexpr HWND kSentinelBar = 0xFFFFFFF0;
+// What the screen showed before a bar came, in a colour no bar uses.
+constexpr COLORREF kStale = RGB(255, 0, 0);
 
 class MenuBarTest : public DeviceTest {
 protected:
@@ -78,6 +84,46 @@ TEST_F(MenuBarTest, AnEmptyBarIsAnOwnedNonActivatingWindowAcrossTheBottomThatThe
     SetLastError(0xdeadbeef);
     EXPECT_EQ(SHFindMenuBar(owner_), bar);
     EXPECT_EQ(GetLastError(), 0xdeadbeefu);
+}
+
+TEST_F(MenuBarTest, AnEmptyBarPaintsItsFaceOverWhatTheScreenShowedThere)
+{
+    const HDC screen = GetDC(0);
+    const HBRUSH stale = CreateSolidBrush(kStale);
+    const RECT all{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    FillRect(screen, &all, stale);
+    DeleteObject(stale);
+    ReleaseDC(0, screen);
+
+    SHMENUBARINFO info = Info(owner_, SHCMBF_EMPTYBAR);
+    ASSERT_TRUE(SHCreateMenuBar(&info));
+    MSG message{};
+    while (PeekMessageW(&message, 0, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+
+    RECT bar{};
+    ASSERT_TRUE(GetWindowRect(info.hwndMB, &bar));
+    const platform::ScreenImage image = device().screen().Capture();
+    const uint16_t face = platform::raster::ToRgb565(kMenuBarFace);
+    const uint16_t edge = platform::raster::ToRgb565(kMenuBarEdge);
+    const LONG middle = (bar.left + bar.right) / 2;
+    const struct {
+        const char* name;
+        POINT point;
+        uint16_t pixel;
+    } cases[] = {
+        {.name = "the top edge", .point = {bar.left, bar.top}, .pixel = edge},
+        {.name = "the left end", .point = {bar.left, bar.top + 1}, .pixel = face},
+        {.name = "the middle", .point = {middle, (bar.top + bar.bottom) / 2}, .pixel = face},
+        {.name = "the bottom right", .point = {bar.right - 1, bar.bottom - 1}, .pixel = face},
+        {.name = "above the bar",
+         .point = {middle, bar.top - 1},
+         .pixel = platform::raster::ToRgb565(kStale)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(image.At(c.point.x, c.point.y), c.pixel);
+    }
 }
 
 TEST_F(MenuBarTest, AMovedOrHiddenBarIsStillTheWindowsBarAndOnlyItsOwnersBar)

@@ -174,11 +174,23 @@ const Surface* CallVolumeSlider::Piece(int key, int left)
         if (const BitmapImage* picture = owner->GetCallerPicture(offsetX, offsetY))
             picture->Draw(*piece, -(rect().left + left + offsetX), -(rect().top + offsetY));
     }
-    image->Draw(*piece, 0, 0, 0, frame * height, width, height);
-    if (locked_) {
+    if (!locked_) {
+        image->Draw(*piece, 0, 0, 0, frame * height, width, height);
+    } else {
         SkinColor dimming = background;
         dimming.alpha = kLockedDimming;
-        piece->FillRectBlended(0, 0, width, height, dimming);
+        const Image* pixels = image->pixelCopy();
+        if (pixels != nullptr && !pixels->isOneByte()) {
+            // Only what the piece itself draws fades: dimming the view behind
+            // its rounded ends too would set the slider off as a box.
+            BitmapImage dimmed(*image);
+            dimmed.ApplyAlphaColor(dimming);
+            dimmed.Draw(*piece, 0, 0, 0, frame * height, width, height);
+        } else {
+            // A picture kept without alpha covers the whole piece.
+            image->Draw(*piece, 0, 0, 0, frame * height, width, height);
+            piece->FillRectBlended(0, 0, width, height, dimming);
+        }
     }
     return pieces_.emplace(key, std::move(piece)).first->second.get();
 }

@@ -304,17 +304,17 @@ TEST_F(CallVolumeSliderTest, AnEmptySizeHidesTheSliderAndASizeShowsItAgain)
     EXPECT_EQ(PieceColours()[4], TestSkinPixel565(kStepFrameColour + 1));
 }
 
-TEST_F(CallVolumeSliderTest, PiecesCarryTheViewsBackgroundAndTheLockDimsThemTowardsItsColour)
+TEST_F(CallVolumeSliderTest, PiecesCarryTheViewsBackgroundAndTheLockDimsOnlyTheirOwnPixels)
 {
     const SkinColor plain = ElementSkinColor(SkinColorId::CallViewBackground);
-    const auto clearColumn = [&] {
+    const auto column = [&](int x) {
         Paint();
-        std::vector<uint16_t> column;
+        std::vector<uint16_t> pixels;
         for (int y = kPlace.top; y < kPlace.bottom; ++y)
-            column.push_back(At(kPlace.left + kClearColumn, y));
-        return column;
+            pixels.push_back(At(kPlace.left + x, y));
+        return pixels;
     };
-    EXPECT_EQ(clearColumn(), std::vector<uint16_t>(size_t(kPieceHeight), plain.To565()))
+    EXPECT_EQ(column(kClearColumn), std::vector<uint16_t>(size_t(kPieceHeight), plain.To565()))
         << "without a caller picture the view's colour";
 
     LoadSliderSkin({});
@@ -328,21 +328,22 @@ TEST_F(CallVolumeSliderTest, PiecesCarryTheViewsBackgroundAndTheLockDimsThemTowa
     for (int y = kPlace.top; y < kPlace.bottom; ++y)
         backdrop.push_back(BackdropPixel565(int(kPlace.left + kClearColumn - view.left + offsetX),
                                             int(y - view.top + offsetY)));
-    EXPECT_EQ(clearColumn(), backdrop) << "the caller picture at the very place";
+    EXPECT_EQ(column(kClearColumn), backdrop) << "the caller picture at the very place";
+    const uint16_t ink = TestSkinPixel565(SkinImageId::CallVolumePieces + 1);
+    ASSERT_EQ(column(kClearColumn + 1)[0], ink);
 
+    // Dimming the whole piece would set it off from the view around it as a
+    // box; only what the piece itself draws fades.
     slider_->SetLocked(true);
-    const std::vector<uint16_t> dimmed = clearColumn();
-    for (size_t row = 0; row < dimmed.size(); ++row) {
-        SCOPED_TRACE(row);
-        const uint16_t was = backdrop[row];
-        const uint16_t now = dimmed[row];
-        const auto between = [](int value, int a, int b) {
-            return value >= std::min(a, b) && value <= std::max(a, b);
-        };
-        EXPECT_NE(now, was);
-        EXPECT_TRUE(between(now >> 11, was >> 11, plain.To565() >> 11));
-        EXPECT_TRUE(between((now >> 5) & 0x3F, (was >> 5) & 0x3F, (plain.To565() >> 5) & 0x3F));
-    }
+    EXPECT_EQ(column(kClearColumn), backdrop) << "the view still shows through";
+    const uint16_t dimmed = column(kClearColumn + 1)[0];
+    const auto between = [](int value, int a, int b) {
+        return value >= std::min(a, b) && value <= std::max(a, b);
+    };
+    EXPECT_NE(dimmed, ink);
+    EXPECT_TRUE(between(dimmed >> 11, ink >> 11, plain.To565() >> 11));
+    EXPECT_TRUE(between((dimmed >> 5) & 0x3F, (ink >> 5) & 0x3F, (plain.To565() >> 5) & 0x3F));
+    EXPECT_TRUE(between(dimmed & 0x1F, ink & 0x1F, plain.To565() & 0x1F));
 }
 
 TEST_F(CallVolumeSliderTest, WhileItShowsTheVolumeKeysMoveItAndTheVolumeBarStaysHidden)
