@@ -16,6 +16,7 @@
 #include "screens/phone/incall/CallMenuBar.h"
 #include "screens/phone/incall/InCallButton.h"
 #include "screens/phone/pages/MainPagesWindow.h"
+#include "support/TypedKey.h"
 
 #include <string>
 
@@ -70,18 +71,9 @@ protected:
         Pass();
     }
 
-    // A dial key typed and let go: its character comes while the key is
-    // down, and the key's release is polled.
     void TypeDigit(char16_t digit)
     {
-        keybd_event(BYTE(digit), 0, 0, 0);
-        Keys::AddHeldKey(digit);
-        Keys::OnChar(digit);
-        Pass();
-        keybd_event(BYTE(digit), 0, KEYEVENTF_KEYUP, 0);
-        Keys::RemoveHeldKey(digit);
-        Pass();
-        Pass();
+        TypeKey(digit, [this] { Pass(); });
     }
 
     DWORD NetworkState(DWORD call)

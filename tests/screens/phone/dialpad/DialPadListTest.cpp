@@ -8,6 +8,7 @@
 #include "platform/windows/keyboard.h"
 #include "screens/contacts/ContactDetailsWindow.h"
 #include "screens/phone/calllog/CallLogPage.h"
+#include "support/TypedKey.h"
 
 #include <gmock/gmock.h>
 
@@ -205,18 +206,8 @@ TEST_F(DialPadListTest, TypedOnThePhonesKeysTheTalkKeyCallsTheNumberOrTheMatchCh
     std::vector<std::u16string> expected;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // Each key as the phone's keyboard gives it: down with its
-        // character, then up.
-        for (const char16_t digit : std::u16string_view(u"266")) {
-            keybd_event(BYTE(digit), 0, 0, 0);
-            Keys::AddHeldKey(digit);
-            Keys::OnChar(digit);
-            Pass();
-            keybd_event(BYTE(digit), 0, KEYEVENTF_KEYUP, 0);
-            Keys::RemoveHeldKey(digit);
-            for (int pass = 0; pass < 3; ++pass)
-                Pass();
-        }
+        for (const char16_t digit : std::u16string_view(u"266"))
+            TypeKey(digit, [this] { Pass(); });
         ASSERT_EQ(dialPad().number(), u"266");
         ASSERT_EQ(List().visibility(), Visibility::Shown);
         for (int down = 0; down < c.downs; ++down)
