@@ -49,7 +49,19 @@ bool DeviceContext::PlaceOnWindow(PixelTarget& target) const
         return false;
     target.clip = visible ? raster::Intersect(target.clip, rect) : RECT{};
     target.origin = origin;
+    std::lock_guard guard(mutex_);
+    if (update_) {
+        target.clip =
+            raster::Intersect(target.clip, RECT{update_->left + origin.x, update_->top + origin.y,
+                                                update_->right + origin.x, update_->bottom + origin.y});
+    }
     return true;
+}
+
+void DeviceContext::LimitTo(const RECT& update)
+{
+    std::lock_guard guard(mutex_);
+    update_ = update;
 }
 
 DeviceContext::DeviceContext(HWND window)

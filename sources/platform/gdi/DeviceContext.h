@@ -32,6 +32,9 @@ public:
     Kind kind() const { return kind_; }
     // 0 for the whole screen and for contexts that are not a window's.
     HWND window() const { return window_; }
+    // A window's context that BeginPaint gives draws only in the update
+    // region it took, here in client coordinates.
+    void LimitTo(const RECT& update);
 
     // The pixels to draw into now; false when the context has none (a memory
     // context without a bitmap, a window that is gone). The pixels stay valid
@@ -94,6 +97,7 @@ private:
         std::vector<RECT> rects;
     };
     mutable std::optional<Shows> shows_;
+    std::optional<RECT> update_;
     mutable std::mutex mutex_;
     Selected font_;
     Selected brush_;

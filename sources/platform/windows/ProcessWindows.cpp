@@ -2,6 +2,8 @@
 
 #include "platform/kernel/thread.h"
 #include "platform/windows/SystemClasses.h"
+#include "platform/windows/VacatedScreen.h"
+#include "platform/windows/windowing.h"
 
 #include <algorithm>
 #include <utility>
@@ -171,8 +173,10 @@ void ProcessWindows::ThreadEnded(DWORD threadId)
 {
     if (const auto queue = QueueOf(threadId))
         queue->Close();
-    for (const WindowRecord& window : table_->RemoveThreadWindows({processId_, threadId}))
+    const std::vector<WindowRecord> removed = table_->RemoveThreadWindows({processId_, threadId});
+    for (const WindowRecord& window : removed)
         Forget(window);
+    windowing::PaintChanged(InvalidateVacatedScreen(*table_, removed));
 }
 
 } // namespace platform

@@ -106,8 +106,8 @@ public:
     // disabled children are not entered. 0 when no window is there.
     virtual HWND FromPoint(POINT point) const = 0;
     // Where the window shows on the screen: its rectangle within its
-    // ancestors', less every shown top-level window above its own, as
-    // rectangles that do not overlap. Empty for a hidden window, the root or
+    // ancestors', less its shown children and every shown sibling above it
+    // or above one of its ancestors, as rectangles that do not overlap. Empty for a hidden window, the root or
     // a window that does not exist.
     virtual std::vector<RECT> VisibleRects(HWND window) const = 0;
 

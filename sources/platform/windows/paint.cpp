@@ -122,6 +122,8 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint)
         return 0;
     }
     const HDC dc = NewContext(window);
+    if (const auto context = platform::HandleTable::Instance().Get<platform::DeviceContext>(dc))
+        context->LimitTo(update);
     *paint = PAINTSTRUCT{.hdc = dc,
                          .fErase = FALSE,
                          .rcPaint = update,

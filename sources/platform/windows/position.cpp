@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 using namespace platform::windowing;
 
@@ -67,6 +68,13 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     if (cx == old.right - old.left && cy == old.bottom - old.top)
         flags |= SWP_NOSIZE;
     flags &= (record->style & WS_VISIBLE) ? ~SWP_SHOWWINDOW : ~SWP_HIDEWINDOW;
+    // What a shown window leaves, by moving, shrinking, going down or away,
+    // shows again: of its parent and siblings for a child, of any window
+    // below for a top-level one.
+    const bool wasShown = (record->style & WS_VISIBLE) != 0;
+    std::optional<RECT> vacated;
+    if (wasShown && ((flags & SWP_HIDEWINDOW) || (flags & kNoChange) != kNoChange))
+        vacated = record->parent == table.root() ? std::optional<RECT>(old) : table.ScreenRect(window);
 
     table.SetRect(window, RECT{left, top, LONG(right), LONG(bottom)});
     if (!(flags & SWP_NOZORDER)) {
@@ -80,11 +88,8 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         table.ChangeStyle(window, WS_VISIBLE, 0);
     if (flags & SWP_HIDEWINDOW)
         table.ChangeStyle(window, 0, WS_VISIBLE);
-    // Only top-level windows hide others; what one no longer covers shows again.
-    const bool wasShown = (record->style & WS_VISIBLE) != 0;
-    if (wasShown && record->parent == table.root() &&
-        ((flags & SWP_HIDEWINDOW) || (flags & kNoChange) != kNoChange))
-        PaintChanged(table.InvalidateScreen(old, window));
+    if (vacated)
+        PaintChanged(table.InvalidateScreen(*vacated, window));
     if (!(flags & SWP_NOREDRAW) && (flags & SWP_SHOWWINDOW || !(flags & SWP_NOSIZE)))
         PaintChanged(table.Invalidate(window, nullptr, true, (flags & SWP_SHOWWINDOW) != 0));
 

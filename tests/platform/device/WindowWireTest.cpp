@@ -556,9 +556,23 @@ TEST_F(WindowServerTest, AProcessThatLeavesTakesItsWindowsAndAnswersWhatWasSentT
     server_.ProcessLeft(kSecondProcess);
 
     const auto pushes = TakePushes();
-    ASSERT_EQ(pushes.size(), 1u);
+    ASSERT_EQ(pushes.size(), 2u);
+    // The window that stays had been under the one that left: its thread
+    // is told it has something to paint.
     EXPECT_EQ(pushes[0].process, kFirstProcess);
-    EXPECT_EQ(ReadAnswerPush(pushes[0].bytes), (AnswerPush{.token = 8, .result = 0}));
+    WireReader wake(pushes[0].bytes);
+    uint8_t service = 0, kind = 0;
+    DWORD thread = 0;
+    ASSERT_TRUE(wake.U8(service) && wake.U8(kind) && wake.U32(thread) && wake.AtEnd());
+    EXPECT_EQ(kind, uint8_t(WindowPush::PaintChanged));
+    EXPECT_EQ(thread, kThread);
+    RECT update{};
+    bool erase = false;
+    ASSERT_TRUE(table().UpdateRegion(survivor, update, erase));
+    EXPECT_EQ(update.right - update.left, 10);
+    EXPECT_TRUE(erase);
+    EXPECT_EQ(pushes[1].process, kFirstProcess);
+    EXPECT_EQ(ReadAnswerPush(pushes[1].bytes), (AnswerPush{.token = 8, .result = 0}));
     EXPECT_FALSE(table().Exists(top));
     EXPECT_FALSE(table().Exists(child));
     EXPECT_FALSE(table().Exists(othersChild)) << "children go with their parent";

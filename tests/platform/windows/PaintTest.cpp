@@ -1,5 +1,6 @@
 #include "WindowTest.h"
 
+#include "platform/device/DeviceScreen.h"
 #include "platform/gdi/gdi.h"
 
 #include <cstring>
@@ -200,4 +201,79 @@ TEST_F(PaintTest, WhatATopLevelWindowNoLongerCoversIsRepainted)
         EXPECT_FALSE(PaintWaiting(aside)) << "it was never covered";
         EXPECT_EQ(PaintWaiting(above), c.above);
     }
+}
+
+TEST_F(PaintTest, WhatAChildNoLongerCoversShowsAgainInItsParentAndSiblingsBelow)
+{
+    const HWND parent = NewWindow(WS_VISIBLE, 0, {0, 0, 100, 100});
+    const HWND panel = NewWindow(WS_CHILD | WS_VISIBLE, parent, {0, 0, 100, 60});
+    // A new child goes below its siblings.
+    const HWND lower = NewWindow(WS_CHILD | WS_VISIBLE, parent, {0, 40, 100, 100});
+    const struct {
+        const char* name;
+        void (*change)(HWND panel);
+        RECT parent;
+        RECT lower;
+    } cases[] = {
+        {"shrunk", [](HWND w) { MoveWindow(w, 0, 0, 100, 20, TRUE); }, {0, 20, 100, 40}, {0, 0, 100, 20}},
+        {"hidden", [](HWND w) { ShowWindow(w, SW_HIDE); }, {0, 0, 100, 20}, {-1, -1, -1, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const HWND window : {parent, panel, lower})
+            ValidateRect(window, nullptr);
+        c.change(panel);
+        EXPECT_TRUE(UpdateRect(parent) == c.parent) << "the parent clips the children that show";
+        if (c.lower.left < 0)
+            EXPECT_FALSE(PaintWaiting(lower));
+        else
+            EXPECT_TRUE(UpdateRect(lower) == c.lower);
+    }
+}
+
+TEST_F(PaintTest, AWindowDrawsNeitherOverItsChildrenNorOverSiblingsAboveIt)
+{
+    const HWND parent = NewWindow(WS_VISIBLE, 0, {0, 0, 100, 100});
+    const HWND child = NewWindow(WS_CHILD | WS_VISIBLE, parent, {10, 10, 30, 30});
+    const HWND sibling = NewWindow(WS_CHILD | WS_VISIBLE, parent, {20, 20, 60, 60});
+    const auto fill = [](HWND window, COLORREF colour) {
+        const HDC dc = GetDC(window);
+        const HBRUSH brush = CreateSolidBrush(colour);
+        const RECT everything{0, 0, 1000, 1000};
+        FillRect(dc, &everything, brush);
+        DeleteObject(brush);
+        ReleaseDC(window, dc);
+    };
+    fill(child, RGB(0, 255, 0));
+    fill(sibling, RGB(0, 0, 255));
+    fill(parent, RGB(255, 0, 0));
+    const platform::ScreenImage screen = device().screen().Capture();
+    EXPECT_EQ(screen.At(5, 5), 0xF800) << "the parent's own area";
+    EXPECT_EQ(screen.At(15, 15), 0x07E0) << "its child";
+    EXPECT_EQ(screen.At(25, 25), 0x07E0) << "the child is above the sibling made after it";
+    EXPECT_EQ(screen.At(50, 50), 0x001F) << "the sibling";
+}
+
+TEST_F(PaintTest, BeginPaintsContextDrawsOnlyInTheUpdateRegion)
+{
+    const HWND window = NewWindow(WS_VISIBLE, 0, {0, 0, 100, 100});
+    const auto fillWhole = [](HDC dc, COLORREF colour) {
+        const HBRUSH brush = CreateSolidBrush(colour);
+        const RECT whole{0, 0, 100, 100};
+        FillRect(dc, &whole, brush);
+        DeleteObject(brush);
+    };
+    const HDC dc = GetDC(window);
+    fillWhole(dc, RGB(0, 0, 255));
+    ReleaseDC(window, dc);
+    ValidateRect(window, nullptr);
+
+    const RECT part{10, 10, 20, 20};
+    InvalidateRect(window, &part, FALSE);
+    PAINTSTRUCT paint{};
+    fillWhole(BeginPaint(window, &paint), RGB(255, 0, 0));
+    EndPaint(window, &paint);
+    const platform::ScreenImage screen = device().screen().Capture();
+    EXPECT_EQ(screen.At(15, 15), 0xF800);
+    EXPECT_EQ(screen.At(25, 25), 0x001F) << "outside the update region";
 }

@@ -286,11 +286,24 @@ TEST_F(WindowLifeTest, OnlyTheOwnerThreadDestroysAWindow)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
 }
 
-TEST_F(WindowLifeTest, AThreadsWindowsGoWhenItEnds)
+TEST_F(WindowLifeTest, AThreadsWindowsGoWhenItEndsAndWhatTheyCoveredIsRepainted)
 {
+    const HWND below = NewWindow(WS_VISIBLE, 0, {0, 0, 100, 100});
+    ValidateRect(below, nullptr);
     HWND window = 0;
-    std::thread([&] { window = NewWindow(WS_VISIBLE); }).join();
+    std::thread([&] {
+        // Shown without taking the activation from a thread that waits.
+        window = NewWindow(0, 0, {50, 50, 150, 150});
+        SetWindowLongW(window, GWL_STYLE, LONG_PTR(GetWindowLongW(window, GWL_STYLE) | WS_VISIBLE));
+        NewWindow(WS_CHILD | WS_VISIBLE, window, {0, 0, 100, 100});
+    }).join();
     ASSERT_NE(window, 0u);
     EXPECT_FALSE(IsWindow(window));
-    EXPECT_EQ(GetForegroundWindow(), 0u);
+    EXPECT_NE(GetForegroundWindow(), window);
+    RECT update{};
+    GetUpdateRect(below, &update, FALSE);
+    EXPECT_EQ(update.left, 50);
+    EXPECT_EQ(update.top, 50);
+    EXPECT_EQ(update.right, 100);
+    EXPECT_EQ(update.bottom, 100);
 }

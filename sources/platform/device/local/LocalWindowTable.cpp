@@ -431,19 +431,28 @@ std::vector<RECT> LocalWindowTable::VisibleRectsLocked(HWND window) const
         return {};
     // The root has no rectangle of its own: the screen's bounds clip later.
     RECT area = *ScreenRectLocked(window);
-    HWND topLevel = window;
-    for (const WindowRecord* record = Find(window); record->parent != root_; record = Find(record->parent)) {
+    for (const WindowRecord* record = Find(window); record->parent != root_; record = Find(record->parent))
         area = Intersection(area, *ScreenRectLocked(record->parent));
-        topLevel = record->parent;
-    }
     if (IsEmpty(area))
         return {};
     std::vector<RECT> visible{area};
-    for (HWND above : Find(root_)->children) {
-        if (above == topLevel)
-            break;
-        if (const WindowRecord* record = Find(above); record->style & WS_VISIBLE)
-            visible = CutAway(visible, record->rect);
+    const auto cutAwayShown = [&](HWND other) {
+        if (Find(other)->style & WS_VISIBLE)
+            visible = CutAway(visible, *ScreenRectLocked(other));
+    };
+    // As on the device, every window clips its shown children and the
+    // siblings above it and above each of its parents: a window that paints
+    // never draws over another that shows.
+    for (HWND child : Find(window)->children)
+        cutAwayShown(child);
+    for (HWND level = window; level != root_;) {
+        const HWND parent = Find(level)->parent;
+        for (HWND above : Find(parent)->children) {
+            if (above == level)
+                break;
+            cutAwayShown(above);
+        }
+        level = parent;
     }
     return visible;
 }

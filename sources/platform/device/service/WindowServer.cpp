@@ -5,6 +5,7 @@
 #include "platform/device/wire/HotKeyWire.h"
 #include "platform/device/wire/ServiceCalls.h"
 #include "platform/device/wire/ServiceMessage.h"
+#include "platform/windows/VacatedScreen.h"
 
 namespace platform {
 
@@ -77,7 +78,9 @@ void WindowServer::Note(DWORD caller, wire::WireReader& note)
 
 void WindowServer::ProcessLeft(DWORD processId)
 {
-    table_.RemoveProcessWindows(processId);
+    const std::vector<WindowRecord> removed = table_.RemoveProcessWindows(processId);
+    for (const WindowThread& thread : InvalidateVacatedScreen(table_, removed))
+        PushPaintChanged(thread);
     clipboard_.ProcessLeft(processId);
     std::vector<InFlight> unanswered;
     {
@@ -158,7 +161,15 @@ void WindowServer::Answered(DWORD caller, wire::WireReader& note)
 void WindowServer::PaintChanged(wire::WireReader& note)
 {
     WindowThread thread;
-    if (!wire::ReadThread(note, thread) || !note.AtEnd() || thread.processId == 0)
+    if (!wire::ReadThread(note, thread) || !note.AtEnd())
+        return;
+    PushPaintChanged(thread);
+}
+
+void WindowServer::PushPaintChanged(const WindowThread& thread)
+{
+    // The desktop window belongs to no process.
+    if (thread.processId == 0)
         return;
     wire::WireWriter push = wire::ServiceMessage(wire::WindowPush::PaintChanged);
     push.U32(thread.threadId);

@@ -66,6 +66,7 @@ private:
     void Send(DWORD caller, wire::WireReader& note);
     void Answered(DWORD caller, wire::WireReader& note);
     void PaintChanged(wire::WireReader& note);
+    void PushPaintChanged(const WindowThread& thread);
     DWORD ToolPost(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     DWORD ToolSend(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeout, LRESULT& result);
 
