@@ -1,6 +1,7 @@
 #include "deviceshell/TaskBarMessages.h"
 #include "phone/WindowHelpers.h"
 #include "platform/base/errors.h"
+#include "platform/device/DeviceScreen.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/today.h"
 #include "platform/windows/keyboard.h"
@@ -177,12 +178,60 @@ TEST_F(TodayHostTest, EnabledLibraryItemsComeInTheirOrderOneUnderTheOtherAtTheHe
     EXPECT_EQ(Value(u"Nothing", u"Entered"), 1u);
     EXPECT_EQ(Loads(u"Attached") - Loads(u"Detached"), 1u) << "one library, held by the items that showed";
     EXPECT_EQ(Value(u"First", u"QueriedHeight"), 0u) << "the host asks with the height at 0";
+}
 
-    // The host asks again on its own.
-    const DWORD queries = Value(u"First", u"Queries");
-    AdvanceClock(10000);
-    EXPECT_TRUE(AwaitCondition([&] { return Value(u"First", u"Queries") > queries; }));
-    EXPECT_EQ(Value(u"First", u"QueriedHeight"), 0u);
+TEST_F(TodayHostTest, TheHostAsksAgainWithTheHeightSetAndMovesItemsOnlyWhenOneChangedIt)
+{
+    Install({.name = u"First", .order = 1, .height = 50});
+    Install({.name = u"Second", .order = 2, .height = 30});
+    Broadcast();
+    ASSERT_TRUE(AwaitItems({u"First", u"Second"}));
+    const HWND first = ItemWindow(0);
+    const HWND second = ItemWindow(1);
+    const auto askedAgain = [&] {
+        const DWORD queries = Value(u"First", u"Queries");
+        AdvanceClock(10000);
+        return AwaitCondition([&] { return Value(u"First", u"Queries") > queries; });
+    };
+
+    // An item that grew its window over the next one, as an open panel does,
+    // keeps it while its height stays.
+    const RECT placed = PlaceOf(first);
+    ASSERT_TRUE(SetWindowPos(first, 0, 0, 0, placed.right - placed.left, 120,
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+    ASSERT_TRUE(askedAgain());
+    EXPECT_EQ(Value(u"First", u"QueriedHeight"), 50u) << "the record keeps the height the item set";
+    EXPECT_EQ(PlaceOf(first).bottom - PlaceOf(first).top, 120);
+    EXPECT_EQ(Field(0, TodayItemField::Height), 50);
+
+    WriteDword(ValuesOf(u"First"), u"Height", 70);
+    ASSERT_TRUE(askedAgain());
+    EXPECT_TRUE(AwaitCondition([&] { return PlaceOf(first).bottom - PlaceOf(first).top == 70; }));
+    EXPECT_EQ(PlaceOf(second).top, PlaceOf(first).bottom);
+}
+
+TEST_F(TodayHostTest, TheTimeTurnsWithTheDevicesMinuteWhileAnotherProgramShowsElsewhere)
+{
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    const WNDCLASSW windowClass{.lpfnWndProc = DefWindowProcW, .lpszClassName = u"LowStrip"};
+    RegisterClassW(&windowClass);
+    const HWND strip = CreateWindowExW(0, u"LowStrip", u"", WS_POPUP | WS_VISIBLE, 0, height - 40, width, 40,
+                                       0, 0, 0, nullptr);
+    ASSERT_NE(strip, 0u);
+    // The time's line, under the task bar.
+    const auto timeLine = [&] {
+        const platform::ScreenImage screen = device().screen().Capture();
+        std::vector<uint16_t> pixels;
+        for (int y = kTaskBarHeight; y < kTaskBarHeight + 100; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels.push_back(screen.At(x, y));
+        return pixels;
+    };
+    const std::vector<uint16_t> before = timeLine();
+    AdvanceClock(60000);
+    EXPECT_TRUE(AwaitCondition([&] { return timeLine() != before; }));
+    DestroyWindow(strip);
 }
 
 TEST_F(TodayHostTest, SwitchingAnItemAndBroadcastingAddsOrRemovesItsWindowAndLibrary)

@@ -16,8 +16,6 @@ namespace {
 constexpr char16_t kDesktopClass[] = u"ShellDesktop";
 constexpr UINT_PTR kClockTimer = 1;
 constexpr UINT_PTR kLayoutTimer = 2;
-// Often enough that the minute shown is never more than a few seconds late.
-constexpr UINT kClockPeriod = 5000;
 // Items change their height on their own: they are asked again this often.
 constexpr UINT kLayoutPeriod = 10000;
 // Posted to itself: builds the item list again from the registry.
@@ -36,7 +34,7 @@ bool DesktopWindow::Create()
     if (!window_ || !platform::SetShellDesktopWindow(window_))
         return false;
     items_ = std::make_unique<TodayItemList>(window_);
-    SetTimer(window_, kClockTimer, kClockPeriod, nullptr);
+    ArmClock();
     SetTimer(window_, kLayoutTimer, kLayoutPeriod, nullptr);
     items_->Rebuild(today::DateItemHeight(ScreenHeight()));
     return true;
@@ -57,11 +55,12 @@ LRESULT DesktopWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         Paint();
         return 0;
     case WM_TIMER:
-        if (wParam == kClockTimer && IsUncovered()) {
+        if (wParam == kClockTimer) {
             const RECT dateItem{0, 0, GetSystemMetrics(SM_CXSCREEN), top};
             InvalidateRect(window_, &dateItem, FALSE);
+            ArmClock();
         } else if (wParam == kLayoutTimer) {
-            items_->Layout(top);
+            items_->Refresh(top);
         }
         return 0;
     case WM_SETTINGCHANGE:
@@ -178,21 +177,19 @@ void DesktopWindow::Paint()
     today::PaintBackground(dc, paint.rcPaint, POINT{0, 0}, ScreenHeight());
     SYSTEMTIME now{};
     GetLocalTime(&now);
-    const RECT dateItem{client.left, client.top, client.right,
+    // The time and date show below the task bar, which covers the top.
+    const RECT dateItem{client.left, client.top + kTaskBarHeight, client.right,
                         client.top + today::DateItemHeight(ScreenHeight())};
     today::PaintDateItem(dc, dateItem, now);
     EndPaint(window_, &paint);
 }
 
-bool DesktopWindow::IsUncovered() const
+void DesktopWindow::ArmClock()
 {
-    DWORD shell = 0;
-    GetWindowThreadProcessId(window_, &shell);
-    for (HWND above = GetWindow(window_, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(above, &owner);
-        if (owner != shell && IsWindowVisible(above))
-            return false;
-    }
-    return true;
+    // The time shown turns with the device's minute, and the shell wakes
+    // once a minute for it. Setting the timer again replaces it.
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    const UINT untilNextMinute = UINT(60 - now.wSecond) * 1000 - now.wMilliseconds;
+    SetTimer(window_, kClockTimer, untilNextMinute, nullptr);
 }

@@ -28,10 +28,9 @@ private:
     LRESULT ItemField(WPARAM place, LPARAM field) const;
     LRESULT DrawWatermark(const TODAYDRAWWATERMARKINFO* info);
     int ScreenHeight() const;
-    // The clock is drawn again only while nothing but the shell's own
-    // windows lies above the desktop: drawing is not clipped by the windows
-    // in front.
-    bool IsUncovered() const;
+    // Wakes the desktop when the device's minute turns, to draw the time
+    // again.
+    void ArmClock();
 
     // The one desktop of the shell's process.
     static inline DesktopWindow* s_desktop = nullptr;

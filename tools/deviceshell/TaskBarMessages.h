@@ -12,6 +12,10 @@
 // still waiting in its queue.
 inline constexpr UINT kTaskBarHotKeyCount = WM_APP + 1;
 
+// The task bar's height: the strip across the top of the screen that no
+// program's work area includes.
+inline constexpr int kTaskBarHeight = 26;
+
 // The task bar's face, which its strip shows wherever no window covers it;
 // its bottom edge is a line of kTaskBarEdge.
 inline constexpr COLORREF kTaskBarFace = RGB(18, 30, 50);

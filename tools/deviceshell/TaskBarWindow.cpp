@@ -11,7 +11,6 @@
 namespace {
 
 constexpr char16_t kTaskBarClass[] = u"HHTaskBar";
-constexpr int kHeight = 26;
 constexpr int kEdgeHeight = 1;
 
 struct ShellHotKey {
@@ -45,7 +44,7 @@ bool TaskBarWindow::Create()
         return false;
     g_taskBar = this;
     window_ = CreateWindowExW(0, kTaskBarClass, u"", WS_POPUP | WS_VISIBLE, 0, 0,
-                              GetSystemMetrics(SM_CXSCREEN), kHeight, 0, 0, 0, nullptr);
+                              GetSystemMetrics(SM_CXSCREEN), kTaskBarHeight, 0, 0, 0, nullptr);
     if (!window_)
         return false;
     for (const ShellHotKey& key : kShellHotKeys)

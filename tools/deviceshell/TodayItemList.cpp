@@ -119,16 +119,38 @@ std::unique_ptr<TodayItemList::Item> TodayItemList::Create(HKEY items, DWORD ind
 
 void TodayItemList::Layout(int top)
 {
+    for (const auto& item : items_)
+        Query(*item);
+    Place(top);
+}
+
+void TodayItemList::Refresh(int top)
+{
+    bool changed = false;
+    for (const auto& item : items_)
+        changed = Query(*item) || changed;
+    // An item that kept its height keeps its window as it made it: one with
+    // a panel open has grown or moved it on its own.
+    if (changed)
+        Place(top);
+}
+
+bool TodayItemList::Query(Item& item)
+{
+    // The record keeps the height the item last set: the item answers true
+    // only when it wants another.
+    TODAYLISTITEM& record = item.record;
+    return IsWindow(record.hwndCustom) && SendMessageW(record.hwndCustom, WM_TODAYCUSTOM_QUERYREFRESHCACHE, 0,
+                                                       reinterpret_cast<LPARAM>(&record)) != FALSE;
+}
+
+void TodayItemList::Place(int top)
+{
     RECT client{};
     GetClientRect(host_, &client);
     int y = top;
     for (const auto& item : items_) {
-        TODAYLISTITEM& record = item->record;
-        if (!IsWindow(record.hwndCustom))
-            continue;
-        record.cyp = 0;
-        SendMessageW(record.hwndCustom, WM_TODAYCUSTOM_QUERYREFRESHCACHE, 0,
-                     reinterpret_cast<LPARAM>(&record));
+        const TODAYLISTITEM& record = item->record;
         if (!IsWindow(record.hwndCustom))
             continue;
         MoveWindow(record.hwndCustom, 0, y, client.right - client.left, int(record.cyp), TRUE);

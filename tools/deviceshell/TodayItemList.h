@@ -33,6 +33,9 @@ public:
     // Asks every item for its height, then places them screen-wide below
     // top, one under the other.
     void Layout(int top);
+    // Asks every item whether its height changed; places them again only
+    // when one did.
+    void Refresh(int top);
 
     // An item took the selection itself; 0 for the host's own area. The item
     // that had it is told it lost it.
@@ -55,6 +58,9 @@ private:
     // window.
     std::unique_ptr<Item> Create(HKEY items, DWORD index);
     int IndexOf(HWND window) const;
+    // True when the item set another height in its record.
+    static bool Query(Item& item);
+    void Place(int top);
 
     HWND host_ = 0;
     std::vector<std::unique_ptr<Item>> items_;

@@ -1,5 +1,7 @@
 #include "TodayPainter.h"
 
+#include "TaskBarMessages.h"
+
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
 #include "platform/locale/locale.h"
@@ -65,7 +67,7 @@ void DrawLine(HDC dc, const std::u16string& text, RECT area, int height, LONG we
 
 int DateItemHeight(int screenHeight)
 {
-    return std::max(screenHeight / 5, 48);
+    return kTaskBarHeight + std::max(screenHeight / 6, 40);
 }
 
 void PaintBackground(HDC dc, const RECT& area, POINT origin, int screenHeight)

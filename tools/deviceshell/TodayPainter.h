@@ -10,14 +10,16 @@
 
 namespace today {
 
-// The date item's height on a screen of this height.
+// The date item's bottom on a screen of this height: it begins under the
+// task bar.
 int DateItemHeight(int screenHeight);
 
 // Paints the background behind area, given in the dc's coordinates, where
 // the dc's origin lies at origin on the host.
 void PaintBackground(HDC dc, const RECT& area, POINT origin, int screenHeight);
 
-// The date item over the background, in the host's coordinates.
+// The date item over the background, in the host's coordinates: the part of
+// it below the task bar.
 void PaintDateItem(HDC dc, const RECT& item, const SYSTEMTIME& now);
 
 // A TODAYCOLOR_ id's colour; 0 for an id the theme lacks.

@@ -112,9 +112,12 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         auto* record = reinterpret_cast<TODAYLISTITEM*>(lParam);
         Count(ItemKey(window), u"Queries");
         WriteValue(ItemKey(window), u"QueriedHeight", record ? record->cyp : DWORD(-1));
-        if (!record || record->cyp != 0)
+        // As items do: true only when the height it wants is not the one
+        // the record holds.
+        const DWORD wanted = ReadValue(ItemKey(window), u"Height", 40);
+        if (!record || record->cyp == wanted)
             return FALSE;
-        record->cyp = ReadValue(ItemKey(window), u"Height", 40);
+        record->cyp = wanted;
         return TRUE;
     }
     case WM_TODAYCUSTOM_RECEIVEDSELECTION:
