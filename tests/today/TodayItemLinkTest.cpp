@@ -222,10 +222,14 @@ protected:
     }
 
     static constexpr char16_t kDataFolder[] = u"\\Program Files\\Tolvar\\data";
-    // The first tile of a panel below the bar, 480 wide in 8 columns: its
-    // centre, and a point on the disc of its kind badge.
-    static constexpr POINT kFirstTile{2 + 28, kDefaultBarHeight + 1 + 28};
-    static constexpr POINT kFirstTileKind{2 + 56 - 4 - 18 + 4, kDefaultBarHeight + 1 + 56 - 4 - 18 + 12};
+    // The first tile of a panel below the bar, 480 wide in 8 columns of 60:
+    // its centre, and a point on the disc of its kind badge, 12 across, in
+    // the corner of the tile inset by 4.
+    static constexpr LONG kDefaultTile = 60;
+    static constexpr LONG kDefaultTileBadge = 12;
+    static constexpr POINT kFirstTile{kDefaultTile / 2, kDefaultBarHeight + 1 + kDefaultTile / 2};
+    static constexpr POINT kFirstTileKind{kDefaultTile - 4 - kDefaultTileBadge + 3,
+                                          kDefaultBarHeight + 1 + kDefaultTile - 4 - kDefaultTileBadge + 8};
 
     HANDLE program_ = 0;
     const char* library_ = TOLVAR_TODAY_LIBRARY;
@@ -418,7 +422,7 @@ TEST_F(TodayItemLinkTest, TheRecentCallsPanelShowsAMissedCallClearsItsCountAndAT
     // A hold opens the panel with the default flags; the item reads the file
     // the program wrote before the request returned.
     Hold(CellCentre(kRecentCallsPlace));
-    EXPECT_EQ(ItemHeight(), kDefaultBarHeight + 56 + 2);
+    EXPECT_EQ(ItemHeight(), kDefaultBarHeight + kDefaultTile + 2);
     std::vector<RecentCallRecord> calls;
     ASSERT_TRUE(CallLogDatabase::ReadTodayFile(kDataFolder, calls));
     ASSERT_EQ(calls.size(), 1u);
@@ -435,5 +439,5 @@ TEST_F(TodayItemLinkTest, TheRecentCallsPanelShowsAMissedCallClearsItsCountAndAT
         const std::string listed = Devicectl({"calls"}).second;
         return listed.find("out") != std::string::npos && listed.find("+15550100") != std::string::npos;
     })) << Devicectl({"calls"}).second;
-    EXPECT_EQ(ItemHeight(), kDefaultBarHeight + 56 + 2) << "the panel stays open";
+    EXPECT_EQ(ItemHeight(), kDefaultBarHeight + kDefaultTile + 2) << "the panel stays open";
 }
