@@ -10,7 +10,6 @@
 
 #include <cstdlib>
 #include <map>
-#include <set>
 
 namespace {
 
@@ -77,10 +76,9 @@ TEST_F(SkinCompilerTest, ProgramExitsWithWhatBecameOfTheSkin)
     }
 }
 
-// The 240 skin draws the same artwork at half size, but for the few images
-// drawn for each size: every image must halve to whole pixels, and the
-// images that screens cut into frames or slices must still cut evenly, or
-// the small skin would draw them askew.
+// The 240 skin draws the same artwork at half size: every image must halve
+// to whole pixels, and the images that screens cut into frames or slices
+// must still cut evenly, or the small skin would draw them askew.
 TEST_F(SkinCompilerTest, DefaultSkinsHoldEveryProgramImageAndTheSmallOneIsExactlyHalf)
 {
     const std::filesystem::path folder = TOLVAR_DEFAULT_SKIN;
@@ -118,16 +116,10 @@ TEST_F(SkinCompilerTest, DefaultSkinsHoldEveryProgramImageAndTheSmallOneIsExactl
         {SkinImageId::PhoneTypeFirst + 6, {6, 1}}, {SkinImageId::PhoneTypeFirst + 7, {6, 1}},
         {SkinImageId::PhoneTypeSpecial, {6, 1}},
     };
-    // The Today panel's tiles and the call kinds at their corners are drawn
-    // for each size, so that a name fits a tile's line on the small screen.
-    const std::set<uint32_t> drawnPerSize = {
-        SkinImageId::TodayCallKindFirst, SkinImageId::TodayCallKindFirst + 1,
-        SkinImageId::TodayCallKindFirst + 2, SkinImageId::TodayTile, SkinImageId::TodayTilePressed};
     for (const auto& [number, large] : sizes[0]) {
         SCOPED_TRACE("image " + std::to_string(number));
         const auto [width, height] = large;
-        if (!drawnPerSize.contains(number))
-            EXPECT_EQ(sizes[1][number], std::make_pair(width / 2, height / 2));
+        EXPECT_EQ(sizes[1][number], std::make_pair(width / 2, height / 2));
         EXPECT_EQ(width % 2, 0u);
         EXPECT_EQ(height % 2, 0u);
         if (const auto cut = cuts.find(number); cut != cuts.end()) {

@@ -99,26 +99,20 @@ bool SamePixel(uint32_t one, uint32_t other)
 // stays low enough for the bar to keep its elements.
 TEST_F(TodayDefaultSkinTest, ATilesLinesHoldTheNamesAndTheBarKeepsItsElements)
 {
-    const struct {
-        DefaultScreen screen;
-        size_t elements;
-        std::vector<std::u16string> lines;
-    } cases[] = {
-        {.screen = kDefaultScreens[0], .elements = 8, .lines = {u"Alice", u"555-", u"0101"}},
-        {.screen = kDefaultScreens[1],
-         .elements = 5,
-         .lines = {u"Archer", u"Alice", u"Bianchi", u"Bruno", u"555-", u"0101"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.screen.width << " x " << c.screen.height);
-        SetScreen(c.screen);
+    // The same on either screen: what a person reads on one, they read on
+    // the other.
+    const std::u16string lines[] = {u"Archer", u"Alice", u"Bianchi", u"Bruno", u"555-", u"0101"};
+    constexpr size_t kElements = 5;
+    for (const DefaultScreen& screen : kDefaultScreens) {
+        SCOPED_TRACE(testing::Message() << screen.width << " x " << screen.height);
+        SetScreen(screen);
         TodaySkin skin;
         ASSERT_TRUE(Load(skin));
         const TodayTileGrid grid(skin);
         ASSERT_GT(grid.tileSize(), 0);
-        EXPECT_GE(size_t(c.screen.width / grid.tileSize()), c.elements) << "the bar's elements";
+        EXPECT_GE(size_t(screen.width / grid.tileSize()), kElements) << "the bar's elements";
         const int lineWidth = grid.tileSize() - 2 * grid.margin() - 8;
-        for (const std::u16string& line : c.lines)
+        for (const std::u16string& line : lines)
             EXPECT_LE(WidthInTileFont(line), lineWidth) << std::string(line.begin(), line.end());
     }
 }
