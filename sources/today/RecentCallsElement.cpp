@@ -2,6 +2,7 @@
 
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
+#include "app/LanguageTable.h"
 #include "app/Resources.h"
 #include "companion/MainWindowIdentity.h"
 #include "companion/TodayItemMessages.h"
@@ -73,9 +74,13 @@ void RecentCallsElement::LoadTiles()
         tile.picture = LoadPicture(call.photoPath, PictureSize(), mode);
         tile.twoLines = !call.firstName.empty();
         tile.upper = std::move(call.displayText);
-        // A contact of the store without names has only its number to show.
-        if (tile.upper.empty() && !tile.twoLines)
-            tile.upper = PhoneNumber::Format(call.number, PhoneNumber::FormatMode::Whole);
+        // A contact of the store without names has only its number to show;
+        // a caller who gave no number reads as the call log shows it.
+        if (tile.upper.empty() && !tile.twoLines) {
+            tile.upper = call.number.empty()
+                             ? GetLanguageString(StringId::UnknownNumber)
+                             : PhoneNumber::Format(call.number, PhoneNumber::FormatMode::Whole);
+        }
         tile.lower = std::move(call.firstName);
         tile.number = std::move(call.number);
         tile.kind = call.kind;

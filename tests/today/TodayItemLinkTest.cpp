@@ -35,14 +35,13 @@ namespace {
 // The bar's height and a cell's width in the default skin at 480 x 800.
 constexpr LRESULT kDefaultBarHeight = 64;
 constexpr LONG kDefaultCellWidth = 56;
-// The element kinds built of the default list, in its order: favourites,
-// recent calls, contacts, messages, connection toggles, profile, phone and
-// dial pad.
-constexpr size_t kBuiltCells = 8;
+// The element kinds built of the default list, in its order, as many as the
+// panel tile's height lets in: favourites, recent calls, contacts, messages
+// and connection toggles.
+constexpr size_t kBuiltCells = 5;
 constexpr size_t kRecentCallsPlace = 1;
 constexpr size_t kContactsPlace = 2;
 constexpr size_t kTogglesPlace = 4;
-constexpr size_t kDialPadPlace = 7;
 
 DWORD ReadDwordOrZero(HKEY root, LPCWSTR path, LPCWSTR name)
 {
@@ -222,10 +221,14 @@ protected:
     }
 
     static constexpr char16_t kDataFolder[] = u"\\Program Files\\Tolvar\\data";
-    // The first tile of a panel below the bar, 480 wide in 8 columns: its
-    // centre, and a point on the disc of its kind badge.
-    static constexpr POINT kFirstTile{2 + 28, kDefaultBarHeight + 1 + 28};
-    static constexpr POINT kFirstTileKind{2 + 56 - 4 - 18 + 4, kDefaultBarHeight + 1 + 56 - 4 - 18 + 12};
+    // The first tile of a panel below the bar, 480 wide in 5 columns of 96:
+    // its centre, and a point on the disc of its kind badge, 20 across, in
+    // the corner of the tile inset by 4.
+    static constexpr LONG kDefaultTile = 96;
+    static constexpr LONG kDefaultTileBadge = 20;
+    static constexpr POINT kFirstTile{kDefaultTile / 2, kDefaultBarHeight + 1 + kDefaultTile / 2};
+    static constexpr POINT kFirstTileKind{kDefaultTile - 4 - kDefaultTileBadge + 5,
+                                          kDefaultBarHeight + 1 + kDefaultTile - 4 - kDefaultTileBadge + 13};
 
     HANDLE program_ = 0;
     const char* library_ = TOLVAR_TODAY_LIBRARY;
@@ -274,7 +277,7 @@ TEST_F(TodayItemLinkTest, TheContactsButtonBringsTheRunningProgramForward)
     EXPECT_TRUE(AwaitCondition(ProgramInFront));
 }
 
-TEST_F(TodayItemLinkTest, TheDialPadButtonStartsTheProgramThatIsNotRunning)
+TEST_F(TodayItemLinkTest, TheContactsButtonStartsTheProgramThatIsNotRunning)
 {
     StartProgram();
     ASSERT_TRUE(AwaitItem());
@@ -282,7 +285,7 @@ TEST_F(TodayItemLinkTest, TheDialPadButtonStartsTheProgramThatIsNotRunning)
     ASSERT_EQ(AwaitObject(program_), WAIT_OBJECT_0);
     CloseHandle(std::exchange(program_, HANDLE(0)));
 
-    TapCell(kDialPadPlace, kBuiltCells);
+    TapCell(kContactsPlace, kBuiltCells);
     // The program comes from "sAppPath"; the item gives it its waits on the
     // device's clock.
     ASSERT_TRUE(AwaitCondition([] { return FindWindowW(u"QLTolvar", u"Tolvar") != 0; }));
@@ -336,7 +339,7 @@ TEST_F(TodayDemoLinkTest, RefreshesPostedToTheWindowNamedInTodayReachEveryElemen
     std::u16string expected;
     for (const UINT message : {kTodayContactsChanged, kTodayCallsSeen}) {
         PostMessageW(window, message, 0, 0);
-        for (int element = 1; element <= 8; ++element)
+        for (size_t element = 1; element <= kBuiltCells; ++element)
             expected += platform::ToUtf16(std::to_string(element) + ":" + std::to_string(message) + ";");
     }
     EXPECT_TRUE(AwaitCondition([&] { return Refreshes() == expected; }));
@@ -418,7 +421,7 @@ TEST_F(TodayItemLinkTest, TheRecentCallsPanelShowsAMissedCallClearsItsCountAndAT
     // A hold opens the panel with the default flags; the item reads the file
     // the program wrote before the request returned.
     Hold(CellCentre(kRecentCallsPlace));
-    EXPECT_EQ(ItemHeight(), kDefaultBarHeight + 56 + 2);
+    EXPECT_EQ(ItemHeight(), kDefaultBarHeight + kDefaultTile + 2);
     std::vector<RecentCallRecord> calls;
     ASSERT_TRUE(CallLogDatabase::ReadTodayFile(kDataFolder, calls));
     ASSERT_EQ(calls.size(), 1u);
@@ -435,5 +438,5 @@ TEST_F(TodayItemLinkTest, TheRecentCallsPanelShowsAMissedCallClearsItsCountAndAT
         const std::string listed = Devicectl({"calls"}).second;
         return listed.find("out") != std::string::npos && listed.find("+15550100") != std::string::npos;
     })) << Devicectl({"calls"}).second;
-    EXPECT_EQ(ItemHeight(), kDefaultBarHeight + 56 + 2) << "the panel stays open";
+    EXPECT_EQ(ItemHeight(), kDefaultBarHeight + kDefaultTile + 2) << "the panel stays open";
 }

@@ -228,6 +228,40 @@ TEST_F(TodayTileElementTest, OpeningTheRecentCallsShowsTheCallsAndATapDialsWhile
     EXPECT_EQ(Dialled().size(), 1u) << "a release on another tile dials nothing";
 }
 
+// A caller who gave no number reads as the call log shows him; a text of the
+// file or a number, however bare, keeps its place.
+TEST_F(TodayTileElementTest, ACallWithoutNumberOrNamesShowsTheCallLogsTextForIt)
+{
+    WriteUtf16File(u"\\Program Files\\Tolvar\\lang\\1033.lng", u"||154|Unknown number||");
+    StartWith(kTodayRecentCalls);
+    onTodayCalls_ = [] {
+        WriteRecentCalls(2, {{.kind = 0},
+                             {.kind = 0, .displayText = u"Reception"},
+                             {.kind = 0, .firstName = u"Alice"},
+                             {.kind = 1, .number = u"5550199"}});
+    };
+    Hold();
+    ASSERT_EQ(GetTodaySelection().state, TodayPanelState::OpenBelow);
+    const std::vector<TodayTile>& tiles = Element().grid().tiles();
+    ASSERT_EQ(tiles.size(), 4u);
+    const struct {
+        std::u16string upper;
+        bool twoLines;
+    } expected[] = {
+        {.upper = u"Unknown number", .twoLines = false},
+        {.upper = u"Reception", .twoLines = false},
+        {.upper = u"", .twoLines = true},
+        {.upper = PhoneNumber::Format(u"5550199", PhoneNumber::FormatMode::Whole), .twoLines = false},
+    };
+    for (size_t place = 0; place < tiles.size(); ++place) {
+        SCOPED_TRACE(place);
+        EXPECT_EQ(tiles[place].upper, expected[place].upper);
+        EXPECT_EQ(tiles[place].twoLines, expected[place].twoLines);
+    }
+    Tap(TileCentre(0));
+    EXPECT_TRUE(Dialled().empty()) << "the text is no number to dial";
+}
+
 TEST_F(TodayTileElementTest, OpeningTheRecentCallsClearsAPendingMissedCallCountAndTheBadgeGoes)
 {
     SetMissedCalls(3);
