@@ -95,13 +95,14 @@ bool SamePixel(uint32_t one, uint32_t other)
 } // namespace
 
 // A tile's lines are as wide as its inner rectangle less 8: the names and
-// the halves of a number wrapped at its dash fit them whole, while the tile
-// stays low enough for the bar to keep its elements.
-TEST_F(TodayDefaultSkinTest, ATilesLinesHoldTheNamesAndTheBarKeepsItsElements)
+// the halves of a number wrapped at its dash fit them whole, the same on
+// either screen, while the tile stays low enough for the bar to keep five
+// elements. The call kind at the inner rectangle's corner covers no more
+// than the end of the second line; where the two lines leave room beneath
+// them, it stays clear of them.
+TEST_F(TodayDefaultSkinTest, ATilesLinesHoldTheNamesAndItsCallKindLeavesThemReadable)
 {
-    // The same on either screen: what a person reads on one, they read on
-    // the other.
-    const std::u16string lines[] = {u"Archer", u"Alice", u"Bianchi", u"Bruno", u"555-", u"0101"};
+    const std::u16string names[] = {u"Archer", u"Alice", u"Bianchi", u"Bruno", u"555-", u"0101"};
     constexpr size_t kElements = 5;
     for (const DefaultScreen& screen : kDefaultScreens) {
         SCOPED_TRACE(testing::Message() << screen.width << " x " << screen.height);
@@ -111,24 +112,10 @@ TEST_F(TodayDefaultSkinTest, ATilesLinesHoldTheNamesAndTheBarKeepsItsElements)
         const TodayTileGrid grid(skin);
         ASSERT_GT(grid.tileSize(), 0);
         EXPECT_GE(size_t(screen.width / grid.tileSize()), kElements) << "the bar's elements";
-        const int lineWidth = grid.tileSize() - 2 * grid.margin() - 8;
-        for (const std::u16string& line : lines)
-            EXPECT_LE(WidthInTileFont(line), lineWidth) << std::string(line.begin(), line.end());
-    }
-}
-
-// The call kind at the inner rectangle's corner covers no more than the end
-// of the second line; where the two lines leave room beneath them, it stays
-// clear of them.
-TEST_F(TodayDefaultSkinTest, TheCallKindAtATilesCornerLeavesTheLinesReadable)
-{
-    for (const DefaultScreen& screen : kDefaultScreens) {
-        SCOPED_TRACE(testing::Message() << screen.width << " x " << screen.height);
-        SetScreen(screen);
-        TodaySkin skin;
-        ASSERT_TRUE(Load(skin));
-        const TodayTileGrid grid(skin);
         const int inner = grid.tileSize() - 2 * grid.margin();
+        for (const std::u16string& name : names)
+            EXPECT_LE(WidthInTileFont(name), inner - 8) << std::string(name.begin(), name.end());
+
         const int lines = 2 * LineHeightInTileFont();
         const int roomBeneath = inner - (inner - lines) / 2 - lines;
         for (uint32_t kind = 0; kind < 3; ++kind) {

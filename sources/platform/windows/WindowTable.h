@@ -107,8 +107,8 @@ public:
     virtual HWND FromPoint(POINT point) const = 0;
     // Where the window shows on the screen: its rectangle within its
     // ancestors', less its shown children and every shown sibling above it
-    // or above one of its ancestors, as rectangles that do not overlap. Empty for a hidden window, the root or
-    // a window that does not exist.
+    // or above one of its ancestors, as rectangles that do not overlap.
+    // Empty for a hidden window, the root or a window that does not exist.
     virtual std::vector<RECT> VisibleRects(HWND window) const = 0;
 
     // Top of the z-order first; the root's are the top-level windows.
