@@ -125,12 +125,6 @@ public:
     // A connection of the process closed; the last one makes it leave.
     void Left(DWORD processId, int connection = -1);
 
-    // Resets the device now, on this thread: ends every process, as when the
-    // service stops (a program the device started ends, one that linked on
-    // its own loses the device), waits for their ends, lets the services drop
-    // what a reset drops, then boots. Nothing boots once the service stops.
-    void SoftReset();
-
     // Answers one request frame of caller: its first byte names the service.
     // An answer longer than a frame is ERROR_NOT_ENOUGH_MEMORY.
     std::vector<uint8_t> Answer(DWORD caller, std::span<const uint8_t> request);
@@ -163,6 +157,11 @@ private:
     // A soft reset asked by a request: on the reset thread, unless one is
     // under way, which then covers this one as well.
     void BeginSoftReset();
+    // Resets the device on the reset thread: ends every process, as when the
+    // service stops (a program the device started ends, one that linked on
+    // its own loses the device), waits for their ends, lets the services drop
+    // what a reset drops, then boots. Nothing boots once the service stops.
+    void SoftReset();
     // The processes that have yet to end for the reset.
     bool ProcessesLeft();
 
