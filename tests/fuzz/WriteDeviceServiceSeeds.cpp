@@ -37,6 +37,7 @@ void WriteCalls(SeedWriter& seeds)
     seeds.Call<registry_calls::Unwatch>("registry-Unwatch", first);
 
     seeds.Call<control_calls::Stop>("control-Stop", first);
+    seeds.Call<control_calls::SoftReset>("control-SoftReset", first);
 
     seeds.Call<clock_calls::Get>("clock-Get", first);
     seeds.Call<clock_calls::Advance>("clock-Advance", first);

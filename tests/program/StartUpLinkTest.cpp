@@ -35,11 +35,11 @@
 // by the device as the launchers and the start-up shortcut start it.
 namespace {
 
-constexpr UINT kThrow = WM_USER + 2;
+constexpr UINT kThrowInLoop = WM_USER + 2;
 
 LRESULT ThrowingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == kThrow)
+    if (message == kThrowInLoop)
         throw std::runtime_error("a failure inside the loop");
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -350,7 +350,7 @@ TEST_F(StartUpLinkTest, AfterAFailureInTheLoopTheLauncherStartsTheProgramAgain3S
         return event != 0;
     })) << "the program is up";
     const uint64_t failed = GetTickCount();
-    PostMessageW(script, kThrow, 0, 0);
+    PostMessageW(script, kThrowInLoop, 0, 0);
 
     // The program gives the launcher up to 2 s on the device's clock to end;
     // the launcher waits 3 s from its start, so small steps end the

@@ -1,5 +1,7 @@
 #include "platform/base/errors.h"
 #include "platform/device/Device.h"
+#include "platform/device/DeviceLink.h"
+#include "platform/device/wire/ControlWire.h"
 #include "platform/shell/shell.h"
 
 #include <fstream>
@@ -25,6 +27,15 @@ BOOL ExitWindowsEx(UINT flags, DWORD)
     if (!log) {
         SetLastError(ERROR_WRITE_FAULT);
         return FALSE;
+    }
+    // The device service resets the device once it has answered; a device
+    // served inside this process has nothing to boot again.
+    if (const auto& link = platform::Device::Current().link()) {
+        if (const DWORD status = platform::wire::Invoke<platform::wire::control_calls::SoftReset>(link.get());
+            status != ERROR_SUCCESS) {
+            SetLastError(status);
+            return FALSE;
+        }
     }
     return TRUE;
 }

@@ -195,7 +195,9 @@ BOOL SHSetEditRect(int right, int bottom, int left, int top);
 
 // ExitWindowsEx (aygshell, by name): only EWX_REBOOT, the soft reset, is
 // simulated; the device records each one in its state folder (read back with
-// platform::SoftResetCount) and nothing ends. Other flags fail with
+// platform::SoftResetCount). A device service (simdevice) then resets the
+// device: every process ends, the caller too, and the device boots again; a
+// device served inside the process only records it. Other flags fail with
 // ERROR_NOT_SUPPORTED.
 inline constexpr UINT EWX_REBOOT = 2;
 BOOL ExitWindowsEx(UINT flags, DWORD reserved);

@@ -225,6 +225,15 @@ DWORD LocalProcesses::Terminate(DWORD processId, DWORD exitCode)
     return askToEnd_ && askToEnd_(processId, exitCode) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
+void LocalProcesses::KillLaunched()
+{
+    std::lock_guard guard(mutex_);
+    for (const Entry& entry : entries_) {
+        if (entry.launched && entry.record.running && entry.record.hostProcessId != 0)
+            kill(pid_t(entry.record.hostProcessId), SIGKILL);
+    }
+}
+
 DWORD LocalProcesses::ReadMemory(DWORD processId, uint64_t address, uint32_t size,
                                  std::vector<uint8_t>& bytes)
 {

@@ -60,6 +60,9 @@ public:
     DWORD Find(DWORD processId, ProcessRecord& record) override;
     DWORD List(std::vector<ProcessRecord>& processes) override;
     DWORD Terminate(DWORD processId, DWORD exitCode) override;
+    // A soft reset: every program the table launched that still runs is
+    // killed; their ends come as their reaping does.
+    void KillLaunched();
     // Reads a launched program's memory directly; ERROR_ACCESS_DENIED for a
     // process that joined.
     DWORD ReadMemory(DWORD processId, uint64_t address, uint32_t size, std::vector<uint8_t>& bytes) override;

@@ -268,6 +268,12 @@ DWORD LocalTelephony::State(NetworkState& state)
     return ERROR_SUCCESS;
 }
 
+void LocalTelephony::DropCalls()
+{
+    std::lock_guard guard(mutex_);
+    calls_.clear();
+}
+
 DWORD LocalTelephony::Requests(std::vector<CallOrder>& requests)
 {
     std::lock_guard guard(mutex_);

@@ -56,6 +56,10 @@ public:
     // The device's line devices; the cellular line is the third.
     static std::vector<LineDeviceInfo> DeviceList();
 
+    // The device restarts: its calls, ended or not, are gone, and no line
+    // hears of them, since no process that opened one is left.
+    void DropCalls();
+
 private:
     LONG Run(const CallOrder& order, CallOutcome& outcome);
     LONG Arrive(const CallOrder& order, CallOutcome& outcome);

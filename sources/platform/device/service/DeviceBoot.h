@@ -4,7 +4,8 @@
 // device without one of them boots without it. At the first boot that finds
 // the message rule library \Windows\TolvarSMSFix.dll and the registration
 // program \Windows\regsvr.exe, the device registers the library, as a
-// phone's installer would, once: the state folder keeps a mark of it.
+// phone's installer would, once: the state folder keeps a mark of it. A soft
+// reset boots the device this way again.
 #pragma once
 
 #include <string_view>

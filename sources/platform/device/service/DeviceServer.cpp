@@ -5,6 +5,7 @@
 #include "platform/device/DeviceLink.h"
 #include "platform/device/local/LocalRegistry.h"
 #include "platform/device/service/ClockServer.h"
+#include "platform/device/service/DeviceBoot.h"
 #include "platform/device/service/DeviceDefaults.h"
 #include "platform/device/service/InputServer.h"
 #include "platform/device/service/MessagingServer.h"
@@ -22,6 +23,8 @@
 #include "platform/device/wire/ControlWire.h"
 #include "platform/device/wire/ServiceCalls.h"
 
+#include <algorithm>
+#include <chrono>
 #include <fcntl.h>
 #include <ranges>
 #include <sys/file.h>
@@ -44,9 +47,16 @@ constexpr DWORD kProcessIds = (kLastProcessId - kFirstProcessId) / kProcessIdSte
 // last push that answering has queued for it.
 thread_local DWORD t_asking = 0;
 thread_local uint64_t t_lastOwnPush = 0;
-// Whether the request this thread answers now asks the service to stop, which
-// it does once the answer is out.
+// Whether the request this thread answers now asks the service to stop, or to
+// reset the device, which it does once the answer is out.
 thread_local bool t_stopAsked = false;
+thread_local bool t_resetAsked = false;
+
+// How often a reset looks whether the device's processes have ended, ending
+// again what started meanwhile; and how long it waits for them at most: a
+// program that the host cannot end must not keep the device from booting.
+constexpr auto kResetRound = std::chrono::milliseconds(10);
+constexpr auto kResetLimit = std::chrono::seconds(10);
 
 } // namespace
 
@@ -66,6 +76,10 @@ DeviceServer::DeviceServer(const std::filesystem::path& root, const DeviceServer
         ApplyDeviceDefaults(*registry_, root_);
     controlCalls_.On<wire::control_calls::Stop>([] {
         t_stopAsked = true;
+        return DWORD(ERROR_SUCCESS);
+    });
+    controlCalls_.On<wire::control_calls::SoftReset>([] {
+        t_resetAsked = true;
         return DWORD(ERROR_SUCCESS);
     });
     AddService(
@@ -126,6 +140,10 @@ DeviceServer::~DeviceServer()
         if (connection.thread.joinable())
             connection.thread.join();
     }
+    // No connection is left to ask for another reset, and one under way
+    // boots nothing once the service stops.
+    if (resetThread_.joinable())
+        resetThread_.join();
     // Processes linked without a connection of their own (Link alone) still
     // have writers, which must be gone before the records they would report
     // to.
@@ -338,6 +356,8 @@ void DeviceServer::Serve(wire::FrameSocket connection)
         // connection it goes out on.
         if (std::exchange(t_stopAsked, false))
             Stop();
+        if (std::exchange(t_resetAsked, false))
+            BeginSoftReset();
         if (!sent)
             break;
     }
@@ -501,6 +521,57 @@ void DeviceServer::Left(DWORD processId, int connection)
     }
     std::lock_guard guard(processesMutex_);
     leaving_.erase(processId);
+}
+
+void DeviceServer::BeginSoftReset()
+{
+    std::lock_guard guard(connectionsMutex_);
+    if (stopping_ || resetting_)
+        return;
+    // The last reset's thread has cleared resetting_ and is only returning.
+    if (resetThread_.joinable())
+        resetThread_.join();
+    resetting_ = true;
+    resetThread_ = std::thread([this] {
+        SoftReset();
+        std::lock_guard ended(connectionsMutex_);
+        resetting_ = false;
+    });
+}
+
+void DeviceServer::SoftReset()
+{
+    auto* processes = static_cast<ProcessServer*>(Service(wire::DeviceServiceId::Processes));
+    const auto giveUp = std::chrono::steady_clock::now() + kResetLimit;
+    // Each round ends again what started since the last one: a notification
+    // going off, or a program starting another while it ends.
+    while (!stopping_ && ProcessesLeft() && std::chrono::steady_clock::now() < giveUp) {
+        if (processes)
+            processes->KillLaunched();
+        for (const DWORD processId : LinkedProcesses())
+            Cut(processId);
+        std::this_thread::sleep_for(kResetRound);
+    }
+    if (stopping_)
+        return;
+    for (const auto& service : services_) {
+        if (service)
+            service->DeviceReset();
+    }
+    BootDevice(*this);
+}
+
+bool DeviceServer::ProcessesLeft()
+{
+    {
+        std::lock_guard guard(processesMutex_);
+        if (!processes_.empty() || !leaving_.empty())
+            return true;
+    }
+    std::vector<ProcessRecord> records;
+    if (auto* processes = static_cast<ProcessServer*>(Service(wire::DeviceServiceId::Processes)))
+        processes->List(records);
+    return std::ranges::any_of(records, [](const ProcessRecord& record) { return record.running; });
 }
 
 } // namespace platform

@@ -11,7 +11,10 @@
 // that stops in the middle of a frame, so that idle or stalled peers cannot
 // exhaust it. Stopping the service ends every connection, and the server
 // waits for each of its threads before it goes, so that a service may come
-// and go within a process.
+// and go within a process. A soft reset, which a process asks for, ends every
+// process of the device on a thread of its own, as the phone's reset ends its
+// programs, and boots the device again (DeviceBoot.h); the registry, the
+// object store and the files stay as they are.
 #pragma once
 
 #include "platform/device/Clock.h"
@@ -151,6 +154,16 @@ private:
     // Ends every connection of a process that fell behind its pushes; each
     // one's thread then sees it leave, as when it ends.
     void Cut(DWORD processId);
+    // A soft reset asked by a request: on the reset thread, unless one is
+    // under way, which then covers this one as well.
+    void BeginSoftReset();
+    // Resets the device on the reset thread: ends every process, as when the
+    // service stops (a program the device started ends, one that linked on
+    // its own loses the device), waits for their ends, lets the services drop
+    // what a reset drops, then boots. Nothing boots once the service stops.
+    void SoftReset();
+    // The processes that have yet to end for the reset.
+    bool ProcessesLeft();
 
     std::filesystem::path root_;
     const size_t maxConnections_;
@@ -165,6 +178,10 @@ private:
     std::atomic<bool> stopping_ = false;
     std::mutex connectionsMutex_;
     std::list<Connection> connections_;
+    // Under connectionsMutex_: the thread of the latest reset, and whether it
+    // still runs.
+    std::thread resetThread_;
+    bool resetting_ = false;
 
     mutable std::mutex processesMutex_;
     struct Linked {

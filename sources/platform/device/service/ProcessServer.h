@@ -40,6 +40,8 @@ public:
     DWORD ReadMemory(DWORD processId, uint64_t address, uint32_t size, std::vector<uint8_t>& bytes) override;
     DWORD OpenObject(DWORD caller, DWORD processId, uint32_t& object) override;
     void SetEndListener(EndListener listener) override;
+    // See LocalProcesses::KillLaunched.
+    void KillLaunched() { table_->KillLaunched(); }
 
 private:
     struct PendingRead {

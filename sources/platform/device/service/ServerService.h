@@ -26,6 +26,10 @@ public:
     virtual void ProcessJoined(DWORD processId, const ProcessIntro& intro) {}
     // After the process's last connection closed; its pushes go nowhere now.
     virtual void ProcessLeft(DWORD processId) {}
+    // A soft reset has ended every process and the device is about to boot
+    // again: what the service keeps beyond its processes that a phone's
+    // reset loses goes now.
+    virtual void DeviceReset() {}
 };
 
 } // namespace platform

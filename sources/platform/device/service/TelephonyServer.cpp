@@ -126,4 +126,9 @@ void TelephonyServer::ProcessLeft(DWORD processId)
         network_.ClosePhone(phone);
 }
 
+void TelephonyServer::DeviceReset()
+{
+    network_.DropCalls();
+}
+
 } // namespace platform

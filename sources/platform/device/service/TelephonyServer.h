@@ -3,6 +3,7 @@
 // events are pushed to it, and they close when it leaves. A tool that never
 // said hello has nowhere to be pushed to and cannot open a line
 // (ERROR_NOT_SUPPORTED). An order is recorded with the process that gave it.
+// A soft reset drops the calls.
 #pragma once
 
 #include "platform/device/local/LocalTelephony.h"
@@ -27,6 +28,7 @@ public:
 
     std::vector<uint8_t> Answer(DWORD caller, wire::WireReader& request) override;
     void ProcessLeft(DWORD processId) override;
+    void DeviceReset() override;
 
 private:
     DWORD OpenLine(DWORD caller, DWORD line, DWORD deviceId);
