@@ -2,6 +2,7 @@
 
 #include "platform/device/Clock.h"
 #include "platform/device/local/LocalSounds.h"
+#include "platform/device/service/DefaultRingTone.h"
 #include "platform/mmsystem/mmsystem.h"
 #include "support/BoundedWait.h"
 #include "support/LinkedDeviceTest.h"
@@ -267,6 +268,24 @@ TEST_F(SoundPlayerTest, AFileThatIsNoSoundIsNamedAndStaysSilentWhileTheRecordKee
     std::vector<SoundPlay> plays;
     ASSERT_EQ(sounds_.Plays(plays), ERROR_SUCCESS);
     EXPECT_EQ(plays.size(), 2u);
+}
+
+TEST_F(SoundPlayerTest, ANewDevicesRingToneIsHeardAsItsTwoTones)
+{
+    std::ofstream(root_ / "Windows" / "Ring.wav", std::ios::binary) << platform::DefaultRingTone();
+    const size_t from = Written().size();
+    ASSERT_EQ(sounds_.Play(SoundPlay{.event = u"RingTone0",
+                                     .file = u"\\Windows\\Ring.wav",
+                                     .script = u"p",
+                                     .level = 5,
+                                     .lengthMs = platform::kRingLengthMs}),
+              ERROR_SUCCESS);
+    // Within the first burst.
+    const std::vector<int16_t> heard = AwaitSounding(from, SoundPlayer::kSampleRate * 3 / 10);
+    const double expected = 0.2 * INT16_MAX;
+    for (const double hz : {440.0, 480.0})
+        EXPECT_NEAR(Amplitude(heard, hz), expected, expected * 0.1) << hz << " Hz";
+    EXPECT_LT(Amplitude(heard, 697), expected * 0.05);
 }
 
 TEST(SoundPlayerOutputTest, WithoutAnAudioOutputTheDeviceOnlyRecordsAndSaysSoOnce)
