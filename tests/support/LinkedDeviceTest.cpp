@@ -253,8 +253,10 @@ void LinkedDeviceTest::SetUp()
         InstallInWindows(root_, TOLVAR_DEVICESHELL, "explorer.exe");
     if (phoneApp_ == PhoneApp::Installed)
         InstallInWindows(root_, TOLVAR_PHONEAPP, "cprog.exe");
-    service_ =
-        SpawnOnDevice({TOLVAR_SIMDEVICE, "--root", root_.string(), "--virtual-clock", "--headless"}, root_);
+    std::vector<std::string> command{TOLVAR_SIMDEVICE, "--root", root_.string(), "--virtual-clock"};
+    if (headless_)
+        command.push_back("--headless");
+    service_ = SpawnOnDevice(command, root_);
     ASSERT_TRUE(service_.running());
     ASSERT_EQ(service_.ReadLine(), "ready");
     platform::Device::Start({.root = root_,

@@ -108,6 +108,9 @@ protected:
     // The program this process stands for on the device; the main program
     // unless a test says otherwise before SetUp.
     std::u16string modulePath_ = platform::DeviceOptions{}.modulePath;
+    // False serves the device in its window mode, set before SetUp; the test
+    // gives SDL drivers that need no host display or audio.
+    bool headless_ = true;
 
 private:
     void WaitForShell();

@@ -6,14 +6,17 @@
 // standard error before that. The device boots with its shell, when it has one.
 // Where the host has a display (DISPLAY or WAYLAND_DISPLAY) it shows the
 // device's screen in a window (ScreenWindow) and serves on another thread;
-// with --headless, or without a display, it shows nothing.
+// with --headless, or without a display, it shows nothing. With its window
+// it also plays the device's sounds through the host's audio (SoundPlayer).
 #include "ScreenWindow.h"
+#include "SoundPlayer.h"
 
 #include "platform/device/Device.h"
 #include "platform/device/DeviceLink.h"
 #include "platform/device/service/DeviceBoot.h"
 #include "platform/device/service/DeviceServer.h"
 #include "platform/device/service/InputServer.h"
+#include "platform/device/service/SoundServer.h"
 
 #include <atomic>
 #include <cstdio>
@@ -72,6 +75,9 @@ int main(int argc, char** argv)
                            : ScreenWindow::Open(server.root() / platform::Device::kStateFolderName /
                                                     platform::DeviceScreen::kFileName,
                                                 input->input());
+    auto* sounds =
+        static_cast<platform::SoundServer*>(server.Service(platform::wire::DeviceServiceId::Sounds));
+    const auto player = window ? SoundPlayer::Open(server.root(), sounds->sounds()) : nullptr;
     std::puts("ready");
     std::fflush(stdout);
     if (!window) {

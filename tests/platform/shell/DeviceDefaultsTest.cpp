@@ -2,6 +2,7 @@
 #include "support/LinkedDeviceTest.h"
 
 #include "platform/base/errors.h"
+#include "platform/device/service/DefaultRingTone.h"
 #include "platform/device/service/DeviceDefaults.h"
 #include "platform/files/files.h"
 #include "platform/registry/registry.h"
@@ -108,6 +109,7 @@ TEST_F(DeviceDefaultsTest, AddWhatIsMissingAndKeepWhatTheDeviceChanged)
         EXPECT_NE(GetFileAttributesW(program), INVALID_FILE_ATTRIBUTES);
     }
     EXPECT_EQ(ReadHostFile(u"\\Windows\\tmail.exe"), "a program") << "an existing program stays";
+    EXPECT_EQ(ReadHostFile(u"\\Windows\\Ring.wav"), platform::DefaultRingTone()) << "a ring that is heard";
     EXPECT_EQ(GetFileAttributesW(u"\\Windows\\StartUp"), FILE_ATTRIBUTE_DIRECTORY);
 }
 

@@ -21,6 +21,8 @@ DWORD LocalSounds::Play(const SoundPlay& play)
     stamped.startedAt = clock_->Ticks();
     stamped.stoppedAt = 0;
     std::lock_guard guard(mutex_);
+    if (listener_)
+        listener_->Played(stamped);
     Append(plays_, std::move(stamped), kMaxRecords);
     return ERROR_SUCCESS;
 }
@@ -34,6 +36,10 @@ DWORD LocalSounds::Stop(std::u16string_view event)
             continue;
         if (play->stoppedAt == 0 && now < play->startedAt + play->lengthMs)
             play->stoppedAt = now;
+        // The host's sound may outlast the record's end: the device's clock
+        // need not run with the host's.
+        if (listener_)
+            listener_->Stopped(event);
         break;
     }
     return ERROR_SUCCESS;
@@ -50,6 +56,8 @@ DWORD LocalSounds::WriteTone(const std::vector<uint8_t>& format, const std::vect
 {
     ToneRequest tone{.format = format, .buffer = buffer, .writtenAt = clock_->Ticks()};
     std::lock_guard guard(mutex_);
+    if (listener_)
+        listener_->ToneWritten(tone, waveVolume_);
     Append(tones_, std::move(tone), kMaxRecords);
     return ERROR_SUCCESS;
 }
@@ -58,8 +66,11 @@ DWORD LocalSounds::EndTone()
 {
     const uint64_t now = clock_->Ticks();
     std::lock_guard guard(mutex_);
-    if (!tones_.empty() && tones_.back().endedAt == 0)
+    if (!tones_.empty() && tones_.back().endedAt == 0) {
         tones_.back().endedAt = now;
+        if (listener_)
+            listener_->ToneEnded();
+    }
     return ERROR_SUCCESS;
 }
 
@@ -81,7 +92,15 @@ DWORD LocalSounds::SetWaveVolume(DWORD volume)
 {
     std::lock_guard guard(mutex_);
     waveVolume_ = volume;
+    if (listener_)
+        listener_->WaveVolumeChanged(volume);
     return ERROR_SUCCESS;
+}
+
+void LocalSounds::Listen(SoundListener* listener)
+{
+    std::lock_guard guard(mutex_);
+    listener_ = listener;
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 
 #include "platform/device/Clock.h"
 #include "platform/device/SoundService.h"
+#include "platform/device/local/SoundListener.h"
 
 #include <memory>
 #include <mutex>
@@ -23,6 +24,9 @@ public:
     DWORD WaveVolume(DWORD& volume) override;
     DWORD SetWaveVolume(DWORD volume) override;
 
+    // Tells listener of every request from now on; null tells no one.
+    void Listen(SoundListener* listener);
+
 private:
     // A record stops growing here: the oldest entries go first.
     static constexpr size_t kMaxRecords = 256;
@@ -32,6 +36,7 @@ private:
     std::vector<SoundPlay> plays_;
     std::vector<ToneRequest> tones_;
     DWORD waveVolume_ = 0xFFFFFFFF;
+    SoundListener* listener_ = nullptr;
 };
 
 } // namespace platform

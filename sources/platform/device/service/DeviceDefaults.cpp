@@ -2,6 +2,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/device/RegistryService.h"
+#include "platform/device/service/DefaultRingTone.h"
 #include "platform/registry/registry.h"
 
 #include <array>
@@ -120,14 +121,14 @@ void ApplyDeviceDefaults(RegistryService& registry, const std::filesystem::path&
     }
     std::error_code error;
     std::filesystem::create_directories(root / "Windows" / "StartUp", error);
-    const auto addMissingFile = [&](std::string_view name) {
+    const auto addMissingFile = [&](std::string_view name, const std::string& content) {
         const auto path = root / "Windows" / name;
         if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
-            std::ofstream(path, std::ios::binary);
+            std::ofstream(path, std::ios::binary) << content;
     };
     for (const std::string_view program : kPlatformPrograms)
-        addMissingFile(program);
-    addMissingFile(kRingToneFile);
+        addMissingFile(program, {});
+    addMissingFile(kRingToneFile, DefaultRingTone());
 }
 
 } // namespace platform

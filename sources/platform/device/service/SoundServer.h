@@ -14,6 +14,8 @@ public:
 
     std::vector<uint8_t> Answer(DWORD caller, wire::WireReader& request) override;
 
+    LocalSounds& sounds() { return sounds_; }
+
 private:
     LocalSounds sounds_;
     wire::CallTable calls_;
