@@ -6,6 +6,8 @@
 #include "companion/MainWindowIdentity.h"
 #include "phone/Keys.h"
 #include "platform/device/DeviceControl.h"
+#include "platform/device/DeviceSettings.h"
+#include "platform/device/InputService.h"
 #include "platform/device/TelephonyService.h"
 #include "platform/tapi/TapiControl.h"
 #include "program/IncomingCallLink.h"
@@ -14,6 +16,7 @@
 #include "support/BoundedThread.h"
 
 #include <atomic>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -440,6 +443,55 @@ TEST_F(MainWindowTest, ActivationMakesTheWindowExactlyVisibleAndStartsTheListene
 
     EXPECT_EQ(Send(WM_ACTIVATE, WA_INACTIVE), 0);
     EXPECT_FALSE(frame().windowActive());
+}
+
+TEST_F(MainWindowTest, ATurnOfTheScreenLaysTheFrameOutForItAndKeepsItsDisplayMode)
+{
+    MakeFrame();
+    const struct {
+        const char* name;
+        DisplayMode mode;
+        bool shown;
+    } cases[] = {
+        {.name = "on its pages", .mode = DisplayMode::Pages, .shown = true},
+        {.name = "hidden", .mode = DisplayMode::Hidden, .shown = false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.shown) {
+            EXPECT_EQ(Send(kMainWindowOpenPage + MainPagesWindow::Contacts), 0);
+            // Shown on the screen, which the device turns from there.
+            Run(100);
+        } else
+            frame().SetDisplayMode(DisplayMode::Hidden);
+        ASSERT_EQ(frame().displayMode(), c.mode);
+        for (const auto [width, height, orientation] :
+             {std::tuple{kHeight, kWidth, ScreenOrientation::Landscape},
+              std::tuple{kWidth, kHeight, ScreenOrientation::Portrait}}) {
+            SCOPED_TRACE(width);
+            platform::ScreenSize turned;
+            ASSERT_EQ(device().input().Rotate(turned), DWORD(ERROR_SUCCESS));
+            ASSERT_EQ(turned.width, width);
+            Pump();
+            RECT rect{};
+            GetWindowRect(window(), &rect);
+            EXPECT_EQ(rect.right - rect.left, width) << "the window fills the turned screen";
+            EXPECT_EQ(rect.bottom - rect.top, height);
+            EXPECT_EQ(GetScreenMetrics().orientation, orientation);
+            EXPECT_EQ(frame().width(), width);
+            EXPECT_EQ(frame().height(), height);
+            const MainPagesWindow* pages = MainPagesWindow::Current();
+            ASSERT_NE(pages, nullptr);
+            EXPECT_EQ(pages->width(), width) << "the pages are laid out again";
+            EXPECT_EQ(pages->height(), height);
+            EXPECT_EQ(Display::Instance()->backSurface().width(), uint32_t(width));
+            EXPECT_EQ(Display::Instance()->backSurface().height(), uint32_t(height));
+            EXPECT_EQ(frame().displayMode(), c.mode);
+            EXPECT_EQ(frame().visibility() == Visibility::Shown, c.shown);
+            if (c.shown)
+                EXPECT_EQ(CurrentTab(), MainPagesWindow::Contacts);
+        }
+    }
 }
 
 TEST_F(MainWindowTest, MessagesWithoutAFrameGoToTheDefaultProcedure)

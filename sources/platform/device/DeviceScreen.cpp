@@ -209,6 +209,15 @@ ScreenImage DeviceScreen::Capture()
     return mapping_ ? mapping_->Copy() : ScreenImage{};
 }
 
+std::optional<ScreenSize> DeviceScreen::Size()
+{
+    std::lock_guard guard(mutex_);
+    FollowLocked();
+    if (!mapping_)
+        return std::nullopt;
+    return ScreenSize{mapping_->width(), mapping_->height()};
+}
+
 uint64_t DeviceScreen::Changes()
 {
     std::lock_guard guard(mutex_);

@@ -71,6 +71,9 @@ public:
     // The screen as it is now, without making it: empty when no process has
     // made it yet.
     ScreenImage Capture();
+    // The size of the screen as it is now, without making it: nothing when no
+    // process has made it yet.
+    std::optional<ScreenSize> Size();
     // A number that moves whenever the screen may look different: at each
     // frame counted and at each new screen file; 0 before there is a screen.
     // Cheap enough to poll.

@@ -48,7 +48,8 @@ public:
     virtual DWORD SetCursor(CursorShape shape, CursorShape& previous) = 0;
     virtual CursorShape Cursor() const = 0;
     // Swaps the screen's width and height and tells every top-level window
-    // with WM_SETTINGCHANGE (SETTINGCHANGE_RESET); turned is the new size.
+    // with WM_SETTINGCHANGE (SETTINGCHANGE_RESET), whose thread takes the turn
+    // in as it dispatches it (windows/ScreenTurn.h); turned is the new size.
     // ERROR_NOT_ENOUGH_MEMORY when the turned screen cannot be made.
     virtual DWORD Rotate(ScreenSize& turned) = 0;
     // Gives whether the device is on afterwards.

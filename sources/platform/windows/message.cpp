@@ -4,6 +4,7 @@
 #include "platform/device/Device.h"
 #include "platform/kernel/thread.h"
 #include "platform/kernel/time.h"
+#include "platform/windows/ScreenTurn.h"
 #include "platform/windows/keyboard.h"
 #include "platform/windows/window.h"
 #include "platform/windows/windowing.h"
@@ -578,6 +579,11 @@ LRESULT DispatchMessageW(const MSG* message)
         return 0;
     if (message->message == WM_LBUTTONDOWN) {
         ActivateTapped(message->hwnd);
+        if (!Table().Exists(message->hwnd))
+            return 0;
+    }
+    if (message->message == WM_SETTINGCHANGE && message->wParam == SETTINGCHANGE_RESET) {
+        FollowScreenTurn(message->hwnd);
         if (!Table().Exists(message->hwnd))
             return 0;
     }

@@ -150,6 +150,29 @@ TEST_F(DeviceShellTest, TaskBarPaintsItsStripWhenUncoveredAndWhereverItIsPut)
     }
 }
 
+TEST_F(DeviceShellTest, TaskBarStretchesAcrossATurnedScreen)
+{
+    const HWND bar = taskBar();
+    RECT before{};
+    ASSERT_TRUE(GetWindowRect(bar, &before));
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    ASSERT_EQ(before.right, width);
+    ASSERT_GT(height, width);
+    EXPECT_EQ(Devicectl({"rotate"}).first, 0);
+    // Past the old width, where only the turned screen reaches.
+    const int x = (width + height) / 2;
+    const auto across = [&] {
+        RECT now{};
+        GetWindowRect(bar, &now);
+        const platform::ScreenImage screen = device().screen().Capture();
+        return now.right == height && now.bottom == before.bottom && screen.width == height &&
+               screen.At(x, before.top) == platform::raster::ToRgb565(kTaskBarFace) &&
+               screen.At(x, before.bottom - 1) == platform::raster::ToRgb565(kTaskBarEdge);
+    };
+    EXPECT_TRUE(PumpMessagesUntil(across));
+}
+
 TEST_F(DeviceWithoutShellTest, DeviceWithoutAShellBootsWithoutOne)
 {
     EXPECT_FALSE(ShellStarted());

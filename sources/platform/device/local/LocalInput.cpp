@@ -74,8 +74,7 @@ CursorShape LocalInput::Cursor() const
 DWORD LocalInput::Rotate(ScreenSize& turned)
 {
     std::lock_guard turning(rotating_);
-    const ScreenImage now = screen_.Capture();
-    const ScreenSize before = now.width > 0 ? ScreenSize{now.width, now.height} : ScreenSize{};
+    const ScreenSize before = screen_.Size().value_or(ScreenSize{});
     const ScreenSize after{before.height, before.width};
     const ScreenPixels pixels = screen_.Pixels(after);
     if (!pixels.bits || pixels.width != after.width || pixels.height != after.height)
