@@ -28,7 +28,7 @@
 int main(int argc, char** argv)
 {
     std::string root;
-    platform::DeviceServerOptions options;
+    platform::DeviceServerOptions options{.resets = true};
     bool headless = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--root") == 0 && i + 1 < argc)

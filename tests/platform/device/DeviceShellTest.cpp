@@ -117,6 +117,12 @@ TEST_F(DeviceShellTest, TaskBarPaintsItsStripWhenUncoveredAndWhereverItIsPut)
         return strip(place.top) == platform::raster::ToRgb565(kTaskBarFace) &&
                strip(place.bottom - 1) == platform::raster::ToRgb565(kTaskBarEdge);
     };
+    // The shell paints its strip at boot on its own time: a paint of it still
+    // under way would draw around the window a case puts over the strip.
+    ASSERT_TRUE(PumpMessagesUntil([&] {
+        RECT update{};
+        return painted() && !GetUpdateRect(bar, &update, FALSE);
+    }));
 
     const struct {
         const char* name;

@@ -78,8 +78,10 @@ DeviceServer::DeviceServer(const std::filesystem::path& root, const DeviceServer
         t_stopAsked = true;
         return DWORD(ERROR_SUCCESS);
     });
-    controlCalls_.On<wire::control_calls::SoftReset>([] {
-        t_resetAsked = true;
+    // A device served inside a test keeps only the record the asking
+    // process wrote: it has no programs of its own to start again.
+    controlCalls_.On<wire::control_calls::SoftReset>([resets = options.resets] {
+        t_resetAsked = resets;
         return DWORD(ERROR_SUCCESS);
     });
     AddService(

@@ -53,6 +53,9 @@ struct DeviceServerOptions {
     // Whether the device gets its defaults (DeviceDefaults.h) as it starts;
     // a test's device starts without them in either form.
     bool defaults = true;
+    // Whether a soft reset that a process asks for ends the device's
+    // processes and boots it again, as simdevice's device does.
+    bool resets = false;
     // Connections served at once; one more is closed as it comes.
     size_t maxConnections = 256;
     // How long a peer may pause in the middle of a frame before its
