@@ -118,4 +118,24 @@ TEST_F(ListBackgroundTest, ThreePartsFillTheRectangleAcrossTheList)
     EXPECT_EQ(At(*target_, 0, 45), To565(0xFFD0D000));
 }
 
+TEST_F(ListBackgroundTest, ArtworkNarrowerThanTheListKeepsItsEndsAndDrawsItsMiddleAcross)
+{
+    // A row of four columns: an accent at the left, two of body, an edge at
+    // the right, as on a screen turned wider than the artwork.
+    Image picture;
+    picture.SetData(4, 1, nullptr, false);
+    const uint32_t columns[] = {0xFFF00000, 0xFF00B000, 0xFF00C000, 0xFF0000D0};
+    for (uint32_t x = 0; x < 4; ++x)
+        picture.SetPixel(x, 0, columns[x]);
+    const BitmapImage middle(picture);
+    list().DrawThreePartBackground(*target_, 0, {0, 0, 200, 10}, nullptr, &middle, nullptr);
+    const struct {
+        int x;
+        uint32_t pixel;
+    } expected[] = {{0, columns[0]},   {1, columns[1]},   {2, columns[2]},  {4, columns[2]},
+                    {100, columns[2]}, {198, columns[2]}, {199, columns[3]}};
+    for (const auto& c : expected)
+        EXPECT_EQ(At(*target_, c.x, 5), To565(c.pixel)) << "column " << c.x;
+}
+
 } // namespace
