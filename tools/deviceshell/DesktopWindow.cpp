@@ -69,7 +69,8 @@ LRESULT DesktopWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == kTodayItemsChanged) {
             PostMessageW(window_, kRebuildItems, 0, 0);
         } else if (wParam == SETTINGCHANGE_RESET) {
-            MoveWindow(window_, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), TRUE);
+            // The platform has already laid the desktop across the turned
+            // screen; its items follow.
             items_->Layout(today::DateItemHeight(ScreenHeight()));
             InvalidateRect(window_, nullptr, FALSE);
         }

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -110,8 +111,12 @@ TEST_F(DeviceShellTest, TaskBarPaintsItsStripWhenUncoveredAndWhereverItIsPut)
     const HWND bar = taskBar();
     RECT place{};
     ASSERT_TRUE(GetWindowRect(bar, &place));
-    const auto strip = [&](LONG y) {
-        return device().screen().Capture().At((place.left + place.right) / 2, y);
+    // Nothing before the shell has made the screen.
+    const auto strip = [&](LONG y) -> std::optional<uint16_t> {
+        const platform::ScreenImage screen = device().screen().Capture();
+        if (screen.pixels.empty())
+            return std::nullopt;
+        return screen.At((place.left + place.right) / 2, y);
     };
     const auto painted = [&] {
         return strip(place.top) == platform::raster::ToRgb565(kTaskBarFace) &&
@@ -152,7 +157,7 @@ TEST_F(DeviceShellTest, TaskBarPaintsItsStripWhenUncoveredAndWhereverItIsPut)
         ASSERT_EQ(strip(place.top), kStale);
         c.change();
         // The shell may be waiting on a message to this process's windows.
-        EXPECT_TRUE(PumpMessagesUntil(painted)) << std::hex << strip(place.top);
+        EXPECT_TRUE(PumpMessagesUntil(painted)) << std::hex << strip(place.top).value_or(0);
     }
 }
 
