@@ -26,6 +26,8 @@
     X(DateGroupFirst, 100, 14,                                                                               \
       "date-group labels of the call lists, one per bucket: today, yesterday, weekdays, "                    \
       "last week, weeks, months, older")                                                                     \
+    X(CardGroupFirst, 120, 4,                                                                                \
+      "titles of a contact card's field groups: phones, addresses, internet, more details")                  \
     X(RestartQuestion, 140, 1, "question whether to restart the phone after a changed option needs it")      \
     X(NoName, 150, 1, "name shown for a contact without one")                                                \
     X(CategoryUnknown, 151, 1, "built-in category of the contacts none of whose categories is known")        \
@@ -39,9 +41,32 @@
     X(SizeGigabytes, 164, 1, "unit after a size in gigabytes")                                               \
     X(SizeLabel, 165, 1, "label before a file size")                                                         \
     X(PhoneFieldLabelFirst, 450, 10,                                                                         \
-      "labels of a contact's phones in a new appointment's text: mobile, home, home 2, work, work 2, car, "  \
+      "labels of a contact's phones on its card and in a new appointment's text: mobile, home, home 2, "     \
+      "work, work 2, car, "                                                                                  \
       "radio, preferred, pager, tenth")                                                                      \
+    X(EmailLabelFirst, 460, 3, "labels of a contact's e-mail addresses 1 to 3")                              \
+    X(WebPageLabel, 463, 1, "label of a contact's web page")                                                 \
+    X(AddPhoneLabel, 464, 1, "row of a contact being edited that adds a phone number")                       \
+    X(AddSecondaryLabel, 465, 1, "row of a contact being edited that adds an IM address")                    \
+    X(AddEmailLabel, 466, 1, "row of a contact being edited that adds an e-mail address")                    \
+    X(AddAddressLabel, 467, 1, "row of a contact being edited that adds an address")                         \
     X(SearchRowPrompt, 469, 1, "prompt in the search row above the contacts list")                           \
+    X(SecondaryLabelFirst, 480, 3, "labels of a contact's IM addresses 1 to 3")                              \
+    X(WorkFaxLabel, 483, 1, "label of a contact's work fax")                                                 \
+    X(WorkAddressLabel, 484, 1, "label of a contact's work address")                                         \
+    X(HomeFaxLabel, 485, 1, "label of a contact's home fax")                                                 \
+    X(HomeAddressLabel, 486, 1, "label of a contact's home address")                                         \
+    X(PostalAddressLabel, 487, 1, "label of a contact's other (postal) address")                             \
+    X(BirthdayLabel, 492, 1, "label of a contact's birthday")                                                \
+    X(AnniversaryLabel, 493, 1, "label of a contact's anniversary")                                          \
+    X(RingToneLabel, 494, 1, "label of a contact's own ring tone")                                           \
+    X(CategoriesLabel, 495, 1, "label of a contact's categories")                                            \
+    X(NotesLabel, 496, 1, "label of a contact's notes; also the title of their group on the contact card")   \
+    X(ManagerLabel, 497, 1, "label of a contact's manager")                                                  \
+    X(OtherTextLabelFirst, 498, 4,                                                                           \
+      "labels of a contact's further texts: office, customer ID, government ID, children")                   \
+    X(SpouseLabel, 502, 1, "label of a contact's spouse")                                                    \
+    X(AssistantLabel, 503, 1, "label of a contact's assistant")                                              \
     X(FontLabelFirst, 530, 30, "settings labels of the font slots, in the order of the font slot list")      \
     X(SpeedDialTitle, 570, 1,                                                                                \
       "the dial pad's empty field in speed-dial mode; before the key, a picker's title")                     \
@@ -49,6 +74,8 @@
     X(DeleteContactCaption, 581, 1, "caption of the question whether to delete a contact")                   \
     X(ServiceReplyCaption, 584, 1, "caption of the dialog that shows a service code's reply")                \
     X(StartUpCaption, 585, 1, "caption of the start-up dialogs that load the contacts and read the SIM")     \
+    X(NewContactTitle, 602, 1, "title of a new contact of the store")                                        \
+    X(NewSimContactTitle, 603, 1, "title of a new contact of the SIM")                                       \
     X(DeleteRowCallsQuestion, 607, 1, "whether to delete the calls of the selected call-log row")            \
     X(DeleteAllCallsQuestion, 608, 1, "whether to delete every call the call log shows")                     \
     X(DeleteContactQuestion, 609, 1, "whether to delete the selected contact")                               \
@@ -58,6 +85,10 @@
       "contacts")                                                                                            \
     X(SimReadQuestion, 617, 1, "text of the start-up dialog that reads the SIM phone book")                  \
     X(QuitQuestion, 618, 1, "whether to end the program rather than only hide it")                           \
+    X(CallNotAnswered, 619, 1, "second line of a contact's call that was not answered")                      \
+    X(CallDurationLine, 620, 1, "second line of a contact's answered call, before its duration")             \
+    X(EditContactTitle, 622, 1, "title of a contact being edited")                                           \
+    X(ContactTitle, 623, 1, "title of a contact's details")                                                  \
     X(TemplatesCommandsGroup, 640, 1, "header of the commands group of the SMS templates window")            \
     X(TemplatesNewSms, 641, 1, "command of the SMS templates window that writes a new SMS")                  \
     X(TemplatesNewMms, 642, 1, "command of the SMS templates window that writes a new MMS")                  \
@@ -118,6 +149,8 @@
 
 // Skin images.
 #define TOLVAR_SKIN_IMAGES(X)                                                                                \
+    X(PhotoViewShade, 0, 1,                                                                                  \
+      "laid over the screen around a contact's full-size photo, dimming what lies behind it")                \
     X(ListEdgeMark, 2, 1, "mark at the right end of an empty list's edge")                                   \
     X(CallerPhotoNone, 7, 1,                                                                                 \
       "photo of a caller without one on the in-call screen; its height is the photo square's with two "      \
@@ -193,6 +226,20 @@
     X(PhoneTypeSpecial, 147, 1, "icon of the phone entry a page marks as special")                           \
     X(CallerArea, 148, 1, "caller area of the call screens")                                                 \
     X(CallerPhoto, 149, 1, "frame of the caller's photo; its height is the photo height")                    \
+    X(CardPhoneIconFirst, 151, 8,                                                                            \
+      "icons of a contact's phones by kind on the contact card: mobile, work, home, car, pager, radio, "     \
+      "preferred, other")                                                                                    \
+    X(CardSimPhoneIcon, 159, 1, "icon of a SIM contact's phone on the contact card")                         \
+    X(CardCategoriesIcon, 160, 1, "icon of a contact's categories on the contact card")                      \
+    X(CardEmailIcon, 161, 1, "icon of a contact's e-mail addresses on the contact card")                     \
+    X(CardFaxIcon, 162, 1, "icon of a contact's faxes on the contact card")                                  \
+    X(CardAddressIcon, 163, 1, "icon of a contact's addresses on the contact card")                          \
+    X(CardSecondaryIcon, 164, 1, "icon of a contact's IM addresses on the contact card")                     \
+    X(CardNotesIcon, 165, 1, "icon of a contact's notes on the contact card")                                \
+    X(CardWebIcon, 166, 1, "icon of a contact's web page on the contact card")                               \
+    X(CardBirthdayIcon, 167, 1, "icon of a contact's birthday on the contact card")                          \
+    X(CardAnniversaryIcon, 168, 1, "icon of a contact's anniversary where it is offered as a field to add")  \
+    X(CardRingToneIcon, 169, 1, "icon of a contact's ring tone on the contact card")                         \
     X(Favourite, 170, 1, "mark of a favourite contact")                                                      \
     X(TemplatesIconFirst, 172, 3,                                                                            \
       "icons of the SMS templates window's commands: new SMS, new MMS, contact card")                        \
@@ -319,6 +366,10 @@
       "cell of a date picker column, whose size lays the picker out; tiled behind the column's values")      \
     X(DatePickerColumn, 485, 1,                                                                              \
       "band of a date picker column, whose width is the column's; drawn over it about the centre line")      \
+    X(CardPersonIcon, 501, 1, "icon of a contact's manager, assistant and children on the contact card")     \
+    X(CardOfficeIcon, 504, 1, "icon of a contact's office on the contact card")                              \
+    X(CardIdIcon, 505, 1, "icon of a contact's customer and government IDs on the contact card")             \
+    X(CardSpouseIcon, 506, 1, "icon of a contact's spouse on the contact card")                              \
     X(DialogCaptionBand, 507, 1, "band behind a message dialog's caption, whose height is the band's")       \
     X(MenuNewAppointmentIcon, 546, 2, "menu icon, then its disabled form: new appointment")                  \
     X(SearchField, 550, 1,                                                                                   \
@@ -328,6 +379,8 @@
     X(ClearButton, 554, 1, "clear button at the right end of a text item")                                   \
     X(PinnedMark, 555, 1, "kept decoded with the images every screen needs; its screen names it")            \
     X(SubmenuArrow, 556, 1, "arrow of a menu item that has children; two frames: normal, selected")          \
+    X(IncludeMark, 557, 1,                                                                                   \
+      "mark at the right end of a contact field that may be left out; two frames: left out, included")       \
     X(IncomingSliderStartPiece, 574, 1,                                                                      \
       "answer piece of the incoming-call slider at the left edge: its trail, then its handle")               \
     X(IncomingSliderEndPiece, 575, 2,                                                                        \
@@ -345,7 +398,9 @@
     X(CallButtonLabelPlaceFirst, 85, 6,                                                                      \
       "where the in-call buttons' labels stand, red the centre x and green the top y in pixels from the "    \
       "button's corner: audio, mute, keypad, contacts, hold, conference or call note")                       \
-    X(DialogBackground, 91, 1, "over the screen behind a message dialog; its alpha lets the screen show")    \
+    X(DialogBackground, 91, 1,                                                                               \
+      "over the screen behind a message dialog, its alpha letting the screen show; also the frame of a "     \
+      "contact's full-size photo")                                                                           \
     X(TodayTileText, 111, 1, "text of a Today panel tile without a picture")                                 \
     X(TodayPanelEdge, 112, 1, "line of an open Today panel along the bar")                                   \
     X(TodayPanelTint, 113, 1, "tint over the Today background behind a panel, weighed by its alpha")         \
@@ -379,7 +434,7 @@
 // Font slots of the settings store.
 #define TOLVAR_FONT_SLOTS(X)                                                                                 \
     X(ContactLine, 40, 1, "contact lines and the call strip")                                                \
-    X(CallStrip, 41, 1, "call strip; the dial pad field's lines after the name")                             \
+    X(CallStrip, 41, 1, "call strip; the dial pad field's lines after the name; a contact's field values")   \
     X(HeaderBar, 43, 1, "header bars; the time of the call the dial pad shows")                              \
     X(SectionHeader, 44, 1, "section and day headers, and the text of the list pages' header bar")           \
     X(ListDetail, 45, 2, "second lines of the lists")                                                        \
