@@ -149,9 +149,14 @@ void ContactCardScreen::DrawTopItem(Surface& surface, int y, int height)
     const BitmapImage* frame = skin->GetImage(SkinImageId::CallerPhoto, this);
     const int side = frame ? int(frame->height()) : 0;
     const int photoTop = y + (height - side) / 2;
-    if (const BitmapImage* photo = owner_.photo())
-        photo->Draw(surface, margin + (side - int(photo->width())) / 2,
-                    photoTop + (side - int(photo->height())) / 2);
+    // A photo that covers the square is cut to it, about its centre.
+    if (const BitmapImage* photo = owner_.photo()) {
+        const int photoWidth = std::min(int(photo->width()), side);
+        const int photoHeight = std::min(int(photo->height()), side);
+        photo->Draw(surface, margin + (side - photoWidth) / 2, photoTop + (side - photoHeight) / 2,
+                    (int(photo->width()) - photoWidth) / 2, (int(photo->height()) - photoHeight) / 2,
+                    photoWidth, photoHeight);
+    }
     if (frame)
         frame->Draw(surface, margin, photoTop);
 
