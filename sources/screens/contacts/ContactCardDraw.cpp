@@ -110,7 +110,11 @@ void ContactCardScreen::Draw(Surface& surface, int x, int y)
 
 void ContactCardScreen::DrawItem(Surface& surface, int y, int index, int height)
 {
-    switch (GetItem(index) ? KindOf(index) : ItemKind::InPlaceText) {
+    if (!GetItem(index)) {
+        DrawListBackground(surface, y, index);
+        return;
+    }
+    switch (KindOf(index)) {
     case ItemKind::Top:
         DrawTopItem(surface, y, height);
         break;
@@ -123,9 +127,6 @@ void ContactCardScreen::DrawItem(Surface& surface, int y, int index, int height)
             DrawCallRow(surface, y, index, height);
         else
             DrawFieldRow(surface, y, index, height);
-        break;
-    case ItemKind::InPlaceText:
-        DrawListBackground(surface, y, index);
         break;
     }
 }

@@ -22,7 +22,8 @@ public:
 
     static constexpr int kElementId = 1;
 
-    enum class ItemKind : uint32_t { Top = 0, Field = 1, Header = 2, InPlaceText = 3, Add = 4 };
+    // Kind 3 is left to the in-place edit rows of the contact editor.
+    enum class ItemKind : uint32_t { Top = 0, Field = 1, Header = 2, Add = 4 };
     // A field row's field and the text it shows, or an add row's field and
     // its label; in the calls view the field is the phone the call's number
     // matches.
@@ -36,7 +37,7 @@ public:
         bool marked = true;
     };
     // Where the selected row stands: its field and how far below the top of
-    // the list it is.
+    // the list it is (or above it: selecting it again brings it into view).
     struct ScrollPosition {
         int field = -1;
         int distance = 0;
@@ -98,7 +99,7 @@ private:
         // The row index of field and add rows, the group of a header.
         int value = -1;
     };
-    class Builder;
+    friend class ContactCardBuilder;
 
     // Where a field row's label and value go, for the owner's mode.
     RECT TextArea(int y, int height) const;

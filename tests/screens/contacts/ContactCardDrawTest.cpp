@@ -2,6 +2,8 @@
 
 #include "support/TextRecorder.h"
 
+#include "screens/contacts/ContactCardHeader.h"
+
 #include "platform/base/wstring.h"
 
 #include <gmock/gmock.h>
@@ -173,6 +175,30 @@ TEST_F(ContactCardDrawTest, ChoosingFieldsDrawsTheIncludeMarks)
     Paint();
     for (int x = 0; x < 240; ++x)
         ASSERT_NE(At(x, y), mark);
+}
+
+// The title strip keeps a title that fits on one line and wraps a longer one
+// at words, both centred in the strip.
+TEST_F(ContactCardDrawTest, TheHeaderStripWrapsOnlyATitleTooLongForOneLine)
+{
+    EXPECT_EQ(ContactCardHeader::GetHeaderHeight(), kCardHeaderHeight);
+    for (const auto& [title, lines] : {std::pair{std::u16string(u"Contact"), 1},
+                                       std::pair{std::u16string(u"Send the contact's card by message"), 2}}) {
+        SCOPED_TRACE(platform::ToUtf8(title));
+        auto* header = Place(std::make_unique<ContactCardHeader>(ContactCardHeader::kCardElementId, title));
+        header->Resize(120, 40);
+        TextRecorder recorder;
+        Paint();
+        const auto drawn = std::ranges::find(recorder.texts(), title, &DrawnText::text);
+        ASSERT_NE(drawn, recorder.texts().end());
+        const int height = int(drawn->rect.bottom - drawn->rect.top);
+        EXPECT_GE(height, lines * drawn->extent.cy);
+        EXPECT_LT(height, (lines + 1) * drawn->extent.cy);
+        // Its shadow is drawn first, a pixel lower.
+        EXPECT_NEAR(drawn->rect.top + drawn->rect.bottom, 40 + 1, 1);
+        EXPECT_EQ(At(60, 1), TestSkinPixel565(SkinImageId::GroupHeader));
+        root_->RemoveChild(header);
+    }
 }
 
 } // namespace
