@@ -66,7 +66,8 @@ RECT ContactCardScreen::TextArea(int y, int height) const
     const int margin = GetLayoutSpacings().large;
     // The row's left square holds its icon; on a phone row it is also where
     // a tap makes the number the default one.
-    int right = width() - margin;
+    // A card not laid out yet measures for the screen it will fill.
+    int right = (width() > 0 ? width() : GetScreenMetrics().width) - margin;
     switch (owner_.mode()) {
     case Mode::NewContact:
     case Mode::EditContact:

@@ -27,6 +27,7 @@ ContactCardScreen::~ContactCardScreen() = default;
 
 void ContactCardScreen::BuildRows(OffsetReset reset)
 {
+    measuredWidth_ = width();
     ContactCardBuilder build(*this);
     int selected = -1;
     if (const ContactRecord* contact = owner_.contact(); view_ == View::Fields && contact) {
@@ -43,6 +44,27 @@ void ContactCardScreen::BuildRows(OffsetReset reset)
         SetSelection(selected, Search::Forward, HeaderPull::On);
     if (MenuBar* bar = owner_.menuBar())
         bar->UpdateCommandUI();
+}
+
+void ContactCardScreen::OnResize(int width, int height)
+{
+    ListControl::OnResize(width, height);
+    if (width == measuredWidth_)
+        return;
+    measuredWidth_ = width;
+    if (rows_.empty())
+        return;
+    std::vector<ListItem> measured = items();
+    for (int index = 0; index < itemCount(); ++index) {
+        const int row = RowOf(index);
+        if (row < 0)
+            continue;
+        const CardRow& cardRow = rows_[size_t(row)];
+        measured[size_t(index)].height = view_ == View::Calls
+                                             ? FieldRowHeight(CardField::PhoneFirst, u"Phone")
+                                             : FieldRowHeight(cardRow.field, cardRow.text);
+    }
+    SetItems(std::move(measured), OffsetReset::Keep, HeaderReserve::On);
 }
 
 ContactCardScreen::ItemKind ContactCardScreen::KindOf(int index) const

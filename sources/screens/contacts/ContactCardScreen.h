@@ -81,6 +81,8 @@ public:
     // the card's width.
     int FieldRowHeight(uint32_t field, std::u16string_view text) const;
 
+    // A new width measures the rows again: wrapped texts take other heights.
+    void OnResize(int width, int height) override;
     void Draw(Surface& surface, int x, int y) override;
     void DrawItem(Surface& surface, int y, int index, int height) override;
 
@@ -117,4 +119,5 @@ private:
     std::vector<MarkedField> markedFields_;
     std::vector<ItemInfo> itemInfo_;
     bool playing_ = false;
+    int measuredWidth_ = 0;
 };

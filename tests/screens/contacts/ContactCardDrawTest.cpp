@@ -54,13 +54,20 @@ TEST_F(ContactCardDrawTest, FieldRowsGrowWithWrappedTextAndNarrowerModes)
         owner_.mode_ = narrower;
         EXPECT_GE(card_->FieldRowHeight(Notes, kLongNote), viewed);
     }
-    // Narrow enough to need another line.
-    card_->Resize(120, 320);
+    // A turn to a narrower card measures its rows again, and back.
     owner_.mode_ = Mode::View;
+    const int wide = HeightOf(Notes);
+    card_->Resize(120, 320);
     const int narrow = card_->FieldRowHeight(Notes, kLongNote);
     EXPECT_GT(narrow, viewed);
+    EXPECT_EQ(HeightOf(Notes), narrow);
+    EXPECT_EQ(HeightOf(0), card_->FieldRowHeight(PhoneFirst, u"0301234567"));
+    // On a narrow card the editor's room at the right end costs a line.
     owner_.mode_ = Mode::NewContact;
     EXPECT_GT(card_->FieldRowHeight(Notes, kLongNote), narrow);
+    owner_.mode_ = Mode::View;
+    card_->Resize(240, 320);
+    EXPECT_EQ(HeightOf(Notes), wide);
 }
 
 TEST_F(ContactCardDrawTest, FieldRowsShowTheirLabelAndValueAndTheTopItemTheName)
