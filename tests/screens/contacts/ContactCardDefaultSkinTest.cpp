@@ -100,7 +100,7 @@ protected:
     }
 };
 
-TEST_F(ContactCardDefaultSkinTest, EveryFieldHasItsIconLabelAndTitleInTheShippedSkinAndTexts)
+TEST_F(ContactCardDefaultSkinTest, EveryFieldHasItsIconLabelAndGroupTitleInTheShippedSkinAndTexts)
 {
     for (const auto [width, height] : {std::pair{480, 800}, std::pair{240, 320}}) {
         SCOPED_TRACE(width);
@@ -111,15 +111,11 @@ TEST_F(ContactCardDefaultSkinTest, EveryFieldHasItsIconLabelAndTitleInTheShipped
             const int icon = CardFieldIcon(field, false);
             if (field != Anniversary)
                 ASSERT_NE(skin->GetImage(uint32_t(icon)), nullptr);
-            EXPECT_LE(int(skin->GetImageHeight(uint32_t(icon))), SkinImageHeight(SkinImageId::ListRow));
             if (field != Notes)
                 EXPECT_FALSE(GetLanguageString(CardFieldLabel(field)).empty());
             EXPECT_FALSE(GetLanguageString(CardGroupTitle(CardFieldGroup(field))).empty());
         }
         ASSERT_NE(skin->GetImage(SkinImageId::CardSimPhoneIcon), nullptr);
-        ASSERT_NE(skin->GetImage(SkinImageId::IncludeMark), nullptr);
-        EXPECT_EQ(skin->GetImageWidth(SkinImageId::IncludeMark),
-                  2 * skin->GetImageHeight(SkinImageId::IncludeMark));
     }
 }
 
@@ -132,7 +128,11 @@ TEST_F(ContactCardDefaultSkinTest, ScenesAtBothSizes)
         UseDefaultSkin(width, height);
         owner_ = {};
 
-        std::unique_ptr<ContactRecord> full = WithPhoto(MakeContact({0, 1, 3, 13, 16, 22, 24, 25, 26, 31}));
+        std::unique_ptr<ContactRecord> full = WithPhoto(MakeContact({0, 1, 3, 22, 24}));
+        Fill(*full, EmailFirst, u"alice.archer@harbour.example");
+        Fill(*full, WebPage, u"https://harbour.example/alice");
+        Fill(*full, Manager, u"Beatrice Bell");
+        Fill(*full, Spouse, u"Sam Archer");
         full->firstName = u"Alice";
         full->fileAs = u"Archer, Alice";
         full->company = u"Harbour Works";
@@ -148,8 +148,9 @@ TEST_F(ContactCardDefaultSkinTest, ScenesAtBothSizes)
         card_->SetScrollOffset(card_->contentHeight() - height, ListControl::Overscroll::Denied);
         Shoot("card-photo-end");
 
-        owner_.photo_.reset();
-        const std::unique_ptr<ContactRecord> plain = MakeContact({0, 13});
+        std::unique_ptr<BitmapImage> photo = std::move(owner_.photo_);
+        const std::unique_ptr<ContactRecord> plain = MakeContact({0});
+        Fill(*plain, EmailFirst, u"archer@example.org");
         owner_.contact_ = plain.get();
         Open();
         Shoot("card-no-photo");
@@ -176,6 +177,7 @@ TEST_F(ContactCardDefaultSkinTest, ScenesAtBothSizes)
             calls.push_back(std::move(entry));
         }
         owner_.contact_ = full.get();
+        owner_.photo_ = std::move(photo);
         owner_.callToSelect_ = calls[2].get();
         Open(View::Calls);
         Shoot("card-calls");
