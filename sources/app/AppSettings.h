@@ -34,6 +34,8 @@ public:
 
     const std::u16string& GetTheme() const { return theme_; }
     bool SetTheme(const std::u16string& theme) { return Assign(theme_, theme); }
+    // The screen-off setting that lets the screen go dark during calls.
+    static constexpr DWORD kScreenOffDuringCalls = 1;
     DWORD GetScreenOff() const { return screenOff_; }
     void SetScreenOff(DWORD value) { Assign(screenOff_, value); }
     DWORD& GetVolume() { return volume_; }

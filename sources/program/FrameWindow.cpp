@@ -620,7 +620,8 @@ bool FrameWindow::CheckCallStarted()
         SetDisplayMode(overPages ? DisplayMode::CallOverPages : DisplayMode::CallOnly);
         const DWORD screenOff = AppSettings::Instance().GetScreenOff();
         if (screenOff != 0)
-            SetScreenOffPowerState(screenOff == 1 ? kScreenOffDisplayOff : kScreenOffFullPower);
+            SetScreenOffPowerState(screenOff == AppSettings::kScreenOffDuringCalls ? kScreenOffDisplayOff
+                                                                                   : kScreenOffFullPower);
         Invalidate();
     } catch (...) {
         WriteLogWarning(u"FrameWindow: ED");

@@ -653,3 +653,18 @@ void BitmapImage::FlattenOnImage(const BitmapImage& background, int sourceX, int
     blendOwn(Canvas{static_cast<uint8_t*>(bits), RowBytes(dib), int(width), rows});
     bitmap_ = dib;
 }
+
+void BitmapImage::DrawAcross(Surface& surface, int x, int y, int sourceY, int width, int rows,
+                             int tileHeight) const
+{
+    const int imageWidth = int(width_);
+    if (width <= imageWidth) {
+        Draw(surface, x, y, 0, sourceY, width, rows, 0, tileHeight);
+        return;
+    }
+    const int left = imageWidth / 2;
+    const int right = imageWidth - left - 1;
+    Draw(surface, x, y, 0, sourceY, left, rows, 0, tileHeight);
+    Draw(surface, x + left, y, left, sourceY, width - left - right, rows, 1, tileHeight);
+    Draw(surface, x + width - right, y, imageWidth - right, sourceY, right, rows, 0, tileHeight);
+}

@@ -59,6 +59,10 @@ public:
     // As Draw, into a GDI context, for a display without DirectDraw.
     void DrawToDC(HDC dc, int x, int y, int sourceX, int sourceY, int width, int height, int tileWidth = 0,
                   int tileHeight = 0) const;
+    // Rows of artwork as wide as the screen's shorter side keep their ends on
+    // a turned, wider screen: the left half at the left, the right half at
+    // the right, the middle column drawn across what lies between.
+    void DrawAcross(Surface& surface, int x, int y, int sourceY, int width, int rows, int tileHeight) const;
     // The image is a horizontal strip of count equal frames; draws frame
     // index centred at the point.
     void DrawFrame(Surface& surface, int centreX, int centreY, int index, int count) const;

@@ -16,24 +16,6 @@ int PositiveModulo(int value, int divisor)
     return rest < 0 ? rest + divisor : rest;
 }
 
-// Rows of artwork as wide as the screen's shorter side keep their ends on a
-// turned, wider screen: the left half at the left, the right half at the
-// right, the middle column drawn across what lies between.
-void DrawAcross(Surface& surface, const BitmapImage& image, int x, int y, int sourceY, int width, int rows,
-                int tileHeight)
-{
-    const int imageWidth = int(image.width());
-    if (width <= imageWidth) {
-        image.Draw(surface, x, y, 0, sourceY, width, rows, 0, tileHeight);
-        return;
-    }
-    const int left = imageWidth / 2;
-    const int right = imageWidth - left - 1;
-    image.Draw(surface, x, y, 0, sourceY, left, rows, 0, tileHeight);
-    image.Draw(surface, x + left, y, left, sourceY, width - left - right, rows, 1, tileHeight);
-    image.Draw(surface, x + width - right, y, imageWidth - right, sourceY, right, rows, 0, tileHeight);
-}
-
 } // namespace
 
 void ListControl::MoveFirstVisible()
@@ -104,18 +86,18 @@ void ListControl::DrawThreePartBackground(Surface& surface, int y, const RECT& r
     const int topHeight = top ? std::min(int(top->height()), height) : 0;
     const int bottomHeight = bottom ? std::min(int(bottom->height()), height - topHeight) : 0;
     if (top && topHeight > 0)
-        DrawAcross(surface, *top, x, y, 0, width, topHeight, 0);
+        top->DrawAcross(surface, x, y, 0, width, topHeight, 0);
     const int middleHeight = height - topHeight - bottomHeight;
     if (middle && middle->height() > 0 && middleHeight > 0) {
         // Stretched by the nearest row.
         for (int row = 0; row < middleHeight; ++row) {
             const int sourceRow = int(int64_t(row) * middle->height() / middleHeight);
-            DrawAcross(surface, *middle, x, y + topHeight + row, sourceRow, width, 1, 1);
+            middle->DrawAcross(surface, x, y + topHeight + row, sourceRow, width, 1, 1);
         }
     }
     if (bottom && bottomHeight > 0)
-        DrawAcross(surface, *bottom, x, y + height - bottomHeight, int(bottom->height()) - bottomHeight,
-                   width, bottomHeight, 0);
+        bottom->DrawAcross(surface, x, y + height - bottomHeight, int(bottom->height()) - bottomHeight, width,
+                           bottomHeight, 0);
 }
 
 void ListControl::DrawListBackground(Surface& surface, int y, int index, int contentAtY,

@@ -5,6 +5,7 @@
 // that holds it alone.
 #pragma once
 
+#include "screens/contacts/ContactCardOwner.h"
 #include "ui/Screen.h"
 
 #include <memory>
@@ -16,8 +17,8 @@ struct CallLogEntry;
 
 class ContactDetailsWindow : public Screen {
 public:
-    enum class View { Fields = 0, Calls = 1 };
-    enum class Mode { View = 0, NewContact = 1, EditContact = 2, ChooseFields = 3 };
+    using View = ContactCardOwner::View;
+    using Mode = ContactCardOwner::Mode;
 
     // Views a contact of the contacts database, or with none the calls of a
     // number; call is the call the window starts on (null for none).

@@ -19,7 +19,7 @@
 namespace {
 
 // Between the row's edges and a group header's letter.
-constexpr int kHeaderMargin = 8;
+constexpr int kLetterHeaderMargin = 8;
 
 constexpr uint32_t kOverlayFlags = TextFlag::Centre | TextFlag::VerticalCentre | TextFlag::Shadow;
 // Magenta: the prompt has no shadow.
@@ -81,7 +81,7 @@ void ContactsPage::DrawHeaderRow(Surface& surface, int y, int index, int height)
 {
     const char16_t letter[] = {LetterOfRow(index), 0};
     DrawGroupHeader(surface, {0, y, width(), y + height},
-                    {kHeaderMargin, y, width() - kHeaderMargin, y + height}, letter);
+                    {kLetterHeaderMargin, y, width() - kLetterHeaderMargin, y + height}, letter);
 }
 
 void ContactsPage::DrawSearchRow(Surface& surface, int y, int, int height)

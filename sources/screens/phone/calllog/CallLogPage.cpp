@@ -32,7 +32,7 @@ constexpr int kKindIcons[] = {SkinImageId::CallKindMissed, SkinImageId::CallKind
                               SkinImageId::CallKindOutgoing};
 
 // The day headers' texts keep the rows' text margin.
-constexpr int kHeaderMargin = 8;
+constexpr int kDayHeaderMargin = 8;
 // The day check asks only about today.
 constexpr uint32_t kDayBuckets = 0x7F;
 
@@ -429,7 +429,7 @@ void CallLogPage::DrawDayHeader(Surface& surface, int y, int index, int height)
                             skin->GetImage(SkinImageId::GroupHeader, this), nullptr);
     const auto [bucket, date] = DayHeaderTexts(index);
     const ColorSet& colours = *skin->GetColorSet(uint32_t(ColorSetId::GroupHeaderText));
-    const RECT area{kHeaderMargin, y, width() - kHeaderMargin, y + height};
+    const RECT area{kDayHeaderMargin, y, width() - kDayHeaderMargin, y + height};
     surface.DrawTextInColorSet(sectionFont(), 0, bucket,
                                CentreLineVertically(MeasuringDC(), sectionFont(), bucket, area), colours);
     if (!date.empty())

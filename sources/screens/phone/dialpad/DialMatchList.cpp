@@ -8,6 +8,7 @@
 #include "data/ContactSearchTable.h"
 #include "data/ContactsDatabase.h"
 #include "data/ContactsListener.h"
+#include "screens/common/ScreenDrawing.h"
 #include "screens/phone/dialpad/DialMatchSections.h"
 #include "screens/phone/dialpad/DialPadScreen.h"
 #include "screens/phone/pages/MainPagesWindow.h"
@@ -22,13 +23,7 @@
 namespace {
 
 // The section headers' titles keep the rows' text margin.
-constexpr int kHeaderMargin = 8;
-
-int ImageHeight(int number)
-{
-    const Skin* skin = SkinElement::skin();
-    return skin ? int(skin->GetImageHeight(uint32_t(number))) : 0;
-}
+constexpr int kSectionHeaderMargin = 8;
 
 // Where the typed keys lie in a text of the contact as it is shown: its
 // search key holds it lower-cased, unit for unit.
@@ -93,8 +88,8 @@ bool DialMatchList::Rebuild(const ContactRecord* selectContact, const CallLogEnt
     matchCount_ =
         uint32_t(std::accumulate(sections_.begin(), sections_.end(), size_t(0),
                                  [](size_t sum, const auto& section) { return sum + section.size(); }));
-    const int rowHeight = ImageHeight(SkinImageId::ListRow);
-    const int headerHeight = ImageHeight(SkinImageId::GroupHeader);
+    const int rowHeight = SkinImageHeight(SkinImageId::ListRow);
+    const int headerHeight = SkinImageHeight(SkinImageId::GroupHeader);
     std::vector<ListItem> items;
     items.reserve(matchCount_ + kSectionCount);
     entries_.clear();
@@ -288,7 +283,8 @@ void DialMatchList::DrawSectionHeader(Surface& surface, int y, int index, int he
     MeasureText(MeasuringDC(), sectionFont(), title, measured, 0);
     const int top = y + (height - int(measured.bottom - measured.top)) / 2;
     surface.DrawTextInColorSet(sectionFont(), TextFlag::Ellipsis, title,
-                               {kHeaderMargin, top, width() - kHeaderMargin, y + height}, *colours);
+                               {kSectionHeaderMargin, top, width() - kSectionHeaderMargin, y + height},
+                               *colours);
 }
 
 void DialMatchList::MoveSelection(SelectionMove move)

@@ -14,6 +14,7 @@
 #include "platform/kernel/handles.h"
 #include "platform/kernel/thread.h"
 #include "screens/ScreenHost.h"
+#include "screens/common/ScreenDrawing.h"
 #include "screens/phone/calllog/CallLogPage.h"
 #include "screens/phone/dialpad/DialKeyButton.h"
 #include "screens/phone/dialpad/DialMatchList.h"
@@ -34,12 +35,6 @@ int ImageWidthOf(int number)
 {
     const Skin* appSkin = SkinElement::skin();
     return appSkin ? int(appSkin->GetImageWidth(uint32_t(number))) : 0;
-}
-
-int ImageHeightOf(int number)
-{
-    const Skin* appSkin = SkinElement::skin();
-    return appSkin ? int(appSkin->GetImageHeight(uint32_t(number))) : 0;
 }
 
 // The vibration of the last key, left running when the next one starts.
@@ -126,7 +121,7 @@ RECT DialPadScreen::FieldRect() const
 {
     const int top = key(1).rect().top;
     const int height =
-        ImageHeightOf(tallField_ ? SkinImageId::DialFieldFirst + 1 : SkinImageId::DialFieldFirst);
+        SkinImageHeight(tallField_ ? SkinImageId::DialFieldFirst + 1 : SkinImageId::DialFieldFirst);
     return {0, top - height, width(), top};
 }
 
@@ -399,7 +394,7 @@ void DialPadScreen::SelectContact(ContactRecord* contact, PhotoReload reload)
     const int frame = tallField_ ? SkinImageId::DialPhotoFirst + 1 : SkinImageId::DialPhotoFirst;
     const PhotoBox box =
         AppSettings::Instance().GetFlag(SettingsFlag::PictureFill) ? PhotoBox::Fill : PhotoBox::Fit;
-    contact->LoadPhotoImage(uint32_t(ImageHeightOf(frame)), box, &photo_, nullptr);
+    contact->LoadPhotoImage(uint32_t(SkinImageHeight(frame)), box, &photo_, nullptr);
 }
 
 void DialPadScreen::LookUpContact()
@@ -605,7 +600,7 @@ void DialPadScreen::LayOut()
     ApplyKeyImages();
 
     const auto widthOf = [this](int id) { return ImageWidthOf(key(id).pressedImage() - 1); };
-    const auto heightOf = [this](int id) { return ImageHeightOf(key(id).pressedImage() - 1); };
+    const auto heightOf = [this](int id) { return SkinImageHeight(key(id).pressedImage() - 1); };
     // Each key's top-left corner, upwards from the bottom of the keys.
     std::array<POINT, DialKeyButton::KeyCount> at{};
     const auto placeRow = [&](std::initializer_list<int> row, int x, int y) {
@@ -658,13 +653,13 @@ void DialPadScreen::LayOut()
         }
     }
 
-    const int fieldHeight = ImageHeightOf(SkinImageId::DialFieldFirst);
+    const int fieldHeight = SkinImageHeight(SkinImageId::DialFieldFirst);
     if (stack + fieldHeight < height())
         tallField_ = true;
     else if (stack + fieldHeight == height())
         tallField_ = false;
     const int shownField =
-        ImageHeightOf(tallField_ ? SkinImageId::DialFieldFirst + 1 : SkinImageId::DialFieldFirst);
+        SkinImageHeight(tallField_ ? SkinImageId::DialFieldFirst + 1 : SkinImageId::DialFieldFirst);
     const int layoutHeight = std::max(height(), std::max(stack, -keysTop) + shownField);
     for (int id = 0; id < DialKeyButton::KeyCount; ++id) {
         const POINT corner = at[size_t(id)];

@@ -22,8 +22,8 @@
 namespace {
 
 // The phone-kind strips: six frames, of which the field draws the fourth.
-constexpr int kPhoneKindFrames = 6;
-constexpr int kPhoneKindFrame = 3;
+constexpr int kFieldPhoneKindFrames = 6;
+constexpr int kFieldPhoneKindFrame = 3;
 // Between the call's time and the number before it.
 constexpr int kTimeMargin = 4;
 
@@ -282,9 +282,9 @@ void DialPadScreen::DrawContactLines(Surface& surface, const RECT& field)
             const int centreY = rect.top + line.height / 2;
             if (contact_) {
                 if (const BitmapImage* icon = SkinImage(PhoneKindImage(*contact_, phoneIndex_), owner)) {
-                    const int frameWidth = int(icon->width()) / kPhoneKindFrames;
-                    icon->DrawFrame(surface, rect.left + frameWidth / 2, centreY, kPhoneKindFrame,
-                                    kPhoneKindFrames);
+                    const int frameWidth = int(icon->width()) / kFieldPhoneKindFrames;
+                    icon->DrawFrame(surface, rect.left + frameWidth / 2, centreY, kFieldPhoneKindFrame,
+                                    kFieldPhoneKindFrames);
                     rect.left += frameWidth + kTimeMargin;
                 }
             }

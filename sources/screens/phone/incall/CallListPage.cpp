@@ -20,8 +20,6 @@ namespace {
 
 constexpr uint64_t kUnitsPerSecond = 10000000;
 // The "ScreenOff" setting that darkens the screen while a call is connected.
-constexpr DWORD kScreenOffDuringCalls = 1;
-
 uint64_t Units(const FILETIME& time)
 {
     return uint64_t(time.dwHighDateTime) << 32 | time.dwLowDateTime;
@@ -111,7 +109,7 @@ void CallListPage::UpdateEntry(const CallRecord& record)
         }
     }
     if (IsZero(entry.connectTime) && record.state == CallState::Connected &&
-        AppSettings::Instance().GetScreenOff() == kScreenOffDuringCalls)
+        AppSettings::Instance().GetScreenOff() == AppSettings::kScreenOffDuringCalls)
         SystemUtils::SetDisplayPower(DisplayPower::Off);
     entry.connectTime = record.connectTime;
     entry.finalDuration = record.duration;

@@ -36,8 +36,6 @@ constexpr DWORD kNoParentNotify = 0x00000004;
 constexpr DWORD kAboveStartupStyle = WS_EX_ABOVESTARTUP | kNoParentNotify;
 constexpr DWORD kPlainStyle = kNoParentNotify;
 constexpr UINT kRestyleFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED;
-constexpr DWORD kScreenOffDuringCalls = 1;
-
 // For the whole run: the take-overs repeated so far, never reset; an
 // answered outgoing call since the page last hid; the volume keys held for
 // the in-call volume.
@@ -275,7 +273,7 @@ void PhoneDialog::SetShowMode(CallMode mode)
                 videoCallShown_ = false;
                 PhoneManager::ConcealWindows();
             }
-            if (AppSettings::Instance().GetScreenOff() == kScreenOffDuringCalls)
+            if (AppSettings::Instance().GetScreenOff() == AppSettings::kScreenOffDuringCalls)
                 SystemUtils::SetDisplayPower(DisplayPower::On);
             if (host != nullptr)
                 host->OnCallsEnded();

@@ -57,12 +57,6 @@ int ImageWidth(int number)
     return appSkin != nullptr ? int(appSkin->GetImageWidth(uint32_t(number))) : 0;
 }
 
-int ImageHeight(int number)
-{
-    const Skin* appSkin = SkinElement::skin();
-    return appSkin != nullptr ? int(appSkin->GetImageHeight(uint32_t(number))) : 0;
-}
-
 // The contact's categories that carry their own ring tone and picture, last
 // first.
 std::vector<CategoryRecord*> RingingCategories(const ContactRecord& contact)
@@ -294,10 +288,10 @@ int IncomingCallView::ButtonsHeight() const
     const bool answerRow = settings.GetFlag(SettingsFlag::IncomingAnswerRow);
     const bool moreRow = settings.GetFlag(SettingsFlag::IncomingMoreRow);
     int height = settings.GetFlag(SettingsFlag::IncomingSlider) || answerRow
-                     ? ImageHeight(SkinImageId::IncomingAnswer)
+                     ? SkinImageHeight(SkinImageId::IncomingAnswer)
                      : 0;
     if (answerRow && moreRow)
-        height = std::min(height, ImageHeight(SkinImageId::IncomingButtonBand));
+        height = std::min(height, SkinImageHeight(SkinImageId::IncomingButtonBand));
     return height;
 }
 
@@ -320,7 +314,7 @@ void IncomingCallView::Layout()
             int top = 0;
             switch (unlockMode_) {
             case 0:
-                sliderHeight = ImageHeight(SkinImageId::IncomingSliderTrack);
+                sliderHeight = SkinImageHeight(SkinImageId::IncomingSliderTrack);
                 top = screenHeight - sliderHeight;
                 images = {.knob = SkinImageId::IncomingSliderKnob,
                           .startOverlay = SkinImageId::IncomingSliderStartMark,
@@ -328,17 +322,17 @@ void IncomingCallView::Layout()
                           .track = SkinImageId::IncomingSliderTrack};
                 break;
             case 1:
-                sliderHeight = ImageHeight(SkinImageId::IncomingSliderKnob) +
-                               (answerRow ? ImageHeight(SkinImageId::IncomingAnswer) : 0) +
-                               (moreRow ? ImageHeight(SkinImageId::IncomingSilence) : 0);
+                sliderHeight = SkinImageHeight(SkinImageId::IncomingSliderKnob) +
+                               (answerRow ? SkinImageHeight(SkinImageId::IncomingAnswer) : 0) +
+                               (moreRow ? SkinImageHeight(SkinImageId::IncomingSilence) : 0);
                 top = screenHeight - sliderHeight;
                 images.knob = SkinHasImage(SkinImageId::IncomingSliderTallKnob)
                                   ? SkinImageId::IncomingSliderTallKnob
                                   : SkinImageId::IncomingSliderKnob;
                 break;
             default:
-                sliderHeight = ImageHeight(SkinImageId::IncomingSliderStartPiece);
-                top = h - ImageHeight(SkinImageId::IncomingAnswer) / 2 - sliderHeight;
+                sliderHeight = SkinImageHeight(SkinImageId::IncomingSliderStartPiece);
+                top = h - SkinImageHeight(SkinImageId::IncomingAnswer) / 2 - sliderHeight;
                 images = {.startOverlay = SkinImageId::IncomingSliderStartPiece,
                           .endOverlay = SkinImageId::IncomingSliderEndPiece + (moreRow ? 1 : 0)};
                 break;
@@ -359,7 +353,7 @@ void IncomingCallView::Layout()
             int rowWidth = 0;
             for (const int id : ids)
                 rowWidth += ImageWidth(button(id).images().normal);
-            const int top = bottom - ImageHeight(button(*ids.begin()).images().normal);
+            const int top = bottom - SkinImageHeight(button(*ids.begin()).images().normal);
             int x = (w - rowWidth) / 2;
             for (const int id : ids) {
                 IncomingCallButton& item = button(id);
@@ -436,7 +430,7 @@ void IncomingCallView::LoadCallerPicture()
         if (!OpenCallerPicture(contact_, source, info))
             return;
         const int freeHeight =
-            GetScreenMetrics().height - ButtonsHeight() - ImageHeight(SkinImageId::IncomingCallerBand);
+            GetScreenMetrics().height - ButtonsHeight() - SkinImageHeight(SkinImageId::IncomingCallerBand);
         for (const DecodeStep& step :
              DecodeSteps(AppSettings::Instance().GetAvatarScaling(), info, freeHeight)) {
             Image image;
@@ -561,7 +555,7 @@ void IncomingCallView::Draw(Surface& surface, int x, int y)
         WriteLogWarning(u"ICW: draw 1");
         throw 0;
     }
-    const int band = ImageHeight(SkinImageId::IncomingCallerBand);
+    const int band = SkinImageHeight(SkinImageId::IncomingCallerBand);
     try {
         if (picture_ != nullptr) {
             const int pw = int(picture_->width());

@@ -5,6 +5,7 @@
 #include "app/Resources.h"
 #include "app/TickCounter.h"
 #include "platform/kernel/ProcessState.h"
+#include "screens/common/ScreenDrawing.h"
 #include "screens/phone/sms/SmsTemplatesCommands.h"
 #include "screens/phone/sms/SmsTemplatesWindow.h"
 #include "ui/BitmapImage.h"
@@ -33,12 +34,6 @@ platform::ProcessState::Holder g_templatesListReset([] {
     g_lastTapTick = 0;
     g_actionStarted = false;
 });
-
-int ImageHeight(int number)
-{
-    const Skin* skin = SkinElement::skin();
-    return skin != nullptr ? int(skin->GetImageHeight(uint32_t(number))) : 0;
-}
 
 int CommandIcon(SmsTemplatesList::RowKind kind)
 {
@@ -100,8 +95,8 @@ void SmsTemplatesList::BuildRows()
                                  .headerIndex = header,
                                  .selectable = row.kind != RowKind::Header});
     };
-    const int rowHeight = ImageHeight(SkinImageId::ListRow);
-    const int headerHeight = ImageHeight(SkinImageId::GroupHeader);
+    const int rowHeight = SkinImageHeight(SkinImageId::ListRow);
+    const int headerHeight = SkinImageHeight(SkinImageId::GroupHeader);
     if (window_.mode() == SmsTemplatesWindow::Mode::General) {
         const int header = int(items.size());
         add({RowKind::Header, Commands}, headerHeight, -1);

@@ -1,0 +1,123 @@
+// The scrolling body of a contact's details window: the contact's picture
+// and name on top, then either its fields in groups under headers or the
+// calls exchanged with it under a header per day. Each row that is not the
+// top item or a header stands for one card field (see ContactCardFields.h);
+// while a contact is made, rows that add a field sit where the field would
+// go. The card works on the record its owner holds and saves nothing.
+#pragma once
+
+#include "phone/SoundClient.h"
+#include "screens/contacts/ContactCardOwner.h"
+#include "ui/ListControl.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ContactCardScreen : public ListControl, public SoundClient {
+public:
+    using View = ContactCardOwner::View;
+    using Mode = ContactCardOwner::Mode;
+
+    static constexpr int kElementId = 1;
+
+    // Kind 3 is left to the in-place edit rows of the contact editor.
+    enum class ItemKind : uint32_t { Top = 0, Field = 1, Header = 2, Add = 4 };
+    // A field row's field and the text it shows, or an add row's field and
+    // its label; in the calls view the field is the phone the call's number
+    // matches.
+    struct CardRow {
+        uint32_t field = 0;
+        std::u16string text;
+    };
+    // Which fields go with the contact when it is sent as a card.
+    struct MarkedField {
+        uint32_t field = 0;
+        bool marked = true;
+    };
+    // Where the selected row stands: its field and how far below the top of
+    // the list it is (or above it: selecting it again brings it into view).
+    struct ScrollPosition {
+        int field = -1;
+        int distance = 0;
+    };
+
+    ContactCardScreen(ContactCardOwner& owner, View view);
+    ~ContactCardScreen() override;
+
+    View view() const { return view_; }
+    void SetView(View view) { view_ = view; }
+
+    // Rebuilds every item and row from the owner's record or calls; the
+    // owner's call to select is taken and cleared.
+    void BuildRows(OffsetReset reset);
+
+    const std::vector<CardRow>& rows() const { return rows_; }
+    std::vector<MarkedField>& markedFields() { return markedFields_; }
+    const std::vector<MarkedField>& markedFields() const { return markedFields_; }
+    ItemKind KindOf(int index) const;
+    // The item's row index for field and add rows; -1 otherwise.
+    int RowOf(int index) const;
+
+    // -1 when nothing is selected.
+    int SelectedRowIndex() const;
+    std::u16string SelectedRowText() const;
+    // Empty for the further texts, whose rows are labelled all the same.
+    std::u16string SelectedFieldLabel() const;
+    // -1 for no row or a row whose field is no phone.
+    int RowPhoneIndex(int row) const;
+    ScrollPosition SaveScrollPosition() const;
+    // Selects the first field or add row of the field, distance below the
+    // list's top.
+    void RestoreScrollPosition(int distance, int field);
+    int FindTopItem() const;
+    // While a contact is made every row can be edited; otherwise only
+    // numbers, e-mail addresses and the web page.
+    bool CanEditSelected() const;
+    bool playing() const { return playing_; }
+
+    // The height of a field row showing the text, for the owner's mode and
+    // the card's width.
+    int FieldRowHeight(uint32_t field, std::u16string_view text) const;
+
+    // A new width measures the rows again: wrapped texts take other heights.
+    void OnResize(int width, int height) override;
+    void Draw(Surface& surface, int x, int y) override;
+    void DrawItem(Surface& surface, int y, int index, int height) override;
+
+    // The in-place edit box's text is the selected row's.
+    void OnEditTextChanged(uint32_t kind, const std::u16string& text) override;
+    // The list ends above the input panel and the edited row moves up with
+    // the box.
+    void OnEditShift(int dy, int editAreaBottom) override;
+
+    void OnPlaybackNotify() override;
+    void OnPlaybackDone() override;
+
+private:
+    struct ItemInfo {
+        ItemKind kind = ItemKind::Top;
+        // The row index of field and add rows, the group of a header.
+        int value = -1;
+    };
+    friend class ContactCardBuilder;
+
+    // Where a field row's label and value go, for the owner's mode.
+    RECT TextArea(int y, int height) const;
+    void DrawTopItem(Surface& surface, int y, int height);
+    void DrawHeader(Surface& surface, int x, int y, int height, int index);
+    void DrawFieldRow(Surface& surface, int y, int index, int height);
+    void DrawCallRow(Surface& surface, int y, int index, int height);
+    void DrawRowBackground(Surface& surface, int y, int index, int height);
+    // The header's left and right texts.
+    std::pair<std::u16string, std::u16string> HeaderTexts(int index) const;
+
+    ContactCardOwner& owner_;
+    View view_;
+    std::vector<CardRow> rows_;
+    std::vector<MarkedField> markedFields_;
+    std::vector<ItemInfo> itemInfo_;
+    bool playing_ = false;
+    int measuredWidth_ = 0;
+};
