@@ -4,6 +4,7 @@
 #include "platform/gdi/BitmapObject.h"
 #include "platform/gdi/BrushObject.h"
 #include "platform/gdi/FontObject.h"
+#include "platform/gdi/PenObject.h"
 #include "platform/gdi/Raster.h"
 #include "platform/gdi/ScreenStore.h"
 #include "platform/gdi/StockObjects.h"
@@ -75,9 +76,10 @@ DeviceContext::DeviceContext(Kind kind, HWND window, std::shared_ptr<PixelStore>
     const StockObjects& stock = StockObjects::Instance();
     font_ = {stock.systemFont(), StockObject(stock.systemFont())};
     brush_ = {stock.whiteBrush(), StockObject(stock.whiteBrush())};
+    pen_ = {stock.blackPen(), StockObject(stock.blackPen())};
     if (kind == Kind::Memory)
         bitmap_ = {stock.placeholderBitmap(), StockObject(stock.placeholderBitmap())};
-    for (const Selected* selected : {&font_, &brush_, &bitmap_})
+    for (const Selected* selected : {&font_, &brush_, &pen_, &bitmap_})
         if (selected->object)
             selected->object->Select();
 }
@@ -96,7 +98,7 @@ DeviceContext::~DeviceContext()
 {
     if (drawing_ && pixels_)
         pixels_->Drawn();
-    for (const Selected* selected : {&font_, &brush_, &bitmap_})
+    for (const Selected* selected : {&font_, &brush_, &pen_, &bitmap_})
         if (selected->object)
             selected->object->Deselect();
 }
@@ -184,6 +186,12 @@ std::shared_ptr<BrushObject> DeviceContext::brush() const
     return std::static_pointer_cast<BrushObject>(brush_.object);
 }
 
+std::shared_ptr<PenObject> DeviceContext::pen() const
+{
+    std::lock_guard guard(mutex_);
+    return std::static_pointer_cast<PenObject>(pen_.object);
+}
+
 HGDIOBJ DeviceContext::Select(HGDIOBJ handle)
 {
     const auto object = HandleTable::Instance().Get<GdiObject>(handle);
@@ -192,6 +200,8 @@ HGDIOBJ DeviceContext::Select(HGDIOBJ handle)
         slot = &font_;
     } else if (dynamic_cast<BrushObject*>(object.get())) {
         slot = &brush_;
+    } else if (dynamic_cast<PenObject*>(object.get())) {
+        slot = &pen_;
     } else if (dynamic_cast<BitmapObject*>(object.get())) {
         if (kind_ != Kind::Memory) {
             SetLastError(ERROR_INVALID_PARAMETER);
@@ -241,6 +251,12 @@ POINT DeviceContext::SetBrushOrigin(POINT origin)
 {
     std::lock_guard guard(mutex_);
     return std::exchange(brushOrigin_, origin);
+}
+
+POINT DeviceContext::MoveTo(POINT position)
+{
+    std::lock_guard guard(mutex_);
+    return std::exchange(position_, position);
 }
 
 } // namespace platform

@@ -16,6 +16,7 @@ namespace platform {
 
 class BrushObject;
 class GdiObject;
+class PenObject;
 
 class DeviceContext : public KernelObject {
 public:
@@ -65,8 +66,9 @@ public:
     // OPAQUE or TRANSPARENT.
     int backgroundMode() const;
     std::shared_ptr<BrushObject> brush() const;
+    std::shared_ptr<PenObject> pen() const;
 
-    // Selects a font, brush or bitmap and gives the handle of the one of its
+    // Selects a font, brush, pen or bitmap and gives the handle of the one of its
     // kind selected before; 0 with the last error set when it cannot be.
     HGDIOBJ Select(HGDIOBJ object);
     // Each gives the previous value.
@@ -75,6 +77,8 @@ public:
     // OPAQUE or TRANSPARENT only.
     int SetBackgroundMode(int mode);
     POINT SetBrushOrigin(POINT origin);
+    // The current position that lines start from; (0, 0) at first.
+    POINT MoveTo(POINT position);
 
 private:
     struct Selected {
@@ -101,6 +105,7 @@ private:
     mutable std::mutex mutex_;
     Selected font_;
     Selected brush_;
+    Selected pen_;
     Selected bitmap_;
     mutable std::shared_ptr<const void> held_;
     // Pixels were handed out and Drawn has not come since.
@@ -109,6 +114,7 @@ private:
     COLORREF backgroundColor_ = 0xFFFFFF;
     int backgroundMode_ = 2;
     POINT brushOrigin_{0, 0};
+    POINT position_{0, 0};
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/gdi/Raster.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -173,6 +174,46 @@ void Fill(const PixelTarget& target, const RECT& rect, COLORREF colour)
         FillRows(target, area, ToRgb565(colour));
     else
         FillRows(target, area, ToBgra(colour));
+}
+
+void Line(const PixelTarget& target, POINT from, POINT to, COLORREF colour)
+{
+    const RECT area = Intersect(target.clip, Bounds(target));
+    const int64_t dx = int64_t(to.x) - from.x;
+    const int64_t dy = int64_t(to.y) - from.y;
+    const int64_t steps = std::max(std::abs(dx), std::abs(dy));
+    if (IsEmpty(area) || steps == 0)
+        return;
+    const bool alongX = std::abs(dx) >= std::abs(dy);
+    const int64_t major = alongX ? from.x : from.y;
+    const int64_t minor = alongX ? from.y : from.x;
+    const int64_t minorDelta = alongX ? dy : dx;
+    const bool forward = (alongX ? dx : dy) > 0;
+    const int64_t low = alongX ? area.left : area.top;
+    const int64_t high = alongX ? area.right : area.bottom;
+    const int64_t minorLow = alongX ? area.top : area.left;
+    const int64_t minorHigh = alongX ? area.bottom : area.right;
+    // The steps whose major coordinate lies within the area.
+    const int64_t first = std::max<int64_t>(0, forward ? low - major : major - high + 1);
+    const int64_t end = std::min(steps, forward ? high - major : major - low + 1);
+    const uint16_t narrow = ToRgb565(colour);
+    const uint32_t wide = ToBgra(colour);
+    for (int64_t step = first; step < end; ++step) {
+        // The nearest minor coordinate: floor((2 n + d) / 2d) for d > 0.
+        const int64_t twice = 2 * step * minorDelta + steps;
+        const int64_t offset = twice >= 0 ? twice / (2 * steps) : -((-twice + 2 * steps - 1) / (2 * steps));
+        const int64_t across = minor + offset;
+        if (across < minorLow || across >= minorHigh)
+            continue;
+        const int64_t along = forward ? major + step : major - step;
+        const int x = int(alongX ? along : across);
+        const int y = int(alongX ? across : along);
+        const RECT pixel{x, y, x + 1, y + 1};
+        if (target.format == PixelFormat::Rgb565)
+            FillRows(target, pixel, narrow);
+        else
+            FillRows(target, pixel, wide);
+    }
 }
 
 void Copy(const PixelTarget& to, const RECT& toRect, const PixelTarget& from, const RECT& fromRect)

@@ -38,6 +38,11 @@ RECT Bounds(const PixelTarget& target);
 // The fourth byte of a 32-bit pixel written here is 0, as the platform's GDI
 // leaves it.
 void Fill(const PixelTarget& target, const RECT& rect, COLORREF colour);
+// A one-pixel line from from up to to, without the pixel at to, as GDI draws
+// a pen's line: one pixel in each column (each row, when the line is more
+// tall than wide), the one nearest the exact line, a tie going to the larger
+// coordinate. Only the part within the clip and the target is walked.
+void Line(const PixelTarget& target, POINT from, POINT to, COLORREF colour);
 // Copies from's fromRect onto to's toRect, converting between the formats;
 // rectangles of different sizes stretch by the nearest pixel. Pixels whose
 // source lies outside from's bounds are left alone. from and to may be the

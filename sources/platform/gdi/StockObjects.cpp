@@ -3,6 +3,7 @@
 #include "platform/gdi/BitmapObject.h"
 #include "platform/gdi/BrushObject.h"
 #include "platform/gdi/FontObject.h"
+#include "platform/gdi/PenObject.h"
 
 #include <cstring>
 
@@ -69,6 +70,9 @@ StockObjects::StockObjects()
     objects_[DKGRAY_BRUSH] = AddStock(BrushObject::Solid(RGB(64, 64, 64)));
     objects_[BLACK_BRUSH] = AddStock(BrushObject::Solid(RGB(0, 0, 0)));
     objects_[NULL_BRUSH] = AddStock(BrushObject::Hollow());
+    objects_[WHITE_PEN] = AddStock(PenObject::Solid(RGB(255, 255, 255)));
+    objects_[BLACK_PEN] = AddStock(PenObject::Solid(RGB(0, 0, 0)));
+    objects_[NULL_PEN] = AddStock(PenObject::Null());
     objects_[SYSTEM_FONT] = AddStock(std::make_shared<FontObject>(SystemFontRecord()));
     placeholder_ = AddStock(BitmapObject::Placeholder());
     for (size_t i = 0; i < kSysColors.size(); ++i)
@@ -89,6 +93,11 @@ HGDIOBJ StockObjects::Get(int index) const
 HBRUSH StockObjects::whiteBrush() const
 {
     return HBRUSH(objects_[WHITE_BRUSH]);
+}
+
+HPEN StockObjects::blackPen() const
+{
+    return HPEN(objects_[BLACK_PEN]);
 }
 
 HFONT StockObjects::systemFont() const

@@ -1,6 +1,6 @@
 // The objects a process has from the start and never deletes: the stock
-// brushes and font, the placeholder bitmap memory contexts start with, and a
-// brush for each system colour. Made at first use, in the process's handle
+// brushes, pens and font, the placeholder bitmap memory contexts start with,
+// and a brush for each system colour. Made at first use, in the process's handle
 // table, where they outlive every device.
 #pragma once
 
@@ -20,6 +20,7 @@ public:
     // 0 when the index names no stock object the simulation has.
     HGDIOBJ Get(int index) const;
     HBRUSH whiteBrush() const;
+    HPEN blackPen() const;
     HFONT systemFont() const;
     HBITMAP placeholderBitmap() const { return placeholder_; }
     // 0 for an index that is not a system colour.

@@ -27,10 +27,13 @@
 // one memory context at a time. Stock objects and system colour brushes are
 // never deleted: DeleteObject gives TRUE and keeps them.
 //
-// Not simulated: pens, palettes, regions and clipping of contexts, raster
-// operations other than those listed below, mirroring by negative extents,
-// monochrome and palette bitmaps, and DIB sections over file mappings; each
-// fails with ERROR_NOT_SUPPORTED.
+// Pens: solid one pixel wide, and null; lines are drawn and clipped as the
+// fills are.
+//
+// Not simulated: dashed and wide pens, palettes, regions and clipping of
+// contexts, raster operations other than those listed below, mirroring by
+// negative extents, monochrome and palette bitmaps, and DIB sections over
+// file mappings; each fails with ERROR_NOT_SUPPORTED.
 #pragma once
 
 #include "platform/base/types.h"
@@ -152,6 +155,16 @@ constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue)
 }
 inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
 
+struct LOGPEN {
+    UINT lopnStyle;
+    // Only x counts.
+    POINT lopnWidth;
+    COLORREF lopnColor;
+};
+inline constexpr int PS_SOLID = 0;
+inline constexpr int PS_DASH = 1;
+inline constexpr int PS_NULL = 5;
+
 inline constexpr int WHITE_BRUSH = 0;
 inline constexpr int LTGRAY_BRUSH = 1;
 inline constexpr int GRAY_BRUSH = 2;
@@ -226,22 +239,24 @@ int GetDeviceCaps(HDC dc, int index);
 // NULL with ERROR_INVALID_PARAMETER for a NULL record.
 HFONT CreateFontIndirectW(const LOGFONTW* font);
 // Copies the object's record (a font's LOGFONTW, 92 bytes; a bitmap's
-// BITMAP; a brush's LOGBRUSH) and returns the bytes copied, at most size;
-// with a NULL buffer or size 0 copies nothing and returns the record's size.
+// BITMAP; a brush's LOGBRUSH; a pen's LOGPEN) and returns the bytes copied,
+// at most size; with a NULL buffer or size 0 copies nothing and returns the
+// record's size.
 // 0 with ERROR_INVALID_HANDLE for anything but a GDI object, with
 // ERROR_INVALID_PARAMETER for a negative size.
 int GetObjectW(HGDIOBJ object, int size, LPVOID buffer);
 BOOL DeleteObject(HGDIOBJ object);
-// The brushes, and SYSTEM_FONT: Tahoma with height 0, the system font's
-// default size. Pens and the palette are not simulated: NULL with
+// The brushes, the pens, and SYSTEM_FONT: Tahoma with height 0, the system
+// font's default size. The palette is not simulated: NULL with
 // ERROR_NOT_SUPPORTED; an index that names nothing gives NULL with
 // ERROR_INVALID_PARAMETER.
 HGDIOBJ GetStockObject(int index);
 // Gives the object of the same kind selected before: a memory context starts
 // with a 1 x 1 monochrome placeholder bitmap, which draws nothing and can be
 // selected back to free the bitmap; every context starts with the white
-// brush and SYSTEM_FONT. A bitmap goes into a memory context only, and only
-// while no other context holds it (else NULL with ERROR_INVALID_PARAMETER).
+// brush, the black pen and SYSTEM_FONT. A bitmap goes into a memory context
+// only, and only while no other context holds it (else NULL with
+// ERROR_INVALID_PARAMETER).
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 
 // 16 bits a pixel, black. Sizes below 1 fail with ERROR_INVALID_PARAMETER,
@@ -259,6 +274,9 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
                          DWORD offset);
 
 HBRUSH CreateSolidBrush(COLORREF colour);
+// PS_SOLID of width 0 or 1 (both one pixel), or PS_NULL of any width; any
+// other style or width gives NULL with ERROR_NOT_SUPPORTED.
+HPEN CreatePen(int style, int width, COLORREF colour);
 // A brush of the system colour, never deleted; NULL with
 // ERROR_INVALID_PARAMETER for an index that is not a system colour.
 HBRUSH GetSysColorBrush(int index);
@@ -292,6 +310,14 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX,
 // Fills rect without its right and bottom edges; a hollow brush fills
 // nothing. NULL rect: 0 with ERROR_INVALID_PARAMETER.
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+// Sets the context's current position, (0, 0) when it is made, and gives
+// the one before in previous when it is not NULL.
+BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
+// Draws the selected pen's line from the current position up to (x, y),
+// without that last pixel, and makes (x, y) the current position. Where a
+// line is not straight or diagonal, each column (or row, for a steep line)
+// takes the pixel nearest the exact line, a tie the larger coordinate.
+BOOL LineTo(HDC dc, int x, int y);
 
 // The display driver's escapes. QUERYESCSUPPORT takes the DWORD number of an
 // escape and answers 1 for those the driver knows (itself and

@@ -52,9 +52,7 @@ HGDIOBJ GetStockObject(int index)
 {
     if (const HGDIOBJ object = platform::StockObjects::Instance().Get(index))
         return object;
-    const bool notSimulated =
-        index == WHITE_PEN || index == BLACK_PEN || index == NULL_PEN || index == DEFAULT_PALETTE;
-    SetLastError(notSimulated ? ERROR_NOT_SUPPORTED : ERROR_INVALID_PARAMETER);
+    SetLastError(index == DEFAULT_PALETTE ? ERROR_NOT_SUPPORTED : ERROR_INVALID_PARAMETER);
     return 0;
 }
 

@@ -25,7 +25,7 @@ constexpr int kBuiltInDepth = 4;
 // What a successful call leaves in hInstApp: any value above 32 means success.
 constexpr HINSTANCE kExecuted = 33;
 
-std::u16string Text(LPCWSTR text)
+std::u16string TextOrEmpty(LPCWSTR text)
 {
     return text ? std::u16string(text) : std::u16string();
 }
@@ -111,9 +111,9 @@ BOOL ShellExecuteEx(LPSHELLEXECUTEINFO info)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    ShellExecuteRecord record{.verb = Text(info->lpVerb),
-                              .file = Text(info->lpFile),
-                              .parameters = Text(info->lpParameters),
+    ShellExecuteRecord record{.verb = TextOrEmpty(info->lpVerb),
+                              .file = TextOrEmpty(info->lpFile),
+                              .parameters = TextOrEmpty(info->lpParameters),
                               .show = info->nShow};
     const Outcome outcome = Execute(*info, record);
     record.error = outcome.error;

@@ -1,5 +1,7 @@
 #include "platform/windows/VacatedScreen.h"
 
+#include "platform/windows/window.h"
+
 #include <algorithm>
 
 namespace platform {

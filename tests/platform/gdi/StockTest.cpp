@@ -67,9 +67,6 @@ TEST_F(StockTest, StockObjectsNotSimulatedAreNotGiven)
         int index;
         DWORD error;
     } cases[] = {
-        {.name = "white pen", .index = WHITE_PEN, .error = ERROR_NOT_SUPPORTED},
-        {.name = "black pen", .index = BLACK_PEN, .error = ERROR_NOT_SUPPORTED},
-        {.name = "null pen", .index = NULL_PEN, .error = ERROR_NOT_SUPPORTED},
         {.name = "palette", .index = DEFAULT_PALETTE, .error = ERROR_NOT_SUPPORTED},
         {.name = "no such index", .index = 9, .error = ERROR_INVALID_PARAMETER},
         {.name = "negative", .index = -1, .error = ERROR_INVALID_PARAMETER},

@@ -194,6 +194,17 @@ TEST_F(WindowDrawingTest, AWindowDrawsOnlyWhereNoWindowAboveCoversIt)
              FillRect(dc, &rect, brush);
          }},
         {"BitBlt", [](HDC dc, HDC red, HBRUSH) { BitBlt(dc, 0, 0, 200, 200, red, 0, 0, SRCCOPY); }},
+        {"LineTo",
+         [](HDC dc, HDC, HBRUSH) {
+             const HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+             const HGDIOBJ previous = SelectObject(dc, pen);
+             for (int y = 0; y < 200; ++y) {
+                 MoveToEx(dc, -10, y, nullptr);
+                 LineTo(dc, 200, y);
+             }
+             SelectObject(dc, previous);
+             DeleteObject(pen);
+         }},
         {"ExtTextOutW",
          [](HDC dc, HDC, HBRUSH) {
              const RECT rect{0, 0, 200, 200};
