@@ -150,9 +150,10 @@ void ContactPhotoView::DrawPictureAndFrame(Surface& surface, int x, int y)
                   y + pictureRect_.bottom};
     picture_->Draw(context.dc(), &at, nullptr);
     const Skin* skin = SkinElement::skin();
-    if (!skin)
+    const SkinColor* colour = skin ? skin->GetColor(SkinColorId::DialogBackground) : nullptr;
+    if (!colour)
         return;
-    const SelectedPen pen(context.dc(), skin->GetColor(SkinColorId::DialogBackground)->ToColorRef());
+    const SelectedPen pen(context.dc(), colour->ToColorRef());
     if (!pen)
         return;
     // The outline runs on the picture's outermost pixels.

@@ -11,6 +11,7 @@
 #include "platform/device/ScreenPicture.h"
 #include "platform/files/files.h"
 #include "screens/common/ScreenDrawing.h"
+#include "screens/contacts/ContactPhotoView.h"
 #include "support/TestPictures.h"
 #include "ui/AppSkin.h"
 #include "ui/Display.h"
@@ -145,6 +146,11 @@ TEST_F(ContactCardDefaultSkinTest, ScenesAtBothSizes)
         owner_.contact_ = full.get();
         Open();
         Shoot("card-photo-top");
+        ContactPhotoView* view = root_->ShowPopup(std::make_unique<ContactPhotoView>(full.get()));
+        ASSERT_NE(view, nullptr);
+        EXPECT_GT(view->pictureRect().right, view->pictureRect().left);
+        Shoot("photo-view");
+        view->ClosePopup(PopupResult::Accepted);
         card_->SetScrollOffset(card_->contentHeight() - height, ListControl::Overscroll::Denied);
         Shoot("card-photo-end");
 
