@@ -206,8 +206,12 @@ TEST_F(TodayHostTest, TheHostAsksAgainWithTheHeightSetAndMovesItemsOnlyWhenOneCh
 
     WriteDword(ValuesOf(u"First"), u"Height", 70);
     ASSERT_TRUE(askedAgain());
-    EXPECT_TRUE(AwaitCondition([&] { return PlaceOf(first).bottom - PlaceOf(first).top == 70; }));
-    EXPECT_EQ(PlaceOf(second).top, PlaceOf(first).bottom);
+    // The host places the items one after the other: the next one follows a
+    // moment after the first has grown.
+    EXPECT_TRUE(AwaitCondition([&] {
+        return PlaceOf(first).bottom - PlaceOf(first).top == 70 &&
+               PlaceOf(second).top == PlaceOf(first).bottom;
+    }));
 }
 
 TEST_F(TodayHostTest, TheTimeTurnsWithTheDevicesMinuteWhileAnotherProgramShowsElsewhere)
