@@ -76,6 +76,7 @@
     X(StartUpCaption, 585, 1, "caption of the start-up dialogs that load the contacts and read the SIM")     \
     X(NewContactTitle, 602, 1, "title of a new contact of the store")                                        \
     X(NewSimContactTitle, 603, 1, "title of a new contact of the SIM")                                       \
+    X(DeletePhotoQuestion, 605, 1, "whether to delete the contact's photo")                                  \
     X(DeleteRowCallsQuestion, 607, 1, "whether to delete the calls of the selected call-log row")            \
     X(DeleteAllCallsQuestion, 608, 1, "whether to delete every call the call log shows")                     \
     X(DeleteContactQuestion, 609, 1, "whether to delete the selected contact")                               \
@@ -124,6 +125,10 @@
       "menu commands that open the contacts filter on a tab: letters, companies, categories")                \
     X(StatisticsBack, 723, 1, "soft key of the call statistics, which closes them")                          \
     X(MenuOpen, 724, 1, "menu command that opens the selected favourite")                                    \
+    X(MenuShowCalls, 725, 1, "menu command that shows the calls of a contact or number")                     \
+    X(MenuMore, 726, 1, "menu item that opens the further commands of a contact or its calls")               \
+    X(MenuEditContact, 729, 1, "menu command that edits the contact")                                        \
+    X(MenuDefaultNumber, 730, 1, "menu command that makes the selected number the contact's default one")    \
     X(MenuCallStatistics, 736, 1, "menu command that shows the call statistics")                             \
     X(MenuSplitByDay, 737, 1, "menu option: the call log's rows are split by day")                           \
     X(MenuGroupCalls, 738, 1, "menu option: the calls of one contact or number share a call-log row")        \
@@ -138,6 +143,7 @@
     X(MenuAddToFavourites, 748, 1, "menu command that makes the selected contact's number a favourite")      \
     X(MenuNewAppointment, 756, 1,                                                                            \
       "menu command that makes an appointment with the selected contact or number")                          \
+    X(MenuSendContact, 758, 1, "menu command that sends the contact as a card by message")                   \
     X(CallButtonLabelFirst, 790, 9,                                                                          \
       "labels of the in-call buttons: audio, mute, hold, keypad, contacts, call note, swap, conference, "    \
       "Bluetooth audio")                                                                                     \
@@ -220,6 +226,8 @@
     X(CallKindMissed, 117, 1, "icon of a missed call")                                                       \
     X(StatisticsIconFirst, 118, 4,                                                                           \
       "icons of the call statistics' rows: incoming, outgoing, missed, all calls")                           \
+    X(RingTonePreviewFirst, 124, 2,                                                                          \
+      "mark at the right end of a ring-tone row that plays it: play, then stop while it plays")              \
     X(IndexLetterBox, 132, 1, "box behind the index letter shown over a scrolling list")                     \
     X(IndexStripFirst, 133, 6, "index strip: top, middle and bottom, then the same for the pressed strip")   \
     X(PhoneTypeFirst, 139, 8, "icons of the phone number types")                                             \
@@ -293,6 +301,8 @@
     X(MenuSmsIcon, 321, 2, "menu icon, then its disabled form: write an SMS")                                \
     X(MenuMoveBackIcon, 323, 2, "menu icon, then its disabled form: move the selected favourite back")       \
     X(MenuMoveForwardIcon, 325, 2, "menu icon, then its disabled form: move the selected favourite forward") \
+    X(MenuDefaultNumberIcon, 327, 2,                                                                         \
+      "menu icon, then its disabled form: make the selected number the default one")                         \
     X(MenuSpeedDialIcon, 329, 2, "menu icon, then its disabled form: the dial pad's speed-dial mode")        \
     X(MenuNewContactIcon, 331, 2, "menu icon, then its disabled form: new contact")                          \
     X(MenuAddNumberIcon, 333, 2,                                                                             \
@@ -308,6 +318,8 @@
     X(TemplatesSendKey, 353, 2, "send soft key of the SMS templates window: normal, then pressed")           \
     X(StatisticsBackKey, 363, 2, "back soft key of the call statistics: normal, then pressed")               \
     X(MenuOpenIcon, 365, 2, "menu icon, then its disabled form: open the selected favourite")                \
+    X(MenuMoreIcon, 367, 2, "menu icon, then its disabled form: further commands")                           \
+    X(MenuEditContactIcon, 369, 2, "menu icon, then its disabled form: edit the contact")                    \
     X(IncomingSliderTallKnob, 374, 1, "knob of the incoming-call slider that rises to unlock the buttons")   \
     X(MenuAddFavouriteIcon, 379, 2, "menu icon, then its disabled form: add a favourite")                    \
     X(MenuRemoveFavouriteIcon, 381, 2, "menu icon, then its disabled form: remove the selected favourite")   \
@@ -372,6 +384,8 @@
     X(CardSpouseIcon, 506, 1, "icon of a contact's spouse on the contact card")                              \
     X(DialogCaptionBand, 507, 1, "band behind a message dialog's caption, whose height is the band's")       \
     X(MenuNewAppointmentIcon, 546, 2, "menu icon, then its disabled form: new appointment")                  \
+    X(MenuSendContactIcon, 548, 2,                                                                           \
+      "menu icon, then its disabled form: send the contact as a card by message")                            \
     X(SearchField, 550, 1,                                                                                   \
       "contacts search field, drawn in three slices across the bar; its height is the search bar's")         \
     X(SearchClear, 551, 1, "clear square at the right end of the contacts search field while it holds text") \
