@@ -42,6 +42,10 @@ public:
     std::u16string Title() const override { return u"Contact"; }
     const BitmapImage* photo() const override { return nullptr; }
     MenuBar* menuBar() const override { return nullptr; }
+    void Dial(const std::u16string&) override {}
+    void ShowOverWindow(std::unique_ptr<SkinElement>) override {}
+    void ShowPhoto() override {}
+    void RunCommand(int) override {}
 
     std::unique_ptr<ContactRecord> contact_;
     std::vector<CallLogEntry> calls_;

@@ -135,7 +135,9 @@ void ContactCardScreen::DrawItem(Surface& surface, int y, int index, int height)
 void ContactCardScreen::DrawRowBackground(Surface& surface, int y, int index, int height)
 {
     Skin* skin = SkinElement::skin();
-    const int number = index == selectedIndex() ? SkinImageId::ListRowSelected : SkinImageId::ListRow;
+    int number = SkinImageId::ListRow;
+    if (index == selectedIndex())
+        number = pressTime_ != 0 ? SkinImageId::ListRowTapped : SkinImageId::ListRowSelected;
     if (const BitmapImage* image = skin ? skin->GetImage(uint32_t(number), this) : nullptr)
         DrawThreePartBackground(surface, y, RECT{0, y, width(), y + height}, nullptr, image, nullptr);
 }
@@ -271,6 +273,12 @@ void ContactCardScreen::DrawFieldRow(Surface& surface, int y, int index, int hei
     surface.DrawTextInColorSet(CardFont(FontSlot::CallStrip), valueFlags, cardRow.text,
                                RECT{area.left, top, area.right, top + valueHeight}, *colours);
 
+    // The selected ring tone plays from the mark at its row's right end.
+    if (cardRow.field == RingTone && selected && owner_.mode() == Mode::View) {
+        if (const BitmapImage* mark =
+                skin->GetImage(uint32_t(SkinImageId::RingTonePreviewFirst + (playing_ ? 1 : 0)), this))
+            mark->Draw(surface, this->width() - int(mark->width()), y + (height - int(mark->height())) / 2);
+    }
     if (owner_.mode() == Mode::ChooseFields && size_t(row) < markedFields_.size()) {
         if (const BitmapImage* mark = skin->GetImage(SkinImageId::IncludeMark, this)) {
             const int frame = int(mark->width()) / 2;

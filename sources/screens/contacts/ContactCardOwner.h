@@ -3,10 +3,12 @@
 // card reaches its owner only through this, so that it stands on its own.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class BitmapImage;
+class SkinElement;
 class ContactRecord;
 class MenuBar;
 struct CallLogEntry;
@@ -15,6 +17,8 @@ class ContactCardOwner {
 public:
     enum class View { Fields = 0, Calls = 1 };
     enum class Mode { View = 0, NewContact = 1, EditContact = 2, ChooseFields = 3 };
+    // The window's menu commands that the card runs too.
+    enum Command : int { CloseCommand = 2, MessageCommand = 3, ShowCallsCommand = 4, ShowFieldsCommand = 5 };
 
     virtual Mode mode() const = 0;
     // Null for the calls of a number that belongs to no contact.
@@ -30,6 +34,15 @@ public:
     virtual const BitmapImage* photo() const = 0;
     // Null while the window has none.
     virtual MenuBar* menuBar() const = 0;
+
+    // Calls the number through the phone window.
+    virtual void Dial(const std::u16string& number) = 0;
+    // Shows the element over the window, which stays shown below it.
+    virtual void ShowOverWindow(std::unique_ptr<SkinElement> popup) = 0;
+    // The contact's photo at full size.
+    virtual void ShowPhoto() = 0;
+    // As the window's menu bar runs it.
+    virtual void RunCommand(int command) = 0;
 
 protected:
     ~ContactCardOwner() = default;

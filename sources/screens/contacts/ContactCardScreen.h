@@ -15,12 +15,22 @@
 #include <string_view>
 #include <vector>
 
+// The account an e-mail is written from: the last one that is not the
+// desktop's mirror, or none.
+std::u16string EmailAccountFor(const std::vector<std::u16string>& accounts);
+
 class ContactCardScreen : public ListControl, public SoundClient {
 public:
     using View = ContactCardOwner::View;
     using Mode = ContactCardOwner::Mode;
 
     static constexpr int kElementId = 1;
+    // A pressed row shows pressed this long.
+    static constexpr uint32_t kPressedMs = 300;
+    // With DoubleTapActs, a second tap within this acts.
+    static constexpr uint32_t kDoubleTapMs = 400;
+    // What started a row's action.
+    enum class ActionSource { Tap, Menu };
 
     // Kind 3 is left to the in-place edit rows of the contact editor.
     enum class ItemKind : uint32_t { Top = 0, Field = 1, Header = 2, Add = 4 };
@@ -76,6 +86,18 @@ public:
     // numbers, e-mail addresses and the web page.
     bool CanEditSelected() const;
     bool playing() const { return playing_; }
+    uint32_t pressTime() const { return pressTime_; }
+
+    // A row can be pressed while a contact is made, or when it holds a
+    // number, an e-mail address or the web page.
+    bool CanPressSelected() const;
+    // The selected row's action: a call row or a number is called on a tap
+    // and messaged from the menu; an e-mail address is written to, a web
+    // page browsed. False when nothing started.
+    bool RowAction(ActionSource source);
+    // The contact's own ring tone, played or stopped.
+    void StartPreview();
+    void StopPreview();
 
     // The height of a field row showing the text, for the owner's mode and
     // the card's width.
@@ -83,7 +105,14 @@ public:
 
     // A new width measures the rows again: wrapped texts take other heights.
     void OnResize(int width, int height) override;
+    // Runs the action of a pressed row once, and ends its pressed look.
+    void Process() override;
     void Draw(Surface& surface, int x, int y) override;
+    // Held keys do nothing but move; left goes back, talk presses and the
+    // action key switches between the fields and the calls.
+    void MoveSelection(SelectionMove move) override;
+    void OnItemTap(int index, int x, int yInItem) override;
+    void OnSelectionChanged() override;
     void DrawItem(Surface& surface, int y, int index, int height) override;
 
     // The in-place edit box's text is the selected row's.
@@ -118,6 +147,15 @@ private:
     std::vector<CardRow> rows_;
     std::vector<MarkedField> markedFields_;
     std::vector<ItemInfo> itemInfo_;
+    // Makes the phone of the row the contact's default number.
+    void MakeDefaultNumber(int phone);
+    void Press();
+    void UpdateCommands();
+
     bool playing_ = false;
     int measuredWidth_ = 0;
+    uint32_t pressTime_ = 0;
+    bool pressHandled_ = false;
+    // The previous tap on the selected row, for DoubleTapActs; 0 for none.
+    uint32_t lastTap_ = 0;
 };

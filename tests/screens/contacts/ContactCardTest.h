@@ -51,12 +51,20 @@ public:
     std::u16string Title() const override { return u"Contact"; }
     const BitmapImage* photo() const override { return photo_.get(); }
     MenuBar* menuBar() const override { return nullptr; }
+    void Dial(const std::u16string& number) override { dialled.push_back(number); }
+    void ShowOverWindow(std::unique_ptr<SkinElement> popup) override { popups.push_back(std::move(popup)); }
+    void ShowPhoto() override { ++photoShown; }
+    void RunCommand(int command) override { commands.push_back(command); }
 
     Mode mode_ = Mode::View;
     ContactRecord* contact_ = nullptr;
     std::vector<const CallLogEntry*> calls_;
     const CallLogEntry* callToSelect_ = nullptr;
     std::unique_ptr<BitmapImage> photo_;
+    std::vector<std::u16string> dialled;
+    std::vector<std::unique_ptr<SkinElement>> popups;
+    int photoShown = 0;
+    std::vector<int> commands;
 };
 
 // Gives the card field a value of its kind.
