@@ -182,6 +182,11 @@ bool UpdateSpeedDial(ContactRecord& contact, bool add, DWORD key);
 // when nothing was written.
 bool SaveContact(ContactRecord& edited, ContactRecord* previous, std::u16string& oldPhotoPath);
 
+// Removes the contact's photo wherever it is held: its own file and, for a
+// contact read from the store, the store item's picture. False when a
+// picture is left.
+bool DeletePhoto(ContactRecord& contact);
+
 // Takes over the source's store data into a contact of the map, marking in
 // its changeFlags what changed; the contact keeps its favourites, speed dials
 // and default number where their phones are still there.

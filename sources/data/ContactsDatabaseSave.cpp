@@ -197,4 +197,20 @@ bool SaveContact(ContactRecord& edited, ContactRecord* previous, std::u16string&
     return saved;
 }
 
+bool DeletePhoto(ContactRecord& contact)
+{
+    try {
+        contact.DeletePhotoFile();
+        if (contact.IsSim() || contact.storeRecordId == 0)
+            return true;
+        // A picture the store holds would come back as the photo at once.
+        const platform::ComPtr<IItem> item =
+            Poom::Renew() ? Poom::ItemOf(contact.id) : platform::ComPtr<IItem>();
+        return item && RemovePicture(*item.get());
+    } catch (...) {
+        WriteLogWarning(u"C::DP");
+        return false;
+    }
+}
+
 } // namespace ContactsDatabase

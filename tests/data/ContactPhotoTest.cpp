@@ -193,3 +193,30 @@ TEST_F(ContactPhotoTest, ACopyWithItsPhotoGetsAFileOfItsOwnAllFavouritesAndNoSto
     copy.DeletePhotoFile();
     EXPECT_TRUE(FileExists(source.PhotoPath())) << "the source keeps its own";
 }
+
+// A photo goes wherever it is held, the store's picture too: nothing is left
+// to load, and the contact can be given a new one.
+TEST_F(ContactPhotoTest, DeletingAPhotoRemovesItWhereverItIsHeld)
+{
+    const StoreItem storeOnly = AddStoreContact({Text(0x84, u"Byron"), Picture(PictureBytes(6, 4))});
+    const StoreItem both = AddStoreContact({Text(0x84, u"Cleo"), Picture(PictureBytes(6, 4))});
+    const StoreItem none = AddStoreContact({Text(0x84, u"Dora")});
+    Load();
+    // The map's own records, which the deletion changes.
+    const auto record = [](const StoreItem& item) -> ContactRecord& {
+        return *ContactsDatabase::Contacts().find(item.id())->second;
+    };
+    GivePhoto(record(both), u"own.dat", 2, 8);
+    for (const StoreItem* item : {&storeOnly, &both}) {
+        ContactRecord& contact = record(*item);
+        SCOPED_TRACE(platform::ToUtf8(contact.DisplayName()));
+        ASSERT_TRUE(contact.HasPhoto());
+        EXPECT_TRUE(ContactsDatabase::DeletePhoto(contact));
+        EXPECT_FALSE(contact.HasPhoto());
+        platform::ComPtr<IImage> image;
+        ImageInfo info{};
+        EXPECT_FALSE(contact.LoadPhoto(image.Out(), info));
+    }
+    EXPECT_EQ(FilesInImagesFolder(), 0u);
+    EXPECT_TRUE(ContactsDatabase::DeletePhoto(record(none))) << "nothing to remove is no failure";
+}
