@@ -45,6 +45,22 @@ TEST_F(ContactCardArtworkTest, DefaultSkinsMakeTheIncludeMarkTwoSquareFramesWith
     });
 }
 
+// The row keeps its text clear of the mark by the mark's size and swaps the
+// stop mark in while the tone plays: a stop mark of another size jumps or
+// runs into the text, and a mark taller than the row is cut off.
+TEST_F(ContactCardArtworkTest, DefaultSkinsDrawThePlayAndStopMarksAtOneSizeWithinARow)
+{
+    ForEachDefaultSkin([](const AppSkin& skin) {
+        const uint32_t width = skin.GetImageWidth(SkinImageId::RingTonePreviewFirst);
+        const uint32_t height = skin.GetImageHeight(SkinImageId::RingTonePreviewFirst);
+        EXPECT_GT(width, 0u);
+        EXPECT_GT(height, 0u);
+        EXPECT_LE(height, skin.GetImageHeight(SkinImageId::ListRow));
+        EXPECT_EQ(skin.GetImageWidth(SkinImageId::RingTonePreviewFirst + 1), width);
+        EXPECT_EQ(skin.GetImageHeight(SkinImageId::RingTonePreviewFirst + 1), height);
+    });
+}
+
 // The shade lies over the whole screen around a photo: opaque it would hide
 // what the photo was opened from, clear it would not dim it at all.
 TEST_F(ContactCardArtworkTest, DefaultSkinsShadeAroundThePhotoPartlySeeThrough)
