@@ -127,7 +127,7 @@ void ContactCardScreen::OnItemTap(int index, int x, int yInItem)
         if (owner_.photo() && x < square && yInItem < square)
             owner_.ShowPhoto();
         else
-            owner_.RunCommand(ContactCardOwner::CloseCommand);
+            owner_.RunCommand(ContactCardOwner::Close);
         return;
     }
     if (item->selectable && index != selectedIndex()) {
@@ -157,7 +157,7 @@ void ContactCardScreen::MoveSelection(SelectionMove move)
     }
     switch (move) {
     case SelectionMove::Left:
-        owner_.RunCommand(ContactCardOwner::CloseCommand);
+        owner_.RunCommand(ContactCardOwner::Close);
         break;
     case SelectionMove::Talk:
         if (SelectedRowIndex() >= 0 && CanPressSelected())
@@ -165,8 +165,8 @@ void ContactCardScreen::MoveSelection(SelectionMove move)
         break;
     case SelectionMove::Action:
         if (SelectedRowIndex() >= 0)
-            owner_.RunCommand(view_ == View::Fields ? ContactCardOwner::ShowCallsCommand
-                                                    : ContactCardOwner::ShowFieldsCommand);
+            owner_.RunCommand(view_ == View::Fields ? ContactCardOwner::ShowCalls
+                                                    : ContactCardOwner::ShowFields);
         break;
     case SelectionMove::Up:
     case SelectionMove::Down:

@@ -17,8 +17,38 @@ class ContactCardOwner {
 public:
     enum class View { Fields = 0, Calls = 1 };
     enum class Mode { View = 0, NewContact = 1, EditContact = 2, ChooseFields = 3 };
-    // The window's menu commands that the card runs too.
-    enum Command : int { CloseCommand = 2, MessageCommand = 3, ShowCallsCommand = 4, ShowFieldsCommand = 5 };
+    // The commands of the window's menu; the card runs some of them too.
+    enum Command : int {
+        // Places of the soft-key bar that stay empty.
+        EmptyFirst = 0,
+        EmptySecond = 1,
+        Close = 2,
+        Message = 3,
+        ShowCalls = 4,
+        ShowFields = 5,
+        CallsMore = 6,
+        SaveNumber = 7,
+        DeleteCall = 8,
+        DeleteAllCalls = 9,
+        CallAppointment = 10,
+        CopyNewestNumber = 11,
+        SendCardFromCalls = 12,
+        FieldsMore = 13,
+        Edit = 14,
+        Photo = 15,
+        RingTone = 16,
+        DefaultNumber = 17,
+        CopyValue = 18,
+        Favourite = 19,
+        DeleteContact = 20,
+        ContactAppointment = 21,
+        SendCard = 22,
+        Separator = 23,
+        Cancel = 24,
+        AddField = 25,
+        RemoveField = 26,
+        Save = 27,
+    };
 
     virtual Mode mode() const = 0;
     // Null for the calls of a number that belongs to no contact.

@@ -1,22 +1,39 @@
 #include "screens/contacts/ContactDetailsWindow.h"
 
+#include "app/AppSettings.h"
+#include "app/LanguageTable.h"
+#include "app/Log.h"
 #include "app/Resources.h"
+#include "app/SettingsFlags.h"
+#include "data/CallLogDatabase.h"
 #include "data/CallLogEntry.h"
 #include "data/ContactRecord.h"
+#include "data/ContactsDatabase.h"
 #include "data/PhoneNumber.h"
 #include "phone/Keys.h"
 #include "platform/gdi/text.h"
+#include "screens/common/LayOutListAndBar.h"
 #include "screens/common/ScreenDrawing.h"
+#include "screens/contacts/ContactCardHeader.h"
+#include "screens/contacts/ContactCardScreen.h"
+#include "screens/contacts/ContactDetailsMenuBar.h"
+#include "screens/contacts/ContactPhotoView.h"
+#include "screens/phone/pages/PhoneWindow.h"
+#include "ui/BitmapImage.h"
 #include "ui/ContainerPanel.h"
 #include "ui/InputQueue.h"
+#include "ui/MessageDialog.h"
 #include "ui/Surface.h"
 
+#include <algorithm>
 #include <utility>
 
 ContactDetailsWindow::ContactDetailsWindow(ContactRecord* contact, std::vector<const CallLogEntry*> calls,
                                            View view, const CallLogEntry* call)
-    : Screen(-1), contact_(contact), calls_(std::move(calls)), call_(call), view_(view)
+    : Screen(-1), contact_(contact), calls_(std::move(calls)), latestCall_(call), callToSelect_(call)
 {
+    LoadPhoto();
+    Build(view);
 }
 
 ContactDetailsWindow::ContactDetailsWindow(Mode mode, std::unique_ptr<ContactRecord> contact, int id)
@@ -40,17 +57,237 @@ void ContactDetailsWindow::EditNewContact(SkinElement& owner, int pickedField, s
 
 std::u16string ContactDetailsWindow::Title() const
 {
-    if (contact_)
-        return contact_->DisplayName();
-    if (call_)
-        return call_->Number.empty() ? call_->Name : call_->Number;
-    return {};
+    switch (mode_) {
+    case Mode::NewContact:
+        return GetLanguageString(contact_ && contact_->IsSim() ? StringId::NewSimContactTitle
+                                                               : StringId::NewContactTitle);
+    case Mode::EditContact:
+        return GetLanguageString(StringId::EditContactTitle);
+    default:
+        return GetLanguageString(StringId::ContactTitle);
+    }
+}
+
+MenuBar* ContactDetailsWindow::menuBar() const
+{
+    return bar_;
+}
+
+void ContactDetailsWindow::Build(View view)
+{
+    view_ = view;
+    if (!card_) {
+        card_ = AddChild(std::make_unique<ContactCardScreen>(*this, view));
+        bar_ = AddChild(std::make_unique<ContactDetailsMenuBar>(*this));
+        header_ = AddChild(std::make_unique<ContactCardHeader>(ContactCardHeader::kCardElementId, Title()));
+    }
+    bar_->BuildItems(view, mode_);
+    card_->SetView(view);
+    card_->BuildRows(ListControl::OffsetReset::Reset);
+    LayOut();
+}
+
+void ContactDetailsWindow::LoadPhoto()
+{
+    photo_.reset();
+    if (!contact_)
+        return;
+    const PhotoBox box =
+        AppSettings::Instance().GetFlag(SettingsFlag::PictureFill) ? PhotoBox::Fill : PhotoBox::Fit;
+    contact_->LoadPhotoImage(uint32_t(SkinImageHeight(SkinImageId::CallerPhoto)), box, &photo_, nullptr);
+}
+
+void ContactDetailsWindow::Refresh()
+{
+    LoadPhoto();
+    if (card_)
+        card_->BuildRows(ListControl::OffsetReset::Keep);
+}
+
+void ContactDetailsWindow::LayOut()
+{
+    if (!card_ || layingOut_)
+        return;
+    layingOut_ = true;
+    // The title stands in the card's own rows: the strip stays hidden at the
+    // top.
+    header_->SetVisible(false);
+    header_->SetRect({0, 0, width(), ContactCardHeader::GetHeaderHeight()});
+    LayOutListAndBar(*card_, *bar_, width(), height());
+    layingOut_ = false;
+}
+
+void ContactDetailsWindow::OnResize(int width, int height)
+{
+    Screen::OnResize(width, height);
+    LayOut();
+}
+
+void ContactDetailsWindow::OnShow(bool shown)
+{
+    if (!shown && card_)
+        card_->StopPreview();
+    Screen::OnShow(shown);
+}
+
+void ContactDetailsWindow::Dial(const std::u16string& number)
+{
+    if (auto* phone = dynamic_cast<PhoneWindow*>(parent()))
+        phone->Dial(number, this);
+}
+
+void ContactDetailsWindow::ShowOverWindow(std::unique_ptr<SkinElement> popup)
+{
+    ShowPopup(std::move(popup));
+}
+
+void ContactDetailsWindow::ShowPhoto()
+{
+    if (!contact_ || !contact_->HasPhoto())
+        return;
+    ShowPopup(std::make_unique<ContactPhotoView>(contact_));
+    if (card_)
+        card_->InvalidateItem(-1);
+}
+
+void ContactDetailsWindow::Leave()
+{
+    auto* panel = dynamic_cast<ContainerPanel*>(parent());
+    if (!panel || leaving_)
+        return;
+    leaving_ = true;
+    if (panel->pageCount() > 1)
+        panel->PopPage(ContainerPanel::Animation::On);
+    else
+        panel->ClosePopup(PopupResult::Cancelled);
+}
+
+void ContactDetailsWindow::Confirm(int command, int caption, int text)
+{
+    auto dialog =
+        std::make_unique<MessageDialog>(AppSettings::Instance(), MessageDialog::DeleteCancel,
+                                        GetLanguageString(caption), GetLanguageString(text), kConfirmationId);
+    dialog->SetRequestCode(command);
+    ShowPopup(std::move(dialog));
+}
+
+void ContactDetailsWindow::OnMessageOk(SkinElement* popup)
+{
+    try {
+        const auto* dialog = dynamic_cast<const MessageDialog*>(popup);
+        if (!dialog || popup->id() != kConfirmationId || dialog->result() != 1)
+            return;
+        switch (dialog->requestCode()) {
+        case DeleteCall:
+            if (const CallLogEntry* call = SelectedCall())
+                CallLogDatabase::DeleteCall(call);
+            break;
+        case DeleteAllCalls: {
+            const std::vector<const CallLogEntry*> calls = calls_;
+            CallLogDatabase::DeleteCalls(calls);
+            break;
+        }
+        case Photo:
+            if (contact_) {
+                ContactsDatabase::DeletePhoto(*contact_);
+                LoadPhoto();
+                if (card_)
+                    card_->InvalidateItem(card_->FindTopItem());
+            }
+            break;
+        case DeleteContact:
+            // The window follows the deletion's notification.
+            if (contact_)
+                ContactsDatabase::DeleteSimContact(*contact_);
+            break;
+        default:
+            break;
+        }
+    } catch (...) {
+        WriteLogWarning(u"DIW:OMO error.");
+    }
+}
+
+void ContactDetailsWindow::TakeNewestAsLatest()
+{
+    latestCall_ = calls_.empty() ? nullptr : calls_.front();
+}
+
+void ContactDetailsWindow::OnContactAdded(ContactRecord& contact)
+{
+    if (contact_ || calls_.empty() || PhoneNumber::MatchContact(contact, calls_.front()->Number) < 0)
+        return;
+    contact_ = &contact;
+    Refresh();
+}
+
+void ContactDetailsWindow::OnContactChanged(ContactRecord& contact)
+{
+    if (!contact_) {
+        OnContactAdded(contact);
+        return;
+    }
+    if (&contact != contact_)
+        return;
+    const auto dropped = std::ranges::remove_if(calls_, [&](const CallLogEntry* call) {
+        return PhoneNumber::MatchContact(contact, call->Number) < 0;
+    });
+    if (!dropped.empty()) {
+        if (std::ranges::find(dropped, callToSelect_) != dropped.end())
+            callToSelect_ = nullptr;
+        calls_.erase(dropped.begin(), dropped.end());
+        TakeNewestAsLatest();
+    }
+    Refresh();
+}
+
+void ContactDetailsWindow::OnContactDeleted(ContactRecord& contact)
+{
+    if (&contact != contact_)
+        return;
+    contact_ = nullptr;
+    photo_.reset();
+    if (view_ == View::Fields)
+        Leave();
+    else if (card_)
+        card_->BuildRows(ListControl::OffsetReset::Keep);
+}
+
+void ContactDetailsWindow::OnCallAdded(const CallLogEntry& entry)
+{
+    if (mode_ != Mode::View || std::ranges::find(calls_, &entry) != calls_.end())
+        return;
+    const bool ours = contact_ ? PhoneNumber::MatchContact(*contact_, entry.Number) >= 0
+                               : latestCall_ && entry.Number == latestCall_->Number;
+    if (!ours)
+        return;
+    calls_.insert(calls_.begin(), &entry);
+    latestCall_ = &entry;
+    if (card_)
+        card_->BuildRows(ListControl::OffsetReset::Keep);
+}
+
+void ContactDetailsWindow::OnCallDeleted(const CallLogEntry& entry)
+{
+    const auto found = std::ranges::find(calls_, &entry);
+    if (found == calls_.end())
+        return;
+    calls_.erase(found);
+    if (callToSelect_ == &entry)
+        callToSelect_ = nullptr;
+    // The log frees the entry once its listeners heard of it.
+    TakeNewestAsLatest();
+    if (calls_.empty() && view_ == View::Calls)
+        Leave();
+    else if (card_)
+        card_->BuildRows(ListControl::OffsetReset::Keep);
 }
 
 void ContactDetailsWindow::Process()
 {
-    if (leaving_)
+    if (mode_ == Mode::View || leaving_)
         return;
+    // The editors' stand-in.
     const InputQueue& input = InputQueue::Instance();
     POINT local{};
     if (input.gesture() == Gesture::Press) {
@@ -64,22 +301,12 @@ void ContactDetailsWindow::Process()
         Leave();
 }
 
-void ContactDetailsWindow::Leave()
-{
-    auto* panel = dynamic_cast<ContainerPanel*>(parent());
-    if (!panel)
-        return;
-    leaving_ = true;
-    if (panel->pageCount() > 1)
-        panel->PopPage(ContainerPanel::Animation::On);
-    else
-        panel->ClosePopup(PopupResult::Cancelled);
-}
-
 void ContactDetailsWindow::Draw(Surface& surface, int x, int y)
 {
     surface.FillRect(x, y, width(), height(), ElementSkinColor(SkinColorId::PageBackground));
+    if (mode_ == Mode::View || !contact_)
+        return;
     const RECT area{x, y, x + width(), y + height()};
-    DrawSurfaceText(surface, Title(), area, ElementSkinColor(SkinColorId::PageText),
+    DrawSurfaceText(surface, contact_->DisplayName(), area, ElementSkinColor(SkinColorId::PageText),
                     DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }

@@ -1,10 +1,12 @@
-// The window that shows one contact, or the calls of a number that belongs
-// to no contact, and in its other modes edits a new contact. For now it is a
-// page with the contact's name, or the call's number, that a tap or the Back
-// key closes: it leaves the page stack it was pushed on, or closes the panel
-// that holds it alone.
+// The page that shows one contact, or the calls of a number that belongs to
+// no contact: the contact's card of fields or its calls, with a menu of what
+// can be done with them. It follows the contacts and the call log while it
+// shows. In its other modes it edits a new contact; until the editors come,
+// such a page shows the contact's name and closes at a tap or the Back key.
 #pragma once
 
+#include "data/CallLogListener.h"
+#include "data/ContactsListener.h"
 #include "screens/contacts/ContactCardOwner.h"
 #include "ui/Screen.h"
 
@@ -12,16 +14,32 @@
 #include <string>
 #include <vector>
 
+class ContactCardHeader;
+class ContactCardScreen;
+class ContactDetailsMenuBar;
 class ContactRecord;
 struct CallLogEntry;
 
-class ContactDetailsWindow : public Screen {
+class ContactDetailsWindow : public Screen,
+                             public ContactCardOwner,
+                             public ContactsListener,
+                             public CallLogListener {
 public:
     using View = ContactCardOwner::View;
     using Mode = ContactCardOwner::Mode;
 
+    // The popups the window tells apart by their element id.
+    static constexpr int kConfirmationId = 3;
+    static constexpr int kPhotoViewId = 7;
+
+    struct CommandState {
+        bool enabled = false;
+        bool checked = false;
+    };
+
     // Views a contact of the contacts database, or with none the calls of a
-    // number; call is the call the window starts on (null for none).
+    // number; call is the newest call, the one the calls view selects first
+    // (null for none).
     ContactDetailsWindow(ContactRecord* contact, std::vector<const CallLogEntry*> calls, View view,
                          const CallLogEntry* call);
     // Edits a record the window owns; an empty one is made when none is
@@ -35,26 +53,73 @@ public:
     // owner shows it.
     static void EditNewContact(SkinElement& owner, int pickedField, std::u16string number);
 
-    Mode mode() const { return mode_; }
     View view() const { return view_; }
-    ContactRecord* contact() const { return contact_; }
-    const std::vector<const CallLogEntry*>& calls() const { return calls_; }
-    const CallLogEntry* call() const { return call_; }
-    // What the page shows.
-    std::u16string Title() const;
+    // The newest call of the list; null when there is none.
+    const CallLogEntry* call() const { return latestCall_; }
+    ContactCardScreen* card() const { return card_; }
 
+    Mode mode() const override { return mode_; }
+    ContactRecord* contact() const override { return contact_; }
+    const std::vector<const CallLogEntry*>& calls() const override { return calls_; }
+    const CallLogEntry* callToSelect() const override { return callToSelect_; }
+    void ClearCallToSelect() override { callToSelect_ = nullptr; }
+    std::u16string Title() const override;
+    const BitmapImage* photo() const override { return photo_.get(); }
+    MenuBar* menuBar() const override;
+    void Dial(const std::u16string& number) override;
+    void ShowOverWindow(std::unique_ptr<SkinElement> popup) override;
+    void ShowPhoto() override;
+    void RunCommand(int command) override;
+
+    CommandState StateOf(int command) const;
+    // The header above, the bar at the bottom and the card between them.
+    void LayOut();
+
+    void OnResize(int width, int height) override;
+    // Hidden, it stops the ring tone's preview.
+    void OnShow(bool shown) override;
+    void OnMessageOk(SkinElement* popup) override;
     void Process() override;
     void Draw(Surface& surface, int x, int y) override;
 
+    void OnContactAdded(ContactRecord& contact) override;
+    void OnContactChanged(ContactRecord& contact) override;
+    void OnContactDeleted(ContactRecord& contact) override;
+    void OnCallAdded(const CallLogEntry& entry) override;
+    void OnCallDeleted(const CallLogEntry& entry) override;
+
 private:
+    // The children once, then the menu and the card's rows of the view.
+    void Build(View view);
+    void LoadPhoto();
+    // The photo and the card anew, after the contact or its calls changed.
+    void Refresh();
+    // Back to the page below, as the Back soft key goes.
     void Leave();
+    void Confirm(int command, int caption, int text);
+    // The selected row's call; null when it stands for none.
+    const CallLogEntry* SelectedCall() const;
+    int SelectedPhone() const;
+    // The latest call is the list's first, once calls went.
+    void TakeNewestAsLatest();
+    void CreateAppointment(bool fromCall);
+    void ToggleFavourite();
+    void SetDefaultNumber();
+    void CopySelectedValue();
 
     std::unique_ptr<ContactRecord> ownContact_;
     ContactRecord* contact_ = nullptr;
     std::vector<const CallLogEntry*> calls_;
-    const CallLogEntry* call_ = nullptr;
+    const CallLogEntry* latestCall_ = nullptr;
+    const CallLogEntry* callToSelect_ = nullptr;
+    std::unique_ptr<BitmapImage> photo_;
     Mode mode_ = Mode::View;
     View view_ = View::Fields;
+    ContactCardScreen* card_ = nullptr;
+    ContactDetailsMenuBar* bar_ = nullptr;
+    ContactCardHeader* header_ = nullptr;
+    bool layingOut_ = false;
+    // The editors' stand-in: a tap or Back closes the page.
     bool pressed_ = false;
     bool leaving_ = false;
 };

@@ -137,14 +137,14 @@ TEST_F(ContactCardInputTest, TheHeaderRowShowsThePhotoOrClosesTheWindow)
     EXPECT_THAT(owner_.commands, IsEmpty());
     Tap({200, kTopHeight / 2});
     Pass();
-    EXPECT_THAT(owner_.commands, ElementsAre(ContactCardOwner::CloseCommand));
+    EXPECT_THAT(owner_.commands, ElementsAre(ContactCardOwner::Close));
 
     owner_.photo_.reset();
     owner_.commands.clear();
     Tap({kTopHeight / 2, kTopHeight / 2});
     Pass();
     EXPECT_EQ(owner_.photoShown, 1);
-    EXPECT_THAT(owner_.commands, ElementsAre(ContactCardOwner::CloseCommand));
+    EXPECT_THAT(owner_.commands, ElementsAre(ContactCardOwner::Close));
 }
 
 // Left goes back, talk calls the selected number, the action key switches
@@ -162,7 +162,7 @@ TEST_F(ContactCardInputTest, KeysGoBackCallSwitchViewsAndMove)
     Key(VK_RETURN);
     Key(VK_LEFT);
     EXPECT_THAT(owner_.commands,
-                ElementsAre(ContactCardOwner::ShowCallsCommand, ContactCardOwner::CloseCommand));
+                ElementsAre(ContactCardOwner::ShowCalls, ContactCardOwner::Close));
 
     auto call = std::make_unique<CallLogEntry>();
     call->Number = u"0301234567";
@@ -171,7 +171,7 @@ TEST_F(ContactCardInputTest, KeysGoBackCallSwitchViewsAndMove)
     owner_.commands.clear();
     Open(View::Calls);
     Key(VK_RETURN);
-    EXPECT_THAT(owner_.commands, ElementsAre(ContactCardOwner::ShowFieldsCommand));
+    EXPECT_THAT(owner_.commands, ElementsAre(ContactCardOwner::ShowFields));
 }
 
 // The row actions: a call row or a number is called on a tap and offered

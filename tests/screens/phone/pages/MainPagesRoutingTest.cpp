@@ -196,7 +196,6 @@ TEST_F(MainPagesRoutingTest, OpenContactDetailsPushesTheContactOrTheCallsOfTheEn
         EXPECT_EQ(details->contact(), c.contact);
         EXPECT_EQ(details->view(), c.view);
         EXPECT_EQ(details->call(), c.call);
-        EXPECT_EQ(details->Title(), c.contact ? contact.DisplayName() : entry.Number);
     }
 }
 
@@ -209,7 +208,8 @@ TEST_F(MainPagesRoutingTest, TheDetailsPageLeavesOnATapAndShowPageTakesAPushedPa
     for (int pass = 0; pass < 40 && phone_->slide() != ContainerPanel::Slide::None; ++pass)
         Pass();
     ASSERT_EQ(phone_->pageCount(), 2u);
-    Tap({width_ / 2, height_ / 2});
+    // The header row, right of the photo square.
+    Tap({width_ - 4, 2});
     for (int pass = 0; pass < 40 && phone_->pageCount() > 1; ++pass)
         Pass();
     EXPECT_EQ(phone_->pageCount(), 1u);

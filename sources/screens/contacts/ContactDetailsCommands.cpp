@@ -1,0 +1,194 @@
+#include "screens/contacts/ContactDetailsWindow.h"
+
+#include "app/LanguageTable.h"
+#include "app/Resources.h"
+#include "app/SystemUtils.h"
+#include "data/CallLogEntry.h"
+#include "data/ContactRecord.h"
+#include "data/ContactsDatabase.h"
+#include "data/ContactsListener.h"
+#include "data/PhoneNumber.h"
+#include "screens/common/NewAppointment.h"
+#include "screens/contacts/ContactCardFields.h"
+#include "screens/contacts/ContactCardScreen.h"
+
+namespace {
+
+bool IsPhone(int index)
+{
+    return index >= 0 && index < kPhoneIndexCount;
+}
+
+std::u16string Stripped(std::u16string number)
+{
+    return PhoneNumber::Strip(number);
+}
+
+} // namespace
+
+const CallLogEntry* ContactDetailsWindow::SelectedCall() const
+{
+    if (view_ != View::Calls || !card_)
+        return nullptr;
+    const int row = card_->SelectedRowIndex();
+    return row >= 0 && size_t(row) < calls_.size() ? calls_[size_t(row)] : nullptr;
+}
+
+int ContactDetailsWindow::SelectedPhone() const
+{
+    return card_ ? card_->RowPhoneIndex(card_->SelectedRowIndex()) : -1;
+}
+
+ContactDetailsWindow::CommandState ContactDetailsWindow::StateOf(int command) const
+{
+    const bool hasCalls = !calls_.empty();
+    const bool newestHasNumber = latestCall_ && !latestCall_->Number.empty();
+    const int phone = SelectedPhone();
+    switch (command) {
+    case Close:
+    case Edit:
+    case DeleteContact:
+        return {true};
+    case Message:
+        return {IsPhone(phone)};
+    case ShowCalls:
+        return {hasCalls};
+    case ShowFields:
+    case SendCard:
+    case SendCardFromCalls:
+    case ContactAppointment:
+        return {contact_ != nullptr};
+    case SaveNumber:
+        return {!contact_ && newestHasNumber};
+    case DeleteCall:
+    case DeleteAllCalls:
+        return {hasCalls && SelectedCall() != nullptr};
+    case CallAppointment:
+    case CopyNewestNumber:
+        return {hasCalls && newestHasNumber};
+    case Photo:
+        return {true, contact_ && contact_->HasPhoto()};
+    case RingTone:
+        return {true, contact_ && !contact_->ringTone.empty()};
+    case DefaultNumber:
+        return {contact_ && contact_->PhoneCount() >= 2 && IsPhone(phone) &&
+                contact_->defaultPhoneIndex != phone};
+    case CopyValue:
+        return {card_ && !card_->SelectedRowText().empty()};
+    case Favourite:
+        return {IsPhone(phone), contact_ && IsPhone(phone) && contact_->favouriteSlots[size_t(phone)] != 0};
+    default:
+        return {};
+    }
+}
+
+void ContactDetailsWindow::RunCommand(int command)
+{
+    if (card_)
+        card_->StopPreview();
+    if (mode_ != Mode::View || !StateOf(command).enabled)
+        return;
+    switch (command) {
+    case Close:
+        Leave();
+        break;
+    case Message:
+        card_->RowAction(ContactCardScreen::ActionSource::Menu);
+        break;
+    case ShowCalls:
+        Build(View::Calls);
+        break;
+    case ShowFields:
+        Build(View::Fields);
+        break;
+    case DeleteCall:
+        Confirm(DeleteCall, StringId::DeleteCallsCaption, StringId::DeleteRowCallsQuestion);
+        break;
+    case DeleteAllCalls:
+        Confirm(DeleteAllCalls, StringId::DeleteCallsCaption, StringId::DeleteAllCallsQuestion);
+        break;
+    case CallAppointment:
+    case ContactAppointment:
+        CreateAppointment(command == CallAppointment);
+        break;
+    case CopyNewestNumber:
+        SystemUtils::SetClipboardText(Stripped(latestCall_->Number));
+        break;
+    case Photo:
+        // Choosing a photo comes with the file chooser.
+        if (contact_ && contact_->HasPhoto())
+            Confirm(Photo, StringId::DeleteContactCaption, StringId::DeletePhotoQuestion);
+        break;
+    case DefaultNumber:
+        SetDefaultNumber();
+        break;
+    case CopyValue:
+        CopySelectedValue();
+        break;
+    case Favourite:
+        ToggleFavourite();
+        break;
+    case DeleteContact:
+        Confirm(DeleteContact, StringId::DeleteContactCaption, StringId::DeleteContactQuestion);
+        break;
+    default:
+        // Saving a number to a contact, editing, the ring tone and sending
+        // the card come with their screens.
+        break;
+    }
+}
+
+void ContactDetailsWindow::SetDefaultNumber()
+{
+    contact_->defaultPhoneIndex = SelectedPhone();
+    ContactsDatabase::SaveCache();
+    ContactsListener::NotifyChanged(*contact_, 0);
+    card_->InvalidateItem(-1);
+}
+
+void ContactDetailsWindow::ToggleFavourite()
+{
+    const int phone = SelectedPhone();
+    if (!contact_ || !IsPhone(phone))
+        return;
+    DWORD& slot = contact_->favouriteSlots[size_t(phone)];
+    slot = slot != 0 ? 0 : ++ContactsDatabase::FavouriteOrder();
+    contact_->SyncFavouritesCategory();
+    ContactsDatabase::SaveCache();
+    contact_->changeFlags = kContactFavouritesChanged;
+    ContactsListener::NotifyChanged(*contact_, 0);
+}
+
+void ContactDetailsWindow::CopySelectedValue()
+{
+    // Numbers go without their spacing; an address or a text goes as it
+    // shows, which stripping would reduce to digits or nothing.
+    std::u16string value = card_->SelectedRowText();
+    const int row = card_->SelectedRowIndex();
+    const uint32_t field = row >= 0 ? card_->rows()[size_t(row)].field : CardField::NoPhone;
+    const bool number = view_ == View::Calls || field <= CardField::PhoneLast ||
+                        field == CardField::WorkFax || field == CardField::HomeFax;
+    SystemUtils::SetClipboardText(number ? Stripped(std::move(value)) : value);
+}
+
+void ContactDetailsWindow::CreateAppointment(bool fromCall)
+{
+    const std::u16string subject = contact_ ? contact_->DisplayName() : std::u16string();
+    std::u16string text;
+    if (fromCall) {
+        const CallLogEntry* call = SelectedCall();
+        text = Stripped((call ? call : latestCall_)->Number);
+    } else {
+        const int defaultPhone = contact_->defaultPhoneIndex;
+        const std::u16string defaultNumber = IsPhone(defaultPhone) ? contact_->GetPhone(defaultPhone) : u"";
+        if (!defaultNumber.empty())
+            text = GetLanguageString(CardFieldLabel(uint32_t(defaultPhone))) + u": " + defaultNumber;
+        const int phone = SelectedPhone();
+        if (card_->SelectedRowIndex() >= 0 && (!IsPhone(phone) || phone != defaultPhone)) {
+            if (!text.empty())
+                text += u"\r\n";
+            text += card_->SelectedFieldLabel() + u": " + card_->SelectedRowText();
+        }
+    }
+    OpenNewAppointment(subject, text);
+}

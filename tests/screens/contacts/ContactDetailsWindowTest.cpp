@@ -1,0 +1,307 @@
+#include "screens/phone/calllog/CallHistory.h"
+#include "screens/phone/pages/MainPagesTest.h"
+
+#include "app/SystemUtils.h"
+#include "data/CallLogDatabase.h"
+#include "data/CallLogEntry.h"
+#include "data/CallLogListener.h"
+#include "data/ContactRecord.h"
+#include "data/ContactsDatabase.h"
+#include "data/ContactsListener.h"
+#include "screens/contacts/ContactCardFields.h"
+#include "screens/contacts/ContactCardScreen.h"
+#include "screens/contacts/ContactDetailsWindow.h"
+#include "ui/MessageDialog.h"
+
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace mainpages;
+using Command = ContactCardOwner::Command;
+using View = ContactDetailsWindow::View;
+
+class ContactDetailsWindowTest : public MainPagesTest {
+protected:
+    void SetUp() override
+    {
+        MainPagesTest::SetUp();
+        UseTexts(u"||450|Mobile||\n||451|Home||\n||453|Work||\n||460|E-mail||\n||580|Delete calls||\n"
+                 u"||581|Delete contact||\n||607|Delete?||\n||608|Delete all?||\n||609|Delete contact?||\n");
+        pages_->ShowPage(MainPagesWindow::Favourites);
+        Pass();
+        // A loaded history, which tells its listeners of every change; its
+        // one call is nobody's here.
+        callhistory::LoadHistory(*device().sharedPim(),
+                                 {{.number = u"0777", .start = callhistory::At(-30, 9)}});
+        ASSERT_TRUE(CallLogDatabase::IsLoaded());
+        // Ready contacts tell their listeners too.
+        ContactsDatabase::SetReady(true);
+    }
+    void TearDown() override
+    {
+        window_ = nullptr;
+        CloseScreen();
+        ContactsDatabase::ClearContacts();
+        MainPagesTest::TearDown();
+    }
+
+    ContactRecord* AddContact(int32_t id, std::u16string mobile, std::u16string home = {})
+    {
+        auto record = std::make_unique<ContactRecord>();
+        record->id = id;
+        record->lastName = u"Archer";
+        record->fileAs = u"Archer";
+        record->SetPhone(0, mobile);
+        record->SetPhone(3, home);
+        record->defaultPhoneIndex = 0;
+        return ContactsDatabase::AddToMap(std::move(record));
+    }
+    // A call of the history, minutes after a fixed start, told to the
+    // listeners as the log tells a new call.
+    const CallLogEntry* AddCall(std::u16string number, uint64_t minute, bool announce = false)
+    {
+        auto entry = std::make_unique<CallLogEntry>();
+        entry->Number = std::move(number);
+        entry->Kind = CallKind::Incoming;
+        const uint64_t ticks = 134140680000000000ull + minute * 600000000ull;
+        entry->StartTime = {DWORD(ticks), DWORD(ticks >> 32)};
+        entry->EndTime = entry->StartTime;
+        const CallLogEntry* listed =
+            CallLogDatabase::AddCall(std::move(entry), CallLogDatabase::DuplicateCheck::Off);
+        if (announce && listed)
+            CallLogListener::NotifyAdded(*listed);
+        return listed;
+    }
+    // The window pushed on the phone window, as the pages push it, and the
+    // slide done.
+    ContactDetailsWindow& Open(ContactRecord* contact, std::vector<const CallLogEntry*> calls, View view)
+    {
+        const CallLogEntry* newest = calls.empty() ? nullptr : calls.front();
+        auto window = std::make_unique<ContactDetailsWindow>(contact, std::move(calls), view, newest);
+        window_ = window.get();
+        phone_->PushPage(std::move(window));
+        Settle();
+        return *window_;
+    }
+    void Settle()
+    {
+        for (int pass = 0; pass < 40 && phone_->slide() != ContainerPanel::Slide::None; ++pass)
+            Pass();
+    }
+    bool Open() const { return phone_->pageCount() == 2; }
+    void Select(uint32_t field)
+    {
+        ContactCardScreen& card = *window_->card();
+        for (int i = 0; i < card.itemCount(); ++i) {
+            const int row = card.RowOf(i);
+            if (row >= 0 && card.rows()[size_t(row)].field == field) {
+                card.SetSelection(i, ListControl::Search::Forward, ListControl::HeaderPull::On);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row of field " << field;
+    }
+    // Answers the confirmation the window shows with its first button.
+    void Accept()
+    {
+        auto* dialog = dynamic_cast<MessageDialog*>(window_->popup());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->id(), ContactDetailsWindow::kConfirmationId);
+        dialog->SetResult(1);
+        dialog->ClosePopup(PopupResult::Accepted);
+        Pass();
+    }
+    std::u16string Clipboard()
+    {
+        std::u16string text;
+        SystemUtils::GetClipboardText(text);
+        return text;
+    }
+
+    ContactDetailsWindow* window_ = nullptr;
+};
+
+// Which commands a window offers, by what it holds and what is selected.
+TEST_F(ContactDetailsWindowTest, CommandStatesFollowTheContactItsCallsAndTheSelectedRow)
+{
+    ContactRecord* two = AddContact(-2, u"030111", u"030222");
+    const CallLogEntry* call = AddCall(u"030111", 1);
+    struct Case {
+        const char* name;
+        ContactRecord* contact;
+        bool calls;
+        View view;
+        // The field selected; -1 for the first row.
+        int field;
+        std::vector<Command> enabled;
+    };
+    const Case cases[] = {
+        {"contact without calls, mobile",
+         two,
+         false,
+         View::Fields,
+         0,
+         {Command::Close, Command::Message, Command::ShowFields, Command::Edit, Command::DeleteContact,
+          Command::SendCard, Command::SendCardFromCalls, Command::ContactAppointment, Command::Photo,
+          Command::RingTone, Command::CopyValue, Command::Favourite}},
+        {"contact with calls, home",
+         two,
+         true,
+         View::Fields,
+         3,
+         {Command::Close, Command::Message, Command::ShowCalls, Command::ShowFields, Command::Edit,
+          Command::DeleteContact, Command::SendCard, Command::SendCardFromCalls, Command::ContactAppointment,
+          Command::CallAppointment, Command::CopyNewestNumber, Command::Photo, Command::RingTone,
+          Command::DefaultNumber, Command::CopyValue, Command::Favourite}},
+        {"calls of a number",
+         nullptr,
+         true,
+         View::Calls,
+         -1,
+         {Command::Close, Command::Message, Command::ShowCalls, Command::Edit, Command::DeleteContact,
+          Command::SaveNumber, Command::DeleteCall, Command::DeleteAllCalls, Command::CallAppointment,
+          Command::CopyNewestNumber, Command::Photo, Command::RingTone, Command::CopyValue,
+          Command::Favourite}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContactDetailsWindow& window = Open(
+            c.contact, c.calls ? std::vector<const CallLogEntry*>{call} : std::vector<const CallLogEntry*>{},
+            c.view);
+        if (c.field >= 0)
+            Select(uint32_t(c.field));
+        std::vector<Command> enabled;
+        for (int command = Command::Close; command <= Command::Save; ++command)
+            if (window.StateOf(command).enabled)
+                enabled.push_back(Command(command));
+        EXPECT_THAT(enabled, testing::UnorderedElementsAreArray(c.enabled));
+        phone_->ShowPage(MainPagesWindow::Favourites);
+        Pass();
+    }
+    two->favouriteSlots[0] = 3;
+    ContactDetailsWindow& window = Open(two, {}, View::Fields);
+    Select(0);
+    EXPECT_TRUE(window.StateOf(Command::Favourite).checked);
+    EXPECT_FALSE(window.StateOf(Command::DefaultNumber).enabled) << "already the default";
+}
+
+// The window keeps up with the log: a new call of the contact comes first,
+// a deleted one goes, and the newest call is the list's first again.
+TEST_F(ContactDetailsWindowTest, CallsComeAndGoAndTheNewestIsAlwaysTheFirst)
+{
+    ContactRecord* contact = AddContact(-2, u"030111");
+    const CallLogEntry* older = AddCall(u"030111", 1);
+    ContactDetailsWindow& window = Open(contact, {older}, View::Calls);
+    const CallLogEntry* newer = AddCall(u"030111", 5, true);
+    AddCall(u"0309999", 6, true);
+    EXPECT_EQ(window.calls(), (std::vector<const CallLogEntry*>{newer, older}));
+    EXPECT_EQ(window.call(), newer);
+
+    ASSERT_TRUE(CallLogDatabase::DeleteCall(newer));
+    EXPECT_EQ(window.calls(), (std::vector<const CallLogEntry*>{older}));
+    EXPECT_EQ(window.call(), older) << "the deleted call is not kept as the newest";
+    window.RunCommand(Command::CopyNewestNumber);
+    EXPECT_EQ(Clipboard(), u"030111");
+
+    // The last call going while the calls show closes the window.
+    ASSERT_TRUE(CallLogDatabase::DeleteCall(older));
+    Settle();
+    EXPECT_FALSE(Open());
+}
+
+TEST_F(ContactDetailsWindowTest, TheLastCallGoingWhileTheFieldsShowKeepsTheWindow)
+{
+    ContactRecord* contact = AddContact(-2, u"030111");
+    const CallLogEntry* call = AddCall(u"030111", 1);
+    ContactDetailsWindow& window = Open(contact, {call}, View::Fields);
+    ASSERT_TRUE(CallLogDatabase::DeleteCall(call));
+    Settle();
+    EXPECT_TRUE(Open());
+    EXPECT_EQ(window.call(), nullptr);
+    EXPECT_FALSE(window.StateOf(Command::ShowCalls).enabled);
+}
+
+// Calls of a number without a contact: a contact with that number added
+// later is taken at once, and its deletion closes the fields.
+TEST_F(ContactDetailsWindowTest, ANumberAdoptsItsNewContactAndTheContactsDeletionClosesTheFields)
+{
+    const CallLogEntry* call = AddCall(u"030555", 1);
+    ContactDetailsWindow& window = Open(nullptr, {call}, View::Calls);
+    ContactRecord* other = AddContact(-3, u"030444");
+    ContactsListener::NotifyAdded(*other);
+    EXPECT_EQ(window.contact(), nullptr);
+    ContactRecord* owner = AddContact(-4, u"030555");
+    ContactsListener::NotifyAdded(*owner);
+    EXPECT_EQ(window.contact(), owner);
+    EXPECT_TRUE(window.StateOf(Command::ShowFields).enabled);
+
+    window.RunCommand(Command::ShowFields);
+    EXPECT_EQ(window.view(), View::Fields);
+    ContactsListener::NotifyDeleted(*owner);
+    Settle();
+    EXPECT_FALSE(Open());
+}
+
+// The delete commands ask first and act on the first button.
+TEST_F(ContactDetailsWindowTest, DeletingTheSelectedCallOrAllCallsAsksFirst)
+{
+    ContactRecord* contact = AddContact(-2, u"030111");
+    const CallLogEntry* first = AddCall(u"030111", 3);
+    const CallLogEntry* second = AddCall(u"030111", 2);
+    const CallLogEntry* third = AddCall(u"030111", 1);
+    ContactDetailsWindow& window = Open(contact, {first, second, third}, View::Calls);
+    window.card()->SetSelection(3, ListControl::Search::Forward, ListControl::HeaderPull::On);
+    window.RunCommand(Command::DeleteCall);
+    EXPECT_EQ(window.calls().size(), 3u) << "nothing goes before the answer";
+    Accept();
+    EXPECT_EQ(window.calls(), (std::vector<const CallLogEntry*>{first, third}));
+
+    window.RunCommand(Command::DeleteAllCalls);
+    Accept();
+    Settle();
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(CallLogDatabase::Calls().size(), 1u) << "only the calls of the window went";
+}
+
+// Copying a value: a number loses its spacing, an e-mail address stays
+// whole. The default number and the favourite follow the selected phone.
+TEST_F(ContactDetailsWindowTest, RowCommandsCopySetTheDefaultAndMarkAFavourite)
+{
+    ContactRecord* contact = AddContact(-2, u"030111", u"030 222-3");
+    contact->email1 = u"archer+1@example.org";
+    ContactDetailsWindow& window = Open(contact, {}, View::Fields);
+    Select(3);
+    window.RunCommand(Command::CopyValue);
+    EXPECT_EQ(Clipboard(), u"0302223");
+    window.RunCommand(Command::DefaultNumber);
+    EXPECT_EQ(contact->defaultPhoneIndex, 3);
+    window.RunCommand(Command::Favourite);
+    EXPECT_NE(contact->favouriteSlots[3], 0u);
+    window.RunCommand(Command::Favourite);
+    EXPECT_EQ(contact->favouriteSlots[3], 0u);
+
+    Select(CardField::EmailFirst);
+    window.RunCommand(Command::CopyValue);
+    EXPECT_EQ(Clipboard(), u"archer+1@example.org");
+}
+
+// The action key switches between the fields and the calls.
+TEST_F(ContactDetailsWindowTest, TheViewCommandsRebuildTheCardAndTheMenu)
+{
+    ContactRecord* contact = AddContact(-2, u"030111");
+    const CallLogEntry* call = AddCall(u"030111", 1);
+    ContactDetailsWindow& window = Open(contact, {call}, View::Fields);
+    window.RunCommand(Command::ShowCalls);
+    EXPECT_EQ(window.view(), View::Calls);
+    EXPECT_EQ(window.card()->view(), View::Calls);
+    EXPECT_NE(MenuBar::FindItem(window.menuBar()->items(), Command::ShowFields), nullptr);
+    window.RunCommand(Command::ShowFields);
+    EXPECT_EQ(window.card()->view(), View::Fields);
+    EXPECT_NE(MenuBar::FindItem(window.menuBar()->items(), Command::ShowCalls), nullptr);
+}
+
+} // namespace
