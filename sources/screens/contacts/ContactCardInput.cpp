@@ -51,17 +51,6 @@ bool IsCreatingMode(ContactCardOwner::Mode mode)
 
 } // namespace
 
-bool ContactCardScreen::CanPressSelected() const
-{
-    if (view_ == View::Fields && IsCreatingMode(owner_.mode()))
-        return true;
-    const int row = SelectedRowIndex();
-    if (row < 0)
-        return false;
-    const uint32_t field = rows_[size_t(row)].field;
-    return field <= PhoneLast || (field >= EmailFirst && field <= WebPage);
-}
-
 void ContactCardScreen::Press()
 {
     pressTime_ = GetTickTotal();
@@ -105,7 +94,7 @@ void ContactCardScreen::OnItemTap(int index, int x, int yInItem)
                     StopPreview();
                 else
                     StartPreview();
-            } else if (CanPressSelected()) {
+            } else if (CanEditSelected()) {
                 const uint32_t now = GetTickTotal();
                 if (!AppSettings::Instance().GetFlag(SettingsFlag::DoubleTapActs)) {
                     Press();
@@ -149,7 +138,7 @@ void ContactCardScreen::MoveSelection(SelectionMove move)
     StopPreview();
     const Mode mode = owner_.mode();
     if (view_ == View::Fields && IsCreatingMode(mode)) {
-        if ((move == SelectionMove::Right || move == SelectionMove::Action) && CanPressSelected())
+        if ((move == SelectionMove::Right || move == SelectionMove::Action) && CanEditSelected())
             Press();
         else if (move == SelectionMove::Up || move == SelectionMove::Down)
             ListControl::MoveSelection(move);
@@ -160,7 +149,7 @@ void ContactCardScreen::MoveSelection(SelectionMove move)
         owner_.RunCommand(ContactCardOwner::Close);
         break;
     case SelectionMove::Talk:
-        if (SelectedRowIndex() >= 0 && CanPressSelected())
+        if (SelectedRowIndex() >= 0 && CanEditSelected())
             Press();
         break;
     case SelectionMove::Action:

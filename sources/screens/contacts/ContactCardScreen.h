@@ -83,14 +83,12 @@ public:
     void RestoreScrollPosition(int distance, int field);
     int FindTopItem() const;
     // While a contact is made every row can be edited; otherwise only
-    // numbers, e-mail addresses and the web page.
+    // numbers, e-mail addresses and the web page. The same rows can be
+    // pressed.
     bool CanEditSelected() const;
     bool playing() const { return playing_; }
     uint32_t pressTime() const { return pressTime_; }
 
-    // A row can be pressed while a contact is made, or when it holds a
-    // number, an e-mail address or the web page.
-    bool CanPressSelected() const;
     // The selected row's action: a call row or a number is called on a tap
     // and messaged from the menu; an e-mail address is written to, a web
     // page browsed. False when nothing started.

@@ -11,6 +11,7 @@
 #include "screens/common/NewAppointment.h"
 #include "screens/contacts/ContactCardFields.h"
 #include "screens/contacts/ContactCardScreen.h"
+#include "screens/contacts/FavouriteToggle.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ void ContactDetailsWindow::RunCommand(int command)
         CopySelectedValue();
         break;
     case Favourite:
-        ToggleFavourite();
+        ToggleFavouriteNumber(*contact_, SelectedPhone());
         break;
     case DeleteContact:
         Confirm(DeleteContact, StringId::DeleteContactCaption, StringId::DeleteContactQuestion);
@@ -144,19 +145,6 @@ void ContactDetailsWindow::SetDefaultNumber()
     ContactsDatabase::SaveCache();
     ContactsListener::NotifyChanged(*contact_, 0);
     card_->InvalidateItem(-1);
-}
-
-void ContactDetailsWindow::ToggleFavourite()
-{
-    const int phone = SelectedPhone();
-    if (!contact_ || !IsPhone(phone))
-        return;
-    DWORD& slot = contact_->favouriteSlots[size_t(phone)];
-    slot = slot != 0 ? 0 : ++ContactsDatabase::FavouriteOrder();
-    contact_->SyncFavouritesCategory();
-    ContactsDatabase::SaveCache();
-    contact_->changeFlags = kContactFavouritesChanged;
-    ContactsListener::NotifyChanged(*contact_, 0);
 }
 
 void ContactDetailsWindow::CopySelectedValue()

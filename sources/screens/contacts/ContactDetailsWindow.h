@@ -103,7 +103,6 @@ private:
     // The latest call is the list's first, once calls went.
     void TakeNewestAsLatest();
     void CreateAppointment(bool fromCall);
-    void ToggleFavourite();
     void SetDefaultNumber();
     void CopySelectedValue();
 

@@ -11,6 +11,7 @@
 #include "screens/common/NewAppointment.h"
 #include "screens/contacts/ContactDetailsWindow.h"
 #include "screens/contacts/ContactPickerDialog.h"
+#include "screens/contacts/FavouriteToggle.h"
 #include "screens/phone/pages/MainPagesWindow.h"
 #include "screens/phone/sms/SmsTemplatesWindow.h"
 
@@ -61,17 +62,8 @@ void ContactsPage::DeleteSelected()
 
 void ContactsPage::AddSelectedToFavourites()
 {
-    ContactRecord* contact = SelectedContact();
-    // A default index outside the phones, as a damaged cache may give one,
-    // has no slot to toggle.
-    if (!contact || !IsPhoneIndex(contact->defaultPhoneIndex))
-        return;
-    DWORD& slot = contact->favouriteSlots[size_t(contact->defaultPhoneIndex)];
-    slot = slot != 0 ? 0 : ++ContactsDatabase::FavouriteOrder();
-    contact->SyncFavouritesCategory();
-    ContactsDatabase::SaveCache();
-    contact->changeFlags = kContactFavouritesChanged;
-    ContactsListener::NotifyChanged(*contact, 0);
+    if (ContactRecord* contact = SelectedContact())
+        ToggleFavouriteNumber(*contact, contact->defaultPhoneIndex);
 }
 
 void ContactsPage::NewContact()

@@ -161,8 +161,7 @@ TEST_F(ContactCardInputTest, KeysGoBackCallSwitchViewsAndMove)
     EXPECT_THAT(owner_.dialled, ElementsAre(u"030123453"));
     Key(VK_RETURN);
     Key(VK_LEFT);
-    EXPECT_THAT(owner_.commands,
-                ElementsAre(ContactCardOwner::ShowCalls, ContactCardOwner::Close));
+    EXPECT_THAT(owner_.commands, ElementsAre(ContactCardOwner::ShowCalls, ContactCardOwner::Close));
 
     auto call = std::make_unique<CallLogEntry>();
     call->Number = u"0301234567";
@@ -189,7 +188,7 @@ TEST_F(ContactCardInputTest, RowActionsCallOrMessageTheNumberOfTheRow)
     EXPECT_EQ(templates->mode(), SmsTemplatesWindow::Mode::General);
 
     card_->SetSelection(ItemOfField(17), ListControl::Search::Forward, ListControl::HeaderPull::On);
-    EXPECT_FALSE(card_->CanPressSelected());
+    EXPECT_FALSE(card_->CanEditSelected());
     EXPECT_FALSE(card_->RowAction(ContactCardScreen::ActionSource::Tap));
 
     auto call = std::make_unique<CallLogEntry>();
