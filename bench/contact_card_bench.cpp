@@ -1,18 +1,25 @@
 // The contact card builds its rows, measuring every field's text, each time
 // its window opens, switches views or changes a field: this measures a build
 // for a contact with every field filled, and for the calls view of a number
-// with 1,000 calls over 90 days, on the shipped 480 x 800 skin.
+// with 1,000 calls over 90 days, on the shipped 480 x 800 skin; and the
+// whole opening of such a contact with a photo and 200 calls: the window
+// made, the photo decoded, the card built and the first frame drawn.
 #include "app/LanguageTable.h"
 #include "app/ScreenMetrics.h"
 #include "data/CallLogEntry.h"
 #include "data/ContactRecord.h"
+#include "data/ContactsDatabase.h"
 #include "platform/base/wstring.h"
+#include "platform/com/com.h"
 #include "platform/device/Device.h"
 #include "platform/device/DeviceOptions.h"
 #include "platform/files/files.h"
 #include "screens/contacts/ContactCardOwner.h"
 #include "screens/contacts/ContactCardScreen.h"
+#include "screens/contacts/ContactDetailsWindow.h"
 #include "ui/AppSkin.h"
+#include "ui/DirtyRegion.h"
+#include "ui/Display.h"
 #include "ui/SkinElement.h"
 
 #include <benchmark/benchmark.h>
@@ -26,6 +33,7 @@ namespace {
 
 constexpr char kBuiltFiles[] = TOLVAR_DEVICE_FILES "/Program Files/Tolvar";
 constexpr char kSkinName[] = "Quillent Default 480x800";
+constexpr char kPhotoFile[] = TOLVAR_SOURCE_DIR "/resources/device/wallpapers/01.jpg";
 constexpr uint64_t kNow = 134140680000000000ull;
 constexpr uint64_t kMinute = 600000000ull;
 constexpr int kCallCount = 1000;
@@ -63,7 +71,11 @@ public:
         std::filesystem::copy_file(std::string(kBuiltFiles) + "/skins/" + kSkinName + ".qlt",
                                    root_ / "skins" / (std::string(kSkinName) + ".qlt"));
         std::filesystem::copy_file(std::string(kBuiltFiles) + "/lang/1033.lng", root_ / "lang" / "1033.lng");
+        std::filesystem::create_directories(root_ / "Data" / "images");
+        std::filesystem::copy_file(kPhotoFile, root_ / "Data" / "images" / "alice.jpg");
         platform::Device::Start({.root = root_, .clock = platform::ClockMode::Virtual, .startTime = kNow});
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        ContactsDatabase::SetDataFolder(u"\\Data");
         UpdateScreenMetrics();
         UpdateLayoutSpacings();
         LoadLanguageFile(u"\\lang\\1033.lng");
@@ -116,6 +128,7 @@ public:
         SkinElement::SetSkin(nullptr);
         skin_.reset();
         owner_ = {};
+        CoUninitialize();
         platform::Device::Stop();
         std::filesystem::remove_all(root_);
     }
@@ -142,6 +155,25 @@ BENCHMARK_F(ContactCardFixture, ThousandCallsOverNinetyDays)(benchmark::State& s
     for (auto _ : state)
         card.BuildRows(ListControl::OffsetReset::Reset);
     state.counters["rows"] = double(card.rows().size());
+}
+
+BENCHMARK_F(ContactCardFixture, OpenAContactWithAPhotoAnd200Calls)(benchmark::State& state)
+{
+    owner_.contact_->photoFileName = u"alice.jpg";
+    std::vector<const CallLogEntry*> calls(owner_.callPointers_.begin(), owner_.callPointers_.begin() + 200);
+    Display display;
+    display.Open();
+    display.CreatePrimarySurface(480, 800);
+    bool photoLoaded = false;
+    for (auto _ : state) {
+        ContactDetailsWindow window(owner_.contact_.get(), calls, ContactCardOwner::View::Fields,
+                                    calls.front());
+        window.SetRect({0, 0, 480, 800});
+        DirtyRegion::BeginPaint();
+        window.DrawTree(display.backSurface(), 0, 0);
+        photoLoaded = window.photo() != nullptr;
+    }
+    state.counters["photo"] = photoLoaded ? 1 : 0;
 }
 
 } // namespace
