@@ -8,12 +8,18 @@
 #include "data/ContactRecord.h"
 #include "data/ContactsDatabase.h"
 #include "data/ContactsListener.h"
+#include "data/Poom.h"
+#include "platform/device/PimService.h"
 #include "screens/contacts/ContactCardFields.h"
 #include "screens/contacts/ContactCardScreen.h"
 #include "screens/contacts/ContactDetailsWindow.h"
+#include "support/BoundedWait.h"
+#include "support/MovingClock.h"
 #include "ui/MessageDialog.h"
 
 #include <gmock/gmock.h>
+
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -302,6 +308,60 @@ TEST_F(ContactDetailsWindowTest, TheViewCommandsRebuildTheCardAndTheMenu)
     window.RunCommand(Command::ShowFields);
     EXPECT_EQ(window.card()->view(), View::Fields);
     EXPECT_NE(MenuBar::FindItem(window.menuBar()->items(), Command::ShowCalls), nullptr);
+}
+
+// The appointments carry the contact's name and, from the fields, the
+// default number then the selected field on its own line; from the calls,
+// the selected call's number.
+TEST_F(ContactDetailsWindowTest, AppointmentsCarryTheNameAndTheNumbersOrFieldOfTheSelection)
+{
+    ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+    ASSERT_TRUE(Poom::Logon());
+    platform::PimService& store = *device().sharedPim();
+    ASSERT_EQ(store.SetEditorAnswer(0), DWORD(ERROR_SUCCESS));
+    ContactRecord* contact = AddContact(-2, u"030111", u"030222");
+    contact->firstName = u"Alice";
+    contact->email1 = u"alice@example.org";
+    const CallLogEntry* call = AddCall(u"030 222", 1);
+    const auto appointment = [&](const std::function<void()>& command) {
+        std::vector<platform::PimWrite> writes;
+        store.Writes(writes);
+        const size_t before = writes.size();
+        CallMovingClock(command);
+        EXPECT_TRUE(AwaitCondition([&] {
+            store.Writes(writes);
+            return writes.size() > before;
+        }));
+        return writes.size() > before && writes[before].properties.size() >= 2
+                   ? std::pair{writes[before].properties[0].text, writes[before].properties[1].text}
+                   : std::pair<std::u16string, std::u16string>{};
+    };
+    ContactDetailsWindow& window = Open(contact, {call}, View::Fields);
+    Select(CardField::EmailFirst);
+    EXPECT_EQ(appointment([&] { window.RunCommand(Command::ContactAppointment); }),
+              (std::pair<std::u16string, std::u16string>{contact->DisplayName(),
+                                                         u"Mobile: 030111\r\nE-mail: alice@example.org"}));
+    Select(0);
+    EXPECT_EQ(appointment([&] { window.RunCommand(Command::ContactAppointment); }).second, u"Mobile: 030111")
+        << "the selected number is the default one";
+    window.RunCommand(Command::ShowCalls);
+    window.card()->SetSelection(2, ListControl::Search::Forward, ListControl::HeaderPull::On);
+    EXPECT_EQ(appointment([&] { window.RunCommand(Command::CallAppointment); }).second, u"030222");
+    Poom::Logoff();
+    CoUninitialize();
+}
+
+// Hidden under another page, the window stops its ring tone's preview.
+TEST_F(ContactDetailsWindowTest, HidingTheWindowStopsThePreview)
+{
+    ContactRecord* contact = AddContact(-2, u"030111");
+    contact->ringTone = u"\\Windows\\Ring.wav";
+    ContactDetailsWindow& window = Open(contact, {}, View::Fields);
+    Select(CardField::RingTone);
+    window.card()->StartPreview();
+    ASSERT_TRUE(window.card()->playing());
+    window.OnShow(false);
+    EXPECT_FALSE(window.card()->playing());
 }
 
 } // namespace
