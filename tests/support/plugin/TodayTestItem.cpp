@@ -110,8 +110,9 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_TODAYCUSTOM_QUERYREFRESHCACHE: {
         auto* record = reinterpret_cast<TODAYLISTITEM*>(lParam);
-        Count(ItemKey(window), u"Queries");
+        // The height first: a test that sees the count go up reads it.
         WriteValue(ItemKey(window), u"QueriedHeight", record ? record->cyp : DWORD(-1));
+        Count(ItemKey(window), u"Queries");
         // As items do: true only when the height it wants is not the one
         // the record holds.
         const DWORD wanted = ReadValue(ItemKey(window), u"Height", 40);
