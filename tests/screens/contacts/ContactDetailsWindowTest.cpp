@@ -364,4 +364,25 @@ TEST_F(ContactDetailsWindowTest, HidingTheWindowStopsThePreview)
     EXPECT_FALSE(window.card()->playing());
 }
 
+// Deleting the contact asks first, in the words of the contacts' own
+// delete. The photo and ring tone commands show what the contact has.
+TEST_F(ContactDetailsWindowTest, DeletingTheContactAsksFirstAndThePhotoAndRingToneShowAsChecked)
+{
+    ContactRecord* contact = AddContact(-2, u"030111");
+    ContactDetailsWindow& window = Open(contact, {}, View::Fields);
+    EXPECT_FALSE(window.StateOf(Command::Photo).checked);
+    EXPECT_FALSE(window.StateOf(Command::RingTone).checked);
+    contact->ringTone = u"\\Windows\\Ring.wav";
+    EXPECT_TRUE(window.StateOf(Command::RingTone).checked);
+
+    window.RunCommand(Command::DeleteContact);
+    const auto* dialog = dynamic_cast<const MessageDialog*>(window.popup());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->id(), ContactDetailsWindow::kConfirmationId);
+    EXPECT_EQ(dialog->requestCode(), Command::DeleteContact);
+    EXPECT_EQ(dialog->caption(), u"Delete contact");
+    EXPECT_EQ(dialog->text(), u"Delete contact?");
+    EXPECT_TRUE(ContactsDatabase::Contacts().contains(-2)) << "nothing goes before the answer";
+}
+
 } // namespace
