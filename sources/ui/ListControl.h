@@ -188,6 +188,10 @@ public:
 
     void OnEditBegun() override;
 
+protected:
+    // The move's key is held: the move repeats rather than starts.
+    static bool IsHeld(SelectionMove move);
+
 private:
     // The height the last item may scroll up to: 0 while an edit box is
     // open, else the control's.

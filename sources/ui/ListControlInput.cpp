@@ -125,6 +125,14 @@ void ListControl::OnTap(POINT point)
         OnItemTap(index, local.x, offset_ + local.y - item->top);
 }
 
+bool ListControl::IsHeld(SelectionMove move)
+{
+    using Key = NavigationKeys::Key;
+    static constexpr Key kKeys[] = {Key::Up, Key::Down, Key::Left, Key::Right, Key::Action, Key::Talk};
+    const NavigationKeys* keys = NavigationKeys::Current();
+    return keys && keys->EventOf(kKeys[size_t(move)]) == NavigationKeys::Event::Hold;
+}
+
 void ListControl::ProcessKeys()
 {
     const NavigationKeys* keys = NavigationKeys::Current();

@@ -127,7 +127,7 @@ void ContactCardBuilder::StoreFields(const ContactRecord& contact, Mode mode)
         if (!creating && lastGroup != group)
             Header(group);
         lastGroup = group;
-        FieldRow(field, std::move(texts[field]));
+        Row(ItemKind::Field, field, std::move(texts[field]));
         card_.markedFields_.push_back({field, true});
     }
 }
@@ -143,15 +143,15 @@ void ContactCardBuilder::SimFields(const ContactRecord& contact, Mode mode)
         if (text.empty())
             AddRow(field, label);
         else
-            FieldRow(field, std::move(text));
+            Row(ItemKind::Field, field, std::move(text));
     }
 }
 
 int ContactCardBuilder::Calls(const std::vector<const CallLogEntry*>& calls, const ContactRecord* contact,
                               const CallLogEntry* wanted)
 {
-    // Every call row has two lines, whatever its number.
-    const int height = card_.FieldRowHeight(PhoneFirst, u"Phone");
+    // The call rows are all as high: measured once.
+    const int height = card_.RowHeight({});
     int selected = -1;
     for (size_t i = 0; i < calls.size(); ++i) {
         const CallLogEntry& call = *calls[i];
@@ -172,23 +172,22 @@ void ContactCardBuilder::Header(Group group)
     Add(ItemKind::Header, int(group), SkinImageHeight(SkinImageId::GroupHeader), false);
 }
 
+void ContactCardBuilder::Row(ItemKind kind, uint32_t field, std::u16string text)
+{
+    ContactCardScreen::CardRow row{field, std::move(text)};
+    const int height = card_.RowHeight(row);
+    Row(kind, field, std::move(row.text), height);
+}
+
 void ContactCardBuilder::Row(ItemKind kind, uint32_t field, std::u16string text, int height)
 {
     Add(kind, int(card_.rows_.size()), height, true);
     card_.rows_.push_back({field, std::move(text)});
 }
 
-void ContactCardBuilder::FieldRow(uint32_t field, std::u16string text)
-{
-    const int height = card_.FieldRowHeight(field, text);
-    Row(ItemKind::Field, field, std::move(text), height);
-}
-
 void ContactCardBuilder::AddRow(uint32_t field, int label)
 {
-    std::u16string text = GetLanguageString(label);
-    const int height = card_.FieldRowHeight(field, text);
-    Row(ItemKind::Add, field, std::move(text), height);
+    Row(ItemKind::Add, field, GetLanguageString(label));
 }
 
 void ContactCardBuilder::Add(ItemKind kind, int value, int height, bool selectable)

@@ -33,8 +33,9 @@ private:
     using ItemKind = ContactCardScreen::ItemKind;
 
     void Header(CardField::Group group);
+    // Measured for the card's view.
+    void Row(ItemKind kind, uint32_t field, std::u16string text);
     void Row(ItemKind kind, uint32_t field, std::u16string text, int height);
-    void FieldRow(uint32_t field, std::u16string text);
     void AddRow(uint32_t field, int label);
     void Add(ItemKind kind, int value, int height, bool selectable);
 

@@ -1,8 +1,6 @@
 #include "screens/contacts/ContactCardScreen.h"
 
 #include "app/AppSettings.h"
-#include "app/DateBuckets.h"
-#include "app/DateTime.h"
 #include "app/FormatString.h"
 #include "app/LanguageTable.h"
 #include "app/Resources.h"
@@ -11,6 +9,7 @@
 #include "data/CallLogEntry.h"
 #include "data/ContactRecord.h"
 #include "data/PhoneNumber.h"
+#include "screens/common/DayHeaderTexts.h"
 #include "screens/common/ScreenDrawing.h"
 #include "screens/contacts/ContactCardFields.h"
 #include "ui/BitmapImage.h"
@@ -66,8 +65,7 @@ RECT ContactCardScreen::TextArea(int y, int height) const
     const int margin = GetLayoutSpacings().large;
     // The row's left square holds its icon; on a phone row it is also where
     // a tap makes the number the default one.
-    // A card not laid out yet measures for the screen it will fill.
-    int right = (width() > 0 ? width() : GetScreenMetrics().width) - margin;
+    int right = MeasuringWidth() - margin;
     switch (owner_.mode()) {
     case Mode::NewContact:
     case Mode::EditContact:
@@ -80,6 +78,18 @@ RECT ContactCardScreen::TextArea(int y, int height) const
         break;
     }
     return RECT{SkinImageHeight(SkinImageId::ListRow), y, right, y + height};
+}
+
+int ContactCardScreen::MeasuringWidth() const
+{
+    // A card not laid out yet measures for the screen it will fill.
+    return width() > 0 ? width() : GetScreenMetrics().width;
+}
+
+int ContactCardScreen::RowHeight(const CardRow& row) const
+{
+    // Every call row has two lines, whatever its number.
+    return view_ == View::Calls ? FieldRowHeight(PhoneFirst, u"Phone") : FieldRowHeight(row.field, row.text);
 }
 
 int ContactCardScreen::FieldRowHeight(uint32_t field, std::u16string_view text) const
@@ -209,11 +219,8 @@ std::pair<std::u16string, std::u16string> ContactCardScreen::HeaderTexts(int ind
     const std::vector<const CallLogEntry*>& calls = owner_.calls();
     if (row < 0 || size_t(row) >= calls.size())
         return {};
-    const FILETIME& start = calls[size_t(row)]->StartTime;
-    const DateStyle style =
-        AppSettings::Instance().GetFlag(SettingsFlag::LongDateHeaders) ? DateStyle::Long : DateStyle::Short;
-    return {GetDateBucketText(GetDateBucket(start, kAllDateBuckets)),
-            FormatLocalDate(start, style, TimeBase::Utc)};
+    return DayHeaderTexts(calls[size_t(row)]->StartTime,
+                          AppSettings::Instance().GetFlag(SettingsFlag::LongDateHeaders));
 }
 
 void ContactCardScreen::DrawHeader(Surface& surface, int x, int y, int height, int index)

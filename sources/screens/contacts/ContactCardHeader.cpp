@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/Resources.h"
 #include "app/ScreenMetrics.h"
+#include "screens/common/ScreenDrawing.h"
 #include "ui/BitmapImage.h"
 #include "ui/Skin.h"
 #include "ui/Surface.h"
@@ -17,8 +18,7 @@ ContactCardHeader::ContactCardHeader(int id, std::u16string title) : SkinElement
 
 int ContactCardHeader::GetHeaderHeight()
 {
-    Skin* skin = SkinElement::skin();
-    return skin ? int(skin->GetImageHeight(SkinImageId::GroupHeader)) : 0;
+    return SkinImageHeight(SkinImageId::GroupHeader);
 }
 
 void ContactCardHeader::Draw(Surface& surface, int x, int y)

@@ -17,7 +17,6 @@
 #include "screens/phone/pages/PhoneWindow.h"
 #include "screens/phone/sms/SmsTemplatesWindow.h"
 #include "ui/MenuBar.h"
-#include "ui/NavigationKeys.h"
 
 #include <algorithm>
 #include <ranges>
@@ -128,12 +127,7 @@ void ContactCardScreen::OnItemTap(int index, int x, int yInItem)
 
 void ContactCardScreen::MoveSelection(SelectionMove move)
 {
-    const NavigationKeys* keys = NavigationKeys::Current();
-    static constexpr NavigationKeys::Key kKeys[] = {NavigationKeys::Key::Up,     NavigationKeys::Key::Down,
-                                                    NavigationKeys::Key::Left,   NavigationKeys::Key::Right,
-                                                    NavigationKeys::Key::Action, NavigationKeys::Key::Talk};
-    if (move != SelectionMove::Up && move != SelectionMove::Down && keys &&
-        keys->EventOf(kKeys[size_t(move)]) == NavigationKeys::Event::Hold)
+    if (move != SelectionMove::Up && move != SelectionMove::Down && IsHeld(move))
         return;
     StopPreview();
     const Mode mode = owner_.mode();

@@ -27,7 +27,7 @@ ContactCardScreen::~ContactCardScreen() = default;
 
 void ContactCardScreen::BuildRows(OffsetReset reset)
 {
-    measuredWidth_ = width();
+    measuredWidth_ = MeasuringWidth();
     ContactCardBuilder build(*this);
     int selected = -1;
     if (const ContactRecord* contact = owner_.contact(); view_ == View::Fields && contact) {
@@ -55,15 +55,12 @@ void ContactCardScreen::OnResize(int width, int height)
     if (rows_.empty())
         return;
     std::vector<ListItem> measured = items();
-    for (int index = 0; index < itemCount(); ++index) {
-        const int row = RowOf(index);
-        if (row < 0)
-            continue;
-        const CardRow& cardRow = rows_[size_t(row)];
-        measured[size_t(index)].height = view_ == View::Calls
-                                             ? FieldRowHeight(CardField::PhoneFirst, u"Phone")
-                                             : FieldRowHeight(cardRow.field, cardRow.text);
-    }
+    // The call rows are all as high: measured once.
+    const int callHeight = view_ == View::Calls ? RowHeight({}) : 0;
+    for (int index = 0; index < itemCount(); ++index)
+        if (const int row = RowOf(index); row >= 0)
+            measured[size_t(index)].height =
+                view_ == View::Calls ? callHeight : RowHeight(rows_[size_t(row)]);
     SetItems(std::move(measured), OffsetReset::Keep, HeaderReserve::On);
 }
 

@@ -100,6 +100,8 @@ public:
     // The height of a field row showing the text, for the owner's mode and
     // the card's width.
     int FieldRowHeight(uint32_t field, std::u16string_view text) const;
+    // The height of the row as the view shows it.
+    int RowHeight(const CardRow& row) const;
 
     // A new width measures the rows again: wrapped texts take other heights.
     void OnResize(int width, int height) override;
@@ -132,6 +134,8 @@ private:
 
     // Where a field row's label and value go, for the owner's mode.
     RECT TextArea(int y, int height) const;
+    // The width the rows are measured in.
+    int MeasuringWidth() const;
     void DrawTopItem(Surface& surface, int y, int height);
     void DrawHeader(Surface& surface, int x, int y, int height, int index);
     void DrawFieldRow(Surface& surface, int y, int index, int height);

@@ -301,11 +301,13 @@ TEST_F(ContactDetailsWindowTest, TheViewCommandsRebuildTheCardAndTheMenu)
     ContactRecord* contact = AddContact(-2, u"030111");
     const CallLogEntry* call = AddCall(u"030111", 1);
     ContactDetailsWindow& window = Open(contact, {call}, View::Fields);
-    window.RunCommand(Command::ShowCalls);
+    // As its soft key runs it: the bar that runs the command gets new items.
+    window.menuBar()->TriggerCommand(Command::ShowCalls);
     EXPECT_EQ(window.view(), View::Calls);
     EXPECT_EQ(window.card()->view(), View::Calls);
     EXPECT_NE(MenuBar::FindItem(window.menuBar()->items(), Command::ShowFields), nullptr);
-    window.RunCommand(Command::ShowFields);
+    window.menuBar()->TriggerCommand(Command::ShowFields);
+    Pass();
     EXPECT_EQ(window.card()->view(), View::Fields);
     EXPECT_NE(MenuBar::FindItem(window.menuBar()->items(), Command::ShowCalls), nullptr);
 }

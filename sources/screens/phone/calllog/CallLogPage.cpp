@@ -12,6 +12,7 @@
 #include "data/PhoneNumber.h"
 #include "phone/PhoneControl.h"
 #include "platform/kernel/time.h"
+#include "screens/common/DayHeaderTexts.h"
 #include "screens/contacts/ContactDetailsWindow.h"
 #include "screens/contacts/ContactPickerDialog.h"
 #include "screens/phone/sms/SmsTemplatesWindow.h"
@@ -234,11 +235,8 @@ std::pair<std::u16string, std::u16string> CallLogPage::DayHeaderTexts(int index)
     const ListItem* item = GetItem(index);
     if (!item || item->selectable || item->value >= rows_.size())
         return {};
-    const FILETIME& start = rows_[item->value]->newest().StartTime;
-    const DateStyle style =
-        settings().GetFlag(SettingsFlag::LongDateHeaders) ? DateStyle::Long : DateStyle::Short;
-    return {GetDateBucketText(GetDateBucket(start, kAllDateBuckets)),
-            FormatLocalDate(start, style, TimeBase::Utc)};
+    return ::DayHeaderTexts(rows_[item->value]->newest().StartTime,
+                            settings().GetFlag(SettingsFlag::LongDateHeaders));
 }
 
 void CallLogPage::CollectCallsOfContact(const ContactRecord* contact,

@@ -10,7 +10,6 @@
 #include "screens/phone/sms/SmsTemplatesWindow.h"
 #include "ui/BitmapImage.h"
 #include "ui/MenuBar.h"
-#include "ui/NavigationKeys.h"
 #include "ui/ScrollBar.h"
 #include "ui/Skin.h"
 #include "ui/TextDrawing.h"
@@ -139,10 +138,7 @@ void SmsTemplatesList::OnItemTap(int index, int x, int yInItem)
 void SmsTemplatesList::MoveSelection(SelectionMove move)
 {
     if (move == SelectionMove::Action || move == SelectionMove::Talk) {
-        const NavigationKeys* keys = NavigationKeys::Current();
-        const auto key =
-            move == SelectionMove::Action ? NavigationKeys::Key::Action : NavigationKeys::Key::Talk;
-        if (keys != nullptr && keys->EventOf(key) == NavigationKeys::Event::Hold)
+        if (IsHeld(move))
             return;
         tapTime_ = GetTickTotal();
         InvalidateItem(selectedIndex());
