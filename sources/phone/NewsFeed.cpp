@@ -375,11 +375,16 @@ NewsFetchResult Fetch(bool interactive, DWORD language, const std::u16string& ma
     if (!answer)
         return NewsFetchResult::Failed;
     // A server sends what it has each time, the items already held among it.
+    // Only an answer's newest items can stay in the list: taking more would
+    // drop some to make room and take them again as new at the next fetch.
     std::vector<NewsItem> added;
     for (NewsItem& item : answer->Items()) {
-        if (!Holds(state.items, item) && !Holds(added, item))
+        if (!Holds(added, item))
             added.push_back(std::move(item));
+        if (added.size() == NewsFeed::kMostItems)
+            break;
     }
+    std::erase_if(added, [&](const NewsItem& item) { return Holds(state.items, item); });
     if (added.empty())
         return NewsFetchResult::Unchanged;
     state.items.insert(state.items.begin(), added.begin(), added.end());

@@ -219,6 +219,27 @@ TEST_F(NewsFetchTest, NewItemsPushOutTheOldestPastTheMost)
     check();
 }
 
+TEST_F(NewsFetchTest, AnAnswerOfMoreItemsThanTheMostGivesItsNewestOnce)
+{
+    NewsFeed::Items() = {NewsItem{.title = u"S", .text = u"s"}};
+    NewsFeed::Save();
+    std::string answer;
+    for (size_t i = 0; i < NewsFeed::kMostItems + 20; ++i)
+        answer += (i ? "|T" : "T") + std::to_string(i) + "|x|link";
+    server_.SetAnswer(answer);
+
+    FetchInteractive();
+    FetchInteractive();
+
+    const auto& items = NewsFeed::Items();
+    ASSERT_EQ(items.size(), NewsFeed::kMostItems);
+    EXPECT_EQ(items.front().title, u"T0");
+    EXPECT_EQ(items.back().title, platform::ToUtf16("T" + std::to_string(NewsFeed::kMostItems - 1)));
+    EXPECT_EQ(NewsFeed::Unread(), NewsFeed::kMostItems);
+    EXPECT_EQ(listener_.heard(), (std::vector<std::string>{"added", "unchanged"}))
+        << "what the first fetch left out is no news the second time";
+}
+
 TEST_F(NewsFetchTest, AnErrorOrARedirectStoresNothingAndKeepsTheStoredItems)
 {
     const char* statuses[] = {"404 Not Found", "500 Internal Server Error", "302 Found",
