@@ -13,6 +13,7 @@
 #include "platform/kernel/handles.h"
 #include "platform/kernel/sync.h"
 #include "platform/kernel/thread.h"
+#include "platform/registry/SetRegistryValues.h"
 #include "platform/registry/registry.h"
 #include "platform/wininet/wininet.h"
 
@@ -53,6 +54,10 @@ struct FetchCaller {
     std::u16string mailAddress;
     // The background fetches' threads not yet seen to end.
     std::vector<HANDLE> threads;
+    // Set at the program's end: no request starts, and the one in progress
+    // (its handle here) is cancelled by closing it.
+    bool stopping = false;
+    std::vector<HINTERNET> requests;
 };
 
 FetchCaller& Caller()
@@ -67,6 +72,8 @@ platform::ProcessState::Holder g_callerReset([] {
     caller.language = 0;
     caller.mailAddress.clear();
     caller.threads.clear();
+    caller.stopping = false;
+    caller.requests.clear();
 });
 
 NewsListener* CurrentListener()
@@ -155,6 +162,20 @@ bool ReadText(HKEY key, const std::u16string& name, std::u16string& text)
     return true;
 }
 
+platform::RegistryValue TextValue(std::u16string_view text)
+{
+    const auto* bytes = reinterpret_cast<const BYTE*>(text.data());
+    std::vector<BYTE> data(bytes, bytes + text.size() * sizeof(char16_t));
+    data.resize(data.size() + sizeof(char16_t));
+    return {.type = REG_SZ, .data = std::move(data)};
+}
+
+platform::RegistryValue DwordValue(DWORD value)
+{
+    const auto* bytes = reinterpret_cast<const BYTE*>(&value);
+    return {.type = REG_DWORD, .data = std::vector<BYTE>(bytes, bytes + sizeof value)};
+}
+
 // The title is the first field and the link the last, so the text between
 // keeps any separator it holds; a value of fewer fields fills title and text.
 NewsItem ParseItem(std::u16string_view stored)
@@ -215,7 +236,59 @@ private:
     std::vector<HINTERNET> handles_;
 };
 
-// The answer to the request the URL names; nothing when a step failed.
+// A request in progress, which the program's end may cancel by closing its
+// handle; whichever of the two comes first closes it.
+class TrackedRequest {
+public:
+    explicit TrackedRequest(HINTERNET request) : request_(request)
+    {
+        std::lock_guard guard(Caller().mutex);
+        if (Caller().stopping) {
+            InternetCloseHandle(request_);
+            return;
+        }
+        Caller().requests.push_back(request_);
+        tracked_ = true;
+    }
+    ~TrackedRequest()
+    {
+        std::lock_guard guard(Caller().mutex);
+        if (std::erase(Caller().requests, request_) != 0)
+            InternetCloseHandle(request_);
+    }
+    TrackedRequest(const TrackedRequest&) = delete;
+    TrackedRequest& operator=(const TrackedRequest&) = delete;
+
+    // False when the program's end came first.
+    bool tracked() const { return tracked_; }
+
+private:
+    HINTERNET request_;
+    bool tracked_ = false;
+};
+
+void CancelRequests()
+{
+    std::lock_guard guard(Caller().mutex);
+    Caller().stopping = true;
+    for (const HINTERNET request : Caller().requests)
+        InternetCloseHandle(request);
+    Caller().requests.clear();
+}
+
+// Only a successful answer carries news: the body of an error or of a
+// redirect is a page for people.
+bool Succeeded(HINTERNET request)
+{
+    DWORD status = 0;
+    DWORD size = sizeof status;
+    return HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
+                          nullptr) &&
+           status >= 200 && status < 300;
+}
+
+// The answer to the request the URL names; nothing when a step failed, the
+// server did not answer with success or the answer was cut short.
 std::optional<NewsAnswer> Request(const std::u16string& url)
 {
     constexpr DWORD kPartRoom = 4096;
@@ -241,25 +314,43 @@ std::optional<NewsAnswer> Request(const std::u16string& url)
         return std::nullopt;
     LPCWSTR acceptTypes[] = {u"text/*", nullptr};
     const HINTERNET request =
-        handles.Keep(HttpOpenRequestW(connection, u"GET", path.data(), nullptr, nullptr, acceptTypes,
-                                      INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_KEEP_CONNECTION |
-                                          INTERNET_FLAG_IGNORE_CERT_DATE_INVALID |
-                                          INTERNET_FLAG_IGNORE_CERT_CN_INVALID | INTERNET_FLAG_PRAGMA_NOCACHE,
-                                      0));
+        HttpOpenRequestW(connection, u"GET", path.data(), nullptr, nullptr, acceptTypes,
+                         INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_KEEP_CONNECTION |
+                             INTERNET_FLAG_IGNORE_CERT_DATE_INVALID | INTERNET_FLAG_IGNORE_CERT_CN_INVALID |
+                             INTERNET_FLAG_PRAGMA_NOCACHE,
+                         0);
     if (!request)
         return std::nullopt;
+    const TrackedRequest tracked(request);
+    if (!tracked.tracked())
+        return std::nullopt;
     constexpr WCHAR kHeaders[] = u"Content-Type: text/*\r\n";
-    if (!HttpSendRequestW(request, kHeaders, DWORD(std::size(kHeaders) - 1), nullptr, 0))
+    if (!HttpSendRequestW(request, kHeaders, DWORD(std::size(kHeaders) - 1), nullptr, 0) ||
+        !Succeeded(request))
         return std::nullopt;
     NewsAnswer answer;
     std::vector<char> block(kBlockSize);
-    DWORD read = 0;
-    while (InternetReadFile(request, block.data(), kBlockSize, &read) && read > 0) {
-        if (!answer.Append(std::string_view(block.data(), read)))
+    for (;;) {
+        DWORD read = 0;
+        if (!InternetReadFile(request, block.data(), kBlockSize, &read))
+            return std::nullopt;
+        if (read == 0 || !answer.Append(std::string_view(block.data(), read)))
             break;
     }
     answer.Finish();
     return answer;
+}
+
+bool Holds(const std::vector<NewsItem>& items, const NewsItem& item)
+{
+    return std::ranges::find(items, item) != items.end();
+}
+
+// Drops the oldest items past the most the list holds.
+void KeepNewest(NewsState& state)
+{
+    if (state.items.size() > NewsFeed::kMostItems)
+        state.items.resize(NewsFeed::kMostItems);
 }
 
 NewsFetchResult Fetch(bool interactive, DWORD language, const std::u16string& mailAddress)
@@ -283,11 +374,22 @@ NewsFetchResult Fetch(bool interactive, DWORD language, const std::u16string& ma
         DataConnection::Set(DataMode::Off);
     if (!answer)
         return NewsFetchResult::Failed;
-    const std::vector<NewsItem> items = answer->Items();
-    if (items.empty())
+    // A server sends what it has each time, the items already held among it.
+    // Only an answer's newest items can stay in the list: taking more would
+    // drop some to make room and take them again as new at the next fetch.
+    std::vector<NewsItem> added;
+    for (NewsItem& item : answer->Items()) {
+        if (!Holds(added, item))
+            added.push_back(std::move(item));
+        if (added.size() == NewsFeed::kMostItems)
+            break;
+    }
+    std::erase_if(added, [&](const NewsItem& item) { return Holds(state.items, item); });
+    if (added.empty())
         return NewsFetchResult::Unchanged;
-    state.items.insert(state.items.begin(), items.begin(), items.end());
-    state.unread += DWORD(items.size());
+    state.items.insert(state.items.begin(), added.begin(), added.end());
+    KeepNewest(state);
+    state.unread = std::min<DWORD>(state.unread + DWORD(added.size()), DWORD(state.items.size()));
     NewsFeed::Save();
     return NewsFetchResult::Added;
 }
@@ -302,6 +404,10 @@ void Load(std::u16string_view keyPath, DWORD os, DWORD pid, DWORD version)
     if (!state.lockCreated) {
         InitializeCriticalSection(&state.lock);
         state.lockCreated = true;
+    }
+    {
+        std::lock_guard guard(Caller().mutex);
+        Caller().stopping = false;
     }
     NewsLock lock;
     state.keyPath = keyPath;
@@ -319,14 +425,20 @@ void Load(std::u16string_view keyPath, DWORD os, DWORD pid, DWORD version)
     if (OpenRegKey(appKey, kSubkey, newsKey, true)) {
         for (const size_t number : StoredNumbers(newsKey)) {
             std::u16string stored;
-            if (ReadText(newsKey, ValueName(number), stored)) {
-                state.items.push_back(ParseItem(stored));
-                state.itemNumbers.push_back(number);
-            } else {
+            if (!ReadText(newsKey, ValueName(number), stored)) {
                 state.unreadableNumbers.push_back(number);
+                continue;
             }
+            // The number of an item left out is given to a later one, or its
+            // value deleted, when the items are saved.
+            state.itemNumbers.push_back(number);
+            NewsItem item = ParseItem(stored);
+            if (!Holds(state.items, item))
+                state.items.push_back(std::move(item));
         }
+        KeepNewest(state);
         ReadRegDword(newsKey, kUnreadValue, state.unread);
+        state.unread = std::min<DWORD>(state.unread, DWORD(state.items.size()));
         CloseRegKey(newsKey);
     }
     CloseRegKey(appKey);
@@ -343,10 +455,12 @@ void Save()
         return;
     HKEY newsKey = 0;
     if (OpenRegKey(appKey, kSubkey, newsKey, true)) {
+        std::vector<std::u16string> dropped;
         for (size_t index = state.items.size(); index < state.itemNumbers.size(); ++index)
-            DeleteRegValue(newsKey, ValueName(state.itemNumbers[index]));
+            dropped.push_back(ValueName(state.itemNumbers[index]));
         // The values the load could not read keep their numbers, and the items
         // keep theirs in list order; items beyond take the next free numbers.
+        std::vector<platform::NamedRegistryValue> values;
         std::vector<size_t> numbers;
         for (size_t index = 0; index < state.items.size(); ++index) {
             size_t number = numbers.empty() ? 0 : numbers.back() + 1;
@@ -355,12 +469,14 @@ void Save()
             while (std::ranges::binary_search(state.unreadableNumbers, number))
                 ++number;
             const NewsItem& item = state.items[index];
-            WriteRegString(newsKey, ValueName(number),
-                           platform::Format(u"%s|%s|%s", item.title, item.text, item.link));
+            values.push_back({ValueName(number),
+                              TextValue(platform::Format(u"%s|%s|%s", item.title, item.text, item.link))});
             numbers.push_back(number);
         }
-        state.itemNumbers = std::move(numbers);
-        WriteRegDword(newsKey, kUnreadValue, state.unread);
+        values.push_back({kUnreadValue, DwordValue(state.unread)});
+        // The numbers are those of the store only once it is written.
+        if (platform::ChangeRegistryValues(newsKey, values, dropped) == ERROR_SUCCESS)
+            state.itemNumbers = std::move(numbers);
         CloseRegKey(newsKey);
     }
     CloseRegKey(appKey);
@@ -451,6 +567,7 @@ void JoinFetchThreads()
 
 void DeleteLock()
 {
+    CancelRequests();
     JoinFetchThreads();
     NewsState& state = State();
     if (!state.lockCreated)

@@ -6,8 +6,13 @@
 #include "platform/base/format.h"
 #include "platform/base/wstring.h"
 #include "platform/device/NetworkService.h"
+#include "platform/device/local/LocalRegistry.h"
 #include "platform/registry/registry.h"
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,6 +89,42 @@ protected:
             titles.push_back(item.title);
         return titles;
     }
+};
+
+// Counts the writes of the device's registry store, each of which replaces
+// the store file whole, from its making on.
+class StoreWriteCounter {
+public:
+    explicit StoreWriteCounter(const std::filesystem::path& stateFolder)
+        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(fd_, 0);
+        EXPECT_GE(inotify_add_watch(fd_, stateFolder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+    }
+    ~StoreWriteCounter() { close(fd_); }
+    StoreWriteCounter(const StoreWriteCounter&) = delete;
+    StoreWriteCounter& operator=(const StoreWriteCounter&) = delete;
+
+    // The writes since the last call; the kernel has queued each event by
+    // the time the write returned.
+    int Take()
+    {
+        int writes = 0;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t length = 0;
+        while ((length = read(fd_, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && std::string(event->name) == platform::LocalRegistry::kStoreFileName)
+                    ++writes;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return writes;
+    }
+
+private:
+    int fd_;
 };
 
 class NewsRecorder : public NewsListener {
@@ -231,16 +272,75 @@ TEST_F(NewsFeedTest, SaveKeepsTheStoredNumbersInListOrderAndAddsOrDropsAtTheEnd)
 
 TEST_F(NewsFeedTest, IndexesPast99GetMoreDigitsAndLoadBack)
 {
+    StoreText(u"05", u"Early|x|");
+    StoreText(u"100", u"Late|y|");
     NewsFeed::Load(kProgramSettings, 6, 10, 293);
-    for (int i = 0; i < 101; ++i)
-        NewsFeed::Items().push_back(NewsItem{u"T" + std::u16string(1, char16_t(u'0' + i % 10)), u"x", u""});
+    NewsFeed::Items().push_back(NewsItem{u"Added", u"z", u""});
 
     NewsFeed::Save();
 
-    EXPECT_EQ(StoredText(u"09"), u"T9|x|");
-    EXPECT_EQ(StoredText(u"100"), u"T0|x|");
+    EXPECT_EQ(StoredText(u"05"), u"Early|x|");
+    EXPECT_EQ(StoredText(u"100"), u"Late|y|");
+    EXPECT_EQ(StoredText(u"101"), u"Added|z|");
+    NewsFeed::Items().clear();
     NewsFeed::Load(kProgramSettings, 6, 10, 293);
-    EXPECT_EQ(NewsFeed::Items().size(), 101u) << "loading again replaces the items held";
+    EXPECT_EQ(Titles(), (std::vector<std::u16string>{u"Early", u"Late", u"Added"}));
+    NewsFeed::Load(kProgramSettings, 6, 10, 293);
+    EXPECT_EQ(NewsFeed::Items().size(), 3u) << "loading again replaces the items held";
+}
+
+TEST_F(NewsFeedTest, AGrownStoreLoadsEachItemOnceAndNoMoreThanTheMostAndSavesSo)
+{
+    // Items sent again and again, as fetches stored them once: 150 values of
+    // 120 items.
+    constexpr int kStored = 150;
+    constexpr int kDistinct = 120;
+    static_assert(kDistinct > int(NewsFeed::kMostItems));
+    for (int i = 0; i < kStored; ++i)
+        StoreText(platform::Format(u"%02d", i).c_str(), platform::Format(u"T%d|x|", i % kDistinct));
+    StoreNumber(u"UnreadNews", kStored);
+
+    NewsFeed::Load(kProgramSettings, 6, 10, 293);
+
+    const auto titles = Titles();
+    ASSERT_EQ(titles.size(), NewsFeed::kMostItems);
+    for (size_t i = 0; i < titles.size(); ++i)
+        ASSERT_EQ(titles[i], platform::Format(u"T%d", int(i))) << "the newest, in order";
+    EXPECT_EQ(NewsFeed::Unread(), NewsFeed::kMostItems) << "no more unread than items";
+
+    NewsFeed::Save();
+    NewsFeed::Load(kProgramSettings, 6, 10, 293);
+    EXPECT_EQ(Titles(), titles);
+    for (int i = 0; i < kStored; ++i) {
+        const std::u16string name = platform::Format(u"%02d", i);
+        const std::u16string expected =
+            i < int(NewsFeed::kMostItems) ? platform::Format(u"T%d|x|", i) : u"<missing>";
+        ASSERT_EQ(StoredText(name.c_str()), expected) << platform::ToUtf8(name);
+    }
+}
+
+TEST_F(NewsFeedTest, ASaveWritesTheRegistryStoreOnceWhateverItChanges)
+{
+    StoreNumber(u"03", 7);
+    NewsFeed::Load(kProgramSettings, 6, 10, 293);
+    StoreWriteCounter writes(device().stateFolder());
+    auto& items = NewsFeed::Items();
+    for (int i = 0; i < 40; ++i)
+        items.push_back(NewsItem{platform::Format(u"T%d", i), u"text", u"http://link"});
+    NewsFeed::SetUnread(40);
+
+    NewsFeed::Save();
+    EXPECT_EQ(writes.Take(), 1) << "forty items and the unread count";
+
+    items.resize(5);
+    NewsFeed::SetUnread(0);
+    NewsFeed::Save();
+    EXPECT_EQ(writes.Take(), 1) << "five items kept, thirty-five deleted";
+    EXPECT_EQ(StoredText(u"04"), u"T3|text|http://link");
+    EXPECT_EQ(StoredText(u"05"), u"T4|text|http://link");
+    EXPECT_EQ(StoredText(u"06"), u"<missing>");
+    EXPECT_EQ(StoredNumber(u"03"), 7u);
+    EXPECT_EQ(StoredNumber(u"UnreadNews"), 0u);
 }
 
 TEST_F(NewsFeedTest, DeletingTheLockTwiceOrBeforeLoadIsHarmless)

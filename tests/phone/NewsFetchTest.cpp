@@ -5,6 +5,7 @@
 #include "platform/device/Clock.h"
 #include "platform/device/NetworkService.h"
 #include "support/BoundedThread.h"
+#include "support/BoundedWait.h"
 #include "support/DeviceTest.h"
 #include "support/ProgramPaths.h"
 #include "support/TestHttpServer.h"
@@ -169,6 +170,116 @@ TEST_F(NewsFetchTest, AnswersAddTheirWholeItemsInFrontOfTheStoredOnes)
         EXPECT_EQ(Described(), row.items) << "as saved";
         EXPECT_EQ(NewsFeed::Unread(), row.unread);
     }
+}
+
+TEST_F(NewsFetchTest, NewsFetchedTenTimesIsHeldAndStoredOnce)
+{
+    server_.SetAnswer("A|a|link|B|b|http://b|A|a|link");
+    for (int fetch = 0; fetch < 10; ++fetch)
+        FetchInteractive();
+    const std::vector<std::u16string> once = {u"A/a/", u"B/b/http://b"};
+    EXPECT_EQ(Described(), once) << "an item the answer repeats counts once too";
+    EXPECT_EQ(NewsFeed::Unread(), 2u);
+    std::vector<std::string> heard(10, "unchanged");
+    heard[0] = "added";
+    EXPECT_EQ(listener_.heard(), heard);
+    NewsFeed::Items().clear();
+    NewsFeed::Load(kProgramSettings, 6, 10, 293);
+    EXPECT_EQ(Described(), once) << "as stored";
+
+    // A new item among the known ones goes in front of them.
+    server_.SetAnswer("A|a|link|C|c|link|B|b|http://b");
+    FetchInBackground();
+    EXPECT_EQ(Described(), (std::vector<std::u16string>{u"C/c/", u"A/a/", u"B/b/http://b"}));
+    EXPECT_EQ(NewsFeed::Unread(), 3u);
+}
+
+TEST_F(NewsFetchTest, NewItemsPushOutTheOldestPastTheMost)
+{
+    for (size_t i = 0; i < NewsFeed::kMostItems; ++i)
+        NewsFeed::Items().push_back(NewsItem{.title = platform::ToUtf16(std::to_string(i)), .text = u"old"});
+    NewsFeed::SetUnread(DWORD(NewsFeed::kMostItems) - 1);
+    NewsFeed::Save();
+    server_.SetAnswer("N1|new|link|N2|new|link");
+
+    FetchInteractive();
+
+    const auto check = [] {
+        const auto& items = NewsFeed::Items();
+        ASSERT_EQ(items.size(), NewsFeed::kMostItems);
+        EXPECT_EQ(items[0].title, u"N1");
+        EXPECT_EQ(items[1].title, u"N2");
+        EXPECT_EQ(items[2].title, u"0");
+        EXPECT_EQ(items.back().title, platform::ToUtf16(std::to_string(NewsFeed::kMostItems - 3)));
+        EXPECT_EQ(NewsFeed::Unread(), NewsFeed::kMostItems) << "no more unread than items";
+    };
+    check();
+    NewsFeed::Items().clear();
+    NewsFeed::Load(kProgramSettings, 6, 10, 293);
+    check();
+}
+
+TEST_F(NewsFetchTest, AnAnswerOfMoreItemsThanTheMostGivesItsNewestOnce)
+{
+    NewsFeed::Items() = {NewsItem{.title = u"S", .text = u"s"}};
+    NewsFeed::Save();
+    std::string answer;
+    for (size_t i = 0; i < NewsFeed::kMostItems + 20; ++i)
+        answer += (i ? "|T" : "T") + std::to_string(i) + "|x|link";
+    server_.SetAnswer(answer);
+
+    FetchInteractive();
+    FetchInteractive();
+
+    const auto& items = NewsFeed::Items();
+    ASSERT_EQ(items.size(), NewsFeed::kMostItems);
+    EXPECT_EQ(items.front().title, u"T0");
+    EXPECT_EQ(items.back().title, platform::ToUtf16("T" + std::to_string(NewsFeed::kMostItems - 1)));
+    EXPECT_EQ(NewsFeed::Unread(), NewsFeed::kMostItems);
+    EXPECT_EQ(listener_.heard(), (std::vector<std::string>{"added", "unchanged"}))
+        << "what the first fetch left out is no news the second time";
+}
+
+TEST_F(NewsFetchTest, AnErrorOrARedirectStoresNothingAndKeepsTheStoredItems)
+{
+    const char* statuses[] = {"404 Not Found", "500 Internal Server Error", "302 Found",
+                              "301 Moved Permanently"};
+    NewsFeed::Items() = {NewsItem{.title = u"S", .text = u"s"}};
+    NewsFeed::SetUnread(1);
+    NewsFeed::Save();
+    server_.SetAnswer("Error|page|link");
+    for (const char* status : statuses) {
+        SCOPED_TRACE(status);
+        server_.SetStatus(status);
+        listener_.Forget();
+        FetchInteractive();
+        EXPECT_EQ(listener_.heard(), std::vector<std::string>{"failed"});
+        EXPECT_EQ(Described(), std::vector<std::u16string>{u"S/s/"});
+        EXPECT_EQ(NewsFeed::Unread(), 1u);
+        NewsFeed::Items().clear();
+        NewsFeed::Load(kProgramSettings, 6, 10, 293);
+        EXPECT_EQ(Described(), std::vector<std::u16string>{u"S/s/"}) << "as stored";
+    }
+    server_.SetStatus("200 OK");
+    FetchInteractive();
+    EXPECT_EQ(Described(), (std::vector<std::u16string>{u"Error/page/", u"S/s/"})) << "a success is taken";
+}
+
+TEST_F(NewsFetchTest, TheProgramsEndDoesNotWaitForAServerThatNeverAnswers)
+{
+    NewsFeed::Items() = {NewsItem{.title = u"S", .text = u"s"}};
+    server_.NeverAnswer();
+    NewsFeed::StartFetchThread(&listener_, 1033, u"", true);
+    ASSERT_TRUE(AwaitCondition([this] { return server_.requestCount() == 1; })) << "the request is sent";
+
+    BoundedThread end([] { NewsFeed::DeleteLock(); });
+    end.Join();
+
+    EXPECT_EQ(Described(), std::vector<std::u16string>{u"S/s/"});
+    EXPECT_TRUE(listener_.heard().empty()) << "a background failure is silent";
+    NewsFeed::StartFetchThread(&listener_, 1033, u"", false);
+    EXPECT_EQ(listener_.heard(), std::vector<std::string>{"failed"}) << "no fetch starts after the end";
+    EXPECT_EQ(server_.requestCount(), 1u);
 }
 
 TEST_F(NewsFetchTest, ACharacterAcrossTheBlockBoundaryArrivesWhole)

@@ -73,6 +73,18 @@ void TestHttpServer::SetAnswer(std::string body)
     answer_ = std::move(body);
 }
 
+void TestHttpServer::SetStatus(std::string statusLine)
+{
+    std::lock_guard guard(mutex_);
+    statusLine_ = std::move(statusLine);
+}
+
+void TestHttpServer::NeverAnswer()
+{
+    std::lock_guard guard(mutex_);
+    silent_ = true;
+}
+
 std::vector<TestHttpServer::Received> TestHttpServer::requests() const
 {
     std::lock_guard guard(mutex_);
@@ -126,14 +138,24 @@ void TestHttpServer::Answer(int connection)
         received.headers[Lower(line.substr(0, colon))] = value == std::string::npos ? "" : line.substr(value);
     }
     std::string body;
+    std::string statusLine;
+    bool silent = false;
     {
         std::lock_guard guard(mutex_);
         requests_.push_back(std::move(received));
         body = answer_;
+        statusLine = statusLine_;
+        silent = silent_;
     }
-    const std::string answer =
-        "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
-        std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    if (silent) {
+        pollfd stop{.fd = wakeRead_, .events = POLLIN, .revents = 0};
+        poll(&stop, 1, -1);
+        return;
+    }
+    const std::string location = statusLine.starts_with('3') ? "Location: http://elsewhere.test/\r\n" : "";
+    const std::string answer = "HTTP/1.1 " + statusLine + "\r\nContent-Type: text/plain; charset=utf-8\r\n" +
+                               location + "Content-Length: " + std::to_string(body.size()) +
+                               "\r\nConnection: close\r\n\r\n" + body;
     for (size_t sent = 0; sent < answer.size();) {
         const ssize_t count = send(connection, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
         if (count <= 0)

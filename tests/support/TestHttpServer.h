@@ -29,8 +29,13 @@ public:
 
     // "127.0.0.1:PORT", for the device's host table.
     std::string endpoint() const;
-    // The body of every answer from now on (status 200).
+    // The body of every answer from now on, with its status line's code and
+    // reason (200 OK unless set) and, for a redirect, a Location header.
     void SetAnswer(std::string body);
+    void SetStatus(std::string statusLine);
+    // From now on a request is recorded and never answered: its connection
+    // stays open until the server stops, as a server that hangs would leave it.
+    void NeverAnswer();
     std::vector<Received> requests() const;
     size_t requestCount() const;
 
@@ -44,6 +49,8 @@ private:
     uint16_t port_ = 0;
     mutable std::mutex mutex_;
     std::string answer_;
+    std::string statusLine_ = "200 OK";
+    bool silent_ = false;
     std::vector<Received> requests_;
     std::thread thread_;
 };

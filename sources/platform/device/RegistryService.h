@@ -69,6 +69,12 @@ public:
     // Sets each value in turn as SetValue does, all of them or, when the key
     // cannot be reached, none: one step for what a program writes at once.
     virtual LONG SetValues(const RegistryKey& key, const std::vector<NamedRegistryValue>& values) = 0;
+    // Deletes the named values (a name the key lacks is passed over), then
+    // sets the values as SetValues does: one step, which the store is written
+    // for once, for a program that rewrites a set of values whose number may
+    // shrink.
+    virtual LONG ChangeValues(const RegistryKey& key, const std::vector<NamedRegistryValue>& values,
+                              const std::vector<std::u16string>& deletedNames) = 0;
     virtual LONG DeleteValue(const RegistryKey& key, std::u16string_view name) = 0;
 
     // Values and subkeys in the order they were made; ERROR_NO_MORE_ITEMS past

@@ -8,13 +8,18 @@ namespace platform {
 
 namespace {
 
-LONG SetAll(HKEY key, const std::vector<NamedRegistryValue>& values)
+LONG ChangeAll(HKEY key, const std::vector<NamedRegistryValue>& values,
+               const std::vector<std::u16string>& deletedNames)
 {
     try {
         const auto opened = KeyHandles::Instance().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;
-        return values.empty() ? ERROR_SUCCESS : Device::Current().registry().SetValues(*opened, values);
+        if (values.empty() && deletedNames.empty())
+            return ERROR_SUCCESS;
+        if (deletedNames.empty())
+            return Device::Current().registry().SetValues(*opened, values);
+        return Device::Current().registry().ChangeValues(*opened, values, deletedNames);
     } catch (...) {
         // Copying the key's path is all that can throw here.
         return ERROR_NOT_ENOUGH_MEMORY;
@@ -25,7 +30,13 @@ LONG SetAll(HKEY key, const std::vector<NamedRegistryValue>& values)
 
 LONG SetRegistryValues(HKEY key, const std::vector<NamedRegistryValue>& values)
 {
-    const LONG status = SetAll(key, values);
+    return ChangeRegistryValues(key, values, {});
+}
+
+LONG ChangeRegistryValues(HKEY key, const std::vector<NamedRegistryValue>& values,
+                          const std::vector<std::u16string>& deletedNames)
+{
+    const LONG status = ChangeAll(key, values, deletedNames);
     if (status != ERROR_SUCCESS)
         SetLastError(DWORD(status));
     return status;

@@ -10,6 +10,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -44,8 +45,13 @@ struct Request {
     std::vector<std::string> acceptTypes;
     DWORD flags = 0;
     bool sent = false;
+    // The answer's status code.
+    long status = 0;
     std::string answer;
     size_t readOffset = 0;
+    // Set when the handle is closed, which the transfer in progress looks at
+    // as it runs.
+    std::shared_ptr<std::atomic<bool>> closed = std::make_shared<std::atomic<bool>>(false);
 };
 
 using InternetObject = std::variant<Session, Connection, Request>;
@@ -207,9 +213,18 @@ std::vector<std::string> HeaderLines(LPCWSTR headers, DWORD length)
     return lines;
 }
 
+// Ends the transfer once its request's handle is closed; libcurl asks at
+// least once a second while it waits for the server.
+int StopWhenClosed(void* closed, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic<bool>*>(closed)->load() ? 1 : 0;
+}
+
 DWORD CurlError(CURLcode code)
 {
     switch (code) {
+    case CURLE_ABORTED_BY_CALLBACK:
+        return ERROR_INTERNET_OPERATION_CANCELLED;
     case CURLE_COULDNT_CONNECT:
         return ERROR_INTERNET_CANNOT_CONNECT;
     case CURLE_OPERATION_TIMEDOUT:
@@ -286,7 +301,11 @@ DWORD Transfer(Request& request, const std::string& endpoint, const std::vector<
     request.readOffset = 0;
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &TakeAnswer);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &request.answer);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &StopWhenClosed);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, request.closed.get());
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     const CURLcode code = curl_easy_perform(handle);
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &request.status);
     if (code == CURLE_WRITE_ERROR && request.answer.size() == kMostAnswerBytes)
         return ERROR_SUCCESS;
     return code == CURLE_OK ? ERROR_SUCCESS : CurlError(code);
@@ -428,6 +447,47 @@ BOOL HttpSendRequestW(HINTERNET request, LPCWSTR headers, DWORD headersLength, L
     return TRUE;
 }
 
+BOOL HttpQueryInfoW(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD)
+{
+    if (!bufferLength) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const auto object = Lookup<Request>(request);
+    if (!object)
+        return FALSE;
+    const Request& queried = std::get<Request>(*object);
+    if (!queried.sent) {
+        SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+        return FALSE;
+    }
+    if ((infoLevel & ~HTTP_QUERY_FLAG_NUMBER) != HTTP_QUERY_STATUS_CODE) {
+        SetLastError(ERROR_HTTP_HEADER_NOT_FOUND);
+        return FALSE;
+    }
+    if (infoLevel & HTTP_QUERY_FLAG_NUMBER) {
+        if (!buffer || *bufferLength < sizeof(DWORD)) {
+            *bufferLength = sizeof(DWORD);
+            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return FALSE;
+        }
+        const DWORD status = DWORD(queried.status);
+        std::memcpy(buffer, &status, sizeof status);
+        *bufferLength = sizeof status;
+        return TRUE;
+    }
+    const std::u16string text = platform::ToUtf16(std::to_string(queried.status));
+    const DWORD bytes = DWORD(text.size() * sizeof(char16_t));
+    if (!buffer || *bufferLength < bytes + sizeof(char16_t)) {
+        *bufferLength = bytes + sizeof(char16_t);
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    std::memcpy(buffer, text.c_str(), bytes + sizeof(char16_t));
+    *bufferLength = bytes;
+    return TRUE;
+}
+
 BOOL InternetReadFile(HINTERNET request, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead)
 {
     if (!bytesRead || (!buffer && bytesToRead)) {
@@ -452,9 +512,13 @@ BOOL InternetReadFile(HINTERNET request, LPVOID buffer, DWORD bytesToRead, LPDWO
 BOOL InternetCloseHandle(HINTERNET handle)
 {
     std::lock_guard guard(g_mutex);
-    if (g_handles.erase(handle) == 0) {
+    const auto found = g_handles.find(handle);
+    if (found == g_handles.end()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    if (const auto* request = std::get_if<Request>(found->second.get()))
+        request->closed->store(true);
+    g_handles.erase(found);
     return TRUE;
 }

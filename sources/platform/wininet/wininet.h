@@ -8,9 +8,14 @@
 // INTERNET_FLAG_IGNORE_CERT_CN_INVALID; the other flags are taken and change
 // nothing (connections are kept and nothing is cached anyway). An answer is
 // received whole by HttpSendRequestW, up to 8 MiB (the rest is dropped), and
-// read from it in the caller's blocks; the status and headers of the answer
-// cannot be queried. Handles are independent: closing a session leaves the
-// handles made from it usable. Proxies, FTP and Gopher, callbacks,
+// read from it in the caller's blocks; of the answer's head only the status
+// can be queried. Handles are independent: closing a session leaves the
+// handles made from it usable. Closing a request while another thread sends
+// it cancels the transfer, as it does on the device, so that a server that
+// never answers holds no thread past its program's end (the send fails with
+// ERROR_INTERNET_OPERATION_CANCELLED within about a second). Redirects are
+// not followed: their answer is read as any other. Proxies, FTP and Gopher,
+// callbacks,
 // asynchronous operation, the cache, cookies and authentication are not
 // simulated.
 #pragma once
@@ -45,15 +50,20 @@ inline constexpr DWORD INTERNET_FLAG_PRAGMA_NOCACHE = 0x00000100;
 
 inline constexpr DWORD FLAG_ICC_FORCE_CONNECTION = 0x00000001;
 
+inline constexpr DWORD HTTP_QUERY_STATUS_CODE = 19;
+inline constexpr DWORD HTTP_QUERY_FLAG_NUMBER = 0x20000000;
+
 inline constexpr DWORD ERROR_INTERNET_TIMEOUT = 12002;
 inline constexpr DWORD ERROR_INTERNET_INTERNAL_ERROR = 12004;
 inline constexpr DWORD ERROR_INTERNET_INVALID_URL = 12005;
 inline constexpr DWORD ERROR_INTERNET_UNRECOGNIZED_SCHEME = 12006;
 inline constexpr DWORD ERROR_INTERNET_NAME_NOT_RESOLVED = 12007;
+inline constexpr DWORD ERROR_INTERNET_OPERATION_CANCELLED = 12017;
 inline constexpr DWORD ERROR_INTERNET_INCORRECT_HANDLE_TYPE = 12018;
 inline constexpr DWORD ERROR_INTERNET_INCORRECT_HANDLE_STATE = 12019;
 inline constexpr DWORD ERROR_INTERNET_CANNOT_CONNECT = 12029;
 inline constexpr DWORD ERROR_INTERNET_CONNECTION_ABORTED = 12030;
+inline constexpr DWORD ERROR_HTTP_HEADER_NOT_FOUND = 12150;
 
 struct URL_COMPONENTSW {
     DWORD dwStructSize;
@@ -100,6 +110,12 @@ HINTERNET HttpOpenRequestW(HINTERNET connection, LPCWSTR verb, LPCWSTR objectNam
 // status is success.
 BOOL HttpSendRequestW(HINTERNET request, LPCWSTR headers, DWORD headersLength, LPVOID optional,
                       DWORD optionalLength);
+// The answer's status of a sent request: HTTP_QUERY_STATUS_CODE, with
+// HTTP_QUERY_FLAG_NUMBER as a DWORD, else as text with its terminator
+// (*bufferLength in bytes, without the terminator on return).
+// ERROR_INSUFFICIENT_BUFFER with the size it needs; ERROR_HTTP_HEADER_NOT_FOUND
+// for anything else; index is not used.
+BOOL HttpQueryInfoW(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD index);
 // TRUE with *bytesRead 0 at the end of the answer.
 BOOL InternetReadFile(HINTERNET request, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead);
 BOOL InternetCloseHandle(HINTERNET handle);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace std::literals;
@@ -190,6 +191,33 @@ TEST_F(RegistryServiceWatchTest, ValuesSetTogetherTellEachRealChangeInTurn)
         ERROR_SUCCESS);
     EXPECT_EQ(Told(), (std::vector<std::optional<RegistryValue>>{kLight, kDark}))
         << "the same data is no change";
+}
+
+TEST_F(RegistryServiceWatchTest, ValuesChangedTogetherAreDeletedThenSet)
+{
+    const RegistryKey key = Create(u"Software\\Quillent\\Tolvar 3");
+    Watch(kWatchedKey, u"Theme");
+    Watch(kWatchedKey, u"Gone");
+    Set(u"Software\\Quillent\\Tolvar 3", u"Theme", kDark);
+    Set(u"Software\\Quillent\\Tolvar 3", u"Gone", kDark);
+    Set(u"Software\\Quillent\\Tolvar 3", u"Kept", kDark);
+    Told();
+
+    EXPECT_EQ(registry().ChangeValues(key,
+                                      {{.name = u"Theme", .value = kLight}, {.name = u"New", .value = kDark}},
+                                      {u"Gone", u"Theme", u"Missing"}),
+              ERROR_SUCCESS)
+        << "a missing name is passed over";
+    EXPECT_EQ(Told(), (std::vector<std::optional<RegistryValue>>{std::nullopt, std::nullopt, kLight}));
+    RegistryValue value;
+    EXPECT_EQ(registry().QueryValue(key, u"Gone", value), ERROR_FILE_NOT_FOUND);
+    for (const auto& [name, expected] :
+         {std::pair{u"Theme"sv, kLight}, {u"New"sv, kDark}, {u"Kept"sv, kDark}}) {
+        ASSERT_EQ(registry().QueryValue(key, name, value), ERROR_SUCCESS);
+        EXPECT_EQ(value, expected);
+    }
+    EXPECT_EQ(registry().ChangeValues({u"HKEY_CURRENT_USER\\Nowhere", 0}, {}, {u"Kept"}),
+              ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(RegistryServiceWatchTest, WatchNeedsAPathFromARoot)

@@ -2,6 +2,8 @@
 #include "platform/base/errors.h"
 #include "platform/base/wstring.h"
 #include "platform/device/NetworkService.h"
+#include "support/BoundedThread.h"
+#include "support/BoundedWait.h"
 #include "support/DeviceTest.h"
 #include "support/TestHttpServer.h"
 
@@ -77,6 +79,70 @@ TEST_F(WinInetTest, ARequestReachesTheEndpointTheHostTableNamesWithItsHeadersAnd
     EXPECT_EQ(received.headers.at("content-type"), "text/*");
     EXPECT_EQ(received.headers.at("x-second"), "2");
     EXPECT_TRUE(InternetCloseHandle(request));
+}
+
+TEST_F(WinInetTest, TheAnswersStatusIsQueriedAndARedirectIsReadAsItCame)
+{
+    const HINTERNET unsent = OpenRequest(u"/");
+    DWORD status = 0;
+    DWORD size = sizeof status;
+    SetLastError(0xdeadbeef);
+    EXPECT_FALSE(
+        HttpQueryInfoW(unsent, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+    InternetCloseHandle(unsent);
+
+    struct Case {
+        const char* statusLine;
+        DWORD status;
+    };
+    const Case cases[] = {{"200 OK", 200}, {"404 Not Found", 404}, {"302 Found", 302}};
+    server_.SetAnswer("body");
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.statusLine);
+        server_.SetStatus(row.statusLine);
+        const HINTERNET request = OpenRequest(u"/");
+        ASSERT_TRUE(HttpSendRequestW(request, nullptr, 0, nullptr, 0)) << "any status is an answer";
+        status = 0;
+        size = sizeof status;
+        ASSERT_TRUE(HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
+                                   nullptr));
+        EXPECT_EQ(status, row.status);
+        EXPECT_EQ(size, sizeof status);
+        WCHAR text[8] = {};
+        size = 2 * sizeof(WCHAR);
+        SetLastError(0xdeadbeef);
+        EXPECT_FALSE(HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE, text, &size, nullptr));
+        EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+        EXPECT_EQ(size, 4 * sizeof(WCHAR)) << "three digits and the terminator";
+        size = sizeof text;
+        ASSERT_TRUE(HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE, text, &size, nullptr));
+        EXPECT_EQ(std::u16string(text), platform::ToUtf16(std::to_string(row.status)));
+        EXPECT_EQ(size, 3 * sizeof(WCHAR));
+        SetLastError(0xdeadbeef);
+        EXPECT_FALSE(HttpQueryInfoW(request, 1, text, &size, nullptr)) << "another part of the head";
+        EXPECT_EQ(GetLastError(), ERROR_HTTP_HEADER_NOT_FOUND);
+        EXPECT_EQ(ReadAll(request, 4096), "body");
+        InternetCloseHandle(request);
+    }
+    EXPECT_EQ(server_.requestCount(), std::size(cases)) << "the redirect was not followed";
+}
+
+TEST_F(WinInetTest, ClosingARequestWhileItIsSentCancelsIt)
+{
+    server_.NeverAnswer();
+    const HINTERNET request = OpenRequest(u"/");
+    DWORD error = 0;
+    BoundedThread sending([&] {
+        EXPECT_FALSE(HttpSendRequestW(request, nullptr, 0, nullptr, 0));
+        error = GetLastError();
+    });
+    ASSERT_TRUE(AwaitCondition([this] { return server_.requestCount() == 1; })) << "the request is sent";
+
+    EXPECT_TRUE(InternetCloseHandle(request));
+    sending.Join();
+
+    EXPECT_EQ(error, ERROR_INTERNET_OPERATION_CANCELLED);
 }
 
 TEST_F(WinInetTest, NothingReachesTheNetworkWhileTheDeviceIsOfflineUnlessTheDataConnectionIsUp)

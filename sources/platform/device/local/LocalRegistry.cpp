@@ -235,15 +235,25 @@ LONG LocalRegistry::SetValue(const RegistryKey& key, std::u16string_view name, c
     return ERROR_SUCCESS;
 }
 
-// The store is written once for all of them, and each watch told of each
-// change in the order the values were set.
 LONG LocalRegistry::SetValues(const RegistryKey& key, const std::vector<NamedRegistryValue>& values)
+{
+    return ChangeValues(key, values, {});
+}
+
+// The store is written once for all of them, and each watch told of each
+// change in the order the values were deleted and set.
+LONG LocalRegistry::ChangeValues(const RegistryKey& key, const std::vector<NamedRegistryValue>& values,
+                                 const std::vector<std::u16string>& deletedNames)
 {
     std::unique_lock lock(mutex_);
     Location at;
     if (const LONG status = Find(key, at))
         return status;
     std::vector<Change> changes;
+    for (const std::u16string& name : deletedNames) {
+        if (at.node->RemoveValue(name))
+            std::ranges::move(ValueChanged(at, name, std::nullopt), std::back_inserter(changes));
+    }
     for (const NamedRegistryValue& named : values) {
         const RegistryValue* old = at.node->FindValue(named.name);
         const bool changed = !old || *old != named.value;

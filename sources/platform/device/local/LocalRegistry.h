@@ -45,6 +45,8 @@ public:
     LONG QueryValue(const RegistryKey& key, std::u16string_view name, RegistryValue& value) override;
     LONG SetValue(const RegistryKey& key, std::u16string_view name, const RegistryValue& value) override;
     LONG SetValues(const RegistryKey& key, const std::vector<NamedRegistryValue>& values) override;
+    LONG ChangeValues(const RegistryKey& key, const std::vector<NamedRegistryValue>& values,
+                      const std::vector<std::u16string>& deletedNames) override;
     LONG DeleteValue(const RegistryKey& key, std::u16string_view name) override;
     LONG EnumValue(const RegistryKey& key, DWORD index, std::u16string& name, RegistryValue& value) override;
     LONG EnumKey(const RegistryKey& key, DWORD index, std::u16string& name) override;

@@ -41,6 +41,13 @@ LONG RemoteRegistry::SetValues(const RegistryKey& key, const std::vector<NamedRe
     return LONG(wire::Invoke<wire::registry_calls::SetValues>(channel_.get(), key, values));
 }
 
+LONG RemoteRegistry::ChangeValues(const RegistryKey& key, const std::vector<NamedRegistryValue>& values,
+                                  const std::vector<std::u16string>& deletedNames)
+{
+    DropListing();
+    return LONG(wire::Invoke<wire::registry_calls::ChangeValues>(channel_.get(), key, values, deletedNames));
+}
+
 LONG RemoteRegistry::DeleteValue(const RegistryKey& key, std::u16string_view name)
 {
     DropListing();

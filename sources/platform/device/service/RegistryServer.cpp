@@ -16,6 +16,7 @@ RegistryServer::RegistryServer(RegistryService& registry, PushFunction push)
     calls_.On<wire::registry_calls::Unwatch>(this, &RegistryServer::Unwatch);
     calls_.On<wire::registry_calls::SetValues>(&registry_, &RegistryService::SetValues);
     calls_.On<wire::registry_calls::EnumValues>(&registry_, &RegistryService::EnumValues);
+    calls_.On<wire::registry_calls::ChangeValues>(&registry_, &RegistryService::ChangeValues);
 }
 
 RegistryServer::~RegistryServer()

@@ -41,6 +41,9 @@ enum class RegistryCall : uint8_t {
     SetValues,
     // Every value of a key in one answer (RegistryService::EnumValues).
     EnumValues,
+    // Values of one key deleted and set in one request
+    // (RegistryService::ChangeValues).
+    ChangeValues,
 };
 
 #undef TOLVAR_REGISTRY_CALL_NUMBER
@@ -79,6 +82,7 @@ using Watch = StatusCall<RegistryCall::Watch,
 using Unwatch = StatusCall<RegistryCall::Unwatch, Status(uint64_t watch)>;
 using SetValues = StatusCall<RegistryCall::SetValues, decltype(&RegistryService::SetValues)>;
 using EnumValues = StatusCall<RegistryCall::EnumValues, decltype(&RegistryService::EnumValues)>;
+using ChangeValues = StatusCall<RegistryCall::ChangeValues, decltype(&RegistryService::ChangeValues)>;
 } // namespace registry_calls
 
 } // namespace platform::wire
