@@ -8,13 +8,14 @@
 // stops reading never holds up the service; one that falls too far behind is
 // cut off, as if it had ended. It leaves the device when its last connection
 // closes. The service serves a bounded number of connections, fewer from any
-// one host process, and drops one that stops in the middle of a frame, so that idle or stalled peers cannot
-// exhaust it. Stopping the service ends every connection, and the server
-// waits for each of its threads before it goes, so that a service may come
-// and go within a process. A soft reset, which a process asks for, ends every
-// process of the device on a thread of its own, as the phone's reset ends its
-// programs, and boots the device again (DeviceBoot.h); the registry, the
-// object store and the files stay as they are.
+// one host process, and drops one that stops in the middle of a frame, so
+// that idle or stalled peers cannot exhaust it. Stopping the service ends
+// every connection, and the server waits for each of its threads before it
+// goes, so that a service may come and go within a process. A soft reset,
+// which a process asks for, ends every process of the device on a thread of
+// its own, as the phone's reset ends its programs, and boots the device
+// again (DeviceBoot.h); the registry, the object store and the files stay as
+// they are.
 #pragma once
 
 #include "platform/device/Clock.h"
