@@ -14,6 +14,13 @@
 
 namespace {
 
+// A text ends at its first NUL, as the store's texts do: what a record read
+// from a file may carry after one is no part of it, and a card has no byte 0.
+std::u16string_view UpToNul(std::u16string_view text)
+{
+    return text.substr(0, text.find(u'\0'));
+}
+
 struct CloseFile {
     void operator()(FILE* file) const { std::fclose(file); }
 };
@@ -24,7 +31,7 @@ public:
 
     void Line(std::string_view tag, std::u16string_view value)
     {
-        std::u16string text(value);
+        std::u16string text(UpToNul(value));
         std::string head(tag);
         // A line break inside a value would end the property, and a note's
         // "END:VCARD" line the card.
@@ -82,6 +89,8 @@ private:
     FILE* file_;
 };
 
+// The components of a structured value, each with its own semicolons
+// escaped so that a reader splits the value where the card means it to.
 std::u16string Joined(std::initializer_list<std::u16string_view> parts)
 {
     std::u16string text;
@@ -89,7 +98,11 @@ std::u16string Joined(std::initializer_list<std::u16string_view> parts)
     for (const std::u16string_view part : parts) {
         if (!first)
             text += u';';
-        text += part;
+        for (const char16_t unit : UpToNul(part)) {
+            if (unit == u';')
+                text += u'\\';
+            text += unit;
+        }
         first = false;
     }
     return text;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace {
@@ -134,6 +135,54 @@ TEST_F(VCardTest, TextIsWrittenInTheAnsiCodePageWithItsDefaultCharacterForWhatIt
     EXPECT_EQ(Export(contact), std::string("BEGIN:VCARD\nVERSION:2.1\nN:Ren\xE9"
                                            "e ?ukasz \x80;;;;\nORG:;\n") +
                                    kEmptyAddresses + kRevision);
+}
+
+TEST_F(VCardTest, SemicolonsAreEscapedInsideStructuredValuesAndNoByteZeroIsWritten)
+{
+    using namespace std::string_literals;
+    const struct {
+        const char* name;
+        std::function<void(ContactRecord&)> fill;
+        std::string line;
+    } cases[] = {
+        {"a name part", [](ContactRecord& c) { c.lastName = u"Smith; Jones"; }, "N:Smith\\; Jones;;;;"},
+        {"a company and its department",
+         [](ContactRecord& c) {
+             c.company = u"A;B";
+             c.department = u";";
+         },
+         "ORG:A\\;B;\\;"},
+        {"a work street", [](ContactRecord& c) { c.workStreet = u"1;2"; }, "ADR;WORK;PREF:;;1\\;2;;;;"},
+        {"a home city", [](ContactRecord& c) { c.homeCity = u";"; }, "ADR;HOME:;;;\\;;;;"},
+        {"a postal country", [](ContactRecord& c) { c.postalCountry = u"x;"; }, "ADR;POSTAL:;;;;;;x\\;"},
+        {"a plain value keeps its semicolons", [](ContactRecord& c) { c.notes = u"a;b"; }, "NOTE:a;b"},
+        {"a structured value with a line break", [](ContactRecord& c) { c.workStreet = u"a;b\nc"; },
+         "ADR;WORK;PREF;ENCODING=QUOTED-PRINTABLE:;;a\\;b=0Ac;;;;"},
+        {"a NUL ends a name part", [](ContactRecord& c) { c.firstName = u"Ann\0junk"s; }, "N:;Ann;;;"},
+        {"a NUL ends a plain value", [](ContactRecord& c) { c.jobTitle = u"Boss\0"s; }, "TITLE:Boss"},
+        {"a NUL first leaves a component empty",
+         [](ContactRecord& c) {
+             c.company = u"\0x"s;
+             c.department = u"Sales";
+         },
+         "ORG:;Sales"},
+        {"a character above the page's range", [](ContactRecord& c) { c.nickname = u"a\U0001F600b"; },
+         "NICKNAME:a?b"},
+        {"a lone surrogate",
+         [](ContactRecord& c) {
+             c.spouse = u"a\xD800"
+                        u"b";
+         },
+         "X-SPOUSE:a?b"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ContactRecord contact;
+        test.fill(contact);
+        const std::string card = Export(contact);
+        EXPECT_NE(card.find("\n" + test.line + "\n"), std::string::npos) << card;
+        EXPECT_EQ(card.find('\0'), std::string::npos) << "at " << card.find('\0');
+    }
 }
 
 TEST_F(VCardTest, ALaterExportReplacesTheFileWithTheClocksNewTime)

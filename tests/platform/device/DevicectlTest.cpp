@@ -15,6 +15,8 @@
 #include "support/BoundedWait.h"
 #include "support/LinkedDeviceTest.h"
 
+#include "ConnectionFromAnotherProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -255,12 +257,13 @@ TEST_F(DevicectlTest, AProcessListTooLongForAFrameFailsWhereverItIsAsked)
         .Text(std::u16string(platform::kMaxCommandLine - 1, u'c'))
         .U32(0);
     // Answered on threads of their own, so asked all at once; the service
-    // serves only so many connections, so the latest ended processes, which
-    // it keeps listing, make up the rest.
+    // serves only so many connections, and fewer from one host process, so
+    // each comes from a process of its own and the latest ended processes,
+    // which it keeps listing, make up the rest.
     auto link = [this, &hello](size_t count) {
         std::vector<FrameSocket> linked;
         for (size_t i = 0; i < count; ++i) {
-            auto connection = FrameSocket::Connect(platform::DeviceLink::SocketPath(root_));
+            auto connection = ConnectFromAnotherProcess(platform::DeviceLink::SocketPath(root_));
             EXPECT_TRUE(connection && connection->Send(hello.data()));
             if (connection)
                 linked.push_back(std::move(*connection));

@@ -8,6 +8,7 @@
 #include "support/BoundedWait.h"
 
 #include "ConnectionClosed.h"
+#include "ConnectionFromAnotherProcess.h"
 #include "ServedPeer.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,7 @@ bool Answers(FrameSocket& connection)
 class ServiceBoundsTest : public ::testing::Test {
 protected:
     static constexpr size_t kConnections = 3;
+    static constexpr size_t kProcessConnections = 2;
     // Real time, as a stalled peer's is; short, as the test waits it out.
     static constexpr std::chrono::milliseconds kStall{20};
 
@@ -54,10 +56,12 @@ protected:
         char folder[] = "/tmp/tolvar-service-bounds-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         root_ = folder;
-        server_ = std::make_unique<DeviceServer>(root_, DeviceServerOptions{.clock = ClockMode::Virtual,
-                                                                            .defaults = false,
-                                                                            .maxConnections = kConnections,
-                                                                            .frameStallLimit = kStall});
+        server_ = std::make_unique<DeviceServer>(
+            root_, DeviceServerOptions{.clock = ClockMode::Virtual,
+                                       .defaults = false,
+                                       .maxConnections = kConnections,
+                                       .maxProcessConnections = kProcessConnections,
+                                       .frameStallLimit = kStall});
         ASSERT_TRUE(server_->Listen());
         serving_ = std::make_unique<BoundedThread>([this] { server_->Run(); });
     }
@@ -78,6 +82,13 @@ protected:
         return connection ? std::move(*connection) : FrameSocket();
     }
 
+    FrameSocket ConnectFromAnotherProcess()
+    {
+        auto connection = ::ConnectFromAnotherProcess(DeviceLink::SocketPath(root_));
+        EXPECT_TRUE(connection);
+        return connection ? std::move(*connection) : FrameSocket();
+    }
+
     std::filesystem::path root_;
     std::unique_ptr<DeviceServer> server_;
     std::unique_ptr<BoundedThread> serving_;
@@ -89,8 +100,8 @@ TEST_F(ServiceBoundsTest, ConnectionsPastTheBoundAreClosedUntilOneEnds)
 {
     std::vector<FrameSocket> held;
     for (size_t i = 0; i < kConnections; ++i)
-        held.push_back(Connect());
-    FrameSocket refused = Connect();
+        held.push_back(ConnectFromAnotherProcess());
+    FrameSocket refused = ConnectFromAnotherProcess();
     EXPECT_TRUE(Closed(refused));
     for (FrameSocket& connection : held)
         EXPECT_TRUE(Answers(connection)) << "those within the bound are served";
@@ -102,6 +113,23 @@ TEST_F(ServiceBoundsTest, ConnectionsPastTheBoundAreClosedUntilOneEnds)
         FrameSocket next = Connect();
         return Answers(next);
     }));
+}
+
+TEST_F(ServiceBoundsTest, OneProcessGetsNoMoreThanItsShareAndAnotherIsStillServed)
+{
+    // As many as the whole bound, all idle.
+    std::vector<FrameSocket> held;
+    for (size_t i = 0; i < kConnections; ++i)
+        held.push_back(Connect());
+    for (size_t i = 0; i < kConnections; ++i) {
+        if (i < kProcessConnections)
+            EXPECT_TRUE(Answers(held[i])) << i;
+        else
+            EXPECT_TRUE(Closed(held[i])) << i;
+    }
+
+    FrameSocket other = ConnectFromAnotherProcess();
+    EXPECT_TRUE(Answers(other)) << "another program still reaches the device";
 }
 
 TEST_F(ServiceBoundsTest, AConnectionThatStallsInTheMiddleOfAFrameIsClosed)

@@ -62,7 +62,7 @@ constexpr auto kResetLimit = std::chrono::seconds(10);
 
 DeviceServer::DeviceServer(const std::filesystem::path& root, const DeviceServerOptions& options)
     : root_(std::filesystem::absolute(root)), maxConnections_(options.maxConnections),
-      frameStallLimit_(options.frameStallLimit)
+      maxProcessConnections_(options.maxProcessConnections), frameStallLimit_(options.frameStallLimit)
 {
     std::error_code error;
     std::filesystem::create_directories(root_ / Device::kStateFolderName, error);
@@ -218,11 +218,15 @@ void DeviceServer::Run()
             return;
         if (connections_.size() >= maxConnections_)
             continue;
+        const int peer = connection->PeerProcess();
+        if (size_t(std::ranges::count(connections_, peer, &Connection::peer)) >= maxProcessConnections_)
+            continue;
         // Nor would one that Stop cannot reach; its process finds no service.
         const int descriptor = ::fcntl(connection->descriptor(), F_DUPFD_CLOEXEC, 0);
         if (descriptor < 0)
             continue;
-        const auto served = connections_.emplace(connections_.end(), Connection{.descriptor = descriptor});
+        const auto served =
+            connections_.emplace(connections_.end(), Connection{.descriptor = descriptor, .peer = peer});
         served->thread = std::thread([this, served, socket = std::move(*connection)]() mutable {
             Serve(std::move(socket));
             std::lock_guard ending(connectionsMutex_);

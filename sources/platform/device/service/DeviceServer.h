@@ -7,14 +7,15 @@
 // queued for a thread of its own while the socket is full, so a process that
 // stops reading never holds up the service; one that falls too far behind is
 // cut off, as if it had ended. It leaves the device when its last connection
-// closes. The service serves a bounded number of connections and drops one
-// that stops in the middle of a frame, so that idle or stalled peers cannot
-// exhaust it. Stopping the service ends every connection, and the server
-// waits for each of its threads before it goes, so that a service may come
-// and go within a process. A soft reset, which a process asks for, ends every
-// process of the device on a thread of its own, as the phone's reset ends its
-// programs, and boots the device again (DeviceBoot.h); the registry, the
-// object store and the files stay as they are.
+// closes. The service serves a bounded number of connections, fewer from any
+// one host process, and drops one that stops in the middle of a frame, so
+// that idle or stalled peers cannot exhaust it. Stopping the service ends
+// every connection, and the server waits for each of its threads before it
+// goes, so that a service may come and go within a process. A soft reset,
+// which a process asks for, ends every process of the device on a thread of
+// its own, as the phone's reset ends its programs, and boots the device
+// again (DeviceBoot.h); the registry, the object store and the files stay as
+// they are.
 #pragma once
 
 #include "platform/device/Clock.h"
@@ -56,8 +57,13 @@ struct DeviceServerOptions {
     // Whether a soft reset that a process asks for ends the device's
     // processes and boots it again, as simdevice's device does.
     bool resets = false;
-    // Connections served at once; one more is closed as it comes.
-    size_t maxConnections = 256;
+    // Connections served at once, in all and from any one host process; one
+    // more is closed as it comes. A process's share is well under the whole,
+    // so that one that holds its connections idle leaves room for the others;
+    // the whole, at two descriptors a connection, stays within the 1024 that
+    // a host grants a process by default.
+    size_t maxConnections = 384;
+    size_t maxProcessConnections = 128;
     // How long a peer may pause in the middle of a frame before its
     // connection is dropped.
     std::chrono::milliseconds frameStallLimit{10'000};
@@ -138,6 +144,9 @@ private:
     struct Connection {
         std::thread thread;
         int descriptor = -1;
+        // The host process at the other end, whose connections count
+        // against its bound.
+        int peer = 0;
         bool ended = false;
     };
 
@@ -170,6 +179,7 @@ private:
 
     std::filesystem::path root_;
     const size_t maxConnections_;
+    const size_t maxProcessConnections_;
     const std::chrono::milliseconds frameStallLimit_;
     std::shared_ptr<Clock> clock_;
     std::unique_ptr<RegistryService> registry_;

@@ -54,6 +54,15 @@ std::optional<FrameSocket> FrameSocket::Connect(const std::filesystem::path& pat
     return socket;
 }
 
+int FrameSocket::PeerProcess() const
+{
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(descriptor_, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+        return 0;
+    return credentials.pid;
+}
+
 std::optional<std::pair<FrameSocket, FrameSocket>> FrameSocket::Pair()
 {
     int ends[2];

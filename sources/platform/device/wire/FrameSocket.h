@@ -35,6 +35,9 @@ public:
 
     bool valid() const { return descriptor_ >= 0; }
     int descriptor() const { return descriptor_; }
+    // The host process that connected the other end, as the system vouches
+    // for it; 0 when it does not tell.
+    int PeerProcess() const;
 
     bool Send(std::span<const uint8_t> payload);
     // Writes what the socket takes of the frame at once, without waiting: how
