@@ -395,3 +395,70 @@ TEST_F(ContactsLoadingTest, HasPhotoAsksTheStoreOnlyWhenTheContactHasNoPhotoOfIt
         EXPECT_EQ(contact.HasPhoto(), test.expected);
     }
 }
+
+class DamagedVolumeTest : public ContactsLoadingTest {
+protected:
+    // The device turned off, its volume's file made the bytes given, and on
+    // again with the program logged on as at its start.
+    void RestartWithVolume(const std::string& bytes)
+    {
+        Poom::Logoff();
+        CoUninitialize();
+        WriteHostFile(u"\\pim.vol", bytes);
+        RestartDevice();
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+        ASSERT_TRUE(Poom::Logon());
+        ContactsDatabase::SetDataFolder(u"\\Data");
+    }
+    // A start of the program: the loading, then the save that its end asks.
+    void Start()
+    {
+        ContactsDatabase::Reset();
+        Load();
+        ContactsDatabase::AnnounceLoadEnd();
+    }
+};
+
+TEST_F(DamagedVolumeTest, AVolumeThatCannotBeReadCostsNothingTheProgramKeeps)
+{
+    const StoreItem item = AddStoreContact({Text(0x84, u"Byron"), Text(0x96, u"+4420"), Text(0x9A, u"555")});
+    Start();
+    ContactRecord* byron = ContactsDatabase::InMap(item.id());
+    ASSERT_NE(byron, nullptr);
+    byron->photoFileName = u"A1.dat";
+    byron->ringTone = u"\\ring.wav";
+    byron->speedDialKeys[0] = 2;
+    byron->favouriteSlots[4] = 1;
+    WriteHostFile(u"\\Data\\images\\A1.dat", "photo");
+    ContactsDatabase::SaveCache();
+    const std::string favourites = ReadHostFile(ContactsDatabase::Files().favouritesCache);
+    const std::string volume = ReadHostFile(u"\\pim.vol");
+    ASSERT_GT(volume.size(), 100u);
+
+    std::string flipped = volume;
+    flipped[0] = char(~flipped[0]);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } damages[] = {
+        {"a header byte flipped", flipped},
+        {"cut in half", volume.substr(0, volume.size() / 2)},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        RestartWithVolume(damage.bytes);
+        Start();
+        EXPECT_TRUE(FileExists(u"\\Data\\images\\A1.dat"));
+        EXPECT_EQ(ReadHostFile(ContactsDatabase::Files().favouritesCache), favourites);
+
+        RestartWithVolume(volume);
+        Start();
+        const ContactRecord* back = Contact(item.id());
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->photoFileName.view(), u"A1.dat");
+        EXPECT_EQ(back->ringTone.view(), u"\\ring.wav");
+        EXPECT_EQ(back->speedDialKeys[0], 2u);
+        EXPECT_EQ(back->favouriteSlots[4], 1u);
+        EXPECT_TRUE(FileExists(u"\\Data\\images\\A1.dat"));
+    }
+}
