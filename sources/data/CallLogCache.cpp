@@ -68,9 +68,9 @@ bool LoadCache()
     CacheRead read;
     if (FileExists(path))
         read = ReadCacheFile(path);
+    const bool mainOtherVersion = read.opened && read.version != kCacheVersion;
     // A save stopped before its new file replaced the cache left that file
     // whole beside it.
-    const bool mainOtherVersion = read.opened && read.version != kCacheVersion;
     if (!read.whole) {
         for (const std::u16string& copy : StandInCopies(path, {})) {
             CacheRead standIn = ReadCacheFile(copy);

@@ -444,6 +444,7 @@ DWORD InitThreadProc(ProgressTracker* progress)
     try {
         if (progress)
             progress->BeginStep(ProgressStep(5, {}, {80, 5, 5, 5, 5}));
+        // Not read until the read has come through.
         SetStoreRead(false);
         SetStoreRead(ReadStoreContacts(progress));
     } catch (...) {
