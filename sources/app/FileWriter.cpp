@@ -1,5 +1,6 @@
 #include "app/FileWriter.h"
 
+#include "app/ReplacedFile.h"
 #include "platform/files/files.h"
 
 #include <algorithm>
@@ -122,22 +123,20 @@ bool FileWriter::Close()
 
 bool FileWriter::CommitBuffer()
 {
-    const std::u16string temporary = path_ + u".new";
-    FILE* file = _wfopen(temporary.c_str(), u"wb");
+    const std::u16string pending = PendingCopyPath(path_);
+    FILE* file = _wfopen(pending.c_str(), u"wb");
     if (!file)
         return false;
     const bool written = fwrite(buffer_.data(), 1, buffer_.size(), file) == buffer_.size();
     const bool closed = fclose(file) == 0;
     if (!written || !closed) {
-        DeleteFileW(temporary.c_str());
+        DeleteFileW(pending.c_str());
         return false;
     }
-    // The device has no atomic replace; the old file goes only once the new
-    // data is safely beside it, and a failed delete keeps the old file.
-    const DWORD attributes = GetFileAttributesW(path_.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && !DeleteFileW(path_.c_str())) {
-        DeleteFileW(temporary.c_str());
-        return false;
-    }
-    return MoveFileW(temporary.c_str(), path_.c_str()) != FALSE;
+    // In one step: a stop between deleting the old file and naming the new
+    // one would leave neither under the file's name.
+    if (MoveFileExW(pending.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return true;
+    DeleteFileW(pending.c_str());
+    return false;
 }

@@ -1,8 +1,9 @@
 // Writes the program's little-endian binary files (see FileReader for the
 // encoding). A buffered writer collects everything in memory and replaces the
-// file at Close in one piece: it writes a temporary file beside the target
-// and renames it over the target, so a failure at any point leaves the
-// previous file whole. An unbuffered writer writes straight into the file.
+// file at Close in one piece: it writes the pending copy beside the target
+// (ReplacedFile.h) and moves it over the target in one step, so a failure or
+// a stop at any point leaves the previous file whole. An unbuffered writer
+// writes straight into the file.
 #pragma once
 
 #include "app/FileReader.h"

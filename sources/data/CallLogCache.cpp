@@ -4,6 +4,10 @@
 #include "app/FileReader.h"
 #include "app/FileWriter.h"
 #include "app/Log.h"
+#include "app/ReplacedFile.h"
+
+#include <memory>
+#include <vector>
 
 namespace CallLogDatabase {
 
@@ -18,19 +22,40 @@ CallKind KindFromCache(DWORD kind)
     return kind <= DWORD(CallKind::Outgoing) ? CallKind(kind) : CallKind::Outgoing;
 }
 
-void ReadCalls(FileReader& reader)
+// What a calls cache gave: its calls up to where it ends.
+struct CacheRead {
+    bool opened = false;
+    DWORD version = 0;
+    bool whole = false;
+    std::vector<std::unique_ptr<CallLogEntry>> calls;
+};
+
+CacheRead ReadCacheFile(const std::u16string& path)
 {
-    DWORD count = 0;
-    reader.ReadU32(count);
-    for (DWORD i = 0; i < count; ++i) {
-        auto entry = std::make_unique<CallLogEntry>();
-        DWORD kind = 0;
-        reader.ReadU32(kind);
-        entry->Kind = KindFromCache(kind);
-        reader.ReadString(entry->Number).ReadString(entry->Name).ReadString(entry->Extra);
-        reader.ReadFileTime(entry->StartTime).ReadFileTime(entry->EndTime);
-        AddCall(std::move(entry), DuplicateCheck::Off);
+    CacheRead read;
+    FileReader reader(FileBuffering::Buffered);
+    read.opened = reader.Open(path);
+    if (!read.opened)
+        return read;
+    try {
+        reader.ReadU32(read.version);
+        if (read.version != kCacheVersion)
+            return read;
+        DWORD count = 0;
+        reader.ReadU32(count);
+        for (DWORD i = 0; i < count; ++i) {
+            auto entry = std::make_unique<CallLogEntry>();
+            DWORD kind = 0;
+            reader.ReadU32(kind);
+            entry->Kind = KindFromCache(kind);
+            reader.ReadString(entry->Number).ReadString(entry->Name).ReadString(entry->Extra);
+            reader.ReadFileTime(entry->StartTime).ReadFileTime(entry->EndTime);
+            read.calls.push_back(std::move(entry));
+        }
+        read.whole = true;
+    } catch (...) {
     }
+    return read;
 }
 
 } // namespace
@@ -38,23 +63,29 @@ void ReadCalls(FileReader& reader)
 bool LoadCache()
 {
     const std::u16string& path = CachePath();
-    if (path.empty() || !FileExists(path))
+    if (path.empty())
         return false;
-    DWORD version = 0;
-    {
-        FileReader reader(FileBuffering::Buffered);
-        if (!reader.Open(path))
-            return false;
-        try {
-            reader.ReadU32(version);
-            if (version == kCacheVersion)
-                ReadCalls(reader);
-        } catch (...) {
-            // What was read before the cut stays listed.
-            WriteLogWarning(u"CL::ICL");
+    CacheRead read;
+    if (FileExists(path))
+        read = ReadCacheFile(path);
+    const bool mainOtherVersion = read.opened && read.version != kCacheVersion;
+    // A save stopped before its new file replaced the cache left that file
+    // whole beside it.
+    if (!read.whole) {
+        for (const std::u16string& copy : StandInCopies(path, {})) {
+            CacheRead standIn = ReadCacheFile(copy);
+            if (standIn.whole) {
+                read = std::move(standIn);
+                break;
+            }
         }
     }
-    if (version != kCacheVersion)
+    // What was read before the cut stays listed.
+    if (read.opened && read.version == kCacheVersion && !read.whole)
+        WriteLogWarning(u"CL::ICL");
+    for (std::unique_ptr<CallLogEntry>& entry : read.calls)
+        AddCall(std::move(entry), DuplicateCheck::Off);
+    if (mainOtherVersion)
         DeleteFileForced(path);
     return !Calls().empty();
 }

@@ -4,6 +4,7 @@
 #include "app/FileReader.h"
 #include "app/LanguageTable.h"
 #include "app/Log.h"
+#include "app/ReplacedFile.h"
 #include "app/Resources.h"
 #include "data/CategoryListener.h"
 #include "data/ContactsDatabase.h"
@@ -156,14 +157,28 @@ bool Init(std::u16string_view dataFolder, ProgressTracker* progress)
 {
     Reset();
     g_noFile = false;
-    std::u16string loaded;
+    std::vector<std::u16string> tried;
     try {
         SetPaths(dataFolder);
         CreateFolderTree(g_pictureFolder, FolderCreation::WithParents);
         ProgressStepScope step(progress, ProgressStep(2));
         ReadStoreCategories(progress);
-        loaded = FileExists(g_file) || !FileExists(g_companion) ? g_file : g_companion;
-        if (!Load(loaded, progress))
+        // The file, else the newest copy that reads whole; with none at all,
+        // the file's absence is what is read.
+        std::vector<std::u16string> files = StandInCopies(g_file, g_companion);
+        files.insert(files.begin(), g_file);
+        bool read = false;
+        for (const std::u16string& file : files) {
+            if (!FileExists(file))
+                continue;
+            tried.push_back(file);
+            read = Load(file, progress);
+            if (read)
+                break;
+        }
+        if (tried.empty())
+            read = Load(g_file, progress);
+        if (!read)
             throw FileReadError();
         step.End();
         SetBuiltInNames();
@@ -176,10 +191,10 @@ bool Init(std::u16string_view dataFolder, ProgressTracker* progress)
         return true;
     } catch (...) {
         WriteLogWarning(u"Category: IN error.");
-        // The file that failed, so that the next start reads the other one
-        // rather than failing on this one again.
-        if (!loaded.empty() && FileExists(loaded))
-            DeleteFileForced(loaded);
+        // Every copy failed: they go, so that the next start begins afresh
+        // rather than failing on them again.
+        for (const std::u16string& file : tried)
+            DeleteFileForced(file);
         return false;
     }
 }

@@ -38,11 +38,11 @@ enum class BuiltIn { First, Second, Third, Fourth };
 const CategoryMap& Categories();
 CategoryRecord& BuiltInRecord(BuiltIn which);
 
-// Fills the map from the store and the categories file (its companion when
-// the file is missing), names the built-ins, gives every contact of the
-// contacts map its categories, raises the ready flag and saves. False after
-// a failure: the file that failed is deleted, and the module stays not
-// ready.
+// Fills the map from the store and the categories file (when it is missing
+// or unreadable, the newest of its companion and its pending copy that reads
+// whole), names the built-ins, gives every contact of the contacts map its
+// categories, raises the ready flag and saves. False after a failure: the
+// files that failed are deleted, and the module stays not ready.
 bool Init(std::u16string_view dataFolder, ProgressTracker* progress);
 // Clears the ready flag and destroys the platform's records; the built-ins
 // stay, without members.
@@ -51,9 +51,9 @@ void Reset();
 // nothing until the module is ready.
 void Save();
 // Takes the pictures and sounds of the file into the map's records and the
-// built-ins. A missing file, or one of a version not read (4 to 6 are),
-// raises the no-file flag; the latter is deleted with every picture. False
-// when the file cannot be opened or is cut short.
+// built-ins. A missing file raises the no-file flag. False when the file
+// cannot be opened, is of a version not read (4 to 6 are) or is cut short;
+// nothing is deleted then.
 bool Load(std::u16string_view path, ProgressTracker* progress);
 
 bool IsReady();

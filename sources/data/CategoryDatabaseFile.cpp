@@ -4,6 +4,7 @@
 #include "app/FileReader.h"
 #include "app/FileWriter.h"
 #include "app/Log.h"
+#include "data/ContactsDatabase.h"
 
 namespace CategoryDatabase {
 
@@ -44,7 +45,7 @@ void ReadEntries(FileReader& reader, DWORD version, ProgressTracker* progress)
         if (known != Categories().end()) {
             known->second->picture = std::move(entry.picture);
             known->second->sound = std::move(entry.sound);
-        } else if (version != kOldestVersion) {
+        } else if (version != kOldestVersion && ContactsDatabase::StoreRead()) {
             // The category was deleted on the phone meanwhile.
             DeletePictureFile(PictureFolder(), entry.picture);
         }
@@ -79,15 +80,6 @@ void WriteEntry(FileWriter& writer, const CategoryRecord& category)
     writer.WriteString(category.sound);
 }
 
-// A file of a version not read goes, and so does every picture it named.
-void DropUnknownVersion(std::u16string_view path)
-{
-    RaiseNoFile();
-    DeleteFileForced(path);
-    DeleteFolderTree(PictureFolder());
-    CreateFolderTree(PictureFolder(), FolderCreation::WithParents);
-}
-
 } // namespace
 
 bool Load(std::u16string_view path, ProgressTracker* progress)
@@ -96,40 +88,40 @@ bool Load(std::u16string_view path, ProgressTracker* progress)
         RaiseNoFile();
         return true;
     }
-    DWORD version = 0;
-    {
-        FileReader reader(FileBuffering::Buffered);
-        if (!reader.Open(path))
+    FileReader reader(FileBuffering::Buffered);
+    if (!reader.Open(path))
+        return false;
+    try {
+        DWORD version = 0;
+        reader.ReadU32(version);
+        // Another version is most often a damaged version word: the file
+        // reads as damaged, so that a copy stands in, and keeps its pictures.
+        if (version < kOldestVersion || version > kWrittenVersion)
             return false;
+        if (version == kOldestVersion && !reader.Seek(reader.Position() + kVersion4Skipped))
+            throw FileReadError();
+        ProgressTracker* reported = version == kWrittenVersion ? progress : nullptr;
         try {
-            reader.ReadU32(version);
-            if (version >= kOldestVersion && version <= kWrittenVersion) {
-                if (version == kOldestVersion && !reader.Seek(reader.Position() + kVersion4Skipped))
-                    throw FileReadError();
-                ProgressTracker* reported = version == kWrittenVersion ? progress : nullptr;
-                try {
-                    ReadEntries(reader, version, reported);
-                    ReadBuiltIns(reader, version);
-                } catch (...) {
-                    if (reported)
-                        reported->EndStep();
-                    throw;
-                }
-                if (reported)
-                    reported->EndStep();
-                return true;
-            }
-        } catch (const FileReadError&) {
-            return false;
+            ReadEntries(reader, version, reported);
+            ReadBuiltIns(reader, version);
+        } catch (...) {
+            if (reported)
+                reported->EndStep();
+            throw;
         }
+        if (reported)
+            reported->EndStep();
+        return true;
+    } catch (const FileReadError&) {
+        return false;
     }
-    DropUnknownVersion(path);
-    return true;
 }
 
 void Save()
 {
-    if (!IsReady())
+    // Without the store, the categories it holds are not known: the file
+    // keeps them as it has them.
+    if (!IsReady() || !ContactsDatabase::StoreRead())
         return;
     try {
         FileWriter writer(FileBuffering::Buffered);

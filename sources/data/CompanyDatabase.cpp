@@ -4,6 +4,7 @@
 #include "app/FileReader.h"
 #include "app/FileWriter.h"
 #include "app/Log.h"
+#include "app/ReplacedFile.h"
 #include "data/CompanyListener.h"
 #include "data/ContactsDatabase.h"
 #include "data/ContactsListener.h"
@@ -115,13 +116,26 @@ const std::u16string& CompanionPath()
 bool Init(std::u16string_view dataFolder, ProgressTracker* progress)
 {
     Clear();
-    std::u16string loaded;
+    std::vector<std::u16string> tried;
     try {
         SetPaths(dataFolder);
         CreateFolderTree(g_pictureFolder, FolderCreation::WithParents);
         ProgressStepScope step(progress, ProgressStep(1));
-        loaded = FileExists(g_file) ? g_file : g_companion;
-        if (!Load(loaded, progress))
+        // The file, else the newest copy that reads whole; none at all is a
+        // fresh start.
+        std::vector<std::u16string> files = StandInCopies(g_file, g_companion);
+        files.insert(files.begin(), g_file);
+        bool read = true;
+        for (const std::u16string& file : files) {
+            if (!FileExists(file))
+                continue;
+            g_companies.clear();
+            tried.push_back(file);
+            read = Load(file, progress);
+            if (read)
+                break;
+        }
+        if (!read)
             throw FileReadError();
         RebuildFromContacts();
         PurgeEmpty();
@@ -131,10 +145,10 @@ bool Init(std::u16string_view dataFolder, ProgressTracker* progress)
         return true;
     } catch (...) {
         WriteLogWarning(u"Company: In error.");
-        // The file that failed, so that the next start reads the other one
-        // rather than failing on this one again.
-        if (!loaded.empty() && FileExists(loaded))
-            DeleteFileForced(loaded);
+        // Every copy failed: they go, so that the next start begins afresh
+        // rather than failing on them again.
+        for (const std::u16string& file : tried)
+            DeleteFileForced(file);
         return false;
     }
 }
@@ -149,26 +163,21 @@ bool Load(std::u16string_view path, ProgressTracker* progress)
 {
     if (!FileExists(path))
         return true;
-    DWORD version = 0;
-    {
-        FileReader reader(FileBuffering::Buffered);
-        if (!reader.Open(path))
+    FileReader reader(FileBuffering::Buffered);
+    if (!reader.Open(path))
+        return false;
+    try {
+        DWORD version = 0;
+        reader.ReadU32(version);
+        // Another version is most often a damaged version word: the file
+        // reads as damaged, so that a copy stands in, and keeps its pictures.
+        if (version != kVersion)
             return false;
-        try {
-            reader.ReadU32(version);
-            if (version == kVersion) {
-                ReadCompanies(reader, progress);
-                return true;
-            }
-        } catch (const FileReadError&) {
-            return false;
-        }
+        ReadCompanies(reader, progress);
+        return true;
+    } catch (const FileReadError&) {
+        return false;
     }
-    // A file of another version goes, and so does every picture it named.
-    DeleteFileForced(path);
-    DeleteFolderTree(g_pictureFolder);
-    CreateFolderTree(g_pictureFolder, FolderCreation::WithParents);
-    return true;
 }
 
 void Save()
@@ -228,6 +237,10 @@ void RemoveContact(ContactRecord& contact)
 
 void PurgeEmpty()
 {
+    // While the store's contacts are not known, a company without members
+    // may be theirs.
+    if (!ContactsDatabase::StoreRead())
+        return;
     std::vector<const CompanyRecord*> empty;
     for (const auto& [name, company] : g_companies) {
         if (company->members.empty())

@@ -24,17 +24,17 @@ using CompanyMap = std::map<std::u16string, std::unique_ptr<CompanyRecord>, std:
 
 const CompanyMap& Companies();
 
-// Reads the companies file (its companion when the file is missing), gives
-// every contact of the contacts map its company, drops the companies without
-// members, raises the ready flag and saves. False after a failure: the file
-// that failed is deleted, and the module stays not ready, keeping what was
-// read.
+// Reads the companies file (when it is missing or unreadable, the newest of
+// its companion and its pending copy that reads whole), gives every contact
+// of the contacts map its company, drops the companies without members,
+// raises the ready flag and saves. False after a failure: the files that
+// failed are deleted, and the module stays not ready, keeping what was read.
 bool Init(std::u16string_view dataFolder, ProgressTracker* progress);
 // Clears the ready flag and destroys every company.
 void Clear();
-// Takes the companies of the file into the map; a file of another version
-// is deleted with every picture. A missing file reads nothing. False when
-// the file cannot be opened or is cut short; what was read stays.
+// Takes the companies of the file into the map. A missing file reads
+// nothing. False when the file cannot be opened, is of another version or is
+// cut short; what was read stays, and nothing is deleted.
 bool Load(std::u16string_view path, ProgressTracker* progress);
 // Writes the companies file whole, then copies it over its companion. Does
 // nothing until the module is ready.

@@ -15,6 +15,9 @@ std::pmr::unsynchronized_pool_resource g_nodePool;
 ContactMap g_contacts(&g_nodePool);
 size_t g_simContactCount = 0;
 std::vector<std::unique_ptr<ContactRecord>> g_pendingSimContacts;
+std::vector<std::unique_ptr<ContactRecord>> g_heldStoreContacts;
+// Written by the loading thread before it hands the map over.
+std::atomic<bool> g_storeRead = true;
 // Written by the loading thread, read by the user-interface thread: a
 // cleared loading flag also hands over what the thread wrote to the map.
 std::atomic<bool> g_ready = false;
@@ -30,6 +33,7 @@ std::atomic<bool> g_searchTableStale = true;
 
 platform::ProcessState::Holder g_contactsReset([] {
     ClearContacts();
+    g_storeRead = true;
     g_ready = false;
     g_loading = false;
     g_lastChangedId = 0;
@@ -105,11 +109,27 @@ std::vector<std::unique_ptr<ContactRecord>>& PendingSimContacts()
     return g_pendingSimContacts;
 }
 
+std::vector<std::unique_ptr<ContactRecord>>& HeldStoreContacts()
+{
+    return g_heldStoreContacts;
+}
+
+bool StoreRead()
+{
+    return g_storeRead;
+}
+
+void SetStoreRead(bool read)
+{
+    g_storeRead = read;
+}
+
 void ClearContacts()
 {
     g_simContactCount = 0;
     g_contacts.clear();
     g_pendingSimContacts.clear();
+    g_heldStoreContacts.clear();
     g_searchTableStale = true;
 }
 

@@ -47,7 +47,17 @@ size_t SimContactCount();
 // (yet); the SIM phone book resolves them.
 std::vector<std::unique_ptr<ContactRecord>>& PendingSimContacts();
 
-// Destroys every contact of the map and of the pending SIM list.
+// Store contacts that the contacts cache names while the store's contacts
+// could not be read: kept as the cache has them and written back by every
+// save, as nothing tells whether they are gone.
+std::vector<std::unique_ptr<ContactRecord>>& HeldStoreContacts();
+// Whether the last load read the store's contacts; until a load says
+// otherwise, they count as read.
+bool StoreRead();
+void SetStoreRead(bool read);
+
+// Destroys every contact of the map, of the pending SIM list and of the held
+// store contacts.
 void ClearContacts();
 
 // Raised once the loading thread has read everything the contacts depend on;
@@ -126,8 +136,9 @@ bool FindContactsDatabase(bool thorough);
 // The contacts database's object id; 0 while it is not found.
 CEOID ContactsDatabaseId();
 // Reads every record of the contacts database into the map. False when the
-// database cannot be found; a volume that cannot be read leaves the map as it
-// was and gives true.
+// store's contacts cannot be read: the database is not found, the volume
+// cannot be mounted or the database not opened; the map is then left as it
+// was.
 bool ReadStoreContacts(ProgressTracker* progress);
 // Fills the record from the database's current record; false when it cannot
 // be read or is not to be shown.
@@ -151,9 +162,9 @@ void WriteRecord(FileWriter& writer, const ContactRecord& contact, CacheRecord f
 // cache adds its contacts to the map.
 enum class CacheMode { Contacts, Favourites };
 enum class CacheLoad { Missing, Loaded, Unreadable };
-// A file of a version the mode does not read is deleted (in the contacts
-// mode with every photo) and counts as loaded. An unreadable file may have
-// been merged in part; the tracker's step is ended either way.
+// A file of a version the mode does not read counts as unreadable and is left
+// as it is, photos and all. An unreadable file may have been merged in part;
+// the tracker's step is ended either way.
 CacheLoad LoadCache(std::u16string_view path, CacheMode mode, ProgressTracker* progress);
 
 // Finds the platform's speed-dial database of \pim.vol once and keeps its

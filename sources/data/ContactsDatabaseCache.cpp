@@ -139,8 +139,9 @@ ContactRecord* FindByNameAndMobile(std::u16string_view lastName, std::u16string_
     return nullptr;
 }
 
-// A record of a contact the map does not hold: a store contact's photo is
-// deleted, a SIM contact waits for the SIM in the pending list.
+// A record of a contact the map does not hold: a SIM contact waits for the
+// SIM in the pending list; a store contact is gone, with its photo, only when
+// the store's contacts were read, and is held as it is otherwise.
 void ReadMissing(FileReader& reader, int32_t id, std::u16string lastName, std::u16string mobile,
                  SpeedDials speedDials)
 {
@@ -151,6 +152,8 @@ void ReadMissing(FileReader& reader, int32_t id, std::u16string lastName, std::u
     ReadOwnData(reader, *contact, speedDials);
     if (id > 0)
         PendingSimContacts().push_back(std::move(contact));
+    else if (!StoreRead())
+        HeldStoreContacts().push_back(std::move(contact));
     else
         contact->DeletePhotoFile();
 }
@@ -274,25 +277,14 @@ bool Readable(DWORD version, CacheMode mode)
     return version == 4 && mode == CacheMode::Contacts;
 }
 
-// A file of a version no reader takes goes, and in the contacts mode the
-// photos it named with it.
-void Discard(std::u16string_view path, CacheMode mode)
-{
-    DeleteFileForced(path);
-    if (mode == CacheMode::Contacts) {
-        DeleteFolderTree(ImagesFolder());
-        CreateFolderTree(ImagesFolder(), FolderCreation::WithParents);
-    }
-}
-
-void ReadCache(FileReader& reader, std::u16string_view path, CacheMode mode, ProgressTracker* progress)
+// A version no reader takes is most often a damaged version word: the file
+// reads as damaged, so that a copy stands in and no photo is lost for it.
+void ReadCache(FileReader& reader, CacheMode mode, ProgressTracker* progress)
 {
     DWORD version = 0;
     reader.ReadU32(version);
-    if (!Readable(version, mode)) {
-        Discard(path, mode);
-        return;
-    }
+    if (!Readable(version, mode))
+        throw FileReadError();
     if (mode == CacheMode::Favourites)
         ReadFavouritesRecords(reader, version);
     else if (version >= 7)
@@ -320,9 +312,11 @@ bool SaveFile(const std::u16string& path, const std::u16string& companion, Write
 void WriteContactsCache(FileWriter& writer)
 {
     writer.WriteU32(kWrittenVersion);
-    writer.WriteU32(DWORD(Contacts().size() + PendingSimContacts().size()));
+    writer.WriteU32(DWORD(Contacts().size() + HeldStoreContacts().size() + PendingSimContacts().size()));
     writer.WriteU32(FavouriteOrder());
     for (const auto& [id, contact] : Contacts())
+        WriteRecord(writer, *contact, CacheRecord::Short);
+    for (const std::unique_ptr<ContactRecord>& contact : HeldStoreContacts())
         WriteRecord(writer, *contact, CacheRecord::Short);
     for (const std::unique_ptr<ContactRecord>& contact : PendingSimContacts())
         WriteRecord(writer, *contact, CacheRecord::Short);
@@ -372,8 +366,11 @@ void SaveCache()
     } catch (...) {
         WriteLogWarning(u"C::EC");
     }
+    // Without the store's contacts the favourites among them could not be
+    // written whole: the file keeps the copies it has.
     try {
-        if (!SaveFile(Files().favouritesCache, Files().favouritesCacheCopy, WriteFavouritesCache))
+        if (StoreRead() &&
+            !SaveFile(Files().favouritesCache, Files().favouritesCacheCopy, WriteFavouritesCache))
             WriteLogWarning(u"C::ECF");
     } catch (...) {
         WriteLogWarning(u"C::ECF");
@@ -394,7 +391,7 @@ CacheLoad LoadCache(std::u16string_view path, CacheMode mode, ProgressTracker* p
         FileReader reader(FileBuffering::Buffered);
         if (!reader.Open(path))
             return CacheLoad::Unreadable;
-        ReadCache(reader, path, mode, reported);
+        ReadCache(reader, mode, reported);
         return CacheLoad::Loaded;
     } catch (...) {
         return CacheLoad::Unreadable;

@@ -3,6 +3,7 @@
 #include "app/FileHelpers.h"
 #include "app/Log.h"
 #include "app/PathHelpers.h"
+#include "app/ReplacedFile.h"
 #include "app/Tagged.h"
 #include "data/CallLogDatabase.h"
 #include "data/CallLogListener.h"
@@ -288,13 +289,22 @@ bool StartLoadingThread(ProgressTracker* progress, LPTHREAD_START_ROUTINE entry 
     return false;
 }
 
-// The favourites cache, else its companion when it is missing; the contacts
-// stay unready, so nothing is told and nothing is saved.
+// The favourites cache; when it is missing or cannot be read, the newest copy
+// that reads whole. The contacts stay unready, so nothing is told and nothing
+// is saved.
 bool LoadFavourites()
 {
     const std::u16string& main = Files().favouritesCache;
-    const std::u16string& path = FileExists(main) ? main : Files().favouritesCacheCopy;
-    if (LoadCache(path, CacheMode::Favourites, nullptr) == CacheLoad::Unreadable) {
+    CacheLoad loaded = LoadCache(main, CacheMode::Favourites, nullptr);
+    if (loaded != CacheLoad::Loaded) {
+        for (const std::u16string& copy : StandInCopies(main, Files().favouritesCacheCopy)) {
+            ClearContacts();
+            loaded = LoadCache(copy, CacheMode::Favourites, nullptr);
+            if (loaded == CacheLoad::Loaded)
+                break;
+        }
+    }
+    if (loaded == CacheLoad::Unreadable) {
         WriteLogWarning(u"Contacts DB: initialization");
         return false;
     }
@@ -302,31 +312,49 @@ bool LoadFavourites()
     return true;
 }
 
-// The contacts cache; the speed-dial list stands in for a missing one, the
-// companion for one that cannot be read, without what the failed read had
-// added to the pending SIM contacts.
-void LoadContactsCache(ProgressTracker* progress)
+// Whether the file merged whole; what a failed read had added to the pending
+// SIM contacts and the held store contacts is taken back.
+bool MergeContactsCache(const std::u16string& path, ProgressTracker* progress)
 {
     const size_t pending = PendingSimContacts().size();
-    bool damaged = false;
+    const size_t held = HeldStoreContacts().size();
     try {
-        const CacheLoad loaded = LoadCache(Files().contactsCache, CacheMode::Contacts, progress);
-        if (loaded == CacheLoad::Missing)
-            RebuildSpeedDials();
-        damaged = loaded == CacheLoad::Unreadable;
+        if (LoadCache(path, CacheMode::Contacts, progress) == CacheLoad::Loaded)
+            return true;
     } catch (...) {
-        damaged = true;
     }
-    if (!damaged)
-        return;
-    WriteLogWarning(u"ITP: 2");
     PendingSimContacts().resize(pending);
-    try {
-        if (LoadCache(Files().contactsCacheCopy, CacheMode::Contacts, progress) == CacheLoad::Unreadable)
-            WriteLogWarning(u"ITP: 2 backup");
-    } catch (...) {
-        WriteLogWarning(u"ITP: 2 backup");
+    HeldStoreContacts().resize(held);
+    return false;
+}
+
+// The contacts cache; when it is missing or cannot be read, the newest copy
+// that reads whole stands in: the backup, or the new file that a stopped save
+// left beside it. The speed-dial list stands in only when there is no file at
+// all.
+void LoadContactsCache(ProgressTracker* progress)
+{
+    const std::u16string& main = Files().contactsCache;
+    const std::vector<std::u16string> copies = StandInCopies(main, Files().contactsCacheCopy);
+    if (!FileExists(main) && copies.empty()) {
+        try {
+            LoadCache(main, CacheMode::Contacts, progress);
+            RebuildSpeedDials();
+        } catch (...) {
+            WriteLogWarning(u"ITP: 2");
+        }
+        return;
     }
+    if (FileExists(main)) {
+        if (MergeContactsCache(main, progress))
+            return;
+        WriteLogWarning(u"ITP: 2");
+    }
+    for (const std::u16string& copy : copies) {
+        if (MergeContactsCache(copy, progress))
+            return;
+    }
+    WriteLogWarning(u"ITP: 2 backup");
 }
 
 } // namespace
@@ -416,7 +444,9 @@ DWORD InitThreadProc(ProgressTracker* progress)
     try {
         if (progress)
             progress->BeginStep(ProgressStep(5, {}, {80, 5, 5, 5, 5}));
-        ReadStoreContacts(progress);
+        // Not read until the read has come through.
+        SetStoreRead(false);
+        SetStoreRead(ReadStoreContacts(progress));
     } catch (...) {
         WriteLogWarning(u"ITP: 1");
     }
@@ -490,10 +520,10 @@ bool ReadStoreContacts(ProgressTracker* progress)
     PimVolume volume;
     const CEOID database = g_contactsDatabase;
     if (!volume.Holds(database))
-        return true;
+        return false;
     const DatabaseHandle open(volume.Open(database));
     if (!open.open())
-        return true;
+        return false;
     if (progress)
         progress->BeginStep(ProgressStep(DWORD(StoreContactCount().value_or(0))));
     try {

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -106,4 +108,46 @@ TEST_F(CallsCacheTest, SavingFailsWhereTheFileCannotBeReplaced)
     std::filesystem::remove_all(Host(u"\\data"));
     EXPECT_FALSE(CallLogDatabase::SaveCache());
     EXPECT_FALSE(CacheExists());
+}
+
+TEST_F(CallsCacheTest, AStopAtAnyStepOfASaveLeavesTheOldOrTheNewCallsListed)
+{
+    const Call older{CallKind::Incoming, u"5550101", -50, 5};
+    const Call newer{CallKind::Outgoing, u"5550102", -40, 5};
+    const std::string oldCache = CacheFile({older});
+    const std::string newCache = CacheFile({older, newer});
+    const std::u16string pending = u"\\data\\qlcaldb.qdb.new";
+    platformCall_.recordId = AddPlatformCall(platformCall_);
+    // The files as each step of a replacement leaves them.
+    const struct {
+        const char* name;
+        std::optional<std::string> main;
+        std::optional<std::string> pendingCopy;
+        std::vector<Call> listed;
+    } cases[] = {
+        {"only the old file", oldCache, std::nullopt, {platformCall_, older}},
+        {"the old file with the new one written beside it", oldCache, newCache, {platformCall_, older}},
+        {"the new one alone, the old one deleted", std::nullopt, newCache, {platformCall_, newer, older}},
+        {"a cut new one alone", std::nullopt, newCache.substr(0, newCache.size() - 3), {platformCall_}},
+        {"the new file in place", newCache, std::nullopt, {platformCall_, newer, older}},
+        {"a cut file beside a whole new one",
+         oldCache.substr(0, oldCache.size() - 3),
+         newCache,
+         {platformCall_, newer, older}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        DeleteFileW(u"\\data\\qlcaldb.qdb");
+        DeleteFileW(pending.c_str());
+        if (test.main)
+            WriteCache(*test.main);
+        if (test.pendingCopy)
+            WriteHostFile(pending, *test.pendingCopy);
+
+        ASSERT_TRUE(CallLogDatabase::Init(nullptr));
+
+        EXPECT_THAT(Listed(), ::testing::ElementsAreArray(test.listed));
+        EXPECT_FALSE(std::filesystem::exists(Host(pending)))
+            << "the save at the load's end replaced the file";
+    }
 }

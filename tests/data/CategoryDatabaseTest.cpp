@@ -96,25 +96,25 @@ protected:
 
 } // namespace
 
-TEST_F(CategoryDatabaseTest, AFileOfAVersionNotReadGoesWithEveryPictureAndRaisesTheNoFileFlag)
+TEST_F(CategoryDatabaseTest, AFileOfAVersionNotReadGivesWayToItsCompanionAndKeepsEveryPicture)
 {
     const DWORD golf = AddStoreCategory(u"Golf");
-    for (const uint32_t version : {3u, 7u}) {
+    const std::u16string picture = AddPictureFile(kPictures, u"golf.dat");
+    const std::string whole = Version6({{.id = golf, .picture = u"golf.dat", .sound = u"\\golf.wav"}});
+    // One bit of the version word flipped, and versions no reader takes.
+    for (const uint32_t version : {6u ^ 0x100u, 3u, 7u}) {
         SCOPED_TRACE(version);
-        const std::u16string picture = AddPictureFile(kPictures, u"golf.dat");
-        WriteHostFile(kFile, Version6({{.id = golf, .picture = u"golf.dat", .sound = u"\\golf.wav"}},
-                                      {{}, {}, {}, {}}, version));
+        WriteHostFile(kFile, Version6({{.id = golf, .picture = u"golf.dat"}}, {{}, {}, {}, {}}, version));
+        WriteHostFile(kCompanion, whole);
 
         ASSERT_TRUE(Init());
 
-        EXPECT_TRUE(CategoryDatabase::NoFile());
-        EXPECT_FALSE(FileExists(picture));
-        EXPECT_THAT(PictureFiles(), IsEmpty());
+        EXPECT_FALSE(CategoryDatabase::NoFile());
+        EXPECT_TRUE(FileExists(picture));
         ASSERT_NE(Category(golf), nullptr);
-        EXPECT_EQ(Category(golf)->name, u"Golf");
-        EXPECT_THAT(Category(golf)->picture, IsEmpty());
-        EXPECT_THAT(Category(golf)->sound, IsEmpty());
-        EXPECT_EQ(ReadHostFile(kFile), Version6({{.id = golf}})) << "written again";
+        EXPECT_EQ(Category(golf)->picture, u"golf.dat");
+        EXPECT_EQ(Category(golf)->sound, u"\\golf.wav");
+        EXPECT_EQ(ReadHostFile(kFile), whole) << "written again from the companion";
     }
 }
 
@@ -280,26 +280,28 @@ TEST_F(CategoryDatabaseTest, Version6IsWrittenWithThePlatformEntriesInMapOrderTh
     EXPECT_EQ(ReadHostFile(kCompanion), expected);
 }
 
-TEST_F(CategoryDatabaseTest, AFileThatFailsIsDeletedAndTheNextStartReadsTheOther)
+TEST_F(CategoryDatabaseTest, AFileThatFailsGivesWayToItsCompanionAndOnlyCopiesThatAllFailGo)
 {
     const DWORD golf = AddStoreCategory(u"Golf");
+    const std::u16string picture = AddPictureFile(kPictures, u"golf.dat");
     const std::string whole = Version6({{.id = golf, .picture = u"golf.dat"}});
     const std::string cut = whole.substr(0, whole.size() - 3);
 
     WriteHostFile(kFile, cut);
     WriteHostFile(kCompanion, whole);
-    EXPECT_FALSE(Init());
-    EXPECT_THAT(Log(), HasSubstr("Category: IN error."));
-    EXPECT_FALSE(CategoryDatabase::IsReady());
-    EXPECT_FALSE(FileExists(kFile));
     ASSERT_TRUE(Init());
     EXPECT_EQ(Category(golf)->picture, u"golf.dat");
     EXPECT_EQ(ReadHostFile(kFile), whole);
 
-    // A broken companion does not fail every start from now on.
-    DeleteFileForced(kFile);
+    // Nothing readable: a start fails, keeping the pictures, and the next
+    // begins afresh rather than failing on them again.
+    WriteHostFile(kFile, cut);
     WriteHostFile(kCompanion, cut);
     EXPECT_FALSE(Init());
+    EXPECT_THAT(Log(), HasSubstr("Category: IN error."));
+    EXPECT_FALSE(CategoryDatabase::IsReady());
+    EXPECT_TRUE(FileExists(picture));
+    EXPECT_FALSE(FileExists(kFile));
     EXPECT_FALSE(FileExists(kCompanion));
     ASSERT_TRUE(Init());
     EXPECT_TRUE(CategoryDatabase::NoFile());

@@ -112,18 +112,24 @@ TEST_F(CompanyDatabaseTest, AContactMovingAwayTakesItsLastCompanyWithItsPictureA
               CompaniesFile({{u"Acme", u"acme.dat", u"\\acme.wav"}, {u"Initech"}}));
 }
 
-TEST_F(CompanyDatabaseTest, AFileOfAnotherVersionGoesWithEveryPicture)
+TEST_F(CompanyDatabaseTest, AFileOfAnotherVersionGivesWayToItsCompanionAndKeepsEveryPicture)
 {
     AddContact(-5, u"", u"Acme");
     const std::u16string picture = AddPictureFile(kCompanyPictures, u"acme.dat");
-    WriteHostFile(kCompanyFile, CompaniesFile({{u"Acme", u"acme.dat"}}, 2));
+    const std::string whole = CompaniesFile({{u"Acme", u"acme.dat", u"\\acme.wav"}});
+    // One bit of the version word flipped, and a version no reader takes.
+    for (const uint32_t version : {1u ^ 0x10000u, 2u}) {
+        SCOPED_TRACE(version);
+        WriteHostFile(kCompanyFile, CompaniesFile({{u"Acme", u"acme.dat"}}, version));
+        WriteHostFile(kCompanyCompanion, whole);
 
-    ASSERT_TRUE(Init());
+        ASSERT_TRUE(Init());
 
-    EXPECT_FALSE(FileExists(picture));
-    EXPECT_TRUE(FileExists(kCompanyPictures));
-    EXPECT_THAT(Company(u"Acme")->pictureFileName, IsEmpty());
-    EXPECT_EQ(ReadHostFile(kCompanyFile), CompaniesFile({{u"Acme"}}));
+        EXPECT_TRUE(FileExists(picture));
+        EXPECT_EQ(Company(u"Acme")->pictureFileName, u"acme.dat");
+        EXPECT_EQ(Company(u"Acme")->ringTone, u"\\acme.wav");
+        EXPECT_EQ(ReadHostFile(kCompanyFile), whole) << "written again from the companion";
+    }
 }
 
 TEST_F(CompanyDatabaseTest, WithTheFileMissingTheCompanionIsReadAndBothAreWrittenAgain)
@@ -153,26 +159,29 @@ TEST_F(CompanyDatabaseTest, CompaniesWithoutMembersAreDroppedAtStartWithTheirPic
     EXPECT_EQ(ReadHostFile(kCompanyFile), CompaniesFile({{u"Acme"}}));
 }
 
-TEST_F(CompanyDatabaseTest, AFileThatFailsIsDeletedAndTheNextStartReadsTheOther)
+TEST_F(CompanyDatabaseTest, AFileThatFailsGivesWayToItsCompanionAndOnlyCopiesThatAllFailGo)
 {
     AddContact(-5, u"", u"Acme");
+    const std::u16string picture = AddPictureFile(kCompanyPictures, u"acme.dat");
     const std::string whole = CompaniesFile({{u"Acme", u"acme.dat"}});
     const std::string cut = whole.substr(0, whole.size() - 1);
 
     WriteHostFile(kCompanyFile, cut);
     WriteHostFile(kCompanyCompanion, whole);
-    EXPECT_FALSE(Init());
-    EXPECT_THAT(Log(), HasSubstr("Company: In error."));
-    EXPECT_FALSE(CompanyDatabase::IsReady());
-    EXPECT_FALSE(FileExists(kCompanyFile));
     ASSERT_TRUE(Init());
     EXPECT_EQ(Company(u"Acme")->pictureFileName, u"acme.dat");
     EXPECT_EQ(ReadHostFile(kCompanyFile), whole);
 
-    DeleteFileForced(kCompanyFile);
-    WriteHostFile(kCompanyCompanion, cut);
+    // Nothing readable: a start fails, keeping the pictures, and the next
+    // begins afresh rather than failing on them again.
+    WriteHostFile(kCompanyFile, cut);
+    WriteHostFile(kCompanyCompanion, CompaniesFile({{u"Acme", u"acme.dat"}}, 3));
     EXPECT_FALSE(Init());
-    EXPECT_FALSE(FileExists(kCompanyCompanion)) << "a broken companion fails one start only";
+    EXPECT_THAT(Log(), HasSubstr("Company: In error."));
+    EXPECT_FALSE(CompanyDatabase::IsReady());
+    EXPECT_TRUE(FileExists(picture));
+    EXPECT_FALSE(FileExists(kCompanyFile));
+    EXPECT_FALSE(FileExists(kCompanyCompanion));
     ASSERT_TRUE(Init());
     EXPECT_EQ(ReadHostFile(kCompanyFile), CompaniesFile({{u"Acme"}}));
 }

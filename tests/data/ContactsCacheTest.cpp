@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -303,16 +304,90 @@ TEST_F(ContactsCacheTest, AVersion7FileIsSavedAgainAsVersion8WithTheTrailerZero)
     EXPECT_EQ(saved.substr(saved.size() - 12), std::string(12, '\0'));
 }
 
-TEST_F(ContactsCacheTest, AFileOfAnUnknownVersionIsDeletedWithEveryPhoto)
+TEST_F(ContactsCacheTest, AFileOfAnUnknownVersionGivesWayToTheBackupAndCostsNoPhoto)
 {
-    WriteHostFile(files().contactsCache, CacheBytes().U32(5).U32(0).str());
+    const StoreItem item = AddStoreContact({Text(0x84, u"Byron"), Text(0x96, u"+4420")});
+    const CachedContact byron{.id = item.id(),
+                              .lastName = u"Byron",
+                              .photo = u"A1.dat",
+                              .ringTone = u"\\a.wav",
+                              .speedDials = {{0, 2}},
+                              .favourites = {{0, 1}}};
+    const std::string whole = ContactsCacheFile(8, 1, {byron});
     WriteHostFile(u"\\Data\\images\\A1.dat", "photo");
+    WriteHostFile(u"\\Data\\images\\Other.dat", "photo");
+    // One bit of the version word flipped, and a version no reader takes.
+    for (const uint32_t version : {8u ^ 0x1000000u, 5u}) {
+        SCOPED_TRACE(version);
+        ContactsDatabase::Reset();
+        std::string flipped = whole;
+        flipped.replace(0, 4, CacheBytes().U32(version).str());
+        WriteHostFile(files().contactsCache, flipped);
+        WriteHostFile(files().contactsCacheCopy, whole);
 
+        Load();
+
+        EXPECT_TRUE(FileExists(u"\\Data\\images\\A1.dat"));
+        EXPECT_TRUE(FileExists(u"\\Data\\images\\Other.dat"));
+        const ContactRecord* contact = Contact(item.id());
+        ASSERT_NE(contact, nullptr);
+        EXPECT_EQ(contact->photoFileName.view(), u"A1.dat");
+        EXPECT_EQ(contact->ringTone.view(), u"\\a.wav");
+        EXPECT_EQ(contact->speedDialKeys[0], 2u);
+        EXPECT_EQ(contact->favouriteSlots[0], 1u);
+    }
+
+    // With no copy to read, the photos still stay.
+    ContactsDatabase::Reset();
+    WriteHostFile(files().contactsCache, CacheBytes().U32(5).U32(0).str());
+    DeleteFileForced(files().contactsCacheCopy);
     Load();
+    EXPECT_TRUE(FileExists(u"\\Data\\images\\A1.dat"));
+    EXPECT_TRUE(FileExists(u"\\Data\\images\\Other.dat"));
+}
 
-    EXPECT_FALSE(FileExists(files().contactsCache));
-    EXPECT_FALSE(FileExists(u"\\Data\\images\\A1.dat"));
-    EXPECT_TRUE(PathExists(u"\\Data\\images"));
+TEST_F(ContactsCacheTest, AStopAtAnyStepOfASaveLeavesTheOldOrTheNewCacheLoaded)
+{
+    const StoreItem item = AddStoreContact({Text(0x84, u"Byron")});
+    const auto cache = [&](std::u16string_view ringTone) {
+        return ContactsCacheFile(
+            8, 0, {{.id = item.id(), .lastName = u"Byron", .ringTone = std::u16string(ringTone)}});
+    };
+    const std::string older = cache(u"\\old.wav");
+    const std::string newer = cache(u"\\new.wav");
+    const std::u16string pending = files().contactsCache + u".new";
+    // The files as each step of a replacement leaves them; the backup is a
+    // copy of the old file throughout.
+    const struct {
+        const char* name;
+        std::optional<std::string> main;
+        std::optional<std::string> pendingCopy;
+        std::u16string ringTone;
+    } cases[] = {
+        {"only the old file", older, std::nullopt, u"\\old.wav"},
+        {"the old file with the new one written beside it", older, newer, u"\\old.wav"},
+        {"the new one alone, the old one deleted", std::nullopt, newer, u"\\new.wav"},
+        {"a cut new one alone, the old one deleted", std::nullopt, newer.substr(0, newer.size() - 3),
+         u"\\old.wav"},
+        {"the new file in place", newer, std::nullopt, u"\\new.wav"},
+        {"a damaged file beside a whole new one", older.substr(0, 20), newer, u"\\new.wav"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ContactsDatabase::Reset();
+        DeleteFileForced(files().contactsCache);
+        DeleteFileForced(pending);
+        WriteHostFile(files().contactsCacheCopy, older);
+        if (test.main)
+            WriteHostFile(files().contactsCache, *test.main);
+        if (test.pendingCopy)
+            WriteHostFile(pending, *test.pendingCopy);
+
+        Load();
+
+        ASSERT_NE(Contact(item.id()), nullptr);
+        EXPECT_EQ(Contact(item.id())->ringTone.view(), test.ringTone);
+    }
 }
 
 TEST_F(ContactsCacheTest, AVersion4FileGivesOnlyThePhotoAndTheDefaultPhone)
@@ -410,8 +485,9 @@ TEST_F(ContactsCacheTest, TheFavouritesModeAddsTheCachedContactsToTheMap)
 
     WriteHostFile(files().favouritesCache, ContactsCacheFile(4, 0, {}));
     EXPECT_EQ(ContactsDatabase::LoadCache(files().favouritesCache, CacheMode::Favourites, nullptr),
-              CacheLoad::Loaded);
-    EXPECT_FALSE(FileExists(files().favouritesCache)) << "version 4 is of the contacts cache alone";
+              CacheLoad::Unreadable)
+        << "version 4 is of the contacts cache alone";
+    EXPECT_TRUE(FileExists(files().favouritesCache));
 }
 
 TEST_F(ContactsCacheTest, StartForTheTodayItemLoadsTheFavouritesElseTheirCompanion)
@@ -427,7 +503,13 @@ TEST_F(ContactsCacheTest, StartForTheTodayItemLoadsTheFavouritesElseTheirCompani
     EXPECT_EQ(Contact(-2), nullptr);
     EXPECT_FALSE(ContactsDatabase::IsReady());
 
-    WriteHostFile(files().favouritesCache, FavouritesCacheFile(8, {{.id = -1}}).substr(0, 20));
+    // A damaged file gives way to its companion, and only both damaged fail.
+    const std::string cut = FavouritesCacheFile(8, {{.id = -1}}).substr(0, 20);
+    WriteHostFile(files().favouritesCache, cut);
+    ASSERT_TRUE(ContactsDatabase::Start(u"\\Data", ContactsDatabase::LoadForm::FavouritesOnly, nullptr));
+    EXPECT_EQ(Contact(-1), nullptr);
+    EXPECT_NE(Contact(-2), nullptr);
+    WriteHostFile(files().favouritesCacheCopy, cut);
     EXPECT_FALSE(ContactsDatabase::Start(u"\\Data", ContactsDatabase::LoadForm::FavouritesOnly, nullptr));
     EXPECT_THAT(Log(), HasSubstr("Contacts DB: initialization"));
 }
@@ -445,6 +527,9 @@ TEST_F(ContactsCacheTest, LoadCacheTellsMissingLoadedAndUnreadableFilesApart)
         {.name = "missing", .present = false, .expected = CacheLoad::Missing},
         {.name = "whole", .bytes = whole, .expected = CacheLoad::Loaded},
         {.name = "empty", .bytes = "", .expected = CacheLoad::Unreadable},
+        {.name = "an unknown version",
+         .bytes = CacheBytes().U32(5).U32(0).str(),
+         .expected = CacheLoad::Unreadable},
         {.name = "without its trailer",
          .bytes = whole.substr(0, whole.size() - 1),
          .expected = CacheLoad::Unreadable},

@@ -1,3 +1,4 @@
+#include "CategoriesTest.h"
 #include "ContactsStoreTest.h"
 
 #include "support/BoundedWait.h"
@@ -393,5 +394,99 @@ TEST_F(ContactsLoadingTest, HasPhotoAsksTheStoreOnlyWhenTheContactHasNoPhotoOfIt
         if (test.photoFileName)
             contact.photoFileName = test.photoFileName;
         EXPECT_EQ(contact.HasPhoto(), test.expected);
+    }
+}
+
+class DamagedVolumeTest : public CategoriesTest {
+protected:
+    // The device turned off, its volume's file made the bytes given, and on
+    // again with the program logged on as at its start.
+    void RestartWithVolume(const std::string& bytes)
+    {
+        Poom::Logoff();
+        CoUninitialize();
+        WriteHostFile(u"\\pim.vol", bytes);
+        RestartDevice();
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+        ASSERT_TRUE(Poom::Logon());
+        ContactsDatabase::SetDataFolder(u"\\Data");
+        LoadLanguage(kCategoryNames);
+    }
+    // A start of the program: the loading, then the save that its end asks.
+    void Start()
+    {
+        ContactsDatabase::Reset();
+        Load();
+        ContactsDatabase::AnnounceLoadEnd();
+    }
+    CategoryRecord* Category(DWORD id)
+    {
+        const auto found = CategoryDatabase::Categories().find(id);
+        return found == CategoryDatabase::Categories().end() ? nullptr : found->second;
+    }
+    CompanyRecord* Company(std::u16string_view name)
+    {
+        const auto found = CompanyDatabase::Companies().find(name);
+        return found == CompanyDatabase::Companies().end() ? nullptr : found->second.get();
+    }
+};
+
+TEST_F(DamagedVolumeTest, AVolumeThatCannotBeReadCostsNothingTheProgramKeeps)
+{
+    const DWORD golf = AddStoreCategory(u"Golf");
+    const StoreItem item = AddStoreContact({Text(0x84, u"Byron"), Text(0x8A, u"Acme"), Text(0x96, u"+4420"),
+                                            Text(0x9A, u"555"), Text(0x101D, u"Golf")});
+    Start();
+    ContactRecord* byron = ContactsDatabase::InMap(item.id());
+    ASSERT_NE(byron, nullptr);
+    byron->photoFileName = u"A1.dat";
+    byron->ringTone = u"\\ring.wav";
+    byron->speedDialKeys[0] = 2;
+    byron->favouriteSlots[4] = 1;
+    WriteHostFile(u"\\Data\\images\\A1.dat", "photo");
+    ContactsDatabase::SaveCache();
+    ASSERT_NE(Company(u"Acme"), nullptr);
+    Company(u"Acme")->pictureFileName = u"acme.dat";
+    const std::u16string companyPicture = AddPictureFile(CompanyDatabase::PictureFolder(), u"acme.dat");
+    CompanyDatabase::Save();
+    ASSERT_NE(Category(golf), nullptr);
+    Category(golf)->picture = u"golf.dat";
+    const std::u16string categoryPicture = AddPictureFile(CategoryDatabase::PictureFolder(), u"golf.dat");
+    CategoryDatabase::Save();
+    const std::string favourites = ReadHostFile(ContactsDatabase::Files().favouritesCache);
+    const std::string volume = ReadHostFile(u"\\pim.vol");
+    ASSERT_GT(volume.size(), 100u);
+
+    std::string flipped = volume;
+    flipped[0] = char(~flipped[0]);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } damages[] = {
+        {"a header byte flipped", flipped},
+        {"cut in half", volume.substr(0, volume.size() / 2)},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        RestartWithVolume(damage.bytes);
+        Start();
+        EXPECT_TRUE(FileExists(u"\\Data\\images\\A1.dat"));
+        EXPECT_TRUE(FileExists(companyPicture));
+        EXPECT_TRUE(FileExists(categoryPicture));
+        EXPECT_EQ(ReadHostFile(ContactsDatabase::Files().favouritesCache), favourites);
+
+        RestartWithVolume(volume);
+        Start();
+        const ContactRecord* back = Contact(item.id());
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->photoFileName.view(), u"A1.dat");
+        EXPECT_EQ(back->ringTone.view(), u"\\ring.wav");
+        EXPECT_EQ(back->speedDialKeys[0], 2u);
+        EXPECT_EQ(back->favouriteSlots[4], 1u);
+        EXPECT_TRUE(FileExists(u"\\Data\\images\\A1.dat"));
+        ASSERT_NE(Company(u"Acme"), nullptr);
+        EXPECT_EQ(Company(u"Acme")->pictureFileName, u"acme.dat");
+        ASSERT_NE(Category(golf), nullptr);
+        EXPECT_EQ(Category(golf)->picture, u"golf.dat");
     }
 }

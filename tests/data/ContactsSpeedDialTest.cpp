@@ -164,16 +164,13 @@ TEST_F(ContactsSpeedDialTest, ABlobThatDoesNotHoldWhatItIsReadForIsIgnored)
     EXPECT_EQ(ContactsVoicemailNumber.Get(), u"+49") << "a text right after the first word";
 }
 
-TEST_F(ContactsSpeedDialTest, AMissingContactsCacheRebuildsFromTheSpeedDialListNotFromTheCompanion)
+TEST_F(ContactsSpeedDialTest, AContactsCacheMissingWithEveryCopyRebuildsFromTheSpeedDialList)
 {
     WriteEntry(
         {.key = 2, .kind = SpeedDialKind::ContactPhone, .contact = byron_.record, .phoneProperty = 0x9E});
     WriteEntry(
         {.key = 7, .kind = SpeedDialKind::ContactPhone, .contact = king_.record, .phoneProperty = 0x96});
     WriteEntry({.key = 1, .kind = SpeedDialKind::Voicemail, .text = u"+441632960000"});
-    WriteHostFile(
-        ContactsDatabase::Files().contactsCacheCopy,
-        ContactsCacheFile(8, 0, {{.id = byron_.id(), .lastName = u"Byron", .ringTone = u"\\copy.wav"}}));
 
     Load();
 
@@ -182,8 +179,18 @@ TEST_F(ContactsSpeedDialTest, AMissingContactsCacheRebuildsFromTheSpeedDialListN
     EXPECT_EQ(King().speedDialKeys[0], 7u);
     EXPECT_EQ(King().favouriteSlots[0], 7u);
     EXPECT_EQ(ContactsVoicemailNumber.Get(), u"+441632960000");
-    EXPECT_EQ(Byron().ringTone.view(), u"") << "the companion is not read";
     EXPECT_FALSE(FileExists(ContactsDatabase::Files().contactsCache)) << "nothing is saved while loading";
+
+    // A companion left where the file went stands in for it.
+    WriteHostFile(
+        ContactsDatabase::Files().contactsCacheCopy,
+        ContactsCacheFile(
+            8, 0,
+            {{.id = byron_.id(), .lastName = u"Byron", .ringTone = u"\\copy.wav", .speedDials = {{5, 3}}}}));
+    ContactsDatabase::Reset();
+    Load();
+    EXPECT_EQ(Byron().ringTone.view(), u"\\copy.wav");
+    EXPECT_EQ(Byron().speedDialKeys[5], 3u);
 
     ContactsDatabase::Reset();
     EXPECT_EQ(ContactsVoicemailNumber.Get(), u"+441632960000") << "kept across a reset";

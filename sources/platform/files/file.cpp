@@ -51,7 +51,9 @@ DWORD DeleteEntry(LPCWSTR path)
     return unlink(entry.host().c_str()) == 0 ? NO_ERROR : ErrorFromErrno(errno);
 }
 
-DWORD MoveEntry(LPCWSTR existing, LPCWSTR target)
+enum class Replace { Never, Files };
+
+DWORD MoveEntry(LPCWSTR existing, LPCWSTR target, Replace replace)
 {
     if (!existing || !target)
         return ERROR_INVALID_PARAMETER;
@@ -67,8 +69,13 @@ DWORD MoveEntry(LPCWSTR existing, LPCWSTR target)
     if (to.exists()) {
         // Another spelling of the entry's own name changes the case it is
         // stored with; any other existing target is kept.
-        if (to.host() != from.host())
-            return ERROR_ALREADY_EXISTS;
+        if (to.host() != from.host()) {
+            if (replace == Replace::Never)
+                return ERROR_ALREADY_EXISTS;
+            if (from.isDirectory() || to.isDirectory() || IsReadOnlyFile(to.host()))
+                return ERROR_ACCESS_DENIED;
+            return rename(from.host().c_str(), to.host().c_str()) == 0 ? NO_ERROR : ErrorFromErrno(errno);
+        }
         destination = to.host().parent_path() / ToUtf8(to.givenName());
         if (destination == from.host())
             return NO_ERROR;
@@ -142,7 +149,14 @@ BOOL DeleteFileW(LPCWSTR path)
 
 BOOL MoveFileW(LPCWSTR existing, LPCWSTR target)
 {
-    return platform::Finish(platform::MoveEntry(existing, target));
+    return platform::Finish(platform::MoveEntry(existing, target, platform::Replace::Never));
+}
+
+BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags)
+{
+    const auto replace =
+        flags & MOVEFILE_REPLACE_EXISTING ? platform::Replace::Files : platform::Replace::Never;
+    return platform::Finish(platform::MoveEntry(existing, target, replace));
 }
 
 BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES attributes)

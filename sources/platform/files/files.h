@@ -49,6 +49,7 @@ inline constexpr DWORD FILE_END = 2;
 inline constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
 inline constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFFu;
 
+inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001;
 inline constexpr DWORD COPY_FILE_FAIL_IF_EXISTS = 0x00000001;
 inline constexpr DWORD COPY_FILE_RESTARTABLE = 0x00000002;
 inline constexpr DWORD PROGRESS_CONTINUE = 0;
@@ -89,6 +90,10 @@ DWORD GetFileAttributesW(LPCWSTR path);
 BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes);
 BOOL DeleteFileW(LPCWSTR path);
 BOOL MoveFileW(LPCWSTR existing, LPCWSTR target);
+// With MOVEFILE_REPLACE_EXISTING, a file moves over an existing file in one
+// step: whoever looks finds the old file or the new one, never neither. A
+// folder is never replaced, nor a read-only file.
+BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags);
 BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists);
 BOOL CopyFileExW(LPCWSTR existing, LPCWSTR target, LPPROGRESS_ROUTINE progress, LPVOID data, BOOL* cancel,
                  DWORD flags);

@@ -178,4 +178,38 @@ TEST_F(DirectoryTest, MoveNeverReplacesOrLosesAnEntry)
     EXPECT_EQ(FindNames(u"\\*"), (std::vector<std::u16string>{u"Empty", u"Full", u"Plain.txt"}));
 }
 
+TEST_F(DirectoryTest, MoveExReplacesOnlyAWritableFile)
+{
+    EXPECT_TRUE(MoveFileExW(u"\\Full\\file.txt", u"\\plain.txt", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(ReadHostFile(u"\\Plain.txt"), "x");
+    EXPECT_FALSE(OnHost(u"\\Full\\file.txt"));
+
+    WriteHostFile(u"\\Other.txt", "other");
+    WriteHostFile(u"\\Locked.txt", "locked");
+    ASSERT_TRUE(SetFileAttributesW(u"\\Locked.txt", FILE_ATTRIBUTE_READONLY));
+    struct Row {
+        const char* name;
+        std::u16string from;
+        std::u16string to;
+        DWORD flags;
+        DWORD error;
+    };
+    const Row rows[] = {
+        {"without the flag", u"\\Other.txt", u"\\Plain.txt", 0, ERROR_ALREADY_EXISTS},
+        {"onto a folder", u"\\Other.txt", u"\\Empty", MOVEFILE_REPLACE_EXISTING, ERROR_ACCESS_DENIED},
+        {"a folder onto a file", u"\\Empty", u"\\Other.txt", MOVEFILE_REPLACE_EXISTING, ERROR_ACCESS_DENIED},
+        {"onto a read-only file", u"\\Other.txt", u"\\Locked.txt", MOVEFILE_REPLACE_EXISTING,
+         ERROR_ACCESS_DENIED},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetLastError(0xdeadbeef);
+        EXPECT_FALSE(MoveFileExW(row.from.c_str(), row.to.c_str(), row.flags));
+        EXPECT_EQ(GetLastError(), row.error);
+    }
+    EXPECT_EQ(ReadHostFile(u"\\Other.txt"), "other");
+    EXPECT_EQ(ReadHostFile(u"\\Locked.txt"), "locked");
+    EXPECT_EQ(ReadHostFile(u"\\Plain.txt"), "x");
+}
+
 } // namespace
