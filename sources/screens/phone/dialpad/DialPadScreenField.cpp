@@ -151,8 +151,8 @@ void DialPadScreen::DrawTypedNumber(Surface& surface, const RECT& field)
     // A quarter of the field's height free on either side.
     const int room = field.right - field.left - fieldHeight / 2;
     const std::u16string formatted = PhoneNumber::Format(number_, PhoneNumber::FormatMode::AsYouType);
-    // Measured once a font behind the dots, the widths give the number's
-    // width and that of every end of it after the dots.
+    // The number is measured behind the dots, once in each font: the widths
+    // give its own width and that of each of its ends after the dots.
     const std::u16string dotted = kCutMark + formatted;
     constexpr size_t kMark = std::size(kCutMark) - 1;
     std::vector<int> ends;
