@@ -11,6 +11,9 @@
 
 namespace {
 
+// How long the main program has to take the request; a program that hangs
+// must not hold back the device's messages.
+constexpr UINT kRequestWaitMs = 5000;
 // How long the main program has to answer once it has the request.
 constexpr DWORD kAnswerWaitMs = 5000;
 
@@ -47,7 +50,10 @@ std::optional<SenderFields> AskProgram(HWND mainWindow, const SenderFields& send
     COPYDATASTRUCT data{.dwData = kCopyDataSenderLookup,
                         .cbData = DWORD((request.size() + 1) * sizeof(char16_t)),
                         .lpData = request.data()};
-    SendMessageW(mainWindow, WM_COPYDATA, 0, LPARAM(&data));
+    // A request the program did not take gets no answer worth waiting for.
+    if (!SendMessageTimeoutW(mainWindow, WM_COPYDATA, 0, LPARAM(&data), SMTO_NORMAL | SMTO_ABORTIFHUNG,
+                             kRequestWaitMs, nullptr))
+        return std::nullopt;
     const HANDLE event = OpenEventW(EVENT_ALL_ACCESS, FALSE, kRuleEventName);
     if (!event)
         return std::nullopt;

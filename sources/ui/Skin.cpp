@@ -158,7 +158,10 @@ bool Skin::LoadFile(std::u16string_view folder, std::u16string_view extension, s
     height_ = header.height;
     if (!ReadTables(reader, header.version, fileSize))
         return false;
-    ReadImageSizes(reader, fileSize);
+    if (!ReadImageSizes(reader, fileSize)) {
+        WriteLogWarning(u"Skin %s is damaged: it ends before its images.\n", fileName);
+        return false;
+    }
     PinImages();
     loaded_ = true;
     DeriveColorSets();
@@ -249,21 +252,20 @@ bool Skin::ReadTables(FileReader& reader, uint32_t version, uint64_t fileSize)
     return true;
 }
 
-void Skin::ReadImageSizes(FileReader& reader, uint64_t fileSize)
+bool Skin::ReadImageSizes(FileReader& reader, uint64_t fileSize)
 {
     for (ImageSlot& slot : slots_) {
         slot.width = 0;
         slot.height = 0;
         if (slot.offset == kNoSkinImage)
             continue;
-        // An image whose header lies beyond the file is no image at all.
-        if (slot.offset + kImageHeaderSize > fileSize || !reader.Seek(slot.offset) ||
-            !ImageFile::ReadHeader(reader, slot.width, slot.height)) {
-            slot.offset = kNoSkinImage;
-            slot.width = 0;
-            slot.height = 0;
-        }
+        uint8_t length[4] = {};
+        if (uint64_t(slot.offset) + kImageHeaderSize > fileSize || !reader.Seek(slot.offset) ||
+            !ImageFile::ReadHeader(reader, slot.width, slot.height) || !reader.Read(length, sizeof length) ||
+            uint64_t(slot.offset) + kImageHeaderSize + U32At(length) > fileSize)
+            return false;
     }
+    return true;
 }
 
 void Skin::FindUsableSkins(std::u16string_view folder, std::u16string_view extension,

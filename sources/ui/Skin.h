@@ -154,7 +154,9 @@ private:
     bool LoadFirstUsable(std::u16string_view folder, std::u16string_view extension, std::u16string_view name);
     bool AttachParent(std::u16string_view folder, std::u16string_view extension, std::u16string_view name);
     bool ReadTables(FileReader& reader, uint32_t version, uint64_t fileSize);
-    void ReadImageSizes(FileReader& reader, uint64_t fileSize);
+    // False when an image the file lists does not lie wholly in it: the file
+    // was cut short, and would draw screens without their images.
+    bool ReadImageSizes(FileReader& reader, uint64_t fileSize);
     ImageLoad LoadImage(uint32_t number, std::unique_ptr<BitmapImage>& image) const;
     BitmapImage* TakeImage(uint32_t number, const void* owner);
     BitmapImage* Placeholder();

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 class Surface {
 public:
@@ -81,6 +82,7 @@ public:
     // The text functions (TextDrawing.h) on the surface's context; nothing is
     // drawn, and measuring fails, when the surface gives no context.
     bool MeasureText(HFONT font, std::u16string_view text, RECT& rect, uint32_t flags) const;
+    bool MeasureCharacterEnds(HFONT font, std::u16string_view text, std::vector<int>& ends, SIZE& size) const;
     void DrawTextInColorSet(HFONT font, uint32_t flags, std::u16string_view text, const RECT& rect,
                             const ColorSet& colours);
     // The text with its shadow where the shadow colour is not magenta; no

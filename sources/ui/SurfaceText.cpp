@@ -28,6 +28,16 @@ bool Surface::MeasureText(HFONT font, std::u16string_view text, RECT& rect, uint
     return context && ::MeasureText(context.dc(), font, text, rect, flags);
 }
 
+bool Surface::MeasureCharacterEnds(HFONT font, std::u16string_view text, std::vector<int>& ends,
+                                   SIZE& size) const
+{
+    if (const Context context = GetContext())
+        return ::MeasureCharacterEnds(context.dc(), font, text, ends, size);
+    ends.clear();
+    size = {};
+    return false;
+}
+
 void Surface::DrawTextInColorSet(HFONT font, uint32_t flags, std::u16string_view text, const RECT& rect,
                                  const ColorSet& colours)
 {

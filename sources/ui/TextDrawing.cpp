@@ -4,12 +4,15 @@
 #include "platform/gdi/text.h"
 #include "platform/kernel/ProcessState.h"
 
+#include <atomic>
+
 namespace {
 
 constexpr SkinColor kWhite{.red = 255, .green = 255, .blue = 255};
 
 SkinColor g_textBackground = kWhite;
 TextDrawer g_drawer = DrawTextW;
+std::atomic<uint64_t> g_measurements = 0;
 platform::ProcessState::Holder g_textReset([] {
     g_textBackground = kWhite;
     g_drawer = DrawTextW;
@@ -113,8 +116,26 @@ void DrawTextInColorSet(HDC dc, HFONT font, uint32_t flags, std::u16string_view 
 
 bool MeasureText(HDC dc, HFONT font, std::u16string_view text, RECT& rect, uint32_t flags)
 {
+    ++g_measurements;
     const FontSelection selection(dc, font);
     return DrawTextW(dc, text.data(), int(text.size()), &rect, MapTextFlags(flags) | DT_CALCRECT) != 0;
+}
+
+bool MeasureCharacterEnds(HDC dc, HFONT font, std::u16string_view text, std::vector<int>& ends, SIZE& size)
+{
+    ++g_measurements;
+    const FontSelection selection(dc, font);
+    ends.assign(text.size(), 0);
+    if (GetTextExtentExPointW(dc, text.data(), int(text.size()), 0, nullptr, ends.data(), &size))
+        return true;
+    ends.clear();
+    size = {};
+    return false;
+}
+
+uint64_t TextMeasurementCount()
+{
+    return g_measurements;
 }
 
 RECT CentreLineVertically(HDC dc, HFONT font, std::u16string_view text, const RECT& rect)

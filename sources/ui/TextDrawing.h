@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 // The program's text flags.
 namespace TextFlag {
@@ -55,6 +56,14 @@ void DrawTextInColorSet(HDC dc, HFONT font, uint32_t flags, std::u16string_view 
 // The extent of the text laid out in rect with the flags; rect receives it.
 // False when the text could not be measured.
 bool MeasureText(HDC dc, HFONT font, std::u16string_view text, RECT& rect, uint32_t flags);
+// Where each character of the text ends on one line, from the text's start
+// (one entry a character), and the size of the whole line, in one
+// measurement: the width of any run of the text follows without measuring
+// again. False, both empty, when the text could not be measured.
+bool MeasureCharacterEnds(HDC dc, HFONT font, std::u16string_view text, std::vector<int>& ends, SIZE& size);
+// How many times the functions above have measured a text in this process,
+// so that tests see how often a control measures.
+uint64_t TextMeasurementCount();
 // The rect that a line of the text takes, centred vertically in rect: the
 // text functions centre vertically only in a single-line format, which the
 // program's flags never ask for. rect itself when the text cannot be

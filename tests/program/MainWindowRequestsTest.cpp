@@ -1,5 +1,6 @@
 #include "support/LinkedDeviceTest.h"
 #include "support/TestSkin.h"
+#include "support/TextRecorder.h"
 
 #include "app/AppSettings.h"
 #include "app/ScreenMetrics.h"
@@ -22,7 +23,10 @@
 #include "ui/AppSkin.h"
 #include "ui/Display.h"
 #include "ui/SkinElement.h"
+#include "ui/Surface.h"
+#include "ui/TextDrawing.h"
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -188,6 +192,43 @@ TEST_F(MainWindowRequestsTest, PhoneLinksOpenTheDialPadOrDial)
         EXPECT_EQ(CurrentTab(), c.tab);
         EXPECT_EQ(platform::ToUtf8(DialPadNumber()), platform::ToUtf8(c.number));
     }
+}
+
+TEST_F(MainWindowRequestsTest, ANumberLinkLongerThanTheFieldIsCutAsTypingAndDrawnFromOneMeasurementAFont)
+{
+    std::string digits;
+    for (int digit = 0; digit < 100000; ++digit)
+        digits.push_back(char('0' + digit % 7));
+    const std::string kept = digits.substr(0, DialPadScreen::kMaxNumberLength);
+    (FrameWindow::Current())->ActivateApp(0);
+    EXPECT_EQ(RunProbe({"send", kPhoneLink, "tel:" + digits}), Lines{"sent 0"});
+    EXPECT_EQ(CurrentTab(), 3);
+    EXPECT_EQ(platform::ToUtf8(DialPadNumber()), kept);
+
+    // Fonts in which even what is kept is too wide: the field shows its end.
+    AppSettings& settings = AppSettings::Instance();
+    for (int i = 0; i < 3; ++i) {
+        LOGFONTW font{};
+        font.lfHeight = -40 + 8 * i;
+        settings.SetFont(size_t(FontSlot::DialNumberFirst + i), font);
+    }
+    DialPadScreen& dialPad = (MainPagesWindow::Current())->dialPad();
+    Surface surface;
+    ASSERT_TRUE(surface.Create(uint32_t(dialPad.width()), uint32_t(dialPad.height())));
+    const TextRecorder recorder;
+    const uint64_t measuredBefore = TextMeasurementCount();
+    dialPad.DrawForeground(surface, 0, 0);
+    EXPECT_EQ(TextMeasurementCount() - measuredBefore, 3u) << "once in each font, not once a digit left out";
+    const std::vector<std::u16string> drawn = recorder.strings();
+    const auto number =
+        std::ranges::find_if(drawn, [](const std::u16string& text) { return text.starts_with(u"..."); });
+    ASSERT_NE(number, drawn.end());
+    std::string shownDigits;
+    for (const char16_t unit : number->substr(3))
+        if (unit >= u'0' && unit <= u'9')
+            shownDigits.push_back(char(unit));
+    EXPECT_GT(shownDigits.size(), 5u);
+    EXPECT_TRUE(kept.ends_with(shownDigits)) << shownDigits;
 }
 
 TEST_F(MainWindowRequestsTest, ADtmfLinkFromAnotherProcessSendsTheDigitsOnTheCurrentCall)

@@ -368,26 +368,62 @@ TEST_F(StartUpTest, WithoutAUsableSkinTheProgramSaysSoSavesItsSettingsAndShutsDo
 
 TEST_F(StartUpTest, ADamagedSelectedSkinGivesWayToTheDefaultSkinAndTheSettingFollows)
 {
-    SkinContent broken = MakeTestSkinContent({});
-    broken.imageCountField = 0xFFFFFFFF;
-    ASSERT_TRUE(SkinWriter::Write(u"\\Program Files\\Tolvar\\skins\\Broken.qlt", broken));
-    HKEY options = 0;
-    ASSERT_TRUE(OpenRegKey(HKEY_CURRENT_USER, u"Software\\Quillent\\Tolvar 3\\Options", options, true));
-    WriteRegDword(options, u"Version", kSettingsVersion);
-    WriteRegString(options, u"Theme", u"Broken");
-    CloseRegKey(options);
-    Script({[&] { PostMessageW(FindWindowW(u"QLTolvar", u"Tolvar"), kMessageExit, 0, 0); }});
+    const std::filesystem::path shipped =
+        Host(u"\\Program Files\\Tolvar\\skins\\Quillent Default 480x800.qlt");
+    const std::filesystem::path selected = Host(u"\\Program Files\\Tolvar\\skins\\Broken.qlt");
+    const struct {
+        const char* name;
+        std::function<void()> write;
+        const char* logged;
+    } cases[] = {
+        {.name = "tables beyond the file",
+         .write =
+             [] {
+                 SkinContent broken = MakeTestSkinContent({});
+                 broken.imageCountField = 0xFFFFFFFF;
+                 ASSERT_TRUE(SkinWriter::Write(u"\\Program Files\\Tolvar\\skins\\Broken.qlt", broken));
+             },
+         .logged = "Skin Broken.qlt is damaged"},
+        {.name = "an empty file",
+         .write = [&] { std::ofstream(selected, std::ios::binary | std::ios::trunc); },
+         .logged = "Broken.qlt can't be use: [v=0,w=0,h=0]"},
+        {.name = "the shipped skin cut in half",
+         .write =
+             [&] {
+                 std::filesystem::copy_file(shipped, selected,
+                                            std::filesystem::copy_options::overwrite_existing);
+                 std::filesystem::resize_file(selected, std::filesystem::file_size(shipped) / 2);
+             },
+         .logged = "Skin Broken.qlt is damaged: it ends before its images"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        RestartDevice(u"");
+        row.write();
+        HKEY options = 0;
+        ASSERT_TRUE(OpenRegKey(HKEY_CURRENT_USER, u"Software\\Quillent\\Tolvar 3\\Options", options, true));
+        WriteRegDword(options, u"Version", kSettingsVersion);
+        WriteRegString(options, u"Theme", u"Broken");
+        CloseRegKey(options);
+        std::u16string drawnWith;
+        Script({[&] {
+            drawnWith = TheAppSkin().GetFileName();
+            PostMessageW(FindWindowW(u"QLTolvar", u"Tolvar"), kMessageExit, 0, 0);
+        }});
 
-    EXPECT_EQ(RunProgram(), 0);
+        EXPECT_EQ(RunProgram(), 0);
 
-    EXPECT_EQ(g_nextStep, 1u) << "the program started";
-    EXPECT_TRUE(device().messageBoxes().shown().empty());
-    EXPECT_NE(LogText().find("Skin Broken.qlt is damaged"), std::string::npos) << LogText();
-    std::u16string theme;
-    ASSERT_TRUE(OpenRegKey(HKEY_CURRENT_USER, u"Software\\Quillent\\Tolvar 3\\Options", options, false));
-    ReadRegString(options, u"Theme", theme);
-    CloseRegKey(options);
-    EXPECT_EQ(theme, u"Quillent Default 480x800") << "the next start asks for a skin that loads";
+        EXPECT_EQ(g_nextStep, 1u) << "the program started";
+        EXPECT_EQ(drawnWith, u"Quillent Default 480x800.qlt");
+        EXPECT_TRUE(device().messageBoxes().shown().empty());
+        EXPECT_NE(LogText().find(row.logged), std::string::npos) << LogText();
+        std::u16string theme;
+        ASSERT_TRUE(OpenRegKey(HKEY_CURRENT_USER, u"Software\\Quillent\\Tolvar 3\\Options", options, false));
+        ReadRegString(options, u"Theme", theme);
+        CloseRegKey(options);
+        EXPECT_EQ(theme, u"Quillent Default 480x800") << "the next start asks for a skin that loads";
+        TheAppSkin().Close();
+    }
 }
 
 TEST_F(StartUpTest, AContactsObjectModelThatFailsEndsTheStartUpAndGivesBackWhatWasTaken)

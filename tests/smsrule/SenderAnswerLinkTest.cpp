@@ -149,7 +149,7 @@ protected:
     }
 
     // How the stand-in answers: mode 0 never, 1 with data 0, 2 with these
-    // bytes.
+    // bytes; in mode 3 it hangs in the request.
     void AnswerWith(DWORD mode, const std::u16string& answer = {})
     {
         RegSetValueExW(probeKey_, u"Mode", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&mode), sizeof mode);
@@ -305,6 +305,18 @@ TEST_F(SenderAnswerLinkTest, OnlyAWholeAnswerWithANameAndAnAddressRewritesTheMes
         Process(id);
         EXPECT_EQ(Stored(id), row.rewritten.value_or(kArrived));
     }
+}
+
+TEST_F(SenderAnswerLinkTest, AProgramThatHangsInTheRequestLeavesEveryMessageAsItArrived)
+{
+    AnswerWith(3);
+    for (int message = 0; message < 2; ++message) {
+        SCOPED_TRACE(message);
+        const platform::EntryBytes id = Incoming(kArrived);
+        Process(id);
+        EXPECT_EQ(Stored(id), kArrived);
+    }
+    EXPECT_EQ(ProbeNumber(u"Count"), 1u) << "the program took the first request and nothing after it";
 }
 
 // At each change of the SMS store's unread count, the sender of every

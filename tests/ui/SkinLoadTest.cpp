@@ -452,13 +452,18 @@ TEST_F(SkinLoadTest, ADamagedSkinGivesWayToTheFirstUsableSkinThatLoads)
         const char* name;
         std::optional<uint32_t> imageCount, colorCount, colorSetCount;
         uint32_t version = 1300;
-        size_t cutTo = 0;
+        std::optional<uintmax_t> cutTo;
+        // With its images, cut to half its size.
+        bool halved = false;
+        const char* logged = "Warning: Skin Broken.qlt is damaged";
     } damages[] = {
         {.name = "image count", .imageCount = 0xFFFFFFFF},
         {.name = "colour count", .colorCount = 0x40000000},
         {.name = "one colour set too many", .colorSetCount = 47},
         {.name = "current header cut short", .cutTo = 20},
         {.name = "old tables cut short", .version = 1210, .cutTo = 2399},
+        {.name = "an empty file", .cutTo = 0, .logged = "Broken.qlt can't be use: [v=0,w=0,h=0]"},
+        {.name = "cut within its images", .halved = true},
     };
     // The damaged skin lists between the others, so that one usable skin is
     // tried before it and one after.
@@ -484,13 +489,17 @@ TEST_F(SkinLoadTest, ADamagedSkinGivesWayToTheFirstUsableSkinThatLoads)
             if (folder.defaultSkin)
                 WriteSkin(u"Quillent Default", {.tint = 6});
             SkinContent content = MakeTestSkinContent({.version = damage.version});
-            content.images.clear();
+            if (!damage.halved)
+                content.images.clear();
             content.imageCountField = damage.imageCount;
             content.colorCountField = damage.colorCount;
             content.colorSetCountField = damage.colorSetCount;
             WriteSkinContent(u"Broken", content);
+            const std::filesystem::path broken = Host(SkinPath(u"Broken"));
             if (damage.cutTo)
-                std::filesystem::resize_file(Host(SkinPath(u"Broken")), damage.cutTo);
+                std::filesystem::resize_file(broken, *damage.cutTo);
+            if (damage.halved)
+                std::filesystem::resize_file(broken, std::filesystem::file_size(broken) / 2);
             DeleteFileForced(GetLogFilePath());
             AppSkin skin;
 
@@ -506,7 +515,7 @@ TEST_F(SkinLoadTest, ADamagedSkinGivesWayToTheFirstUsableSkinThatLoads)
             // its tables are read.
             const bool tablesRead = folder.defaultSkin || damage.version == 1300;
             EXPECT_THAT(Log(),
-                        HasSubstr(tablesRead ? "Warning: Skin Broken.qlt is damaged"
+                        HasSubstr(tablesRead ? damage.logged
                                              : "Warning: Skin Broken.qlt has no skin of version 1300"));
         }
     }
@@ -526,27 +535,39 @@ TEST_F(SkinLoadTest, ADamagedSkinTakenInsteadOfAMissingOneGivesWayToTheNext)
     EXPECT_THAT(Log(), HasSubstr("Warning: Skin Aaa broken.qlt is damaged"));
 }
 
-TEST_F(SkinLoadTest, AnImageOffsetOutsideTheFileIsNoImage)
+TEST_F(SkinLoadTest, ASkinWithAnImageNotWhollyInTheFileGivesWayAsADamagedOne)
 {
     WriteSkin(u"Cobalt", {});
     const uint32_t size = uint32_t(FileSizeOf(SkinPath(u"Cobalt")));
-    SkinContent content = MakeTestSkinContent({});
-    content.offsetOverrides = {{5, size + 1000}, {6, 0xFFFFFFF0}, {7, size - 12}, {8, size - 13}};
-    WriteSkinContent(u"Cobalt", content);
-    ASSERT_EQ(FileSizeOf(SkinPath(u"Cobalt")), size);
-    AppSkin skin;
+    const struct {
+        const char* name;
+        uint32_t offset;
+        bool loads;
+    } cases[] = {
+        {.name = "beyond the file", .offset = size + 1000},
+        {.name = "far beyond the file", .offset = 0xFFFFFFF0},
+        {.name = "its header cut short", .offset = size - 12},
+        {.name = "its bytes cut short", .offset = size - 13},
+        {.name = "the last image where it is", .offset = 0, .loads = true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        DeleteFolderTree(kSkins);
+        CreateFolderTree(kSkins, FolderCreation::WithParents);
+        WriteSkin(u"Quillent Default", {.tint = 6});
+        SkinContent content = MakeTestSkinContent({});
+        if (row.offset)
+            content.offsetOverrides = {{5, row.offset}};
+        WriteSkinContent(u"Cobalt", content);
+        ASSERT_EQ(FileSizeOf(SkinPath(u"Cobalt")), size);
+        DeleteFileForced(GetLogFilePath());
+        AppSkin skin;
 
-    ASSERT_TRUE(Load(skin, u"Cobalt"));
-    for (const uint32_t number : {5u, 6u, 7u}) {
-        SCOPED_TRACE(number);
-        EXPECT_FALSE(skin.HasImage(number));
-        EXPECT_EQ(skin.GetImageWidth(number), 0u);
-        EXPECT_EQ(skin.GetImageHeight(number), 0u);
-        EXPECT_EQ(skin.GetImage(number), nullptr);
+        ASSERT_TRUE(Load(skin, u"Cobalt"));
+        EXPECT_EQ(skin.GetFileName(), row.loads ? u"Cobalt.qlt" : u"Quillent Default.qlt");
+        EXPECT_TRUE(skin.HasImage(5));
+        EXPECT_NE(skin.GetImage(5), nullptr);
+        if (!row.loads)
+            EXPECT_THAT(Log(), HasSubstr("Warning: Skin Cobalt.qlt is damaged: it ends before its images"));
     }
-    // A header that just fits is read, whatever its bytes are.
-    EXPECT_TRUE(skin.HasImage(8));
-    EXPECT_TRUE(skin.HasImage(4));
-    EXPECT_EQ(skin.GetImageWidth(4), 4u);
-    EXPECT_THAT(Log(), Not(HasSubstr("is empty")));
 }

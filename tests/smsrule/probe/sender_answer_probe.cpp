@@ -7,7 +7,8 @@
 // same key at each request: "Mode" 0 leaves the event alone, 1 sets it with
 // data 0, 2 copies the bytes of "Answer" (as they are, terminated or not) to
 // the start of a buffer of its own and sets the event with the buffer's
-// address. Once it is up it sets the named event "SenderAnswerProbeUp" and
+// address, 3 hangs: the request is never answered, nor is anything after
+// it. Once it is up it sets the named event "SenderAnswerProbeUp" and
 // runs its message loop until it is ended.
 #include "companion/MainWindowIdentity.h"
 #include "platform/kernel/handles.h"
@@ -48,6 +49,10 @@ void Answer(HKEY key)
     const DWORD mode = ReadNumber(key, u"Mode");
     if (mode == 0)
         return;
+    if (mode == 3) {
+        const HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        WaitForSingleObject(never, INFINITE);
+    }
     DWORD_PTR address = 0;
     if (mode == 2) {
         DWORD size = 0;

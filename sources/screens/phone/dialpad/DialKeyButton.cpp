@@ -68,11 +68,8 @@ void DialKeyButton::Process()
         OnRepeat(text, changed);
     else if (flags & PressFlag::Released)
         OnReleased(text, changed);
-    if (changed) {
-        if (text.size() > DialPadScreen::kMaxNumberLength)
-            text.resize(DialPadScreen::kMaxNumberLength);
+    if (changed)
         pad_.SetNumber(text);
-    }
     // Typed in this pass: the DTMF digit follows the number on the screen.
     if ((flags & PressFlag::Pressed) && Character() != 0 && !pad_.speedDialMode())
         PostDtmf();

@@ -138,7 +138,9 @@ void DialPadScreen::SetNumber(const std::u16string& text)
     if (!dialled_ && !callEntry_ && text.empty() && !number_.empty()) {
         ResetField();
     } else {
-        number_ = text;
+        // Whoever sets it, a link of another program too, the field holds
+        // no more than the keys type.
+        number_ = text.substr(0, kMaxNumberLength);
         dialled_ = false;
         callEntry_ = nullptr;
         phoneIndex_ = -1;

@@ -80,7 +80,8 @@ public:
     void SetHint(const std::u16string& hint);
     void ArmToneStop() { toneStopArmed_ = true; }
 
-    // Takes the text as the typed number. Deleting the last typed character
+    // Takes the text as the typed number, its first kMaxNumberLength
+    // characters when it is longer. Deleting the last typed character
     // of a number not dialled brings the field back to its starting state
     // instead.
     void SetNumber(const std::u16string& text);

@@ -52,11 +52,7 @@ void DialPadScreen::PasteNumber()
     if (!SystemUtils::GetClipboardText(pasted) || PhoneNumber::Strip(pasted).empty())
         return;
     ShowList(false);
-    std::u16string text = number_ + pasted;
-    // The keys never type more than the field holds; neither does a paste.
-    if (text.size() > kMaxNumberLength)
-        text.resize(kMaxNumberLength);
-    SetNumber(text);
+    SetNumber(number_ + pasted);
 }
 
 void DialPadScreen::OpenSmsTemplates()

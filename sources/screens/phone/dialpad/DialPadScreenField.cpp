@@ -16,6 +16,7 @@
 #include "ui/Surface.h"
 #include "ui/TextDrawing.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ constexpr int kFieldPhoneKindFrames = 6;
 constexpr int kFieldPhoneKindFrame = 3;
 // Between the call's time and the number before it.
 constexpr int kTimeMargin = 4;
+// Before the end of a number too long for the field.
+constexpr char16_t kCutMark[] = u"...";
 
 const BitmapImage* SkinImage(int number, const void* owner)
 {
@@ -148,19 +151,31 @@ void DialPadScreen::DrawTypedNumber(Surface& surface, const RECT& field)
     // A quarter of the field's height free on either side.
     const int room = field.right - field.left - fieldHeight / 2;
     const std::u16string formatted = PhoneNumber::Format(number_, PhoneNumber::FormatMode::AsYouType);
-    std::u16string shown = formatted;
-    HFONT font = 0;
+    // The number is measured behind the dots, once in each font: the widths
+    // give its own width and that of each of its ends after the dots.
+    const std::u16string dotted = kCutMark + formatted;
+    constexpr size_t kMark = std::size(kCutMark) - 1;
+    std::vector<int> ends;
     SIZE size{};
+    // The width of the number from its character first on.
+    const auto widthFrom = [&](size_t first) {
+        return ends.empty() ? 0 : ends.back() - ends[kMark + first - 1];
+    };
+    HFONT font = 0;
     for (int slot = FontSlot::DialNumberFirst; slot < FontSlot::DialNumberFirst + 3; ++slot) {
         font = settings.GetFont(size_t(slot));
-        size = Measure(surface, font, formatted);
-        if (size.cx <= room && size.cy <= fieldHeight * 3 / 4)
+        surface.MeasureCharacterEnds(font, dotted, ends, size);
+        if (widthFrom(0) <= room && size.cy <= fieldHeight * 3 / 4)
             break;
     }
+    std::u16string shown = formatted;
     // Too long even in the smallest font: its end, after "...".
-    for (size_t dropped = 1; size.cx > room && dropped < formatted.size(); ++dropped) {
-        shown = u"..." + formatted.substr(dropped);
-        size = Measure(surface, font, shown);
+    if (widthFrom(0) > room && formatted.size() > 1) {
+        const int markWidth = ends[kMark - 1];
+        size_t dropped = 1;
+        while (dropped + 1 < formatted.size() && markWidth + widthFrom(dropped) > room)
+            ++dropped;
+        shown = kCutMark + formatted.substr(dropped);
     }
     const int lineTop = hint_.empty() ? field.top + (fieldHeight - size.cy) / 2
                                       : field.top + (fieldHeight * 3 / 4 - size.cy) / 2;
