@@ -151,26 +151,27 @@ bool SettingsStore::ReadStoredValues(HKEY options)
     DWORD version = 0;
     const StoredVersion stored = ReadVersion(options, version);
     const bool damaged = stored == StoredVersion::Damaged;
-    // Values under a damaged version are still this version's: reading them
-    // keeps a later save from writing every default over them.
-    if (damaged || (stored == StoredVersion::Number && version == kSettingsVersion)) {
-        keyHoldsSettings_ = true;
-        if (!flags_.empty())
-            ReadRegBinary(options, u"Flags", flags_.data(), DWORD(flags_.size()));
-        HKEY fonts = 0;
-        if (OpenRegKey(options, kFontsKey, fonts, true)) {
-            for (auto& [id, font] : fonts_)
-                ReadRegBinary(fonts, FormatString(u"Font.%02d", id), &font, sizeof font);
-            CloseRegKey(fonts);
-        }
-        HKEY explorer = 0;
-        if (OpenRegKey(options, kExplorerKey, explorer, true)) {
-            for (size_t index = 0; index < explorerFolders_.size(); ++index)
-                ReadRegString(explorer, FormatString(u"Expl.%02d", index), explorerFolders_[index]);
-            CloseRegKey(explorer);
-        }
-        LoadOptions(options);
+    // Values under a damaged version are still this version's. Under a
+    // missing or other version every value is read too, each keeping its
+    // default when it cannot be: no version ever stored them in another form,
+    // and a version changed by damage must not cost the settings. The next
+    // save then writes them all under this version.
+    keyHoldsSettings_ = damaged || (stored == StoredVersion::Number && version == kSettingsVersion);
+    if (!flags_.empty())
+        ReadRegBinary(options, u"Flags", flags_.data(), DWORD(flags_.size()));
+    HKEY fonts = 0;
+    if (OpenRegKey(options, kFontsKey, fonts, true)) {
+        for (auto& [id, font] : fonts_)
+            ReadRegBinary(fonts, FormatString(u"Font.%02d", id), &font, sizeof font);
+        CloseRegKey(fonts);
     }
+    HKEY explorer = 0;
+    if (OpenRegKey(options, kExplorerKey, explorer, true)) {
+        for (size_t index = 0; index < explorerFolders_.size(); ++index)
+            ReadRegString(explorer, FormatString(u"Expl.%02d", index), explorerFolders_[index]);
+        CloseRegKey(explorer);
+    }
+    LoadOptions(options);
     ReadRegString(options, u"Language", languageFile_);
     return damaged;
 }

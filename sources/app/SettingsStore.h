@@ -9,7 +9,9 @@
 // another program saved meanwhile stay as it wrote them; a key that holds no
 // settings of this version yet gets every value. A damaged version (not a
 // 4-byte number) still counts as this version: its values are read, and the
-// next save writes the version again with what this copy changed.
+// next save writes the version again with what this copy changed. Under a
+// missing or other version number every value that can be read is read as
+// well, and the next save writes them all under this version.
 #pragma once
 
 #include "app/SettingsWriter.h"

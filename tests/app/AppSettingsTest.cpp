@@ -13,6 +13,8 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <optional>
+#include <string>
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -205,29 +207,46 @@ TEST_F(AppSettingsTest, FirstSaveStoresTheDefaults)
     EXPECT_FALSE(settings.changed());
 }
 
-TEST_F(AppSettingsTest, OtherVersionLoadsDefaultsButKeepsTheLanguage)
+TEST_F(AppSettingsTest, OtherOrMissingVersionKeepsEveryReadableValueAndTheSaveWritesThemUnderThisVersion)
 {
     WriteUtf16File(u"\\Program Files\\Tolvar\\lang\\1031.lng", u"||660|Ruf dich an||\n");
-    StoreVersion(8);
-    Store({}, [](HKEY key) {
-        WriteRegString(key, u"Theme", u"Blue");
-        WriteRegString(key, u"Language", u"1031.lng");
-        const BYTE flags[kSettingsFlagCount] = {};
-        WriteRegBinary(key, u"Flags", flags, sizeof flags);
-    });
+    const std::optional<DWORD> versions[] = {8, 11, std::nullopt};
+    for (const std::optional<DWORD>& version : versions) {
+        SCOPED_TRACE(version ? std::to_string(*version) : "missing");
+        DeleteRegKeyTree(HKEY_CURRENT_USER, kOptions);
+        if (version)
+            StoreVersion(*version);
+        Store({}, [](HKEY key) {
+            WriteRegString(key, u"Theme", u"Blue");
+            WriteRegString(key, u"Language", u"1031.lng");
+            const BYTE flags[kSettingsFlagCount] = {};
+            WriteRegBinary(key, u"Flags", flags, sizeof flags);
+            const BYTE eight[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+            WriteRegBinary(key, u"Volume", eight, sizeof eight);
+        });
+        Store(u"Today", [](HKEY key) { WriteRegDword(key, u"FavoritesLines", 6); });
 
-    AppSettings settings;
-    settings.Load(kProgramSettings, u"Options");
-    EXPECT_EQ(settings.GetTheme(), u"");
-    EXPECT_TRUE(settings.GetFlag(SettingsFlag::Reserved0));
-    EXPECT_EQ(settings.languageFile(), u"1031.lng");
-    EXPECT_EQ(GetLanguageString(660), u"Ruf dich an");
+        AppSettings settings;
+        settings.Load(kProgramSettings, u"Options");
+        EXPECT_EQ(settings.GetTheme(), u"Blue");
+        EXPECT_FALSE(settings.GetFlag(SettingsFlag::Reserved0));
+        EXPECT_EQ(settings.GetFavoritesLines(), 6u);
+        EXPECT_EQ(settings.GetVolume(), 2u) << "a value that cannot be read keeps its default";
+        EXPECT_EQ(settings.languageFile(), u"1031.lng");
+        EXPECT_EQ(GetLanguageString(660), u"Ruf dich an");
 
-    settings.Save();
-    EXPECT_EQ(ReadBinary({}, u"Version", 4), (std::vector<BYTE>{9, 0, 0, 0}));
-    std::u16string theme = u"sentinel";
-    Store({}, [&](HKEY key) { ReadRegString(key, u"Theme", theme); });
-    EXPECT_EQ(theme, u"") << "a save after a version change rewrites every value";
+        settings.Save();
+        EXPECT_EQ(ReadBinary({}, u"Version", 4), (std::vector<BYTE>{9, 0, 0, 0}));
+        EXPECT_EQ(ReadBinary({}, u"Flags", 38), std::vector<BYTE>(38, 0));
+        EXPECT_EQ(ReadBinary(u"Today", u"FavoritesLines", 4), (std::vector<BYTE>{6, 0, 0, 0}));
+        EXPECT_EQ(ReadBinary({}, u"Volume", 4), (std::vector<BYTE>{2, 0, 0, 0}));
+        std::u16string theme;
+        Store({}, [&](HKEY key) { ReadRegString(key, u"Theme", theme); });
+        EXPECT_EQ(theme, u"Blue");
+        Store({}, [](HKEY key) {
+            EXPECT_TRUE(RegValueExists(key, u"AreaCode")) << "the save writes every value under this version";
+        });
+    }
 }
 
 TEST_F(AppSettingsTest, DamagedVersionKeepsTheStoredValuesThroughASave)

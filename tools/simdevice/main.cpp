@@ -16,6 +16,7 @@
 #include "platform/device/service/DeviceBoot.h"
 #include "platform/device/service/DeviceServer.h"
 #include "platform/device/service/InputServer.h"
+#include "platform/device/service/SimServer.h"
 #include "platform/device/service/SoundServer.h"
 
 #include <atomic>
@@ -63,6 +64,21 @@ int main(int argc, char** argv)
                          "simdevice: the registry store %s was damaged; it is kept as %s and the registry "
                          "holds what could be read of it\n",
                          store.c_str(), recovery.keptCopy.c_str());
+    }
+    if (const auto* sim =
+            static_cast<platform::SimServer*>(server.Service(platform::wire::DeviceServiceId::Sim));
+        sim && sim->card().damaged()) {
+        const auto file = server.root() / platform::Device::kStateFolderName / platform::LocalSim::kFileName;
+        if (sim->card().keptCopy().empty())
+            std::fprintf(stderr,
+                         "simdevice: the SIM file %s is damaged and could not be copied aside; it is left as "
+                         "it is, and SIM changes are kept in memory only\n",
+                         file.c_str());
+        else
+            std::fprintf(stderr,
+                         "simdevice: the SIM file %s was damaged; it is kept as %s and the SIM holds what "
+                         "could be read of it\n",
+                         file.c_str(), sim->card().keptCopy().c_str());
     }
     if (!server.Listen()) {
         std::fprintf(stderr, "simdevice: cannot listen on %s\n",

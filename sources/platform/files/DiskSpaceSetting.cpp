@@ -8,7 +8,7 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kFileName = "disk-space";
+constexpr const char* kDiskSpaceFileName = "disk-space";
 
 } // namespace
 
@@ -40,7 +40,7 @@ std::optional<DiskSpaceSetting> DiskSpaceSettingNamed(std::string_view text)
 
 DiskSpaceSetting ReadDiskSpaceSetting(const std::filesystem::path& stateFolder)
 {
-    std::ifstream in(stateFolder / kFileName);
+    std::ifstream in(stateFolder / kDiskSpaceFileName);
     std::string text;
     if (!(in >> text))
         return {};
@@ -52,8 +52,8 @@ bool WriteDiskSpaceSetting(const std::filesystem::path& stateFolder, const DiskS
     std::error_code error;
     std::filesystem::create_directories(stateFolder, error);
     // Written beside and renamed over, so a reader never meets half a file.
-    const auto path = stateFolder / kFileName;
-    const auto aside = stateFolder / (std::string(kFileName) + ".new");
+    const auto path = stateFolder / kDiskSpaceFileName;
+    const auto aside = stateFolder / (std::string(kDiskSpaceFileName) + ".new");
     {
         std::ofstream out(aside, std::ios::trunc);
         out << DiskSpaceSettingText(setting) << '\n';

@@ -1,16 +1,20 @@
 #include "platform/registry/RegistryFile.h"
 
+#include "platform/base/DamagedCopies.h"
 #include "platform/base/wstring.h"
 #include "platform/registry/KeyPath.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <ranges>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -21,7 +25,11 @@ namespace platform {
 namespace {
 
 constexpr std::array<BYTE, 8> kMagic = {'T', 'o', 'l', 'v', 'R', 'e', 'g', '1'};
-constexpr const char* kCopyInfix = ".damaged-";
+// How many times the file's size, and how many bytes more, a search for a
+// place to go on from past damage may read.
+constexpr size_t kResyncWork = 64;
+constexpr size_t kResyncWorkFloor = 64 * 1024;
+constexpr size_t kOpenKeyWork = 16;
 
 struct NoCaseLess {
     bool operator()(const std::u16string& a, const std::u16string& b) const
@@ -66,11 +74,91 @@ private:
     std::vector<BYTE>& out_;
 };
 
+using NameSet = std::set<std::u16string, NoCaseLess>;
+
+// Where a walk stands in a key it has open: what is left of the key to read.
+struct KeyState {
+    // nullptr while a walk only checks.
+    RegistryNode* node = nullptr;
+    // How many names its path has: 0 for the nameless top.
+    size_t depth = 0;
+    uint32_t valuesLeft = 0;
+    // Not read yet while its values are.
+    std::optional<uint32_t> subKeysLeft;
+};
+
+// A key a walk has open. Names read into it are kept to refuse a repeat;
+// names it held before the walk began are in the sets the pointers lead to.
+struct OpenKey {
+    KeyState state;
+    NameSet values;
+    NameSet subKeys;
+    const NameSet* valuesBefore = nullptr;
+    const NameSet* subKeysBefore = nullptr;
+
+    bool HasValue(const std::u16string& name) const
+    {
+        return values.contains(name) || (valuesBefore && valuesBefore->contains(name));
+    }
+    bool HasSubKey(const std::u16string& name) const
+    {
+        return subKeys.contains(name) || (subKeysBefore && subKeysBefore->contains(name));
+    }
+};
+
+// What a walk reads at a place: a value, a key's subkey count, or a subkey's
+// name and value count.
+enum class Record { Value, SubKeyCount, SubKey };
+
+// A value a walk began to read: where, and the keys it had open with the
+// value already counted off its key.
+struct Mark {
+    size_t at = 0;
+    std::vector<KeyState> open;
+    // How much the walk had added before the record.
+    size_t added = 0;
+    // Where the record ended when it was read whole.
+    std::optional<size_t> end;
+};
+
+// One value or subkey a walk added, so that it can be taken back.
+struct Added {
+    RegistryNode* key = nullptr;
+    std::u16string value;
+    const RegistryNode* subKey = nullptr;
+};
+
+// What a walk that adds keeps of what it did: every addition, every value it
+// began to read, and the record it stopped on.
+struct WalkLog {
+    std::vector<Added> added;
+    std::vector<Mark> marks;
+
+    // Where the record the walk stopped on began, and what it was.
+    size_t stoppedAt = 0;
+    Record stopped = Record::Value;
+
+    void Begin(size_t at, Record record, const std::vector<OpenKey>& open)
+    {
+        stoppedAt = at;
+        stopped = record;
+        if (record != Record::Value)
+            return;
+        Mark mark{.at = at, .added = added.size()};
+        for (const OpenKey& key : open)
+            mark.open.push_back(key.state);
+        marks.push_back(std::move(mark));
+    }
+};
+
 class Reader {
 public:
-    explicit Reader(std::span<const BYTE> bytes) : bytes_(bytes) {}
+    explicit Reader(std::span<const BYTE> bytes) : bytes_(bytes), size_(bytes.size()) {}
 
     size_t remaining() const { return bytes_.size(); }
+    size_t position() const { return size_ - bytes_.size(); }
+    // How many values and subkeys walks have read whole.
+    size_t named() const { return named_; }
 
     bool Skip(std::span<const BYTE> expected)
     {
@@ -109,52 +197,214 @@ public:
         return true;
     }
 
-    // The name of a key at depth, which counts the names of its path: 0 for
-    // the nameless top. nullptr when the name breaks the rules.
-    std::unique_ptr<RegistryNode> KeyName(size_t depth)
+    // Reads records into the open keys until every one is closed; false at
+    // the first record that breaks the rules, with everything read before it
+    // already in the keys. Adds to the nodes only with a log, which then
+    // holds what was added and where the last records began.
+    // Outer gives the key that encloses the outermost open one, while there
+    // is one: a walk opens the keys it goes back into only as it gets there.
+    bool Walk(std::vector<OpenKey>& open, WalkLog* log,
+              const std::function<std::optional<OpenKey>()>& outer = nullptr)
     {
-        std::u16string name;
-        if (depth > kMaxKeyPathNames || !Text(name))
-            return nullptr;
-        if (name.empty() != (depth == 0) || name.find(u'\\') != std::u16string::npos)
-            return nullptr;
-        return std::make_unique<RegistryNode>(std::move(name));
-    }
-
-    // The values and subkeys of key; false at the first damage, with
-    // everything read before it already in key.
-    bool KeyBody(RegistryNode& key, size_t depth)
-    {
-        uint32_t valueCount = 0;
-        if (!U32(valueCount))
-            return false;
-        std::set<std::u16string, NoCaseLess> seen;
-        for (uint32_t i = 0; i < valueCount; ++i) {
-            std::u16string valueName;
-            RegistryValue value;
-            if (!Text(valueName) || !U32(value.type) || !Data(value.data) || !seen.insert(valueName).second)
-                return false;
-            key.AddValue(std::move(valueName), std::move(value));
-        }
-
-        uint32_t subKeyCount = 0;
-        if (!U32(subKeyCount))
-            return false;
-        seen.clear();
-        for (uint32_t i = 0; i < subKeyCount; ++i) {
-            auto child = KeyName(depth + 1);
-            if (!child || !seen.insert(child->name()).second)
-                return false;
-            RegistryNode& added = key.AddChild(std::move(child));
-            if (!KeyBody(added, depth + 1))
-                return false;
+        while (!open.empty() || (outer && PushOuter(open, outer))) {
+            OpenKey& key = open.back();
+            KeyState& state = key.state;
+            const size_t at = position();
+            if (state.valuesLeft > 0) {
+                --state.valuesLeft;
+                if (log)
+                    log->Begin(at, Record::Value, open);
+                std::u16string name;
+                RegistryValue value;
+                if (!Text(name) || !U32(value.type) || !Data(value.data) || key.HasValue(name))
+                    return false;
+                key.values.insert(name);
+                ++named_;
+                if (log) {
+                    log->marks.back().end = position();
+                    log->added.push_back({.key = state.node, .value = name});
+                    state.node->AddValue(std::move(name), std::move(value));
+                }
+            } else if (!state.subKeysLeft) {
+                if (log)
+                    log->Begin(at, Record::SubKeyCount, open);
+                uint32_t count = 0;
+                if (!U32(count))
+                    return false;
+                state.subKeysLeft = count;
+            } else if (*state.subKeysLeft == 0) {
+                open.pop_back();
+            } else {
+                --*state.subKeysLeft;
+                if (log)
+                    log->Begin(at, Record::SubKey, open);
+                std::u16string name;
+                if (state.depth + 1 > kMaxKeyPathNames || !Text(name) || name.empty() ||
+                    name.find(u'\\') != std::u16string::npos || key.HasSubKey(name))
+                    return false;
+                key.subKeys.insert(name);
+                ++named_;
+                OpenKey opened{.state = {.depth = state.depth + 1}};
+                if (log) {
+                    opened.state.node =
+                        &state.node->AddChild(std::make_unique<RegistryNode>(std::move(name)));
+                    log->added.push_back({.key = state.node, .subKey = opened.state.node});
+                }
+                if (!U32(opened.state.valuesLeft))
+                    return false;
+                open.push_back(std::move(opened));
+            }
         }
         return true;
     }
 
 private:
+    static bool PushOuter(std::vector<OpenKey>& open, const std::function<std::optional<OpenKey>()>& outer)
+    {
+        auto key = outer();
+        if (!key)
+            return false;
+        open.push_back(std::move(*key));
+        return true;
+    }
+
     std::span<const BYTE> bytes_;
+    size_t size_;
+    size_t named_ = 0;
 };
+
+// A way to go on past damage: the keys left open, as they stood after the
+// additions before `added`, the names each held then, and the places to try.
+struct GoingOn {
+    std::vector<KeyState> open;
+    std::vector<std::pair<const NameSet*, const NameSet*>> names;
+    size_t added = 0;
+    size_t from = 0;
+    size_t to = SIZE_MAX;
+};
+
+// The names each of the keys held once what was added from `added` on is
+// taken back, kept in `kept`.
+std::vector<std::pair<const NameSet*, const NameSet*>> NamesBefore(const std::vector<KeyState>& open,
+                                                                   const std::vector<Added>& added,
+                                                                   size_t from, std::deque<NameSet>& kept)
+{
+    std::vector<std::pair<const NameSet*, const NameSet*>> names;
+    for (const KeyState& state : open) {
+        NameSet& values = kept.emplace_back();
+        NameSet& subKeys = kept.emplace_back();
+        for (const auto& value : state.node->values())
+            values.insert(value.name);
+        for (const auto& child : state.node->children())
+            subKeys.insert(child->name());
+        for (const Added& addition : added | std::views::drop(from)) {
+            if (addition.key != state.node)
+                continue;
+            if (addition.subKey)
+                subKeys.erase(addition.subKey->name());
+            else
+                values.erase(addition.value);
+        }
+        names.emplace_back(&values, &subKeys);
+    }
+    return names;
+}
+
+// The ways to go on: first each value read whole, the first first, taken for damaged when the walk goes on
+// inside the bytes it was read from (a value whose size was damaged upwards swallows what followed it, and
+// the walk then stops in what is left); then the record the walk stopped on, passed over within its key;
+// then, from that record, the keys the walk was reading given up from the innermost out. A subkey count
+// cannot be passed over, and a subkey read whole is not taken for damaged: passing over it could only place
+// what it holds in the wrong key.
+std::vector<GoingOn> WaysOn(const WalkLog& log, const std::vector<OpenKey>& open, std::deque<NameSet>& kept)
+{
+    std::vector<GoingOn> ways;
+    for (const Mark& mark : log.marks) {
+        if (mark.end)
+            ways.push_back({.open = mark.open,
+                            .names = NamesBefore(mark.open, log.added, mark.added, kept),
+                            .added = mark.added,
+                            .from = mark.at + 1,
+                            .to = *mark.end - 1});
+    }
+    // Without anything taken back, the keys hold what the walk read into them.
+    std::vector<KeyState> states;
+    std::vector<std::pair<const NameSet*, const NameSet*>> names;
+    for (const OpenKey& key : open) {
+        states.push_back(key.state);
+        names.emplace_back(&key.values, &key.subKeys);
+    }
+    if (log.stopped != Record::SubKeyCount)
+        ways.push_back(
+            {.open = states, .names = names, .added = log.added.size(), .from = log.stoppedAt + 1});
+    for (size_t keys = states.size(); keys-- > 1;)
+        ways.push_back({.open = {states.begin(), states.begin() + ptrdiff_t(keys)},
+                        .names = {names.begin(), names.begin() + ptrdiff_t(keys)},
+                        .added = log.added.size(),
+                        .from = log.stoppedAt});
+    return ways;
+}
+
+// Walks the rest of the bytes as the way's keys, the innermost first; only
+// adds to them when apply; opened counts the keys it went back into.
+bool WalkOn(Reader& reader, const GoingOn& way, bool apply, WalkLog* log, size_t& opened)
+{
+    size_t next = way.open.size();
+    const auto outer = [&]() -> std::optional<OpenKey> {
+        if (next == 0)
+            return std::nullopt;
+        --next;
+        ++opened;
+        OpenKey key{.state = way.open[next],
+                    .valuesBefore = way.names[next].first,
+                    .subKeysBefore = way.names[next].second};
+        if (!apply)
+            key.state.node = nullptr;
+        return key;
+    };
+    std::vector<OpenKey> open;
+    return reader.Walk(open, log, outer);
+}
+
+// Goes on past a damaged record: from the first place at which the rest of
+// the file reads within the rules, as the rest of the keys left open,
+// exactly to its last byte. Nothing in the format marks where a record
+// begins, so only a place from which every following record reads whole and
+// every count comes out right at the very end is taken: a false place would
+// have to match every count and name rule to the last byte. A place from
+// which only counts follow would recover nothing and is not taken, as a few
+// bytes that read as counts are easily found. What was read from the damaged
+// record on is taken back first. The search reads a bounded multiple of the
+// file, so a store cut short, where no place can fit, costs little more than
+// reading it. False when there is no place.
+bool Resynchronise(std::span<const BYTE> bytes, WalkLog& log, const std::vector<OpenKey>& open)
+{
+    size_t budget = kResyncWork * bytes.size() + kResyncWorkFloor;
+    std::deque<NameSet> kept;
+    for (const GoingOn& way : WaysOn(log, open, kept)) {
+        for (size_t at = way.from; at <= std::min(way.to, bytes.size()) && budget > 0; ++at) {
+            Reader reader(bytes.subspan(at));
+            size_t opened = 0;
+            const bool read = WalkOn(reader, way, false, nullptr, opened);
+            // Opening a key costs about as much as reading a record.
+            budget -= std::min(budget, reader.position() + kOpenKeyWork * opened + 1);
+            if (!read || reader.remaining() != 0 || reader.named() == 0)
+                continue;
+            for (size_t i = log.added.size(); i-- > way.added;) {
+                const Added& addition = log.added[i];
+                if (addition.subKey)
+                    addition.key->RemoveChild(*addition.subKey);
+                else
+                    addition.key->RemoveValue(addition.value);
+            }
+            Reader applied(bytes.subspan(at));
+            WalkLog ignored;
+            WalkOn(applied, way, true, &ignored, opened);
+            return true;
+        }
+    }
+    return false;
+}
 
 std::filesystem::path Folder(const std::filesystem::path& file)
 {
@@ -226,26 +476,6 @@ Placement Place(const std::filesystem::path& target, std::span<const BYTE> bytes
     return Placement::Placed;
 }
 
-std::filesystem::path CopyPath(const std::filesystem::path& store, uint64_t number)
-{
-    std::filesystem::path copy = store;
-    copy += kCopyInfix + std::to_string(number);
-    return copy;
-}
-
-// The N of a copy of the store named "NAME.damaged-N"; 0 for any other file.
-uint64_t CopyNumber(const std::filesystem::path& store, const std::filesystem::path& file)
-{
-    const std::string prefix = store.filename().string() + kCopyInfix;
-    const std::string name = file.filename().string();
-    if (!name.starts_with(prefix))
-        return 0;
-    const char* const end = name.data() + name.size();
-    uint64_t number = 0;
-    const auto [stop, error] = std::from_chars(name.data() + prefix.size(), end, number);
-    return error == std::errc() && stop == end ? number : 0;
-}
-
 } // namespace
 
 RegistryFile::RegistryFile(std::filesystem::path path) : path_(std::move(path)) {}
@@ -271,9 +501,8 @@ std::filesystem::path RegistryFile::KeepCopy() const
     const auto bytes = ReadWhole(path_);
     if (!bytes)
         return {};
-    const auto kept = KeptCopies();
-    for (uint64_t number = kept.empty() ? 1 : CopyNumber(path_, kept.back()) + 1;; ++number) {
-        const std::filesystem::path copy = CopyPath(path_, number);
+    for (uint64_t number = NextDamagedCopyNumber(path_);; ++number) {
+        const std::filesystem::path copy = DamagedCopyPath(path_, number);
         switch (Place(copy, *bytes, RENAME_NOREPLACE)) {
         case Placement::Placed:
             // The store is written over next; the copy must outlast a crash
@@ -290,18 +519,7 @@ std::filesystem::path RegistryFile::KeepCopy() const
 
 std::vector<std::filesystem::path> RegistryFile::KeptCopies() const
 {
-    std::vector<std::pair<uint64_t, std::filesystem::path>> numbered;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(Folder(path_), error), end; !error && entry != end;
-         entry.increment(error)) {
-        if (const uint64_t number = CopyNumber(path_, entry->path()))
-            numbered.emplace_back(number, entry->path());
-    }
-    std::ranges::sort(numbered);
-    std::vector<std::filesystem::path> copies;
-    for (auto& [number, copy] : numbered)
-        copies.push_back(std::move(copy));
-    return copies;
+    return DamagedCopies(path_);
 }
 
 std::vector<BYTE> RegistryFile::Encode(const RegistryNode& top)
@@ -313,12 +531,24 @@ std::vector<BYTE> RegistryFile::Encode(const RegistryNode& top)
 
 RegistryFile::Contents RegistryFile::Decode(std::span<const BYTE> bytes)
 {
+    // The top's name is empty, and its length's damage is passed over: the
+    // top's values and subkeys read as they stand. Another magic is another
+    // format, which is not read.
     Reader in(bytes);
-    auto top = in.Skip(kMagic) ? in.KeyName(0) : nullptr;
-    if (!top)
-        return {.top = std::make_unique<RegistryNode>(u""), .whole = false};
-    const bool whole = in.KeyBody(*top, 0) && in.remaining() == 0;
-    return {.top = std::move(top), .whole = whole};
+    auto top = std::make_unique<RegistryNode>(u"");
+    if (!in.Skip(kMagic))
+        return {.top = std::move(top), .whole = false};
+    uint32_t topName = 0;
+    OpenKey opened{.state = {.node = top.get()}};
+    if (!in.U32(topName) || !in.U32(opened.state.valuesLeft))
+        return {.top = std::move(top), .whole = false};
+    std::vector<OpenKey> open;
+    open.push_back(std::move(opened));
+    WalkLog log;
+    if (in.Walk(open, &log))
+        return {.top = std::move(top), .whole = topName == 0 && in.remaining() == 0};
+    Resynchronise(bytes, log, open);
+    return {.top = std::move(top), .whole = false};
 }
 
 } // namespace platform

@@ -8,14 +8,18 @@
 // The outermost key is nameless and its subkeys are the roots. A file is whole
 // when it parses exactly to its last byte and no key has an empty name or one
 // holding a backslash, no name repeats (ignoring case) among the subkeys or the
-// values of one key, and no key nests deeper than a key path may reach. The
-// reader stops at the first thing that breaks these rules and keeps every key
-// whose name it read and every value it read whole before that point, so one
-// damaged byte costs only what follows it. A damaged byte inside a name, a
-// type or a value's data reads as another name, type or data: the format has
-// nothing to tell it by. Lengths are checked against the bytes left before
-// anything is allocated for them and nothing is reserved from a count, so no
-// file makes the loader crash, hang or allocate far beyond the file's own size.
+// values of one key, and no key nests deeper than a key path may reach. A
+// damaged magic or top name, whose sizes are fixed, is passed over. The reader
+// keeps every key whose name it read and every value it read whole before the
+// first record that breaks these rules, then goes on from the first place
+// after it from which the rest of the file reads within the rules, as the
+// rest of the keys it had open, exactly to the last byte: a damaged value or
+// subkey costs only itself, a damaged count the rest of its key. A damaged
+// byte inside a name, a type or a value's data reads as another name, type or
+// data: the format has nothing to tell it by. Lengths are checked against the
+// bytes left before anything is allocated for them and nothing is reserved
+// from a count, so no file makes the loader crash, hang or allocate far beyond
+// the file's own size.
 #pragma once
 
 #include "platform/registry/RegistryNode.h"

@@ -156,6 +156,19 @@ TEST_F(RegistryStoreTest, ADamagedStoreIsKeptAsideAndWhatPrecedesTheDamageIsReco
     const SampleStore sample;
     const std::string& whole = sample.bytes();
     const auto within = [&](size_t length) { return Encoded(*sample.Within(length)); };
+    // The whole sample but the value or key at the end of path.
+    const auto without = [&](std::u16string_view path, std::u16string_view value = {}) {
+        auto top = sample.Within(whole.size());
+        platform::RegistryNode* key = top.get();
+        const auto names = platform::SplitKeyPath(path);
+        for (size_t i = 0; i + (value.empty() ? 1 : 0) < names.size(); ++i)
+            key = key->FindChild(names[i]);
+        if (value.empty())
+            key->RemoveChild(*key->FindChild(names.back()));
+        else
+            key->RemoveValue(value);
+        return Encoded(*top);
+    };
     const auto with = [&](size_t at, uint32_t number) {
         std::string damaged = whole;
         return damaged.replace(at, 4, StoreBytes().U32(number).bytes().substr(8));
@@ -199,10 +212,10 @@ TEST_F(RegistryStoreTest, ADamagedStoreIsKeptAsideAndWhatPrecedesTheDamageIsReco
         {.name = "cut between two values", .bytes = whole.substr(0, missed), .recovered = within(missed)},
         {.name = "a data size past the end",
          .bytes = with(skinSize, 0xfffffff0),
-         .recovered = within(skinSize)},
+         .recovered = without(u"HKEY_CURRENT_USER\\Software\\Quillent", u"Skin")},
         {.name = "a key name's length past the end",
          .bytes = with(tolvar, 0x7fffffff),
-         .recovered = within(tolvar)},
+         .recovered = without(u"HKEY_CURRENT_USER\\Software\\Quillent\\Tolvar 3")},
         {.name = "another format", .bytes = "TolvReg2" + whole.substr(8), .recovered = nothing},
         {.name = "empty file", .bytes = "", .recovered = nothing},
         {.name = "random bytes", .bytes = RandomBytes(4096, 1), .recovered = nothing},

@@ -1,5 +1,6 @@
 #include "platform/device/local/LocalSim.h"
 
+#include "platform/base/DamagedCopies.h"
 #include "platform/base/errors.h"
 #include "platform/device/wire/SimWire.h"
 
@@ -7,13 +8,6 @@
 #include <iterator>
 
 namespace platform {
-
-namespace {
-
-constexpr uint32_t kMagic = 0x4D495354; // "TSIM"
-constexpr uint32_t kVersion = 1;
-
-} // namespace
 
 LocalSim::LocalSim(std::filesystem::path file) : file_(std::move(file))
 {
@@ -80,7 +74,7 @@ DWORD LocalSim::Card(std::vector<SimEntry>& entries, DWORD& size, bool& inserted
 
 DWORD LocalSim::SetSize(DWORD size)
 {
-    if (size == 0 || size > kMaxPhoneBookSize)
+    if (size == 0 || size > kMaxSimPhoneBookSize)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard guard(mutex_);
     size_ = size;
@@ -130,47 +124,56 @@ void LocalSim::Tell(const SimChange& change) const
 
 void LocalSim::Load()
 {
+    std::error_code error;
+    if (!std::filesystem::exists(file_, error) && !error)
+        return;
     std::ifstream in(file_, std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    wire::WireReader reader(bytes);
-    uint32_t magic = 0;
-    uint32_t version = 0;
-    bool inserted = false;
-    DWORD size = 0;
-    std::vector<SimEntry> entries;
-    if (!reader.U32(magic) || magic != kMagic || !reader.U32(version) || version != kVersion ||
-        !reader.Flag(inserted) || !reader.U32(size) || size == 0 || size > kMaxPhoneBookSize ||
-        !wire::WireValue<std::vector<SimEntry>>::Read(reader, entries) || !reader.AtEnd())
-        return;
-    for (const SimEntry& entry : entries) {
-        if (entry.index == 0 || entry.index > size || entry.number.size() > kSimEntryTextUnits ||
-            entry.text.size() > kSimEntryTextUnits)
-            return;
-    }
-    inserted_ = inserted;
-    size_ = size;
-    for (SimEntry& entry : entries)
+    SimCardContents contents = DecodeSimCard(bytes);
+    if (in.bad())
+        contents = {.whole = false};
+    inserted_ = contents.card.inserted;
+    size_ = contents.card.size;
+    for (SimEntry& entry : contents.card.entries)
         entries_[entry.index] = std::move(entry);
+    if (contents.whole)
+        return;
+    damaged_ = true;
+    keptCopy_ = KeepCopy();
+    saving_ = !keptCopy_.empty();
+    Save();
 }
 
 void LocalSim::Save() const
 {
-    wire::WireWriter writer;
-    writer.U32(kMagic).U32(kVersion).Flag(inserted_).U32(size_);
-    std::vector<SimEntry> entries;
+    if (!saving_)
+        return;
+    SimCard card{.inserted = inserted_, .size = size_};
     for (const auto& [index, entry] : entries_)
-        entries.push_back(entry);
-    wire::WireValue<std::vector<SimEntry>>::Write(writer, entries);
+        card.entries.push_back(entry);
+    const std::vector<uint8_t> bytes = EncodeSimCard(card);
     std::filesystem::path aside = file_;
     aside += ".new";
     {
         std::ofstream out(aside, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(writer.data().data()), std::streamsize(writer.data().size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         if (!out.flush())
             return;
     }
     std::error_code error;
     std::filesystem::rename(aside, file_, error);
+}
+
+std::filesystem::path LocalSim::KeepCopy() const
+{
+    std::error_code error;
+    for (uint64_t number = NextDamagedCopyNumber(file_);; ++number) {
+        const std::filesystem::path copy = DamagedCopyPath(file_, number);
+        if (std::filesystem::copy_file(file_, copy, std::filesystem::copy_options::none, error))
+            return copy;
+        if (error != std::errc::file_exists)
+            return {};
+    }
 }
 
 } // namespace platform

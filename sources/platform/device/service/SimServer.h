@@ -25,6 +25,8 @@ public:
     std::vector<uint8_t> Answer(DWORD caller, wire::WireReader& request) override;
     void ProcessLeft(DWORD processId) override;
 
+    const LocalSim& card() const { return card_; }
+
 private:
     DWORD Watch(DWORD caller, DWORD watch);
     DWORD Unwatch(DWORD caller, DWORD watch);
