@@ -5,13 +5,14 @@
 
 #include <functional>
 
-bool CompareNameTexts(const ContactRecord* a, std::u16string_view first, const ContactRecord* b,
-                      std::u16string_view second)
+bool CompareContactNames(const ContactRecord* a, const ContactRecord* b)
 {
-    // An empty text is an empty name rather than a reason to compare
+    // A missing key is an empty name rather than a reason to compare
     // addresses: compared by address alone against named records, one record
     // could sort before one name and after another of a lower order, and a
     // set would lose, repeat or misplace records.
+    const std::u16string_view first = a->searchKeys[kNameKey];
+    const std::u16string_view second = b->searchKeys[kNameKey];
     const int order = first.empty() || second.empty()
                           ? (first.empty() == second.empty() ? CSTR_EQUAL
                              : first.empty()                 ? CSTR_LESS_THAN
@@ -21,9 +22,4 @@ bool CompareNameTexts(const ContactRecord* a, std::u16string_view first, const C
     if (order == CSTR_LESS_THAN || order == CSTR_GREATER_THAN)
         return order == CSTR_LESS_THAN;
     return std::less<const ContactRecord*>()(a, b);
-}
-
-bool CompareContactNames(const ContactRecord* a, const ContactRecord* b)
-{
-    return CompareNameTexts(a, a->searchKeys[kNameKey], b, b->searchKeys[kNameKey]);
 }

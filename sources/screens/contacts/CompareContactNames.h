@@ -4,15 +4,7 @@
 // each record once.
 #pragma once
 
-#include <string_view>
-
 class ContactRecord;
-
-// True when a, named first, sorts before b, named second: by the texts,
-// then by the records. Each record must be named by the same text in every
-// comparison of one ordered set.
-bool CompareNameTexts(const ContactRecord* a, std::u16string_view first, const ContactRecord* b,
-                      std::u16string_view second);
 
 // True when a sorts before b. A record without a name key sorts as an empty
 // name.

@@ -6,8 +6,8 @@
 #include "data/ContactRecord.h"
 #include "data/ContactsDatabase.h"
 #include "data/PhoneNumber.h"
+#include "platform/locale/locale.h"
 #include "screens/common/ScreenDrawing.h"
-#include "screens/contacts/CompareContactNames.h"
 #include "screens/contacts/ContactPickerCommands.h"
 #include "screens/contacts/ContactPickerWindow.h"
 #include "screens/contacts/SearchBox.h"
@@ -16,15 +16,17 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <functional>
+#include <string>
 
 namespace {
 
-constexpr size_t kReservedRows = 64;
+constexpr size_t kPickerReservedRows = 64;
 // How long a jump of the index bar takes the list to its row.
-constexpr uint32_t kJumpMs = 200;
+constexpr uint32_t kIndexJumpMs = 200;
 
 // The sort key, or the display name for a contact without one.
-std::u16string_view NameText(const ContactRecord& contact, std::u16string& storage)
+std::u16string_view PickerNameText(const ContactRecord& contact, std::u16string& storage)
 {
     const std::u16string_view key = contact.searchKeys[kNameKey];
     if (!key.empty())
@@ -33,27 +35,42 @@ std::u16string_view NameText(const ContactRecord& contact, std::u16string& stora
     return storage;
 }
 
-char16_t InitialOf(const ContactRecord& contact)
+// The text's collation key, compared byte by byte as CompareStringW compares
+// the texts: the sort compares keys made once rather than asking the
+// collator at every comparison. A text without a key sorts first.
+std::string SortKeyOf(std::u16string_view text)
+{
+    std::string key(256, '\0');
+    const auto map = [&] {
+        return text.empty()
+                   ? 0
+                   : LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, text.data(),
+                                  int(text.size()), reinterpret_cast<LPWSTR>(key.data()), int(key.size()));
+    };
+    int length = map();
+    if (length == 0 && !text.empty()) {
+        key.resize(size_t(LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, text.data(),
+                                       int(text.size()), nullptr, 0)));
+        length = key.empty() ? 0 : map();
+    }
+    key.resize(size_t(length));
+    return key;
+}
+
+char16_t PickerInitialOf(const ContactRecord& contact)
 {
     std::u16string storage;
-    const std::u16string_view name = NameText(contact, storage);
+    const std::u16string_view name = PickerNameText(contact, storage);
     return name.empty() ? 0 : char16_t(towupper(name.front()));
 }
 
 } // namespace
 
-bool ContactPickerOrder::operator()(const ContactRecord* a, const ContactRecord* b) const
-{
-    std::u16string first;
-    std::u16string second;
-    return CompareNameTexts(a, NameText(*a, first), b, NameText(*b, second));
-}
-
 ContactPickerList::ContactPickerList(ContactPickerWindow& window) : ListControl(kElementId), window_(window)
 {
-    rows_.reserve(kReservedRows);
-    rowContacts_.reserve(kReservedRows);
-    indexEntries_.reserve(kReservedRows);
+    rows_.reserve(kPickerReservedRows);
+    rowContacts_.reserve(kPickerReservedRows);
+    indexEntries_.reserve(kPickerReservedRows);
 }
 
 ContactPickerList::~ContactPickerList() = default;
@@ -90,10 +107,25 @@ void ContactPickerList::FillContacts()
     if (mode() == ContactPickerDialog::Mode::NewContact)
         return;
     const bool everyContact = mode() == ContactPickerDialog::Mode::NumberTarget;
+    struct Keyed {
+        std::string key;
+        ContactRecord* contact;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(ContactsDatabase::Contacts().size());
+    std::u16string storage;
     for (const auto& [id, contact] : ContactsDatabase::Contacts()) {
         if (everyContact || contact->defaultPhoneIndex != kNoPhoneIndex)
-            contacts_.insert(contact.get());
+            keyed.push_back({SortKeyOf(PickerNameText(*contact, storage)), contact.get()});
     }
+    std::ranges::sort(keyed, [](const Keyed& a, const Keyed& b) {
+        if (const int order = a.key.compare(b.key); order != 0)
+            return order < 0;
+        return std::less<const ContactRecord*>()(a.contact, b.contact);
+    });
+    contacts_.reserve(keyed.size());
+    for (const Keyed& entry : keyed)
+        contacts_.push_back(entry.contact);
 }
 
 bool ContactPickerList::Matches(const ContactRecord& contact) const
@@ -135,7 +167,7 @@ void ContactPickerList::BuildRows()
     for (ContactRecord* contact : contacts_) {
         if (!lowered_.empty() && !Matches(*contact))
             continue;
-        const char16_t letter = InitialOf(*contact);
+        const char16_t letter = PickerInitialOf(*contact);
         if (indexEntries_.empty() || indexEntries_.back().letter != letter)
             indexEntries_.push_back({.weight = 1, .target = int32_t(rows_.size()), .letter = letter});
         else
@@ -248,6 +280,6 @@ void ContactPickerList::OnJump(int target, char16_t)
         return;
     const int offset = std::clamp(item->top, 0, std::max(0, contentHeight() - height()));
     SetSelection(target, Search::Forward, HeaderPull::Off);
-    ScrollBy(offset - scrollOffset(), kJumpMs);
+    ScrollBy(offset - scrollOffset(), kIndexJumpMs);
     Invalidate();
 }

@@ -12,7 +12,6 @@
 #include "ui/IndexBarListener.h"
 #include "ui/ListControl.h"
 
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,17 +19,11 @@
 class ContactPickerWindow;
 class ContactRecord;
 
-// By each contact's one name text, its sort key or, without one, its
-// display name, then by the record, so that the set keeps each record once
-// in a strict order.
-struct ContactPickerOrder {
-    bool operator()(const ContactRecord* a, const ContactRecord* b) const;
-};
-
 class ContactPickerList : public ListControl, public IndexBarListener {
 public:
     using RowKind = ContactPickerDialog::RowKind;
-    using ContactSet = std::set<ContactRecord*, ContactPickerOrder>;
+    // In name order, each contact once.
+    using ContactSet = std::vector<ContactRecord*>;
 
     static constexpr int kElementId = 0;
     // The index bar's entry of the search row.
@@ -45,7 +38,10 @@ public:
     ContactRecord* ContactOf(int row) const;
     bool tapPending() const { return tap_.pending(); }
 
-    // The contacts the dialog's mode offers, from the contacts database.
+    // The contacts the dialog's mode offers, from the contacts database, in
+    // the order of one text each, its sort key or without one its display
+    // name, as the user's locale compares them ignoring case, then by the
+    // record: a strict order, so each contact stands once, where it belongs.
     void FillContacts();
     // The rows anew from the contacts, narrowed by the search; outside a
     // search the first row after the search row is selected with the search

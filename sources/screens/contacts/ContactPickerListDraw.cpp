@@ -32,7 +32,7 @@ constexpr int kKindFrames = 6;
 // A contact with several numbers names none on its row.
 constexpr char16_t kSeveralNumbers[] = u"...";
 
-int LineHeight(HFONT font)
+int PickerLineHeight(HFONT font)
 {
     RECT measured{0, 0, 1000, 0};
     if (!MeasureText(SkinElement::MeasuringDC(), font, u"Text", measured, 0))
@@ -148,8 +148,8 @@ void ContactPickerList::DrawRow(Surface& surface, int y, int index, int height)
     AppSettings& settings = AppSettings::Instance();
     const HFONT nameFont = settings.GetFont(FontSlot::ContactLine);
     const HFONT numberFont = settings.GetFont(FontSlot::CallStrip);
-    const int nameHeight = LineHeight(nameFont);
-    const int numberHeight = LineHeight(numberFont);
+    const int nameHeight = PickerLineHeight(nameFont);
+    const int numberHeight = PickerLineHeight(numberFont);
 
     std::u16string name;
     TextMatch nameMatch;

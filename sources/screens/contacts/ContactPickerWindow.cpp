@@ -13,7 +13,9 @@
 #include "screens/contacts/SearchBox.h"
 #include "ui/IndexBar.h"
 #include "ui/ScrollBar.h"
+#include "ui/Surface.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -97,6 +99,9 @@ void ContactPickerWindow::Process()
 
 void ContactPickerWindow::Draw(Surface& surface, int x, int y)
 {
+    // The pages stay drawn under the dialog; nothing of them may show
+    // through the index bar or a short list.
+    surface.FillRect(x, y, width(), height(), ElementSkinColor(SkinColorId::PageBackground));
     if (const int titleHeight = TitleHeight(); titleHeight > 0)
         ContactCardHeader::DrawTitleBand(surface, x, y, width(), titleHeight, title_, this);
 }

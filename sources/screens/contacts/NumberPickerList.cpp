@@ -128,22 +128,24 @@ void NumberPickerList::DrawItem(Surface& surface, int y, int index, int height)
     const ColorSet* colours = skin->GetColorSet(uint32_t(ColorSetId::RowText + (selected ? 1 : 0)));
     if (!colours)
         return;
-    // The label on the first line, the number under it.
+    // The label on the first line and the number under it, as the card
+    // shows a phone; an empty field's label stands alone in the middle.
     AppSettings& settings = AppSettings::Instance();
-    const HFONT labelFont = settings.GetFont(FontSlot::CallStrip);
-    const HFONT numberFont = settings.GetFont(FontSlot::ContactLine);
+    const HFONT labelFont = settings.GetFont(FontSlot::ContactLine);
+    const HFONT numberFont = settings.GetFont(FontSlot::CallStrip);
     const std::u16string label = GetLanguageString(CardFieldLabel(uint32_t(row.phone)));
     RECT labelSize{0, 0, right - left, 0};
     RECT numberSize{0, 0, right - left, 0};
-    surface.MeasureText(labelFont, label.empty() ? u" " : label, labelSize, 0);
+    surface.MeasureText(labelFont, u"Text", labelSize, 0);
     surface.MeasureText(numberFont, u"0", numberSize, 0);
     const int labelHeight = int(labelSize.bottom - labelSize.top);
-    const int numberHeight = int(numberSize.bottom - numberSize.top);
-    const int gap = (height - labelHeight - numberHeight) / 3;
+    const int numberHeight = row.number.empty() ? 0 : int(numberSize.bottom - numberSize.top);
+    const int gap = (height - labelHeight - numberHeight) / (row.number.empty() ? 2 : 3);
     const int labelTop = y + gap;
     const int numberTop = labelTop + labelHeight + gap;
     surface.DrawTextInColorSet(labelFont, kNumberRowFlags, label,
                                {left, labelTop, right, labelTop + labelHeight}, *colours);
-    surface.DrawTextInColorSet(numberFont, kNumberRowFlags, row.number,
-                               {left, numberTop, right, numberTop + numberHeight}, *colours);
+    if (!row.number.empty())
+        surface.DrawTextInColorSet(numberFont, kNumberRowFlags, row.number,
+                                   {left, numberTop, right, numberTop + numberHeight}, *colours);
 }

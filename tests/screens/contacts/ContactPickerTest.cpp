@@ -381,7 +381,8 @@ TEST_F(ContactPickerListTest, TheOrderKeepsEveryContactOnceWhenSomeLackASortKey)
     EXPECT_THAT(PickerRows(), ElementsAre("?", "+", "+SIM", "Carl", "Bea", "Ben", "Cleo", "Dan", "Anna"));
     EXPECT_EQ(List().contacts().size(), 6u);
     for (ContactRecord* contact : {anna_, ben_, cleo_, dan_, bea, carl})
-        EXPECT_EQ(List().contacts().count(contact), 1u) << platform::ToUtf8(contact->DisplayName());
+        EXPECT_EQ(std::ranges::count(List().contacts(), contact), 1)
+            << platform::ToUtf8(contact->DisplayName());
 }
 
 } // namespace
