@@ -70,12 +70,13 @@
     X(FontLabelFirst, 530, 30, "settings labels of the font slots, in the order of the font slot list")      \
     X(SpeedDialTitle, 570, 1,                                                                                \
       "the dial pad's empty field in speed-dial mode; before the key, a picker's title")                     \
+    X(FavouritePickerTitle, 571, 1, "title of the contact picker that adds a favourite")                     \
     X(DeleteCallsCaption, 580, 1, "caption of the questions whether to delete calls of the call log")        \
     X(DeleteContactCaption, 581, 1, "caption of the question whether to delete a contact")                   \
     X(ServiceReplyCaption, 584, 1, "caption of the dialog that shows a service code's reply")                \
     X(StartUpCaption, 585, 1, "caption of the start-up dialogs that load the contacts and read the SIM")     \
-    X(NewContactTitle, 602, 1, "title of a new contact of the store")                                        \
-    X(NewSimContactTitle, 603, 1, "title of a new contact of the SIM")                                       \
+    X(NewContactTitle, 602, 1, "title of a new contact of the store; the contact picker's new-contact row")  \
+    X(NewSimContactTitle, 603, 1, "title of a new contact of the SIM; the picker's new-SIM-contact row")     \
     X(DeletePhotoQuestion, 605, 1, "whether to delete the contact's photo")                                  \
     X(DeleteRowCallsQuestion, 607, 1, "whether to delete the calls of the selected call-log row")            \
     X(DeleteAllCallsQuestion, 608, 1, "whether to delete every call the call log shows")                     \
@@ -119,8 +120,8 @@
     X(MenuSettings, 713, 1, "menu command that opens the settings")                                          \
     X(MenuSpeedDial, 716, 1, "menu command that switches the dial pad's speed-dial mode")                    \
     X(MenuHideOrExit, 717, 1, "menu command that hides the program, or on a long press asks to end it")      \
-    X(TemplatesBack, 718, 1, "left soft key of the SMS templates window, which closes it")                   \
-    X(TemplatesSend, 719, 1, "right soft key of the SMS templates window, which runs the selected row")      \
+    X(TemplatesBack, 718, 1, "left soft key of the SMS templates window and the contact pickers: back")      \
+    X(TemplatesSend, 719, 1, "right soft key of the SMS templates window and the pickers: the selected row") \
     X(MenuContactFilterFirst, 720, 3,                                                                        \
       "menu commands that open the contacts filter on a tab: letters, companies, categories")                \
     X(StatisticsBack, 723, 1, "soft key of the call statistics, which closes them")                          \
@@ -248,7 +249,7 @@
     X(CardBirthdayIcon, 167, 1, "icon of a contact's birthday on the contact card")                          \
     X(CardAnniversaryIcon, 168, 1, "icon of a contact's anniversary where it is offered as a field to add")  \
     X(CardRingToneIcon, 169, 1, "icon of a contact's ring tone on the contact card")                         \
-    X(Favourite, 170, 1, "mark of a favourite contact")                                                      \
+    X(Favourite, 170, 2, "mark of a favourite contact or number: normal, then on the selected row")          \
     X(TemplatesIconFirst, 172, 3,                                                                            \
       "icons of the SMS templates window's commands: new SMS, new MMS, contact card")                        \
     X(DialogFrame, 175, 1, "box of a message dialog, whose size is the box's")                               \
@@ -314,8 +315,10 @@
     X(MenuContactFilterIconFirst, 345, 6,                                                                    \
       "menu icons of the contacts filter's tabs, each then its disabled form: letters, companies, "          \
       "categories")                                                                                          \
-    X(TemplatesBackKey, 351, 2, "back soft key of the SMS templates window: normal, then pressed")           \
-    X(TemplatesSendKey, 353, 2, "send soft key of the SMS templates window: normal, then pressed")           \
+    X(TemplatesBackKey, 351, 2,                                                                              \
+      "back soft key of the SMS templates window and the pickers: normal, pressed")                          \
+    X(TemplatesSendKey, 353, 2,                                                                              \
+      "send soft key of the SMS templates window and the pickers: normal, pressed")                          \
     X(StatisticsBackKey, 363, 2, "back soft key of the call statistics: normal, then pressed")               \
     X(MenuOpenIcon, 365, 2, "menu icon, then its disabled form: open the selected favourite")                \
     X(MenuMoreIcon, 367, 2, "menu icon, then its disabled form: further commands")                           \

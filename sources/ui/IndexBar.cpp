@@ -168,6 +168,7 @@ void IndexBar::Layout()
     if (skin) {
         highlightFill_ = *skin->GetColor(uint32_t(SkinColorId::IndexFillFirst));
         stripFill_ = *skin->GetColor(uint32_t(SkinColorId::IndexFillFirst + 1));
+        pageFill_ = *skin->GetColor(uint32_t(SkinColorId::PageBackground));
     }
     RECT measured{0, 0, 0, 0};
     const HFONT font = fonts_.GetFont(size_t(FontSlot::IndexLetter));
@@ -359,6 +360,10 @@ void IndexBar::PaintStrip()
 {
     Skin* skin = SkinElement::skin();
     const RECT whole{0, 0, width(), height()};
+    // The strip's images are rounded with see-through edges, and the bar is
+    // copied whole onto the screen: the edges show the page's background,
+    // not whatever a new surface held.
+    surface_.FillRect(0, 0, width(), height(), pageFill_);
     DrawThreePart(surface_, whole, StripImage(skin, Top), StripImage(skin, Middle), StripImage(skin, Bottom),
                   stripFill_);
 }

@@ -88,6 +88,7 @@ private:
     int padding_ = 6;
     SkinColor highlightFill_{};
     SkinColor stripFill_{};
+    SkinColor pageFill_{};
     uint32_t pressTime_ = 0;
     bool holding_ = false;
     bool pressed_ = false;

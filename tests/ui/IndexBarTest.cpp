@@ -225,6 +225,27 @@ TEST_F(IndexBarTest, WithoutEntriesTheStripIsDrawnAndTapsJumpNowhere)
     EXPECT_EQ(bar_->highlighted(), 0);
 }
 
+// The strip's see-through parts show the page's background, whatever the
+// bar's new surface held.
+TEST_F(IndexBarTest, TheStripsSeeThroughPartsShowThePageBackground)
+{
+    const uint32_t middle = SkinImageId::IndexStripFirst + 1;
+    UseSkin({.imageSize = {.width = kBarWidth, .height = 4},
+             .sizes = {{SkinImageId::IndexStripFirst, {.width = kBarWidth, .height = kTopHeight}},
+                       {SkinImageId::IndexStripFirst + 2, {.width = kBarWidth, .height = kBottomHeight}}},
+             .withAlpha = {middle}});
+    bar_->Notify(NotifyCode::StyleChanged);
+    PlaceFor(7);
+    bar_->SetEntries({});
+    const auto target = MakeSurface(480, 400);
+    bar_->Draw(*target, 0, 0);
+
+    const auto reference = MakeSurface(kBarWidth, 4);
+    reference->FillRect(0, 0, kBarWidth, 4, *SkinElement::skin()->GetColor(SkinColorId::PageBackground));
+    SkinElement::skin()->GetImage(middle)->Draw(*reference, 0, 0);
+    EXPECT_EQ(At(*target, 5, 30), At(*reference, 5, 1));
+}
+
 TEST_F(IndexBarTest, APartialRedrawRepaintsOnlyTheCellsWhoseHighlightChanged)
 {
     PlaceFor(7);

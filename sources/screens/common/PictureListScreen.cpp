@@ -5,6 +5,8 @@
 #include "app/Resources.h"
 #include "app/TickCounter.h"
 #include "platform/kernel/ProcessState.h"
+#include "screens/common/MatchedText.h"
+#include "screens/common/ScreenDrawing.h"
 #include "ui/BitmapImage.h"
 #include "ui/MenuBar.h"
 #include "ui/PicturePool.h"
@@ -66,7 +68,6 @@ constexpr int kTextMargin = 8;
 constexpr int kIconGap = 4;
 
 constexpr uint32_t kLineFlags = TextFlag::Ellipsis;
-constexpr uint32_t kMatchFlags = TextFlag::Opaque | TextFlag::Shadow;
 
 int WidthOf(const BitmapImage* image)
 {
@@ -410,16 +411,7 @@ void PictureListScreen::DrawPicture(Surface& surface, int y, bool selected, cons
         picture = selected ? skin->GetImage(SkinImageId::PictureSelected, this) : SharedFrame();
     if (!picture)
         return;
-    // Centred in the frame's square, cut to it when larger.
-    const int square = int(skin->GetImageWidth(SkinImageId::PictureFrame));
-    const int pictureWidth = WidthOf(picture);
-    const int pictureHeight = HeightOf(picture);
-    const int cutX = std::max(0, (pictureWidth - square) / 2);
-    const int cutY = std::max(0, (pictureHeight - square) / 2);
-    const int drawnWidth = std::min(pictureWidth, square);
-    const int drawnHeight = std::min(pictureHeight, square);
-    picture->Draw(surface, 1 + (square - drawnWidth) / 2, y + 1 + (square - drawnHeight) / 2, cutX, cutY,
-                  drawnWidth, drawnHeight);
+    DrawPictureInSquare(surface, *picture, 1, y + 1, int(skin->GetImageWidth(SkinImageId::PictureFrame)));
 }
 
 void PictureListScreen::DrawLine(Surface& surface, int x, int top, int right, int lineHeight, HFONT font,
@@ -443,29 +435,6 @@ void PictureListScreen::DrawLine(Surface& surface, int x, int top, int right, in
         }
     }
 
-    const ColorSet& plain = *skin->GetColorSet(uint32_t(ColorSetId::RowText + (selected ? 1 : 0)));
-    const size_t matchStart = std::min(line.matchStart, line.text.size());
-    const size_t matchLength = std::min(line.matchLength, line.text.size() - matchStart);
-    const std::u16string_view parts[] = {line.text.substr(0, matchStart),
-                                         line.text.substr(matchStart, matchLength),
-                                         line.text.substr(matchStart + matchLength)};
-    for (size_t i = 0; i < std::size(parts) && x < right; ++i) {
-        if (parts[i].empty())
-            continue;
-        RECT measured{0, 0, right - x, 0};
-        MeasureText(MeasuringDC(), font, parts[i], measured, 0);
-        const int partWidth = int(measured.right - measured.left);
-        const bool cut = x + partWidth > right;
-        const RECT rect{x, top, std::min(x + partWidth, right), top + lineHeight};
-        if (i == 1) {
-            const size_t background = ColorSetId::SearchMatchBackground + (selected ? 1 : 0);
-            SetTextBackgroundColour((*skin->GetColorSet(uint32_t(background)))[0]);
-            surface.DrawTextInColorSet(
-                font, kMatchFlags | (cut ? TextFlag::Ellipsis : 0), parts[i], rect,
-                *skin->GetColorSet(uint32_t(ColorSetId::SearchMatch + (selected ? 1 : 0))));
-        } else {
-            surface.DrawTextInColorSet(font, kLineFlags, parts[i], rect, plain);
-        }
-        x += partWidth;
-    }
+    DrawMatchedText(surface, font, x, top, right, lineHeight, line.text, {line.matchStart, line.matchLength},
+                    selected);
 }

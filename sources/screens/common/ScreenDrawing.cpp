@@ -4,10 +4,12 @@
 #include "platform/base/errors.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
+#include "ui/BitmapImage.h"
 #include "ui/Skin.h"
 #include "ui/SkinElement.h"
 #include "ui/Surface.h"
 
+#include <algorithm>
 #include <iterator>
 
 SkinColor ElementSkinColor(int number)
@@ -56,4 +58,16 @@ int PhoneKindImage(bool simContact, int phoneIndex)
     if (phoneIndex < 0 || phoneIndex >= int(std::size(kByIndex)))
         return -1;
     return SkinImageId::PhoneTypeFirst + kByIndex[phoneIndex];
+}
+
+void DrawPictureInSquare(Surface& surface, const BitmapImage& picture, int x, int y, int square)
+{
+    const int pictureWidth = int(picture.width());
+    const int pictureHeight = int(picture.height());
+    const int cutX = std::max(0, (pictureWidth - square) / 2);
+    const int cutY = std::max(0, (pictureHeight - square) / 2);
+    const int drawnWidth = std::min(pictureWidth, square);
+    const int drawnHeight = std::min(pictureHeight, square);
+    picture.Draw(surface, x + (square - drawnWidth) / 2, y + (square - drawnHeight) / 2, cutX, cutY,
+                 drawnWidth, drawnHeight);
 }

@@ -9,6 +9,7 @@
 
 #include <string_view>
 
+class BitmapImage;
 class Surface;
 
 // The colour of the elements' skin, or the skin's own fall-back colour when
@@ -30,3 +31,7 @@ inline constexpr int kPhoneKindFrames = 6;
 // The phone-kind strip of a contact's phone index 0 to 9, or of a SIM
 // contact; -1 for any other index.
 int PhoneKindImage(bool simContact, int phoneIndex);
+
+// A list row's picture centred in a square of the side whose top-left corner
+// is at (x, y), cut to the square when larger.
+void DrawPictureInSquare(Surface& surface, const BitmapImage& picture, int x, int y, int square);

@@ -6,6 +6,7 @@
 #include "ui/SkinElement.h"
 
 #include <string>
+#include <string_view>
 
 class ContactCardHeader : public SkinElement {
 public:
@@ -17,6 +18,11 @@ public:
     const std::u16string& title() const { return title_; }
     // The height the window gives the strip.
     static int GetHeaderHeight();
+
+    // The group header's band across the width at (x, y) with the title on
+    // it; the contact picker's title bar looks the same.
+    static void DrawTitleBand(Surface& surface, int x, int y, int width, int height,
+                              std::u16string_view title, const SkinElement* owner);
 
     void Draw(Surface& surface, int x, int y) override;
 

@@ -11,7 +11,10 @@
 #include "screens/common/NewAppointment.h"
 #include "screens/contacts/ContactCardFields.h"
 #include "screens/contacts/ContactCardScreen.h"
+#include "screens/contacts/ContactPickerDialog.h"
 #include "screens/contacts/FavouriteToggle.h"
+
+#include <memory>
 
 namespace {
 
@@ -132,11 +135,27 @@ void ContactDetailsWindow::RunCommand(int command)
     case DeleteContact:
         Confirm(DeleteContact, StringId::DeleteContactCaption, StringId::DeleteContactQuestion);
         break;
+    case SaveNumber:
+        ShowPopup(std::make_unique<ContactPickerDialog>(
+                      kNumberTargetPickerId, ContactPickerDialog::Mode::NumberTarget,
+                      PhoneNumber::Format(latestCall_->Number, PhoneNumber::FormatMode::Whole)),
+                  OwnerView::Hidden);
+        break;
     default:
-        // Saving a number to a contact, editing, the ring tone and sending
-        // the card come with their screens.
+        // Editing, the ring tone and sending the card come with their
+        // screens.
         break;
     }
+}
+
+void ContactDetailsWindow::SaveNumberTo(ContactRecord* contact, int field)
+{
+    if (!latestCall_ || latestCall_->Number.empty())
+        return;
+    if (contact)
+        contact->SavePhoneNumber(field, latestCall_->Number);
+    else
+        EditNewContact(*this, field, latestCall_->Number);
 }
 
 void ContactDetailsWindow::SetDefaultNumber()

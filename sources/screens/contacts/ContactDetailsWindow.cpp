@@ -18,6 +18,7 @@
 #include "screens/contacts/ContactCardScreen.h"
 #include "screens/contacts/ContactDetailsMenuBar.h"
 #include "screens/contacts/ContactPhotoView.h"
+#include "screens/contacts/ContactPickerDialog.h"
 #include "screens/phone/pages/PhoneWindow.h"
 #include "ui/BitmapImage.h"
 #include "ui/ContainerPanel.h"
@@ -174,6 +175,11 @@ void ContactDetailsWindow::Confirm(int command, int caption, int text)
 void ContactDetailsWindow::OnMessageOk(SkinElement* popup)
 {
     try {
+        if (const auto* picker = dynamic_cast<const ContactPickerDialog*>(popup);
+            picker && popup->id() == kNumberTargetPickerId) {
+            SaveNumberTo(picker->pickedContact(), picker->pickedField());
+            return;
+        }
         const auto* dialog = dynamic_cast<const MessageDialog*>(popup);
         if (!dialog || popup->id() != kConfirmationId || dialog->result() != 1)
             return;

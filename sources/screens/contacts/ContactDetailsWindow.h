@@ -30,6 +30,7 @@ public:
 
     // The popups the window tells apart by their element id.
     static constexpr int kConfirmationId = 3;
+    static constexpr int kNumberTargetPickerId = 6;
     static constexpr int kPhotoViewId = 7;
 
     struct CommandState {
@@ -105,6 +106,9 @@ private:
     void CreateAppointment(bool fromCall);
     void SetDefaultNumber();
     void CopySelectedValue();
+    // The contact picker's choice for the newest call's number: the chosen
+    // contact's field takes it, or a new contact is edited with it.
+    void SaveNumberTo(ContactRecord* contact, int field);
 
     std::unique_ptr<ContactRecord> ownContact_;
     ContactRecord* contact_ = nullptr;

@@ -78,7 +78,8 @@ void ContactsPage::NewContact()
     // The user first chooses the phone or the SIM; the pages window takes
     // the answer.
     pages->ShowPopup(std::make_unique<ContactPickerDialog>(kNewContactPickerId,
-                                                           ContactPickerDialog::Mode::NewContact, u""));
+                                                           ContactPickerDialog::Mode::NewContact, u""),
+                     OwnerView::Hidden);
 }
 
 void ContactsPage::CreateAppointmentForSelected()

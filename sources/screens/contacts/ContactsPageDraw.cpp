@@ -1,11 +1,11 @@
 #include "screens/contacts/ContactsPage.h"
 
 #include "app/AppSettings.h"
-#include "app/LanguageTable.h"
 #include "app/Resources.h"
 #include "app/TextHelpers.h"
 #include "data/ContactRecord.h"
 #include "data/PhoneNumber.h"
+#include "screens/common/IndexLetterOverlay.h"
 #include "screens/contacts/ContactSearchFields.h"
 #include "screens/contacts/ContactsSearchBar.h"
 #include "ui/BitmapImage.h"
@@ -20,10 +20,6 @@ namespace {
 
 // Between the row's edges and a group header's letter.
 constexpr int kLetterHeaderMargin = 8;
-
-constexpr uint32_t kOverlayFlags = TextFlag::Centre | TextFlag::VerticalCentre | TextFlag::Shadow;
-// Magenta: the prompt has no shadow.
-constexpr SkinColor kNoShadow{.red = 255, .green = 0, .blue = 255};
 
 using PhoneNumber::SearchMode;
 
@@ -86,16 +82,7 @@ void ContactsPage::DrawHeaderRow(Surface& surface, int y, int index, int height)
 
 void ContactsPage::DrawSearchRow(Surface& surface, int y, int, int height)
 {
-    Skin* skin = SkinElement::skin();
-    if (!skin)
-        return;
-    ContactsSearchBar::DrawField(surface, 0, y, width(), !searchText_.empty(), this);
-    RECT text = ContactsSearchBar::FieldTextRect(width(), height);
-    text.top += y;
-    text.bottom += y;
-    surface.DrawTextKeyed(settings().GetFont(FontSlot::ContactLine), 0,
-                          GetLanguageString(StringId::SearchRowPrompt), text,
-                          *skin->GetColor(SkinColorId::SearchRowPromptText), kNoShadow);
+    ContactsSearchBar::DrawSearchRow(surface, y, width(), height, !searchText_.empty(), this);
 }
 
 void ContactsPage::DrawContactRow(Surface& surface, int y, int index, int height)
@@ -181,22 +168,7 @@ void ContactsPage::FindOutsideMatch(const ContactRecord& contact, std::u16string
 
 void ContactsPage::DrawIndexOverlay(Surface& surface, int x, int y)
 {
-    Skin* skin = SkinElement::skin();
-    if (!skin || overlayLetter_ == 0)
-        return;
     if (!indexPressed_ && !(settings().GetFlag(SettingsFlag::IndexLetterWhileScrolling) && IsMoving()))
         return;
-    if (const BitmapImage* box = skin->GetImage(SkinImageId::IndexLetterBox, this))
-        box->Draw(surface, x + (width() - int(box->width())) / 2, y + (height() - int(box->height())) / 2);
-    const char16_t letter[] = {overlayLetter_, 0};
-    // Centred by hand: the text functions centre vertically only a single
-    // line's format.
-    RECT area{x, y, x + width(), y + height()};
-    RECT measured{0, 0, width(), 0};
-    if (surface.MeasureText(overlayFont_, letter, measured, kOverlayFlags)) {
-        area.top = y + (height() - int(measured.bottom - measured.top)) / 2;
-        area.bottom = area.top + int(measured.bottom - measured.top);
-    }
-    surface.DrawTextInColorSet(overlayFont_, kOverlayFlags, letter, area,
-                               *skin->GetColorSet(ColorSetId::IndexOverlayLetter));
+    DrawIndexLetterOverlay(surface, *this, x, y, overlayFont_, overlayLetter_);
 }

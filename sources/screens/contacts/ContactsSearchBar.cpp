@@ -1,6 +1,7 @@
 #include "screens/contacts/ContactsSearchBar.h"
 
 #include "app/AppSettings.h"
+#include "app/LanguageTable.h"
 #include "app/Resources.h"
 #include "screens/contacts/ContactsPage.h"
 #include "ui/BitmapImage.h"
@@ -68,24 +69,28 @@ RECT ContactsSearchBar::TextRect() const
     return FieldTextRect(width(), height());
 }
 
-void ContactsSearchBar::BeginEdit()
+EditControlManager::Field ContactsSearchBar::EditField(const SkinElement& field)
 {
-    ContactsPage* page = Page();
     Skin* skin = SkinElement::skin();
-    if (!page || !skin)
-        return;
-    const RECT screen = ScreenRect();
-    const RECT text = TextRect();
+    const RECT screen = field.ScreenRect();
+    const RECT text = FieldTextRect(field.width(), field.height());
     const int end = EndWidth();
-    EditControlManager::Field field{
+    return {
         .box = {screen.left + text.left, screen.top + text.top, screen.left + text.right,
                 screen.top + text.bottom},
         .editArea = {screen.left + end, screen.top, screen.right - end, screen.bottom},
         .font = TextFont(),
-        .background = skin->GetColor(SkinColorId::SearchEditBackground)->ToColorRef(),
-        .text = (*skin->GetColorSet(ColorSetId::RowText))[0].ToColorRef(),
+        .background = skin ? skin->GetColor(SkinColorId::SearchEditBackground)->ToColorRef() : 0,
+        .text = skin ? (*skin->GetColorSet(ColorSetId::RowText))[0].ToColorRef() : 0,
     };
-    EditControlManager::Instance().BeginEdit(this, 0, page->searchText(), field);
+}
+
+void ContactsSearchBar::BeginEdit()
+{
+    ContactsPage* page = Page();
+    if (!page || !SkinElement::skin())
+        return;
+    EditControlManager::Instance().BeginEdit(this, 0, page->searchText(), EditField(*this));
 }
 
 void ContactsSearchBar::OnShow(bool shown)
@@ -97,45 +102,80 @@ void ContactsSearchBar::OnShow(bool shown)
     SkinElement::OnShow(shown);
 }
 
-void ContactsSearchBar::Process()
+ContactsSearchBar::Touch ContactsSearchBar::TrackTouch(const SkinElement& field, bool& pressed)
 {
     const InputQueue& input = InputQueue::Instance();
     const Gesture gesture = input.gesture();
     POINT local{};
-    const bool inside = ToLocal(input.currentPoint(), local);
+    const bool inside = field.ToLocal(input.currentPoint(), local);
     if (gesture == Gesture::Press) {
-        pressed_ = inside;
-        return;
+        pressed = inside;
+        return Touch::None;
     }
-    // Only a gesture that began on the bar is the bar's: the release of a
-    // tap on the search row opens the bar in the same pass, and must not
+    // Only a gesture that began on the field is the field's: the release of
+    // a tap on a search row opens the field in the same pass, and must not
     // close it again at once.
-    if (gesture != Gesture::Release || !pressed_)
-        return;
-    pressed_ = false;
+    if (gesture != Gesture::Release || !pressed)
+        return Touch::None;
+    pressed = false;
+    if (!inside)
+        return Touch::Outside;
+    return local.x > field.width() - field.height() ? Touch::Clear : Touch::Inside;
+}
+
+void ContactsSearchBar::Process()
+{
     EditControlManager& edit = EditControlManager::Instance();
-    if (!inside) {
+    switch (TrackTouch(*this, pressed_)) {
+    case Touch::Outside:
         edit.EndEdit(true);
-    } else if (local.x > width() - height()) {
+        break;
+    case Touch::Clear:
         edit.EndEdit(true);
         if (ContactsPage* page = Page())
             page->LeaveSearchMode();
-    } else if (!edit.IsEditing()) {
-        BeginEdit();
+        break;
+    case Touch::Inside:
+        if (!edit.IsEditing())
+            BeginEdit();
+        break;
+    case Touch::None:
+        break;
     }
+}
+
+void ContactsSearchBar::DrawFieldText(Surface& surface, int x, int y, const SkinElement& field,
+                                      std::u16string_view text)
+{
+    Skin* skin = SkinElement::skin();
+    if (!skin)
+        return;
+    DrawField(surface, x, y, field.width(), !text.empty(), &field);
+    const RECT inField = FieldTextRect(field.width(), field.height());
+    const RECT rect{x + inField.left, y + inField.top, x + inField.right, y + inField.bottom};
+    surface.DrawTextInColorSet(TextFont(), 0, text, rect, *skin->GetColorSet(ColorSetId::RowText));
+}
+
+void ContactsSearchBar::DrawSearchRow(Surface& surface, int y, int width, int height, bool clear,
+                                      const SkinElement* owner)
+{
+    Skin* skin = SkinElement::skin();
+    if (!skin)
+        return;
+    DrawField(surface, 0, y, width, clear, owner);
+    RECT text = FieldTextRect(width, height);
+    text.top += y;
+    text.bottom += y;
+    // Magenta: the prompt has no shadow.
+    constexpr SkinColor kNoShadow{.red = 255, .green = 0, .blue = 255};
+    surface.DrawTextKeyed(TextFont(), 0, GetLanguageString(StringId::SearchRowPrompt), text,
+                          *skin->GetColor(SkinColorId::SearchRowPromptText), kNoShadow);
 }
 
 void ContactsSearchBar::Draw(Surface& surface, int x, int y)
 {
-    const ContactsPage* page = Page();
-    Skin* skin = SkinElement::skin();
-    if (!page || !skin)
-        return;
-    DrawField(surface, x, y, width(), !page->searchText().empty(), this);
-    const RECT inBar = TextRect();
-    const RECT text{x + inBar.left, y + inBar.top, x + inBar.right, y + inBar.bottom};
-    surface.DrawTextInColorSet(TextFont(), 0, page->searchText(), text,
-                               *skin->GetColorSet(ColorSetId::RowText));
+    if (const ContactsPage* page = Page())
+        DrawFieldText(surface, x, y, *this, page->searchText());
 }
 
 void ContactsSearchBar::OnEditTextChanged(uint32_t, const std::u16string& text)

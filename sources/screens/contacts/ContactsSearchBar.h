@@ -6,7 +6,11 @@
 #pragma once
 
 #include "ui/EditClient.h"
+#include "ui/EditControlManager.h"
 #include "ui/SkinElement.h"
+
+#include <string>
+#include <string_view>
 
 class ContactsPage;
 
@@ -29,6 +33,21 @@ public:
     static void DrawField(Surface& surface, int x, int y, int width, bool clear, const SkinElement* owner);
     // Where a field of this size shows its text, at its top.
     static RECT FieldTextRect(int width, int height);
+    // A field element's look: the field with the text in it, and the clear
+    // square while there is text.
+    static void DrawFieldText(Surface& surface, int x, int y, const SkinElement& field,
+                              std::u16string_view text);
+    // The search row above a list: the field across the row with the prompt
+    // in it; the clear square while there is search text.
+    static void DrawSearchRow(Surface& surface, int y, int width, int height, bool clear,
+                              const SkinElement* owner);
+    // The edit box over a field element's text.
+    static EditControlManager::Field EditField(const SkinElement& field);
+
+    // What a field element's touch came to in this pass.
+    enum class Touch { None, Outside, Clear, Inside };
+    // A release only counts for a press that began on the field.
+    static Touch TrackTouch(const SkinElement& field, bool& pressed);
 
     // Hidden, it ends the edit.
     void OnShow(bool shown) override;

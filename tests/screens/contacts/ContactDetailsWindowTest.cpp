@@ -10,9 +10,15 @@
 #include "data/ContactsListener.h"
 #include "data/Poom.h"
 #include "platform/device/PimService.h"
+#include "platform/device/SimService.h"
 #include "screens/contacts/ContactCardFields.h"
 #include "screens/contacts/ContactCardScreen.h"
 #include "screens/contacts/ContactDetailsWindow.h"
+#include "screens/contacts/ContactPickerDialog.h"
+#include "screens/contacts/ContactPickerList.h"
+#include "screens/contacts/ContactPickerWindow.h"
+#include "screens/contacts/NumberPickerList.h"
+#include "screens/contacts/NumberPickerWindow.h"
 #include "support/BoundedWait.h"
 #include "support/MovingClock.h"
 #include "ui/MessageDialog.h"
@@ -385,6 +391,67 @@ TEST_F(ContactDetailsWindowTest, DeletingTheContactAsksFirstAndThePhotoAndRingTo
     EXPECT_EQ(dialog->caption(), u"Delete contact");
     EXPECT_EQ(dialog->text(), u"Delete contact?");
     EXPECT_TRUE(ContactsDatabase::Contacts().contains(-2)) << "nothing goes before the answer";
+}
+
+// The calls of a number of no contact save it through the contact picker:
+// into the chosen contact's chosen field, or a new contact of the store or
+// the SIM by the new-contact row chosen.
+TEST_F(ContactDetailsWindowTest, SaveNumberOffersThePickerAndTheChoiceTakesTheNewestCallsNumber)
+{
+    ASSERT_EQ(device().sim().WriteEntry({.index = 4, .number = u"0170", .text = u"Sue"}),
+              DWORD(ERROR_SUCCESS));
+    ContactsDatabase::ReadSimPhoneBook(nullptr);
+    ContactRecord* sue = ContactsDatabase::Contacts().at(4).get();
+    const CallLogEntry* call = AddCall(u"0409876", 1);
+    ContactDetailsWindow& window = Open(nullptr, {call}, View::Calls);
+    const auto openPicker = [&] {
+        window.RunCommand(Command::SaveNumber);
+        Pass();
+        auto* picker = dynamic_cast<ContactPickerDialog*>(window.popup());
+        EXPECT_NE(picker, nullptr);
+        return picker;
+    };
+
+    for (const auto kind :
+         {ContactPickerDialog::RowKind::NewContact, ContactPickerDialog::RowKind::NewSimContact}) {
+        ContactPickerDialog* picker = openPicker();
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->id(), ContactDetailsWindow::kNumberTargetPickerId);
+        EXPECT_EQ(picker->mode(), ContactPickerDialog::Mode::NumberTarget);
+        EXPECT_EQ(picker->title(), PhoneNumber::Format(u"0409876", PhoneNumber::FormatMode::Whole));
+        picker->Choose(kind, nullptr);
+        Pass();
+        const auto* panel = dynamic_cast<const ContainerPanel*>(window.popup());
+        ASSERT_NE(panel, nullptr);
+        const auto* editor = dynamic_cast<const ContactDetailsWindow*>(panel->topPage());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->mode(), ContactDetailsWindow::Mode::NewContact);
+        EXPECT_EQ(editor->contact()->IsSim(), kind == ContactPickerDialog::RowKind::NewSimContact);
+        EXPECT_EQ(std::u16string(editor->contact()->mobilePhone), u"0409876");
+        window.RemoveChild(window.popup());
+    }
+
+    ContactPickerDialog* picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    ContactPickerList& list = picker->window().list();
+    EXPECT_EQ(list.KindOf(1), ContactPickerDialog::RowKind::NewContact);
+    EXPECT_EQ(list.KindOf(2), ContactPickerDialog::RowKind::NewSimContact);
+    ASSERT_EQ(list.ContactOf(3), sue);
+    list.SetSelection(3, ListControl::Search::Forward, ListControl::HeaderPull::Off);
+    list.ChooseSelected();
+    for (int pass = 0; pass < 40 && picker->slide() != ContainerPanel::Slide::None; ++pass)
+        Pass();
+    auto* numbers = dynamic_cast<NumberPickerWindow*>(picker->topPage());
+    ASSERT_NE(numbers, nullptr);
+    ASSERT_EQ(numbers->list().rows().size(), 1u) << "a SIM contact has one number";
+    numbers->list().SetSelection(0, ListControl::Search::Forward, ListControl::HeaderPull::Off);
+    numbers->list().ChooseSelected();
+    Pass();
+    EXPECT_EQ(window.popup(), nullptr);
+    platform::SimEntry entry;
+    ASSERT_EQ(device().sim().ReadEntry(4, entry), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(entry.number, u"0409876");
+    EXPECT_EQ(window.contact(), sue) << "the window takes the contact that has the number now";
 }
 
 } // namespace

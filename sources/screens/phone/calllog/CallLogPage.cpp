@@ -310,8 +310,9 @@ void CallLogPage::PickContactForNumber()
     if (!row || !parent())
         return;
     parent()->ShowPopup(std::make_unique<ContactPickerDialog>(
-        kNumberTargetPopupId, ContactPickerDialog::Mode::NumberTarget,
-        PhoneNumber::Format(row->newest().Number, PhoneNumber::FormatMode::Whole)));
+                            kNumberTargetPopupId, ContactPickerDialog::Mode::NumberTarget,
+                            PhoneNumber::Format(row->newest().Number, PhoneNumber::FormatMode::Whole)),
+                        OwnerView::Hidden);
 }
 
 void CallLogPage::SaveNumberToContact(ContactRecord* contact, int field)

@@ -84,7 +84,8 @@ void DialPadScreen::PickNumberTarget(const std::u16string& typed)
         return;
     pages_.ShowPopup(
         std::make_unique<ContactPickerDialog>(kNumberTargetPickerId, ContactPickerDialog::Mode::NumberTarget,
-                                              PhoneNumber::Format(number, PhoneNumber::FormatMode::Whole)));
+                                              PhoneNumber::Format(number, PhoneNumber::FormatMode::Whole)),
+        OwnerView::Hidden);
 }
 
 void DialPadScreen::OnNumberTargetPicked(ContactRecord* contact, int field)

@@ -71,8 +71,9 @@ void DialPadScreen::PickSpeedDialContact(int key)
     if (!IsSpeedDialKey(key) || contact_)
         return;
     pages_.ShowPopup(std::make_unique<ContactPickerDialog>(
-        kSpeedDialPickerId, ContactPickerDialog::Mode::Favourite,
-        FormatString(u"%s: %d", GetLanguageString(StringId::SpeedDialTitle), key)));
+                         kSpeedDialPickerId, ContactPickerDialog::Mode::Favourite,
+                         FormatString(u"%s: %d", GetLanguageString(StringId::SpeedDialTitle), key)),
+                     OwnerView::Hidden);
 }
 
 void DialPadScreen::OnSpeedDialPicked(ContactRecord* contact, int field)

@@ -44,11 +44,12 @@ protected:
         ContactsDatabase::SetReady(false);
         DialPadTest::TearDown();
     }
-    // Takes the pages' popup off, as its closing would.
-    std::unique_ptr<SkinElement> TakePopup()
+    // The picker waits for the user: it is cancelled, and the pages show
+    // again.
+    void CancelPopup()
     {
-        SkinElement* popup = pages_->popup();
-        return popup ? pages_->RemoveChild(popup) : nullptr;
+        if (SkinElement* popup = pages_->popup())
+            popup->ClosePopup(PopupResult::Cancelled);
     }
 };
 
@@ -87,7 +88,7 @@ TEST_F(DialPadCommandsTest, HeldHashHandsTheTypedOrShownNumberToThePicker)
             EXPECT_EQ(picker->title(), PhoneNumber::Format(c.title, PhoneNumber::FormatMode::Whole));
         }
         LetGo(Hash);
-        TakePopup();
+        CancelPopup();
         Pass();
         EXPECT_EQ(dialPad().number(), c.number) << "the \"#\" is gone";
         dialPad().SetNumber(u"");
@@ -142,7 +143,7 @@ TEST_F(DialPadCommandsTest, APickedContactReceivesTheNumberAndANewContactStartsW
         EXPECT_EQ(details->mode(), ContactDetailsWindow::Mode::NewContact);
         EXPECT_EQ(std::u16string(details->contact()->mobilePhone), u"0301234");
         EXPECT_EQ(details->contact()->IsSim(), field == 0);
-        TakePopup();
+        CancelPopup();
     }
     Poom::Logoff();
     CoUninitialize();
@@ -267,7 +268,7 @@ TEST_F(DialPadCommandsTest, TheSmsTemplatesAndANewAppointmentTakeTheTargetsNumbe
     EXPECT_EQ(templates->mode(), SmsTemplatesWindow::Mode::General);
     EXPECT_EQ(templates->number(), u"+49301111");
     EXPECT_EQ(templates->name(), u"Anna");
-    TakePopup();
+    CancelPopup();
 
     PimService& store = *device().sharedPim();
     ASSERT_EQ(store.SetEditorAnswer(0), DWORD(ERROR_SUCCESS));

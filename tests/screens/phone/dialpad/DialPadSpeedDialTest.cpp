@@ -146,7 +146,8 @@ TEST_F(DialPadSpeedDialTest, InTheModeKeysShowTheirContactAndAFreeKeyAsksForOne)
     EXPECT_EQ(picker->mode(), ContactPickerDialog::Mode::Favourite);
     EXPECT_EQ(picker->title(), u"Speed dial: 4");
     EXPECT_EQ(dialPad().speedDialKey(), 4);
-    // This picker closes unaccepted at once: the key is no longer pending.
+    // Cancelled, the picker leaves the key no longer pending.
+    pages_->popup()->ClosePopup(PopupResult::Cancelled);
     for (int pass = 0; pass < 4; ++pass)
         Pass();
     EXPECT_EQ(pages_->popup(), nullptr);

@@ -8,7 +8,9 @@
 #include "data/ContactRecord.h"
 #include "platform/windows.h"
 #include "screens/contacts/ContactDetailsWindow.h"
+#include "screens/contacts/ContactPickerCommands.h"
 #include "screens/contacts/ContactPickerDialog.h"
+#include "screens/contacts/ContactPickerWindow.h"
 #include "screens/contacts/ContactsPage.h"
 #include "screens/contacts/FavouritesPage.h"
 #include "screens/phone/dialpad/DialPadScreen.h"
@@ -135,7 +137,7 @@ TEST_F(MainPagesRoutingTest, ACancelledSpeedDialPickerClearsThePendingKey)
     EXPECT_EQ(dialPad.speedDialKey(), 0);
 }
 
-TEST_F(MainPagesRoutingTest, ThePickerClosesUnacceptedOnItsFirstPassWithNothingChosen)
+TEST_F(MainPagesRoutingTest, ThePickerHoldsNothingUntilChosenAndItsCancelClosesIt)
 {
     pages_->ShowPage(MainPagesWindow::Favourites);
     auto* picker = pages_->ShowPopup(
@@ -143,6 +145,9 @@ TEST_F(MainPagesRoutingTest, ThePickerClosesUnacceptedOnItsFirstPassWithNothingC
     EXPECT_EQ(picker->pickedContact(), nullptr);
     EXPECT_EQ(picker->pickedField(), -1);
     Pass();
+    Pass();
+    ASSERT_EQ(pages_->popup(), picker) << "it waits for the user";
+    picker->window().commands().TriggerCommand(PickerCommands::Cancel);
     Pass();
     EXPECT_EQ(pages_->popup(), nullptr);
 }

@@ -5,6 +5,9 @@
 
 #include "phone/MessageWriter.h"
 #include "platform/device/MessagingService.h"
+#include "screens/contacts/ContactPickerCommands.h"
+#include "screens/contacts/ContactPickerDialog.h"
+#include "screens/contacts/ContactPickerWindow.h"
 #include "screens/phone/sms/SmsTemplatesCommands.h"
 #include "screens/phone/sms/SmsTemplatesList.h"
 #include "screens/phone/sms/SmsTemplatesWindow.h"
@@ -234,6 +237,11 @@ TEST_F(SmsTemplatesWindowTest, TheContactCardRowOpensThePickerOverTheHiddenWindo
     EXPECT_EQ(picker->id(), SmsTemplatesWindow::kContactPickerId);
     EXPECT_EQ(window->visibility(), Visibility::Hidden);
     Pass();
+    Pass();
+    auto* dialog = dynamic_cast<ContactPickerDialog*>(picker);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->mode(), ContactPickerDialog::Mode::Recipient);
+    dialog->window().commands().TriggerCommand(PickerCommands::Cancel);
     Pass();
     EXPECT_EQ(window->popup(), nullptr) << "a picker that chose nothing";
     EXPECT_EQ(owner_->popup(), window) << "leaves the window open";
