@@ -234,9 +234,10 @@ void OnEditUpdate()
 
 LRESULT EditBoxColours(HDC dc)
 {
+    // Every drawing of the box fills its whole client area with this brush,
+    // a skipped erase included: held back, the field's old pixels would show
+    // through and the text take the window colours.
     const EditBox* box = EditControlManager::Instance().box();
-    if (box->swallowErase())
-        return LRESULT(GetStockObject(NULL_BRUSH));
     SetTextColor(dc, IsWindowEnabled(box->window()) ? box->textColour() : box->disabledTextColour());
     SetBkMode(dc, TRANSPARENT);
     SetBrushOrgEx(dc, 0, 0, nullptr);

@@ -40,9 +40,8 @@ public:
     COLORREF disabledTextColour() const { return disabledText_; }
     int lineHeight() const { return lineHeight_; }
 
-    // Set after a growth: the next erase is skipped and the flag set again.
-    // The host clears it when the text changed, and gives the box its colours
-    // only while it is clear.
+    // Cleared after a growth: the next erase is skipped and the flag set
+    // again. The host clears it too when the text changed.
     bool swallowErase() const { return swallowErase_; }
     void ClearSwallowErase() { swallowErase_ = false; }
 

@@ -1,7 +1,9 @@
 #include "FrameTest.h"
 
 #include "platform/device/DeviceControl.h"
+#include "platform/device/DeviceScreen.h"
 #include "platform/device/InputService.h"
+#include "platform/gdi/Raster.h"
 #include "platform/shell/ShellEditRect.h"
 #include "platform/windows/edit.h"
 #include "program/MainWindow.h"
@@ -13,6 +15,9 @@
 #include <vector>
 
 namespace {
+
+constexpr COLORREF kBoxBackground = 0x00FFEEDD;
+constexpr COLORREF kBoxText = 0x00112233;
 
 // Records what the manager and the main window tell a field.
 class RecordingClient : public EditClient {
@@ -76,8 +81,8 @@ protected:
                                         .editArea = rect,
                                         .clearArea = &clearArea_,
                                         .font = font_,
-                                        .background = 0x00FFEEDD,
-                                        .text = 0x00112233,
+                                        .background = kBoxBackground,
+                                        .text = kBoxText,
                                         .lines = lines};
         return manager().BeginEdit(&client, 77, text, field);
     }
@@ -150,6 +155,60 @@ TEST_F(EditBoxTest, BeginEditOpensTheBoxOverTheFieldInItsStyleFontColoursAndText
         ExpectRect(*platform::LastShellEditRect(), {20, 40, 220, 100});
         manager().EndEdit(true);
         EXPECT_EQ(client.ended, 1);
+    }
+}
+
+TEST_F(EditBoxTest, TheOpenedBoxCoversWhatWasUnderItWithItsColoursAndText)
+{
+    enum class Then { Nothing, Typed, Erased };
+    const struct {
+        const char* name;
+        std::u16string text;
+        Then then;
+    } cases[] = {
+        {.name = "opened on a text", .text = u"b", .then = Then::Nothing},
+        {.name = "opened empty, then typed into", .text = u"", .then = Then::Typed},
+        {.name = "drawn again with an erase", .text = u"b", .then = Then::Erased},
+    };
+    constexpr RECT kField{20, 40, 220, 100};
+    constexpr COLORREF kOldContent = RGB(0, 255, 0);
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        RecordingClient client;
+        ASSERT_TRUE(Begin(client, EditControlManager::Lines::Single, each.text, kField));
+        if (each.then == Then::Erased)
+            Pump();
+        // What the field showed before the box opened over it, still on the
+        // screen when the box draws.
+        const HDC screen = GetDC(0);
+        const HBRUSH old = CreateSolidBrush(kOldContent);
+        FillRect(screen, &kField, old);
+        DeleteObject(old);
+        ReleaseDC(0, screen);
+        if (each.then == Then::Typed)
+            ASSERT_EQ(device().input().Type(u'b'), box());
+        if (each.then == Then::Erased)
+            InvalidateRect(box(), nullptr, TRUE);
+        Pump();
+
+        const platform::ScreenImage image = device().screen().Capture();
+        int background = 0;
+        int text = 0;
+        int stale = 0;
+        for (int y = kField.top; y < kField.bottom; ++y) {
+            for (int x = kField.left; x < kField.right; ++x) {
+                const uint16_t pixel = image.At(x, y);
+                background += pixel == platform::raster::ToRgb565(kBoxBackground);
+                text += pixel == platform::raster::ToRgb565(kBoxText);
+                stale += pixel == platform::raster::ToRgb565(kOldContent);
+            }
+        }
+        EXPECT_EQ(stale, 0) << "nothing of the old content shows through";
+        EXPECT_GT(text, 0) << "the text is drawn in the box's text colour";
+        EXPECT_GT(background, (kField.right - kField.left) * (kField.bottom - kField.top) / 2);
+        EXPECT_EQ(image.At(kField.left, kField.top), platform::raster::ToRgb565(kBoxBackground));
+        EXPECT_EQ(image.At(kField.right - 1, kField.bottom - 1), platform::raster::ToRgb565(kBoxBackground));
+        manager().EndEdit(false);
     }
 }
 
