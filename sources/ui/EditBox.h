@@ -40,8 +40,8 @@ public:
     COLORREF disabledTextColour() const { return disabledText_; }
     int lineHeight() const { return lineHeight_; }
 
-    // Cleared after a growth: the next erase is skipped and the flag set
-    // again. The host clears it too when the text changed.
+    // Cleared after a growth, so that the next erase is skipped, and by the
+    // host when the text changed.
     bool swallowErase() const { return swallowErase_; }
     void ClearSwallowErase() { swallowErase_ = false; }
 
