@@ -218,6 +218,13 @@ void ListControl::SetScrollOffset(int offset, Overscroll overscroll)
         EditControlManager::Instance().MoveBy(before - offset_);
 }
 
+void ListControl::ScrollPastFirstItem()
+{
+    const ListItem* first = GetItem(0);
+    if (first && first->height <= MaxOffset())
+        SetScrollOffset(first->height, Overscroll::Denied);
+}
+
 void ListControl::ClampScroll()
 {
     offset_ = std::min(std::max(0, offset_), MaxOffset());

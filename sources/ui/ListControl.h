@@ -109,6 +109,10 @@ public:
     // a box of this list's moves with the content.
     void SetScrollOffset(int offset, Overscroll overscroll);
     void ClampScroll();
+    // A leading row such as a search field waits just above the visible
+    // rows; a list too short to hide it whole shows it whole instead of a
+    // clipped strip of it.
+    void ScrollPastFirstItem();
     // With a duration: a timed movement by distance from the current offset.
     // Without one: distance 0 stops the list, any other distance adds to the
     // drag that the passes follow.

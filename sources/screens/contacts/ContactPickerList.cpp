@@ -181,8 +181,7 @@ void ContactPickerList::BuildRows()
     if (box.active() || !box.text().empty() || contacts_.empty() || !GetItem(1))
         return;
     SetSelection(1, Search::Forward, HeaderPull::Off);
-    // The search row waits just above the visible rows.
-    SetScrollOffset(GetItem(0)->height, Overscroll::Denied);
+    ScrollPastFirstItem();
 }
 
 void ContactPickerList::ChooseSelected()

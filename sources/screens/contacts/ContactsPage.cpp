@@ -251,9 +251,7 @@ bool ContactsPage::SelectFirstRow()
     if (searchMode_ || shown_.empty() || !searchText_.empty() || itemCount() == 0)
         return false;
     SetSelection(1, Search::Forward, HeaderPull::Off);
-    // The search row waits just above the visible rows.
-    if (const ListItem* search = GetItem(0))
-        SetScrollOffset(search->height, Overscroll::Denied);
+    ScrollPastFirstItem();
     return true;
 }
 

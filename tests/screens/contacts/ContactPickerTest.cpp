@@ -64,9 +64,8 @@ TEST_F(ContactPickerListTest, EachModeListsItsContactsInNameOrderAndStartsBelowT
         EXPECT_EQ(Window().indexBar().visibility() == Visibility::Shown, test.index);
         if (test.index) {
             EXPECT_EQ(List().selectedIndex(), 1);
-            // As far as a short list goes.
-            EXPECT_EQ(List().scrollOffset(),
-                      std::clamp(List().contentHeight() - List().height(), 0, kSearchHeight))
+            const bool hidable = List().contentHeight() - List().height() >= kSearchHeight;
+            EXPECT_EQ(List().scrollOffset(), hidable ? kSearchHeight : 0)
                 << "the search row waits just above";
             EXPECT_EQ(List().rect().right, Window().indexBar().rect().left);
         } else {
@@ -75,6 +74,30 @@ TEST_F(ContactPickerListTest, EachModeListsItsContactsInNameOrderAndStartsBelowT
         EXPECT_EQ(List().rect().top, kGroupHeight) << "below the title";
         dialog_->ClosePopup(PopupResult::Cancelled);
         Pass();
+    }
+}
+
+// A list too short to hide the search row whole shows it whole, never a
+// strip of it under the title.
+TEST_F(ContactPickerListTest, TheSearchRowIsHiddenWholeOrShownWhole)
+{
+    Open(Mode::NumberTarget);
+    const int content = List().contentHeight();
+    const RECT rect = List().rect();
+    const struct {
+        int height;
+        int offset;
+    } cases[] = {
+        {content - kSearchHeight, kSearchHeight},
+        {content - kSearchHeight / 2, 0},
+        {content, 0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.height);
+        List().SetRect({rect.left, rect.top, rect.right, rect.top + test.height});
+        List().BuildRows();
+        EXPECT_EQ(List().selectedIndex(), 1);
+        EXPECT_EQ(List().scrollOffset(), test.offset);
     }
 }
 
