@@ -47,6 +47,7 @@
 #include "platform/windows/ProcessWindows.h"
 #include "platform/windows/message.h"
 
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <unistd.h>
@@ -55,8 +56,29 @@ namespace platform {
 
 namespace {
 
+// The locks keep one order: a module's own lock comes before the device's,
+// since a module calls into the device while it holds its state. So the
+// device's lock is never held while the modules' state is reset; a start
+// holds only its own lock, which no module takes, and the device's lock just
+// long enough to put a device in or take it out.
+std::mutex g_startLock;
 std::mutex g_deviceLock;
+std::condition_variable g_started;
+bool g_starting = false;
 std::unique_ptr<Device> g_device;
+
+// Swaps the device under the device's lock; the old one goes after the lock
+// is let go.
+std::unique_ptr<Device> Exchange(std::unique_ptr<Device> device, bool starting)
+{
+    {
+        std::lock_guard guard(g_deviceLock);
+        std::swap(g_device, device);
+        g_starting = starting;
+    }
+    g_started.notify_all();
+    return device;
+}
 
 std::filesystem::path DefaultRoot()
 {
@@ -240,22 +262,27 @@ void Device::Link()
 
 Device& Device::Start(const DeviceOptions& options)
 {
-    std::lock_guard guard(g_deviceLock);
-    g_device.reset();
+    std::lock_guard starting(g_startLock);
+    Exchange(nullptr, true);
     ProcessState::ResetAll();
-    g_device = std::make_unique<Device>(options);
-    return *g_device;
+    auto device = std::make_unique<Device>(options);
+    Device& started = *device;
+    Exchange(std::move(device), false);
+    return started;
 }
 
 void Device::Stop()
 {
-    std::lock_guard guard(g_deviceLock);
-    g_device.reset();
+    std::lock_guard starting(g_startLock);
+    Exchange(nullptr, false);
 }
 
 Device& Device::Current()
 {
-    std::lock_guard guard(g_deviceLock);
+    std::unique_lock guard(g_deviceLock);
+    // A call while a start runs waits for the started device rather than
+    // making one of its own that the start would then throw away.
+    g_started.wait(guard, [] { return !g_starting; });
     // A process that never starts a device on purpose gets one on first use,
     // after its code may already have set its state: nothing is reset here.
     if (!g_device)
