@@ -47,3 +47,11 @@ std::vector<std::u16string> StandInCopies(std::u16string_view path, std::u16stri
         copies.push_back(std::move(copy));
     return copies;
 }
+
+std::vector<std::u16string> FileAndStandIns(std::u16string_view path, std::u16string_view backup)
+{
+    std::vector<std::u16string> files = StandInCopies(path, backup);
+    if (WriteTime(std::u16string(path)))
+        files.insert(files.begin(), std::u16string(path));
+    return files;
+}

@@ -16,3 +16,7 @@ std::u16string PendingCopyPath(std::u16string_view path);
 // that exist, the most recently written first; a reader takes the first that
 // it reads whole.
 std::vector<std::u16string> StandInCopies(std::u16string_view path, std::u16string_view backup);
+
+// The file itself when it is there, then its stand-in copies: the order in
+// which a reader tries what it may read.
+std::vector<std::u16string> FileAndStandIns(std::u16string_view path, std::u16string_view backup);

@@ -165,12 +165,8 @@ bool Init(std::u16string_view dataFolder, ProgressTracker* progress)
         ReadStoreCategories(progress);
         // The file, else the newest copy that reads whole; with none at all,
         // the file's absence is what is read.
-        std::vector<std::u16string> files = StandInCopies(g_file, g_companion);
-        files.insert(files.begin(), g_file);
         bool read = false;
-        for (const std::u16string& file : files) {
-            if (!FileExists(file))
-                continue;
+        for (const std::u16string& file : FileAndStandIns(g_file, g_companion)) {
             tried.push_back(file);
             read = Load(file, progress);
             if (read)

@@ -123,12 +123,8 @@ bool Init(std::u16string_view dataFolder, ProgressTracker* progress)
         ProgressStepScope step(progress, ProgressStep(1));
         // The file, else the newest copy that reads whole; none at all is a
         // fresh start.
-        std::vector<std::u16string> files = StandInCopies(g_file, g_companion);
-        files.insert(files.begin(), g_file);
         bool read = true;
-        for (const std::u16string& file : files) {
-            if (!FileExists(file))
-                continue;
+        for (const std::u16string& file : FileAndStandIns(g_file, g_companion)) {
             g_companies.clear();
             tried.push_back(file);
             read = Load(file, progress);
