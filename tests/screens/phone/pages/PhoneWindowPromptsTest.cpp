@@ -103,6 +103,14 @@ protected:
         ContactsDatabase::AnnounceLoadEnd();
         root_->ProcessTree();
     }
+    // The prompts' part of a pass alone: what they show, before the tree's
+    // part closes a dialog whose work has already ended, as a short load on
+    // another thread may.
+    void PromptsOnly(uint32_t ms = kPassMs)
+    {
+        Advance(ms);
+        phone_->ProcessPrompts();
+    }
     MessageDialog* Dialog() const { return dynamic_cast<MessageDialog*>(phone_->popup()); }
     // Lets the loading thread end, then runs passes until its dialog went.
     void FinishPrompt()
@@ -118,7 +126,7 @@ TEST_F(PhoneWindowPromptsTest, TheContactsLoadUnderADialogThatClosesThenTheCache
 {
     ReloadOrder order;
     ASSERT_EQ(PhoneWindow::PromptState(), PhoneWindow::kPromptLoadContacts) << "the program has started up";
-    PromptPass();
+    PromptsOnly();
     MessageDialog* dialog = Dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->id(), PhoneWindow::kPromptDialogId);
@@ -177,7 +185,8 @@ TEST_F(PhoneWindowPromptsTest, WithSimContactsASimWithEntriesIsOfferedAfterTheDe
 
     PromptPass(PhoneWindow::kSimPromptDelayMs - 2 * kPassMs);
     EXPECT_EQ(phone_->popup(), nullptr) << "not before the delay";
-    PromptPass();
+    EXPECT_EQ(PhoneWindow::PromptState(), PhoneWindow::kPromptReadSim);
+    PromptsOnly();
     ASSERT_NE(Dialog(), nullptr);
     EXPECT_EQ(Dialog()->id(), PhoneWindow::kPromptDialogId);
     EXPECT_EQ(PhoneWindow::PromptState(), PhoneWindow::kPromptReadSim | PhoneWindow::kPromptShowing);
