@@ -9,6 +9,10 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+#include <map>
+#include <set>
+
 namespace contactspage {
 namespace {
 
@@ -354,23 +358,70 @@ TEST_F(FavouritesPageTest, WithFlag8ATileDialsOnlyAsTheSecondTapWithin400Ms)
 
 TEST_F(FavouritesPageTest, ASkinWithoutTheCoverImagesGivesOneColumnDrawnInsideThePage)
 {
-    for (int i = 0; i < 4; ++i)
-        Fav(std::u16string(1, char16_t(u'A' + i)), uint32_t(i + 1));
+    // Two numbers each, so that every tile shows its number-kind badge, the
+    // one thing a tile without its images still draws.
+    for (int i = 0; i < 3; ++i)
+        Fav(std::u16string(1, char16_t(u'A' + i)), uint32_t(2 * i + 1), uint32_t(2 * i + 2));
     Load();
-    TestSkinOptions options{.width = 240, .height = 320, .imageSize = {8, 8}};
-    for (int i = 0; i < 12; ++i)
-        options.missing.insert(uint32_t(SkinImageId::CoverFirst + i));
+    constexpr int kBadge = 8;
+    const uint32_t style2 = SkinImageId::CoverFirst + 4;
+    const struct {
+        const char* name;
+        std::set<uint32_t> missing;
+        std::map<uint32_t, TestImageSize> sizes;
+    } cases[] = {
+        {.name = "without the cover images", .missing = {style2, style2 + 1, style2 + 2, style2 + 3}},
+        {.name = "a frame wider than the page",
+         .sizes = {{style2 + 1, {260, 260}}, {style2 + 2, {280, 280}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSkinOptions options{.width = 240, .height = 320, .imageSize = {8, 8}, .sizes = c.sizes};
+        options.missing = c.missing;
+        for (const uint32_t badge : {SkinImageId::PhoneTypeFirst, SkinImageId::PhoneTypeFirst + 1})
+            options.sizes[badge] = {kPhoneKindFrames * kBadge, kBadge};
+        UseSkin(options);
+        AppSettings::Instance().SetCoverStyle(2);
+        UseGrid(true);
+        EXPECT_EQ(Favs().gridColumns(), 1);
+        EXPECT_EQ(Favs().items().size(), 6u);
+    }
+
+    // Without the images every tile is a pixel wide in the middle of the
+    // page: its badge, scrolled into view line by line, lies there and
+    // nowhere else on the screen.
+    TestSkinOptions options{.width = 240, .height = 320, .imageSize = {8, 8}, .missing = cases[0].missing};
+    for (const uint32_t badge : {SkinImageId::PhoneTypeFirst, SkinImageId::PhoneTypeFirst + 1})
+        options.sizes[badge] = {kPhoneKindFrames * kBadge, kBadge};
     UseSkin(options);
-    AppSettings::Instance().SetCoverStyle(2);
     UseGrid(true);
-    EXPECT_EQ(Favs().gridColumns(), 1);
-    EXPECT_EQ(Favs().items().size(), 4u);
-    // The page draws with the tiles a pixel wide, and a tap far right still
-    // falls in the one column.
+    const RECT page = Favs().ScreenRect();
+    const int middle = (page.left + page.right) / 2;
+    const uint16_t badges[] = {TestSkinPixel565(SkinImageId::PhoneTypeFirst),
+                               TestSkinPixel565(SkinImageId::PhoneTypeFirst + 1)};
+    for (size_t line = 0; line < Favs().items().size(); ++line) {
+        SCOPED_TRACE(line);
+        Favs().SetScrollOffset(Favs().items()[line].top, ListControl::Overscroll::Denied);
+        Paint();
+        int inside = 0;
+        for (int y = 0; y < height_; ++y) {
+            for (int x = 0; x < width_; ++x) {
+                const uint16_t pixel = At(x, y);
+                if (pixel != badges[0] && pixel != badges[1])
+                    continue;
+                EXPECT_TRUE(std::abs(x - middle) < 2 * kBadge && y >= page.top && y < page.bottom)
+                    << x << "," << y;
+                ++inside;
+            }
+        }
+        EXPECT_GE(inside, kBadge * kBadge) << "at least the line's own tile";
+    }
+
+    // A tap far right still falls in the one column.
     SelectPlace(0);
     Pass();
     POINT point = TilePoint(0);
-    point.x = Favs().ScreenRect().right - 2;
+    point.x = page.right - 2;
     Tap(point);
     Pass();
     EXPECT_THAT(Dialled(), ElementsAre(u"0170"));
