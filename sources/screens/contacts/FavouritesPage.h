@@ -136,6 +136,9 @@ private:
     int TileTop(int index) const;
     void DrawTileName(Surface& surface, const ContactRecord& contact, const RECT& rect, uint32_t colorSet,
                       bool wrap);
+    int BadgeSide();
+    // The number-kind badge of a contact with several favourites, inside the
+    // corner at (right, bottom).
     void DrawBadge(Surface& surface, const Entry& entry, int right, int bottom);
 
     std::vector<Entry> favourites_;

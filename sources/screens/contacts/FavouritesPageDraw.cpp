@@ -210,6 +210,13 @@ void FavouritesPage::DrawTileName(Surface& surface, const ContactRecord& contact
     surface.DrawTextInColorSet(font, flags, name, place, *colours);
 }
 
+int FavouritesPage::BadgeSide()
+{
+    Skin* skin = SkinElement::skin();
+    const BitmapImage* badge = skin ? skin->GetImage(SkinImageId::PhoneTypeFirst, this) : nullptr;
+    return badge ? int(badge->height()) : 0;
+}
+
 void FavouritesPage::DrawBadge(Surface& surface, const Entry& entry, int right, int bottom)
 {
     if (entry.contact->FavouriteCount() <= 1)
@@ -248,13 +255,6 @@ void FavouritesPage::DrawPlainLine(Surface& surface, int y, int index, int heigh
         const Entry& entry = favourites_[size_t(place)];
         const int x = tileGap_ + column * (tileGap_ + tile);
         const bool dialing = place == selected && pendingTap() == TapPart::Text;
-        if (place == selected) {
-            const int margin = IsHighResolution() ? kLargeFrameMargin : kFrameMargin;
-            if (const BitmapImage* frame = skin->GetImage(
-                    dialing ? SkinImageId::FavouriteTileDialing : SkinImageId::FavouriteTileSelected, this))
-                frame->Draw(surface, x - margin + (tile + 2 * margin - int(frame->width())) / 2,
-                            top - margin + (tile + 2 * margin - int(frame->height())) / 2);
-        }
         surface.FillRect(x, top, tile, tile, fill);
         surface.FillRect(x, top, tile, 1, outline);
         surface.FillRect(x, top + tile - 1, tile, 1, outline);
@@ -282,6 +282,15 @@ void FavouritesPage::DrawPlainLine(Surface& surface, int y, int index, int heigh
         if (dialing)
             surface.FillRectBlended(x, top, tile, tile,
                                     *skin->GetColor(SkinColorId::FavouriteTileDialingTint));
+        // The frame is an outline round the square: drawn last, the caption
+        // strip under the tile does not cover its lower edge.
+        if (place == selected) {
+            const int margin = IsHighResolution() ? kLargeFrameMargin : kFrameMargin;
+            if (const BitmapImage* frame = skin->GetImage(
+                    dialing ? SkinImageId::FavouriteTileDialing : SkinImageId::FavouriteTileSelected, this))
+                frame->Draw(surface, x - margin + (tile + 2 * margin - int(frame->width())) / 2,
+                            top - margin + (tile + 2 * margin - int(frame->height())) / 2);
+        }
     }
 }
 
@@ -300,8 +309,8 @@ void FavouritesPage::DrawCoverLine(Surface& surface, int y, int index, int heigh
     const bool captions = HasCaptions();
     const int tile = tileSize_;
     const int spare = std::max(width() - gridColumns_ * tile, 0);
-    // The picture is centred in the frame; the caption lies over the lower
-    // quarter of the picture, where the overlay darkens it.
+    // The picture is centred in the frame; the caption lies over its lower
+    // part, where the overlay darkens it.
     const int inset = std::max((tile - pictureSize_) / 2, 0);
     for (int column = 0; column < gridColumns_; ++column) {
         const int place = index * gridColumns_ + column;
@@ -328,11 +337,15 @@ void FavouritesPage::DrawCoverLine(Surface& surface, int y, int index, int heigh
             if (const BitmapImage* overlay = skin->GetImage(uint32_t(coverImages_[1]), this))
                 overlay->Draw(surface, px, py);
         }
-        DrawBadge(surface, entry, px + pictureSize_, py + pictureSize_);
+        // In the picture's upper corner, clear of the caption over its lower
+        // quarter and of the line above.
+        DrawBadge(surface, entry, px + pictureSize_, py + BadgeSide() + 1);
         if (captions) {
-            const int captionTop = py + pictureSize_ * 3 / 4;
+            // The middle three quarters of the band round three quarters
+            // down, which a round or six-sided mask still covers.
+            const int band = pictureSize_ / 8;
             DrawTileName(surface, *entry.contact,
-                         {px + kNameMargin, captionTop, px + pictureSize_ - kNameMargin, py + pictureSize_},
+                         {px + band, py + 5 * band, px + pictureSize_ - band, py + 7 * band},
                          ColorSetId::CoverCaptionText, false);
         } else if (!ownPicture) {
             DrawTileName(surface, *entry.contact,
