@@ -38,12 +38,13 @@ public:
         book_.emplace(kFolder);
         const std::filesystem::path root = std::filesystem::temp_directory_path() / kFolder;
         std::filesystem::create_directories(root / "skins");
-        std::filesystem::copy_file(std::string(TOLVAR_DEVICE_FILES) + "/skins/" + kSkinName + ".qlt",
+        std::filesystem::copy_file(std::string(TOLVAR_DEVICE_FILES) + "/Program Files/Tolvar/skins/" +
+                                       kSkinName + ".qlt",
                                    root / "skins" / (std::string(kSkinName) + ".qlt"),
                                    std::filesystem::copy_options::overwrite_existing);
         UpdateScreenMetrics();
         skin_ = std::make_unique<AppSkin>();
-        skin_->Load(u"\\skins", u"qlt", platform::ToUtf16(kSkinName));
+        skinLoaded_ = skin_->Load(u"\\skins", u"qlt", platform::ToUtf16(kSkinName));
         SkinElement::SetSkin(skin_.get());
 
         // Every fiftieth contact's first number, ranked from the last.
@@ -71,6 +72,7 @@ public:
 
 protected:
     TestTabPageHost pages_;
+    bool skinLoaded_ = false;
     std::unique_ptr<FavouritesPage> page_;
 
 private:
@@ -93,6 +95,11 @@ BENCHMARK_REGISTER_F(FavouritesPageFixture, CollectOnReload)->Unit(benchmark::kM
 // range(0): the cover style, 0 for plain tiles.
 BENCHMARK_DEFINE_F(FavouritesPageFixture, DrawScreenfulOfTiles)(benchmark::State& state)
 {
+    // Without the artwork the tiles would draw next to nothing.
+    if (!skinLoaded_) {
+        state.SkipWithError("the shipped skin did not load");
+        return;
+    }
     AppSettings::Instance().SetCoverStyle(DWORD(state.range(0)));
     AppSettings::Instance().SetFlag(SettingsFlag::FavouritesGrid, true);
     page_->OnContactsReloaded();
@@ -112,6 +119,7 @@ BENCHMARK_DEFINE_F(FavouritesPageFixture, DrawScreenfulOfTiles)(benchmark::State
         page_->Draw(display.backSurface(), 0, 0);
     }
     state.counters["columns"] = page_->gridColumns();
+    state.counters["tile"] = page_->tileSize();
 }
 BENCHMARK_REGISTER_F(FavouritesPageFixture, DrawScreenfulOfTiles)
     ->DenseRange(0, 3)
