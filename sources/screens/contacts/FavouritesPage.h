@@ -136,6 +136,7 @@ private:
     int TileTop(int index) const;
     void DrawTileName(Surface& surface, const ContactRecord& contact, const RECT& rect, uint32_t colorSet,
                       bool wrap);
+    // The number-kind badges' height; 0 without them.
     int BadgeSide();
     // The number-kind badge of a contact with several favourites, inside the
     // corner at (right, bottom).

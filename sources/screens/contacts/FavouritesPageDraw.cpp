@@ -338,7 +338,7 @@ void FavouritesPage::DrawCoverLine(Surface& surface, int y, int index, int heigh
                 overlay->Draw(surface, px, py);
         }
         // In the picture's upper corner, clear of the caption over its lower
-        // quarter and of the line above.
+        // part and of the line above.
         DrawBadge(surface, entry, px + pictureSize_, py + BadgeSide() + 1);
         if (captions) {
             // The middle three quarters of the band round three quarters
