@@ -216,6 +216,10 @@
     X(ListRowSelected, 90, 1, "background of the selected list row")                                         \
     X(ListRowTapped, 91, 1,                                                                                  \
       "background of the selected list row while its text part is tapped; also the call strip")              \
+    X(FavouritesGridFirst, 92, 3, "favourites grid behind its lines: first line top, middle, last bottom")   \
+    X(FavouriteTileSelected, 96, 1, "frame round the selected plain favourite tile")                         \
+    X(FavouriteTileDialing, 99, 1, "frame round the selected plain favourite tile while it dials")           \
+    X(FavouriteCaption, 101, 1, "caption strip under a plain favourite tile; its height is the strip's")     \
     X(GroupHeader, 102, 1, "background of a group header row")                                               \
     X(ListTexture, 103, 1,                                                                                   \
       "texture of an empty list background; also the dial pad's background in landscape")                    \
@@ -402,6 +406,8 @@
     X(SubmenuArrow, 556, 1, "arrow of a menu item that has children; two frames: normal, selected")          \
     X(IncludeMark, 557, 1,                                                                                   \
       "mark at the right end of a contact field that may be left out; two frames: left out, included")       \
+    X(CoverFirst, 559, 12, "favourite tiles of cover styles 1 to 3, four each: empty, mask, frame, overlay") \
+    X(CoverIconFirst, 571, 3, "icons of cover styles 1 to 3 where the settings offer them")                  \
     X(IncomingSliderStartPiece, 574, 1,                                                                      \
       "answer piece of the incoming-call slider at the left edge: its trail, then its handle")               \
     X(IncomingSliderEndPiece, 575, 2,                                                                        \
@@ -412,6 +418,9 @@
     X(PageText, 1, 1, "text of the phone window's tab names and the dial pad number")                        \
     X(IncomingCallBackground, 3, 1, "background of the incoming-call window")                                \
     X(PageBackground, 10, 1, "background of the phone window's pages")                                       \
+    X(FavouriteTileOutline, 27, 1, "outline of a plain favourite tile")                                      \
+    X(FavouriteTileDialingTint, 28, 1, "over a plain favourite tile while it dials, by its alpha")           \
+    X(FavouriteTileFill, 30, 1, "plain favourite tile behind its picture; the placeholder's ground")         \
     X(IndexFillFirst, 31, 2, "index bar where the skin lacks its images: the highlight, then the strip")     \
     X(SearchRowPromptText, 33, 1, "prompt in the search row above the contacts list")                        \
     X(CallViewBackground, 69, 1,                                                                             \
@@ -425,6 +434,8 @@
     X(TodayTileText, 111, 1, "text of a Today panel tile without a picture")                                 \
     X(TodayPanelEdge, 112, 1, "line of an open Today panel along the bar")                                   \
     X(TodayPanelTint, 113, 1, "tint over the Today background behind a panel, weighed by its alpha")         \
+    X(CoverSelectedTint, 116, 1, "over the picture of the selected cover tile, by its alpha")                \
+    X(CoverDialingTint, 117, 1, "over the picture of a cover tile while it dials, by its alpha")             \
     X(SearchEditBackground, 118, 1,                                                                          \
       "background of the edit box of the contacts search and of a list entry's text field")
 
@@ -437,10 +448,14 @@
     X(RowText, 8, 2, "text of a picture list row: normal, selected; the selected one also the call strip's") \
     X(SearchMatch, 12, 2, "the part of a row's text that matches the search: normal, selected")              \
     X(SearchMatchBackground, 14, 2, "background of a search match (its first colour): normal, selected")     \
+    X(FavouriteCaptionText, 16, 1, "name in a plain favourite tile's caption strip")                         \
+    X(FavouriteTileText, 17, 1, "name inside a plain favourite tile without a picture")                      \
     X(IndexOverlayLetter, 19, 1, "letter over a scrolling list, in its box")                                 \
     X(GroupHeaderText, 20, 1,                                                                                \
       "text of the lists' group headers over their band: the call log's days, the SMS templates' groups")    \
     X(HeaderText, 21, 2, "text of a list page's header bar: normal, pressed")                                \
+    X(CoverTileText, 23, 1, "name inside a cover tile without a picture")                                    \
+    X(CoverCaptionText, 24, 1, "name on a cover tile's caption")                                             \
     X(IndexLetters, 25, 2, "index bar letters: normal and highlighted")                                      \
     X(MenuBarLabels, 27, 4, "labels of the soft keys: normal, selected or open, pressed, disabled")          \
     X(MenuPopupLabels, 31, 4, "labels of the menu items: normal, selected or open, pressed, disabled")       \

@@ -363,6 +363,12 @@ void PictureListScreen::ForgetTap()
     shared.shown = false;
 }
 
+PictureListScreen::TapPart PictureListScreen::pendingTap() const
+{
+    const SharedState& shared = Shared();
+    return shared.tapped == this ? shared.part : TapPart::None;
+}
+
 void PictureListScreen::DrawPinnedHeader(Surface& surface, int x, int y)
 {
     if (!headerReserve() || scrollOffset() <= 0)

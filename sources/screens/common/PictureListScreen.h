@@ -122,6 +122,9 @@ protected:
     // Forgets this list's tap whose action has not run yet; another list's
     // stays.
     void ForgetTap();
+    // This list's tap whose highlight or action is under way; None for
+    // another list's.
+    TapPart pendingTap() const;
     MenuBar* PageMenuBar() const;
     // While the list is scrolled, the group header of its top row, painted
     // by DrawItem, stays at the top edge until the next header pushes it up.

@@ -48,7 +48,7 @@ void ContactsPage::SendSmsToSelected()
     // Templates sent to no number would go nowhere.
     if (number.empty())
         return;
-    pages->ShowPopup(std::make_unique<SmsTemplatesWindow>(SmsTemplatesWindow::Mode::General,
+    pages->ShowPopup(std::make_unique<SmsTemplatesWindow>(SmsTemplatesWindow::Mode::CallReply,
                                                           contact->DisplayName(), std::move(number)),
                      OwnerView::Hidden);
 }

@@ -117,7 +117,7 @@ TEST_F(ContactsPageCommandsTest, TheSmsTemplatesTakeTheNameAndTheFormattedDefaul
     Run(Cmd::ContactSms);
     const auto* templates = dynamic_cast<const SmsTemplatesWindow*>(pages_->popup());
     ASSERT_NE(templates, nullptr);
-    EXPECT_EQ(templates->mode(), SmsTemplatesWindow::Mode::General);
+    EXPECT_EQ(templates->mode(), SmsTemplatesWindow::Mode::CallReply);
     EXPECT_EQ(templates->name(), u"Anna");
     EXPECT_EQ(templates->number(), u"0302 222");
     ClosePopup();

@@ -13,6 +13,7 @@
 #include "screens/contacts/ContactPickerWindow.h"
 #include "screens/contacts/ContactsPage.h"
 #include "screens/contacts/FavouritesPage.h"
+#include "screens/phone/calllog/CallLogPage.h"
 #include "screens/phone/dialpad/DialPadScreen.h"
 #include "ui/ContainerPanel.h"
 #include "ui/EditClient.h"
@@ -227,16 +228,20 @@ TEST_F(MainPagesRoutingTest, TheDetailsPageLeavesOnATapAndShowPageTakesAPushedPa
     EXPECT_EQ(pages_->currentTab(), MainPagesWindow::CallLog);
 }
 
-TEST_F(MainPagesRoutingTest, ShowPageOfThePhoneWindowResetsTheListsAndLeavesTheDialPadAlone)
+TEST_F(MainPagesRoutingTest, ShowPageOfThePhoneWindowResetsTheListsAndLeavesTheFavouritesAndTheDialPadAlone)
 {
+    CallLogPage& calls = pages_->callLogPage();
     FavouritesPage& favourites = pages_->favouritesPage();
-    favourites.SetItems(std::vector<ListItem>(4, ListItem{.height = 20, .selectable = true}),
-                        ListControl::OffsetReset::Reset, ListControl::HeaderReserve::Off);
+    for (ListControl* list : std::initializer_list<ListControl*>{&calls, &favourites})
+        list->SetItems(std::vector<ListItem>(4, ListItem{.height = 20, .selectable = true}),
+                       ListControl::OffsetReset::Reset, ListControl::HeaderReserve::Off);
     pages_->dialPad().SetNumber(u"555");
     phone_->ShowPage(MainPagesWindow::DialPad);
+    calls.SetSelection(2, ListControl::Search::Forward, ListControl::HeaderPull::Off);
     favourites.SetSelection(2, ListControl::Search::Forward, ListControl::HeaderPull::Off);
     phone_->ShowPage(MainPagesWindow::DialPad);
-    EXPECT_EQ(favourites.selectedIndex(), 0);
+    EXPECT_EQ(calls.selectedIndex(), 0);
+    EXPECT_EQ(favourites.selectedIndex(), 2) << "the favourites keep their place";
     EXPECT_EQ(pages_->dialPad().number(), u"555");
 }
 
