@@ -183,6 +183,11 @@ std::chrono::steady_clock::time_point LinkedDeviceTest::Program::GiveUp() const
     return std::chrono::steady_clock::now() + (stalled_ ? std::chrono::seconds(0) : kWaitLimit);
 }
 
+bool LinkedDeviceTest::Program::HasOutput() const
+{
+    return output_ >= 0 && AwaitReadable(output_, std::chrono::steady_clock::now());
+}
+
 std::string LinkedDeviceTest::Program::ReadLine()
 {
     const auto giveUp = GiveUp();

@@ -40,6 +40,9 @@ public:
         // next ones only look, so that a stalled program costs one bound.
         // The next line of its output without the line end; empty at its end.
         std::string ReadLine();
+        // Whether it has written something not read yet (or ended), without
+        // waiting.
+        bool HasOutput() const;
         // Everything it writes until it ends.
         std::string ReadRest();
         // Waits for it to end: its exit code, -1 when a signal ended it (or

@@ -132,6 +132,9 @@ protected:
     // A call arrives and the application shows it.
     void CallArrives()
     {
+        // An earlier call's offer may still be going: the offer seen below
+        // must be this call's.
+        ASSERT_TRUE(AwaitPhoneApp([&] { return !IsWindowVisible(incoming_); }));
         ASSERT_EQ(Devicectl({"call", "in", "5550123"}).first, 0);
         // The bar's own windows come last.
         ASSERT_TRUE(AwaitPhoneApp([&] {

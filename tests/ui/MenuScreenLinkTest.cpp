@@ -2,6 +2,7 @@
 
 #include "platform/device/ScreenPicture.h"
 #include "platform/files/files.h"
+#include "support/BoundedWait.h"
 #include "support/LinkedDeviceTest.h"
 #include "support/TestSkin.h"
 
@@ -85,9 +86,13 @@ TEST_F(MenuScreenLinkTest, TheBarAndItsOpenMenuShowAndATappedItemRunsItsCommand)
     }
 
     ASSERT_EQ(Devicectl({"tap", "60", std::to_string(barTop - 30)}).first, 0);
-    // Timer ticks that come while the probe is busy make one pass.
-    for (int pass = 0; pass < 200; ++pass)
+    // The probe passes on its timer: the clock moves on at about its own
+    // pace until the probe answers, so that a slow probe still sees the
+    // press and the release a pass apart rather than long after.
+    EXPECT_TRUE(AwaitCondition([&] {
         AdvanceClock(10);
+        return probe_.HasOutput();
+    }));
     EXPECT_EQ(probe_.ReadLine(), "command 100");
 }
 

@@ -124,6 +124,10 @@ TEST_F(DialKeyButtonTest, FeedbackFollowsTheVolumeSetting)
         TapKey(5);
         for (int i = 0; i < 30; ++i)
             Pass();
+        // The tone's own thread writes it; the next key's tone would cut it
+        // before it was written, as a person's next key never comes that soon.
+        if (c.tones != 0)
+            ASSERT_TRUE(AwaitCondition([&] { return Tones().size() == before + 1; }));
         HoldKey(0, 750);
         const uint64_t letGo = device().clock().Ticks();
         LetGo(0);
