@@ -220,8 +220,6 @@ public:
     DisplayMode displayMode() const { return mode_; }
     uint32_t callWatchTick() const { return callWatchTick_; }
     uint32_t lastProcessingTick() const { return lastProcessingTick_; }
-    // The program's tick of the last frame a pass presented; 0 before one.
-    uint32_t lastFrameTick() const { return lastFrameTick_; }
     // How long the processing timer waits before the next pass; 0 when
     // none runs.
     UINT nextPassWait() const { return processingTimer_ != 0 ? passWait_ : 0; }
@@ -254,7 +252,7 @@ private:
     enum class PassState { Quiet, Pressed, Moving };
     PassState ProcessPass(bool paint);
     // Sets the running fast timer to wake for what the last pass found: the
-    // Part's pace is kept as the timer's record, only its next wait changes.
+    // timer's record keeps the pace, only its next wait changes.
     void ArmNextPass(PassState state);
     void SetPassWait(UINT wait);
     void OnTurnOffTick();
