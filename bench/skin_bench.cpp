@@ -1,7 +1,8 @@
 // A skin load reads the header, the tables and the 577 image headers at
 // start-up and on every skin change, and screens decode skin images as they
-// open; this measures a load of a full 480 x 800 skin and the decoding of one
-// full-width image, opaque (a surface) and with alpha (a pixel copy).
+// open; this measures a load of a full 480 x 800 skin, the decoding of one
+// full-width image, opaque (a surface) and with alpha (a pixel copy), and the
+// decoding of every image of the shipped default skin from a fresh load.
 #include "SkinWriter.h"
 #include "app/Resources.h"
 #include "app/ScreenMetrics.h"
@@ -98,7 +99,7 @@ BENCHMARK_F(SkinFixture, DecodeOpaqueImage)(benchmark::State& state)
     Load();
     for (auto _ : state) {
         benchmark::DoNotOptimize(skin_->GetImage(kOpaqueImage));
-        skin_->TrimImageCache();
+        skin_->ReleaseImage(kOpaqueImage);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kWidth * kImageHeight);
 }
@@ -108,7 +109,33 @@ BENCHMARK_F(SkinFixture, DecodeImageWithAlpha)(benchmark::State& state)
     Load();
     for (auto _ : state) {
         benchmark::DoNotOptimize(skin_->GetImage(kAlphaImage));
-        skin_->TrimImageCache();
+        skin_->ReleaseImage(kAlphaImage);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kWidth * kImageHeight);
+}
+
+// Every image of the shipped 480 x 800 skin, decoded from a fresh load: what
+// the screens cost the first time they show, all of them together.
+BENCHMARK_F(SkinFixture, DecodeDefaultSkin)(benchmark::State& state)
+{
+    const std::filesystem::path shipped =
+        std::filesystem::path(TOLVAR_DEVICE_FILES) / "Program Files" / "Tolvar" / "skins";
+    const std::filesystem::path copied =
+        std::filesystem::temp_directory_path() / "tolvar-bench-skin" / "default";
+    std::filesystem::create_directories(copied);
+    std::filesystem::copy(shipped / "Quillent Default 480x800.qlt", copied / "Quillent Default 480x800.qlt",
+                          std::filesystem::copy_options::overwrite_existing);
+    size_t decoded = 0;
+    for (auto _ : state) {
+        skin_->Close();
+        if (!skin_->Load(u"\\default", u"qlt", u"Quillent Default 480x800")) {
+            state.SkipWithError("the default skin did not load");
+            break;
+        }
+        decoded = 0;
+        for (uint32_t number = 0; number < skin_->imageCount(); ++number)
+            decoded += skin_->GetImage(number) != nullptr ? 1 : 0;
+    }
+    state.counters["images"] = double(decoded);
+    state.counters["decodes"] = double(skin_->decodeCount());
 }

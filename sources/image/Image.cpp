@@ -213,7 +213,7 @@ bool Image::SetData(uint32_t width, uint32_t height, const uint8_t* pixels, bool
     return true;
 }
 
-bool Image::SetData(uint32_t width, uint32_t height, std::vector<uint8_t>&& pixels, bool alpha, bool oneByte)
+bool Image::SetData(uint32_t width, uint32_t height, PixelBuffer&& pixels, bool alpha, bool oneByte)
 {
     FreePixels();
     if (width > kMaxSide || height > kMaxSide || pixels.size() != size_t(width) * height * (oneByte ? 1 : 4))
@@ -331,7 +331,7 @@ void Image::Rotate(bool clockwise)
     if (empty())
         return;
     const size_t bytes = bytesPerPixel();
-    std::vector<uint8_t> turned(pixels_.size());
+    PixelBuffer turned(pixels_.size());
     const uint32_t newWidth = height_;
     const uint32_t newHeight = width_;
     for (uint32_t row = 0; row < newHeight; ++row) {

@@ -7,7 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 struct IImage;
@@ -36,8 +39,29 @@ enum class ScaleQuality : uint32_t {
     Averaging = 3,
 };
 
+// Bytes that are left as they are on allocation: a buffer about to be
+// written whole need not be zero-filled first.
+template <typename T> class UninitializedAllocator : public std::allocator<T> {
+public:
+    template <typename U> struct rebind {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <typename U> UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+    template <typename U> void construct(U* place) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <typename U, typename... Args> void construct(U* place, Args&&... args)
+    {
+        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
+};
+
 class Image {
 public:
+    using PixelBuffer = std::vector<uint8_t, UninitializedAllocator<uint8_t>>;
+
     // Pictures larger than this in either direction are refused; no screen or
     // file of the device comes near it, and it keeps every size computation
     // far from overflow.
@@ -64,8 +88,7 @@ public:
     bool SetData(uint32_t width, uint32_t height, const uint8_t* pixels, bool alpha, bool oneByte = false);
     // Takes the buffer over; false, and an empty picture, when its size is
     // not width x height pixels.
-    bool SetData(uint32_t width, uint32_t height, std::vector<uint8_t>&& pixels, bool alpha,
-                 bool oneByte = false);
+    bool SetData(uint32_t width, uint32_t height, PixelBuffer&& pixels, bool alpha, bool oneByte = false);
     void FreePixels();
 
     // Fits the source to the box by the mode; a side of 0 in the box stands
@@ -118,7 +141,7 @@ private:
     uint32_t height_ = 0;
     bool alpha_ = false;
     bool oneByte_ = false;
-    std::vector<uint8_t> pixels_;
+    PixelBuffer pixels_;
 };
 
 // 32-bit 0xAARRGGBB to 5-6-5: the top bits of each colour, alpha dropped.

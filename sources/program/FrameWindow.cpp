@@ -327,21 +327,36 @@ void FrameWindow::SetProcessing(bool on, Pace pace)
     UpdateTicks();
     lastProcessingTick_ = GetTickTotal();
     if (processingTimer_ != 0) {
-        if (fast_ == fast)
+        if (fast_ == fast) {
+            // A pass that slept while nothing moved comes at once again.
+            if (fast)
+                SetPassWait(kFastPeriodMs);
             return;
+        }
         DestroyTimer(processingTimer_);
     }
     fast_ = fast;
-    processingTimer_ = CreateTimer(fast ? kFastPeriodMs : kSlowPeriodMs, kProcessingTimerId);
+    passWait_ = fast ? kFastPeriodMs : kSlowPeriodMs;
+    processingTimer_ = CreateTimer(passWait_, kProcessingTimerId);
 }
 
 void FrameWindow::Process(bool paint)
 {
+    ProcessPass(paint);
+}
+
+FrameWindow::PassState FrameWindow::ProcessPass(bool paint)
+{
     if (!ready_ || startingUp_ || g_passRunning)
-        return;
+        return PassState::Quiet;
     PassGuard guard;
     try {
         UpdateTicks();
+        const uint32_t now = GetTickTotal();
+        const uint64_t framesBefore = DirtyRegion::PaintCount();
+        // Passes may come faster than the display shows frames: what changed
+        // in between waits for the next refresh and goes out in one frame.
+        const bool present = paint && (lastFrameTick_ == 0 || now - lastFrameTick_ >= kFramePeriodMs);
         InputQueue& input = InputQueue::Instance();
         input.Process();
         Keys::Tick();
@@ -365,14 +380,51 @@ void FrameWindow::Process(bool paint)
         if (callPage_ != nullptr)
             callPage_->Process();
         if (IncomingCallWindow* incoming = IncomingCallWindow::Current())
-            incoming->Redraw(paint);
+            incoming->Redraw(present);
         ProcessTree();
-        if (paint)
+        if (present)
             Paint(true);
+        const bool presented = DirtyRegion::PaintCount() != framesBefore;
+        if (presented)
+            lastFrameTick_ = now;
+        if (input.IsPointerDown() || input.queuedCount() > 0 || Keys::AnyKeyActive())
+            return PassState::Pressed;
+        if (presented || SkinElement::IsRedrawRequested() || !DirtyRegion::Pending().empty())
+            return PassState::Moving;
+        return PassState::Quiet;
     } catch (...) {
         WriteLogWarning(u"FW: p");
         throw;
     }
+}
+
+void FrameWindow::ArmNextPass(PassState state)
+{
+    if (processingTimer_ == 0 || !fast_)
+        return;
+    const uint32_t now = GetTickTotal();
+    UINT wait = kQuietPeriodMs;
+    if (state == PassState::Pressed)
+        wait = kFastPeriodMs;
+    else if (state == PassState::Moving)
+        wait = kFramePeriodMs - std::min<uint32_t>(now - lastFrameTick_, kFramePeriodMs - 1);
+    // The pass that finds the frame idle comes on time.
+    if (lastProcessingTick_ != 0) {
+        const uint32_t idleFor = now - lastProcessingTick_;
+        const uint32_t untilIdle = idleFor <= kIdleLimitMs ? kIdleLimitMs + 1 - idleFor : 1;
+        wait = std::min<UINT>(wait, untilIdle);
+    }
+    SetPassWait(std::max<UINT>(wait, kFastPeriodMs));
+}
+
+void FrameWindow::SetPassWait(UINT wait)
+{
+    if (processingTimer_ == 0)
+        return;
+    // The same id on the same window: the platform moves the timer's next
+    // time rather than adding a timer.
+    if (SetTimer(window_, kProcessingTimerId, wait, nullptr) != 0)
+        passWait_ = wait;
 }
 
 void FrameWindow::Redraw(Pace pace, Autohide autohide)
@@ -389,7 +441,7 @@ void FrameWindow::OnTimer(UINT_PTR id)
 {
     if (id == processingTimer_) {
         try {
-            Process(true);
+            ArmNextPass(ProcessPass(true));
         } catch (...) {
             WriteLogWarning(u"FrameWindow: processing");
             throw;
@@ -820,8 +872,17 @@ void FrameWindow::Paint(bool fromPass)
         IDirectDrawSurface* back = display->backSurface().ddSurface();
         if (primary == nullptr || back == nullptr)
             return;
-        RECT source{0, 0, windowRect.right - windowRect.left, windowRect.bottom - windowRect.top};
-        primary->Blt(&windowRect, back, &source, DDBLT_WAITNOTBUSY, nullptr);
+        // The back buffer keeps the last frame: only the part this paint
+        // drew goes out.
+        const RECT& clip = DirtyRegion::ClipRect();
+        RECT source{std::max<LONG>(clip.left, 0), std::max<LONG>(clip.top, 0),
+                    std::min<LONG>(clip.right, windowRect.right - windowRect.left),
+                    std::min<LONG>(clip.bottom, windowRect.bottom - windowRect.top)};
+        if (source.right <= source.left || source.bottom <= source.top)
+            return;
+        RECT target{windowRect.left + source.left, windowRect.top + source.top,
+                    windowRect.left + source.right, windowRect.top + source.bottom};
+        primary->Blt(&target, back, &source, DDBLT_WAITNOTBUSY, nullptr);
     } catch (...) {
         WriteLogWarning(u"FrameWindow: DS3");
     }

@@ -5,9 +5,13 @@
 // timers and their registry, follows calls starting and ending, power changes
 // and new call-log entries, and brings the program forward on a page.
 //
-// The pass runs on a timer of the main window: every 1 ms while something is
-// asked to redraw, every 200 ms while idle work remains, and not at all once
-// a pass has found nothing to do for more than a second.
+// The pass runs on a timer of the main window: at the fast pace while
+// something is asked to redraw, every 200 ms while idle work remains, and not
+// at all once a pass has found nothing to do for more than a second. The fast
+// pace is 1 ms only while the pointer or a key is down, so that holds and
+// repeats keep their times; while something moves the passes come once per
+// display refresh, each presenting what changed, and while nothing moves they
+// come only as often as waiting screens need (see ArmNextPass).
 //
 // Everything runs on the user-interface thread under the application lock,
 // except CheckCallStarted, which TAPI's hook calls on TAPI's thread under the
@@ -82,6 +86,12 @@ public:
     static constexpr UINT kCallLogWaitPeriodMs = 500;
     static constexpr uint32_t kCallLogWaitTries = 20;
     static constexpr UINT kFastPeriodMs = 1;
+    // The display shows at most one new frame per refresh (60 a second).
+    static constexpr UINT kFramePeriodMs = 16;
+    // At the fast pace with nothing moving, the screens that wait for a time
+    // of their own (a hold turning into a fade, a check after two seconds)
+    // still see a pass this often.
+    static constexpr UINT kQuietPeriodMs = 50;
     static constexpr UINT kSlowPeriodMs = 200;
     static constexpr uint32_t kIdleLimitMs = 1000;
     static constexpr DWORD kPowerWatchMs = 300;
@@ -210,6 +220,9 @@ public:
     DisplayMode displayMode() const { return mode_; }
     uint32_t callWatchTick() const { return callWatchTick_; }
     uint32_t lastProcessingTick() const { return lastProcessingTick_; }
+    // How long the processing timer waits before the next pass; 0 when
+    // none runs.
+    UINT nextPassWait() const { return processingTimer_ != 0 ? passWait_ : 0; }
     bool turnOffAfterCall() const { return turnOffAfterCall_; }
 
     // The timer slots: the id of the running timer, 0 when none runs.
@@ -235,6 +248,13 @@ public:
 
 private:
     void OnTimerChecked(UINT_PTR id);
+    // What the last pass found, which decides when the next one runs.
+    enum class PassState { Quiet, Pressed, Moving };
+    PassState ProcessPass(bool paint);
+    // Sets the running fast timer to wake for what the last pass found: the
+    // timer's record keeps the pace, only its next wait changes.
+    void ArmNextPass(PassState state);
+    void SetPassWait(UINT wait);
     void OnTurnOffTick();
     void ApplyModeRefresh();
     void HideWindow();
@@ -257,6 +277,8 @@ private:
     UINT_PTR newsTimer_ = 0;
     bool fast_ = true;
     uint32_t lastProcessingTick_ = 0;
+    uint32_t lastFrameTick_ = 0;
+    UINT passWait_ = 0;
     DisplayMode mode_ = DisplayMode::Hidden;
     CRITICAL_SECTION lock_;
     uint32_t retryCounter_ = 0;

@@ -19,9 +19,11 @@ std::vector<RECT>& Rects()
 }
 
 RECT g_clip{};
+uint64_t g_paintCount = 0;
 platform::ProcessState::Holder g_clipReset([] {
     Rects().clear();
     g_clip = {};
+    g_paintCount = 0;
 });
 
 } // namespace
@@ -53,6 +55,7 @@ bool DirtyRegion::BeginPaint()
         else
             g_clip = {0, 0, GetScreenMetrics().width, GetScreenMetrics().height};
         rects.clear();
+        ++g_paintCount;
         return true;
     }
     if (rects.empty())
@@ -75,7 +78,13 @@ bool DirtyRegion::BeginPaint()
     if (Display* display = Display::Instance())
         display->SetClipRect(&g_clip);
     rects.clear();
+    ++g_paintCount;
     return true;
+}
+
+uint64_t DirtyRegion::PaintCount()
+{
+    return g_paintCount;
 }
 
 const RECT& DirtyRegion::ClipRect()

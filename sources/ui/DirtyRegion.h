@@ -6,6 +6,7 @@
 
 #include "platform/base/types.h"
 
+#include <cstdint>
 #include <span>
 
 class DirtyRegion {
@@ -30,6 +31,8 @@ public:
     // handed to the display. False when there is nothing to paint. The
     // rectangles are forgotten either way.
     static bool BeginPaint();
+    // How many paints have begun with something to paint.
+    static uint64_t PaintCount();
     // What the paint in progress may touch; elements outside it are skipped.
     static const RECT& ClipRect();
     // The rectangles waiting for the next paint.

@@ -8,6 +8,9 @@
 
 #include <bit>
 #include <exception>
+#include <libdeflate.h>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 #include <zlib.h>
@@ -43,11 +46,17 @@ bool ReadU32(FileReader& reader, uint32_t& value)
 }
 
 // Inflates exactly expected bytes; false for a damaged or short stream, or
-// one that holds more.
+// one that holds more. Called under the image lock, which also guards the
+// one decompressor that every read shares.
 bool Inflate(const uint8_t* compressed, uint32_t length, uint8_t* target, uint64_t expected)
 {
-    uLongf inflated = uLongf(expected);
-    return uncompress(target, &inflated, compressed, length) == Z_OK && inflated == expected;
+    static libdeflate_decompressor* const decompressor = libdeflate_alloc_decompressor();
+    if (decompressor == nullptr)
+        return false;
+    size_t inflated = 0;
+    return libdeflate_zlib_decompress(decompressor, compressed, length, target, size_t(expected),
+                                      &inflated) == LIBDEFLATE_SUCCESS &&
+           inflated == expected;
 }
 
 } // namespace
@@ -103,19 +112,19 @@ void ImageFile::Read(FileReader& reader, BitmapImage& bitmap)
     try {
         switch (Kind(kind)) {
         case Kind::Rgb565: {
-            std::vector<uint16_t> words(pixels);
-            if (!Inflate(compressed, length, reinterpret_cast<uint8_t*>(words.data()), pixels * 2))
+            const auto words = std::make_unique_for_overwrite<uint16_t[]>(pixels);
+            if (!Inflate(compressed, length, reinterpret_cast<uint8_t*>(words.get()), pixels * 2))
                 return;
             if constexpr (std::endian::native == std::endian::big)
-                for (uint16_t& word : words)
+                for (uint16_t& word : std::span(words.get(), pixels))
                     word = uint16_t(word << 8 | word >> 8);
-            bitmap.Store565(bitmap.width_, bitmap.height_, words.data());
+            bitmap.Store565(bitmap.width_, bitmap.height_, words.get());
             break;
         }
         case Kind::Bgra32:
         case Kind::OneByte: {
             const bool oneByte = Kind(kind) == Kind::OneByte;
-            std::vector<uint8_t> bytes(pixels * (oneByte ? 1 : 4));
+            Image::PixelBuffer bytes(pixels * (oneByte ? 1 : 4));
             if (!Inflate(compressed, length, bytes.data(), bytes.size()))
                 return;
             auto image = std::make_unique<Image>();

@@ -103,8 +103,11 @@ bool Skin::Load(std::u16string_view folder, std::u16string_view extension, std::
 void Skin::Close()
 {
     parent_.reset();
+    reader_.reset();
+    decodeCount_ = 0;
     for (ImageSlot& slot : slots_) {
         slot.image.reset();
+        slot.kept.reset();
         slot.placeholder = false;
         slot.failed = false;
         slot.pinned = false;
@@ -391,6 +394,8 @@ BitmapImage* Skin::GetImage(uint32_t number, const void* owner)
 BitmapImage* Skin::TakeImage(uint32_t number, const void* owner)
 {
     ImageSlot& slot = slots_[number];
+    if (!slot.image && !slot.placeholder && slot.kept)
+        slot.image = std::move(slot.kept);
     if (!slot.image && !slot.placeholder) {
         if (slot.offset == kNoSkinImage || slot.failed)
             return nullptr;
@@ -420,15 +425,19 @@ BitmapImage* Skin::TakeImage(uint32_t number, const void* owner)
     return slot.placeholder ? placeholder_.get() : slot.image.get();
 }
 
-Skin::ImageLoad Skin::LoadImage(uint32_t number, std::unique_ptr<BitmapImage>& image) const
+Skin::ImageLoad Skin::LoadImage(uint32_t number, std::unique_ptr<BitmapImage>& image)
 {
-    FileReader reader(FileBuffering::Direct);
-    if (!reader.Open(path_))
-        return ImageLoad::FileMissing;
+    if (!reader_) {
+        auto reader = std::make_unique<FileReader>(FileBuffering::Direct);
+        if (!reader->Open(path_))
+            return ImageLoad::FileMissing;
+        reader_ = std::move(reader);
+    }
     auto decoded = std::make_unique<BitmapImage>();
-    if (!reader.Seek(slots_[number].offset))
+    if (!reader_->Seek(slots_[number].offset))
         return ImageLoad::Undecodable;
-    ImageFile::Read(reader, *decoded);
+    ImageFile::Read(*reader_, *decoded);
+    ++decodeCount_;
     if (!decoded->hasPixels())
         return ImageLoad::Undecodable;
     image = std::move(decoded);
@@ -453,11 +462,14 @@ void Skin::TrimImageCache()
 {
     if (parent_)
         parent_->TrimImageCache();
+    reader_.reset();
     for (int freed = 0; freed < 2 && !releaseQueue_.empty(); ++freed) {
         const uint32_t number = releaseQueue_.front();
         if (number < slots_.size()) {
-            slots_[number].image.reset();
-            slots_[number].placeholder = false;
+            ImageSlot& slot = slots_[number];
+            if (slot.image)
+                slot.kept = std::move(slot.image);
+            slot.placeholder = false;
         }
         releaseQueue_.pop_front();
     }
@@ -486,6 +498,7 @@ void Skin::ReleaseImage(uint32_t number)
         return;
     ImageSlot& slot = skin->slots_[number];
     slot.image.reset();
+    slot.kept.reset();
     slot.placeholder = false;
     std::erase(skin->releaseQueue_, number);
 }

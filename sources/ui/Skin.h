@@ -8,9 +8,11 @@
 // else from a parent skin of the current version in the same folder.
 //
 // A load reads only the header, the tables and the image headers; pixels are
-// decoded when an image is first asked for and freed again, two at a time,
-// from the release queue. Images a control pins stay decoded until the
-// control gives them up. Lookups that this skin cannot answer go on to the
+// decoded when an image is first asked for and leave their slot again, two at
+// a time, from the release queue. An image that left its slot is kept aside
+// and comes back without being decoded again, so each image of a load is
+// decoded once. Images a control pins stay in their slot until the control
+// gives them up. Lookups that this skin cannot answer go on to the
 // parent, then to the global defaults, so they never fail.
 //
 // The skin belongs to the user-interface thread and has no lock.
@@ -93,8 +95,10 @@ public:
     uint32_t GetImageHeight(uint32_t number) const;
     bool IsImageDecoded(uint32_t number) const;
 
-    // Frees up to two queued images in each skin of the chain, the parent's
-    // first.
+    // Takes up to two queued images out of their slots in each skin of the
+    // chain, the parent's first; they are kept aside for their next use.
+    // Also lets go of the skin file that the decodes since the last trim
+    // shared.
     void TrimImageCache();
     // Queues the decoded pinned images the owner holds, in every skin of the
     // chain; nothing for a null owner.
@@ -103,6 +107,9 @@ public:
     // has it, so that its next use decodes it again; a pinned image stays,
     // as its control may still draw it.
     void ReleaseImage(uint32_t number);
+    // How many images this skin (not its parent) decoded from its file since
+    // it was loaded.
+    size_t decodeCount() const { return decodeCount_; }
 
     virtual bool IsSupportedVersion(uint32_t version) const { return true; }
     // The version a skin of another version borrows from; 0 for a skin that
@@ -138,6 +145,8 @@ private:
         uint32_t width = 0;
         uint32_t height = 0;
         std::unique_ptr<BitmapImage> image;
+        // The decoded image while it is out of its slot.
+        std::unique_ptr<BitmapImage> kept;
         // The slot shows the skin's placeholder, which it does not own.
         bool placeholder = false;
         // The data did not decode; not tried again until the next load.
@@ -157,7 +166,7 @@ private:
     // False when an image the file lists does not lie wholly in it: the file
     // was cut short, and would draw screens without their images.
     bool ReadImageSizes(FileReader& reader, uint64_t fileSize);
-    ImageLoad LoadImage(uint32_t number, std::unique_ptr<BitmapImage>& image) const;
+    ImageLoad LoadImage(uint32_t number, std::unique_ptr<BitmapImage>& image);
     BitmapImage* TakeImage(uint32_t number, const void* owner);
     BitmapImage* Placeholder();
 
@@ -179,4 +188,8 @@ private:
     std::vector<ImageSlot> slots_;
     std::unique_ptr<BitmapImage> placeholder_;
     std::map<uint32_t, const void*> pinnedOwners_;
+    // The skin file, open from the first decode after a trim to the next
+    // trim: the images a screen draws in one pass share one opening.
+    std::unique_ptr<FileReader> reader_;
+    size_t decodeCount_ = 0;
 };

@@ -173,8 +173,8 @@ TEST_F(ImageSetData, RefusesSizesItCannotHold)
     EXPECT_TRUE(image.empty());
     EXPECT_EQ(image.width(), 0u);
     EXPECT_FALSE(image.hasAlpha());
-    EXPECT_FALSE(image.SetData(2, 2, std::vector<uint8_t>(15), false)) << "a buffer of the wrong size";
-    EXPECT_TRUE(image.SetData(2, 2, std::vector<uint8_t>(4), false, true));
+    EXPECT_FALSE(image.SetData(2, 2, Image::PixelBuffer(15), false)) << "a buffer of the wrong size";
+    EXPECT_TRUE(image.SetData(2, 2, Image::PixelBuffer(4), false, true));
     EXPECT_TRUE(image.isOneByte());
 }
 

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -84,6 +85,35 @@ TEST_F(SkinImageTest, EachAskForAnImageQueuesItAndATrimFreesTwoEntries)
     const BitmapImage* again = skin_.GetImage(9);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(DrawnPixel(*again), TestSkinPixel565(9));
+}
+
+TEST_F(SkinImageTest, AnImageIsDecodedOncePerLoadHoweverOftenItLeavesItsSlot)
+{
+    // As a page switch does: the pages' images are asked for, drawn, trimmed
+    // out of their slots by the passes, and asked for again on the way back.
+    const std::vector<uint32_t> page{9, 10, 11, 12};
+    for (int visit = 0; visit < 3; ++visit) {
+        for (const uint32_t number : page) {
+            const BitmapImage* image = skin_.GetImage(number);
+            ASSERT_NE(image, nullptr);
+            if (number != 12)
+                EXPECT_EQ(DrawnPixel(*image), TestSkinPixel565(number));
+        }
+        while (!skin_.releaseQueue().empty())
+            skin_.TrimImageCache();
+        EXPECT_FALSE(skin_.IsImageDecoded(9));
+        EXPECT_EQ(skin_.decodeCount(), page.size()) << "visit " << visit;
+    }
+
+    // A dropped image and a new load decode again.
+    skin_.ReleaseImage(9);
+    ASSERT_NE(skin_.GetImage(9), nullptr);
+    EXPECT_EQ(skin_.decodeCount(), page.size() + 1);
+    skin_.Close();
+    ASSERT_TRUE(Load(skin_, u"Cobalt"));
+    EXPECT_EQ(skin_.decodeCount(), 0u);
+    ASSERT_NE(skin_.GetImage(9), nullptr);
+    EXPECT_EQ(skin_.decodeCount(), 1u);
 }
 
 TEST_F(SkinImageTest, ThePinnedImagesAreTheListedOnesWithinTheImageTable)

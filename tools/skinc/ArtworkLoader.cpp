@@ -52,7 +52,7 @@ void DropNeedlessAlpha(Image& image)
     for (size_t i = 3; i < image.byteCount(); i += 4)
         if (pixels[i] != 0xFF)
             return;
-    std::vector<uint8_t> copy(pixels, pixels + image.byteCount());
+    Image::PixelBuffer copy(pixels, pixels + image.byteCount());
     image.SetData(image.width(), image.height(), std::move(copy), false);
 }
 
@@ -128,7 +128,7 @@ bool ArtworkLoader::LoadSvg(const SourceImage& entry, double scale, Image& image
     // the colours premultiplied by alpha.
     const uint8_t* data = cairo_image_surface_get_data(surface.get());
     const int stride = cairo_image_surface_get_stride(surface.get());
-    std::vector<uint8_t> pixels(size_t(width) * height * 4);
+    Image::PixelBuffer pixels(size_t(width) * height * 4);
     for (uint32_t y = 0; y < height; ++y) {
         const uint8_t* row = data + ptrdiff_t(y) * stride;
         for (uint32_t x = 0; x < width; ++x) {

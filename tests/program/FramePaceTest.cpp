@@ -1,0 +1,135 @@
+#include "FrameTest.h"
+
+#include "phone/Keys.h"
+
+namespace {
+
+// A child that counts its passes and, while moving, changes on every pass as
+// an animation does.
+class PacedChild : public SkinElement {
+public:
+    PacedChild() : SkinElement(60) {}
+
+    void Process() override
+    {
+        ++passes;
+        if (moving)
+            Invalidate();
+    }
+
+    int passes = 0;
+    bool moving = false;
+};
+
+class FramePaceTest : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        MakeFrame();
+        ShowWindow(frame().window(), SW_SHOWNOACTIVATE);
+        child_ = frame().AddChild(std::make_unique<PacedChild>());
+        child_->Resize(20, 20);
+        // What Init asked for is painted; the images it decoded are out of
+        // the way.
+        Run(1);
+        while (!skin_.releaseQueue().empty())
+            skin_.TrimImageCache();
+    }
+
+    // The clock moves a millisecond at a time, as the real one does, for
+    // the given time; what the passes and the display did meanwhile.
+    struct Counted {
+        int passes = 0;
+        uint64_t frames = 0;
+    };
+    Counted RunCounting(uint64_t milliseconds)
+    {
+        const int passesBefore = child_->passes;
+        const uint64_t framesBefore = DirtyRegion::PaintCount();
+        for (uint64_t elapsed = 0; elapsed < milliseconds; ++elapsed)
+            Run(1);
+        return {child_->passes - passesBefore, DirtyRegion::PaintCount() - framesBefore};
+    }
+
+    PacedChild* child_ = nullptr;
+};
+
+TEST_F(FramePaceTest, WithNothingMovingTheFastPaceSleepsBetweenPasses)
+{
+    frame().SetProcessing(true, FrameWindow::Pace::Fast);
+    const Counted counted = RunCounting(500);
+    EXPECT_TRUE(frame().fast());
+    EXPECT_LE(counted.passes, int(500 / FrameWindow::kQuietPeriodMs) + 1);
+    EXPECT_GE(counted.passes, int(500 / FrameWindow::kQuietPeriodMs) - 1);
+    EXPECT_EQ(counted.frames, 0u);
+    EXPECT_EQ(frame().nextPassWait(), FrameWindow::kQuietPeriodMs);
+}
+
+TEST_F(FramePaceTest, AnAnimationIsPresentedOncePerDisplayRefresh)
+{
+    child_->moving = true;
+    child_->Invalidate();
+    const Counted counted = RunCounting(1000);
+    const uint64_t perSecond = 1000 / FrameWindow::kFramePeriodMs;
+    EXPECT_LE(counted.frames, perSecond + 1);
+    EXPECT_GE(counted.frames, perSecond - 2);
+    EXPECT_LE(counted.passes, int(perSecond) + 2) << "no pass between two frames while nothing is pressed";
+
+    // Once it stops, the passes sleep again after the frame that showed its
+    // last change.
+    child_->moving = false;
+    RunCounting(2 * FrameWindow::kFramePeriodMs);
+    EXPECT_EQ(frame().nextPassWait(), FrameWindow::kQuietPeriodMs);
+}
+
+TEST_F(FramePaceTest, WhilePressedThePassesKeepTheMillisecondPace)
+{
+    struct PressCase {
+        const char* name;
+        bool pointer = false;
+        bool key = false;
+    };
+    const PressCase cases[] = {{.name = "pointer down", .pointer = true}, {.name = "key held", .key = true}};
+    for (const PressCase& each : cases) {
+        SCOPED_TRACE(each.name);
+        InputQueue& input = InputQueue::Instance();
+        if (each.pointer) {
+            input.Push({.kind = PointerKind::Down, .x = 5, .y = 5});
+            frame().RedrawAfterInput();
+        }
+        if (each.key) {
+            // Held on the device's keyboard, as the key state is polled.
+            keybd_event(VK_TTALK, 0, 0, 0);
+            Keys::OnKeyDown(VK_TTALK);
+            frame().Redraw(FrameWindow::Pace::Fast, FrameWindow::Autohide::Stop);
+        }
+        const Counted counted = RunCounting(100);
+        EXPECT_GE(counted.passes, 99);
+        EXPECT_EQ(frame().nextPassWait(), FrameWindow::kFastPeriodMs);
+
+        if (each.pointer)
+            input.Push({.kind = PointerKind::Up, .x = 5, .y = 5});
+        if (each.key) {
+            keybd_event(VK_TTALK, 0, KEYEVENTF_KEYUP, 0);
+            Keys::OnKeyUp(VK_TTALK);
+        }
+        RunCounting(3 * FrameWindow::kFramePeriodMs);
+        EXPECT_NE(frame().nextPassWait(), FrameWindow::kFastPeriodMs) << "released";
+    }
+}
+
+TEST_F(FramePaceTest, ARedrawRequestWakesASleepingPassAtOnce)
+{
+    frame().SetProcessing(true, FrameWindow::Pace::Fast);
+    RunCounting(3 * FrameWindow::kQuietPeriodMs);
+    ASSERT_EQ(frame().nextPassWait(), FrameWindow::kQuietPeriodMs);
+
+    const uint64_t framesBefore = DirtyRegion::PaintCount();
+    child_->Invalidate();
+    EXPECT_EQ(frame().nextPassWait(), FrameWindow::kFastPeriodMs);
+    Run(1);
+    EXPECT_EQ(DirtyRegion::PaintCount(), framesBefore + 1) << "presented within a millisecond";
+}
+
+} // namespace
