@@ -7,7 +7,6 @@
 #include "platform/locale/locale.h"
 #include "screens/common/ScreenDrawing.h"
 #include "screens/contacts/ContactsFilterScreen.h"
-#include "screens/phone/pages/PhoneWindow.h"
 #include "ui/BitmapImage.h"
 #include "ui/ScrollBar.h"
 #include "ui/Skin.h"
@@ -103,12 +102,7 @@ void FilterContactsList::DrawItem(Surface& surface, int y, int index, int height
     if (!skin)
         return;
     if (index < 0 || size_t(index) >= rows_.size()) {
-        const BitmapImage* texture = skin->GetImage(SkinImageId::ListTexture, this);
-        const BitmapImage* edge = skin->GetImage(SkinImageId::ListEdge, this);
-        const BitmapImage* mark = skin->GetImage(SkinImageId::ListEdgeMark, this);
-        if (texture && edge && mark)
-            PhoneWindow::DrawListRowBackground(surface, y, width(), height, index, itemCount(), *texture,
-                                               *edge, *mark);
+        DrawListBackground(surface, y, index);
         return;
     }
     DrawThreePartBackground(surface, y, {0, y, width(), y + height}, nullptr,

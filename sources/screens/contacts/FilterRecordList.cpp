@@ -12,7 +12,6 @@
 #include "screens/contacts/ContactsFilterMenuBar.h"
 #include "screens/contacts/ContactsFilterScreen.h"
 #include "screens/contacts/FilterRecordFields.h"
-#include "screens/phone/pages/PhoneWindow.h"
 #include "ui/BitmapImage.h"
 #include "ui/Skin.h"
 #include "ui/TextDrawing.h"
@@ -136,7 +135,8 @@ template <class Record> void FilterRecordList<Record>::LoadPicture(const Entry& 
     pictures_.DeletePicture(entry.pictureId);
     if (FilterPictureOf(*entry.record).empty())
         return;
-    const uint32_t box = uint32_t(SkinImageHeight(SkinImageId::PictureFrame));
+    // The square the row draws it in, so that it never spills into the next row.
+    const uint32_t box = uint32_t(SkinImageHeight(frame_ + 1));
     const PictureFill fill =
         AppSettings::Instance().GetFlag(SettingsFlag::PictureFill) ? PictureFill::Cover : PictureFill::Inside;
     std::unique_ptr<Image> image;
@@ -297,12 +297,7 @@ void FilterRecordList<Record>::DrawItem(Surface& surface, int y, int index, int 
     if (!skin)
         return;
     if (index < 0 || size_t(index) >= entries_.size()) {
-        const BitmapImage* texture = skin->GetImage(SkinImageId::ListTexture, this);
-        const BitmapImage* edge = skin->GetImage(SkinImageId::ListEdge, this);
-        const BitmapImage* mark = skin->GetImage(SkinImageId::ListEdgeMark, this);
-        if (texture && edge && mark)
-            PhoneWindow::DrawListRowBackground(surface, y, width(), height, index, itemCount(), *texture,
-                                               *edge, *mark);
+        DrawListBackground(surface, y, index);
         return;
     }
     const Entry& entry = entries_[size_t(index)];
