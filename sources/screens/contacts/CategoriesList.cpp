@@ -72,3 +72,27 @@ void CategoriesList::OnCategoryDeleted(CategoryRecord& category)
 {
     Erase(category);
 }
+
+void CategoriesList::OnContactChanged(ContactRecord&)
+{
+    DropEmptyCategories();
+}
+
+void CategoriesList::OnContactDeleted(ContactRecord&)
+{
+    DropEmptyCategories();
+}
+
+void CategoriesList::DropEmptyCategories()
+{
+    std::vector<const CategoryRecord*> empty;
+    for (const Entry& entry : entries()) {
+        if (entry.kind == kCategoryKindPlatform && entry.record->members.empty())
+            empty.push_back(entry.record);
+    }
+    if (empty.empty())
+        return;
+    for (const CategoryRecord* category : empty)
+        Erase(*category);
+    screen().menuBar().UpdateCommandUI();
+}

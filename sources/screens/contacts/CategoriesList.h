@@ -5,11 +5,14 @@
 #pragma once
 
 #include "data/CategoryListener.h"
+#include "data/ContactsListener.h"
 #include "screens/contacts/FilterRecordList.h"
 
 #include <vector>
 
-class CategoriesList : public FilterRecordList<CategoryRecord>, public CategoryListener {
+class CategoriesList : public FilterRecordList<CategoryRecord>,
+                       public CategoryListener,
+                       public ContactsListener {
 public:
     static constexpr int kElementId = 1;
 
@@ -24,4 +27,12 @@ public:
 
     void OnCategoryChanged(CategoryRecord& category) override;
     void OnCategoryDeleted(CategoryRecord& category) override;
+    // A contact leaving its categories changes no category record, so the
+    // categories it left empty are looked for here; the categories data
+    // registered first and has updated the members already.
+    void OnContactChanged(ContactRecord& contact) override;
+    void OnContactDeleted(ContactRecord& contact) override;
+
+private:
+    void DropEmptyCategories();
 };

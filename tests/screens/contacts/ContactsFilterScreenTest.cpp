@@ -2,11 +2,13 @@
 
 #include "app/SettingsFlags.h"
 #include "data/CategoryListener.h"
+#include "platform/device/MessagingService.h"
 #include "screens/contacts/CategoriesList.h"
 #include "screens/contacts/CompaniesList.h"
 #include "screens/contacts/ContactsFilterMenuBar.h"
 #include "screens/contacts/ContactsFilterScreen.h"
 #include "screens/contacts/FilterContactsList.h"
+#include "support/MovingClock.h"
 #include "ui/MessageDialog.h"
 
 #include <gtest/gtest.h>
@@ -116,8 +118,9 @@ TEST_F(ContactsFilterScreenTest, CheckSequencesFollowTheAllContactsRulesAndGiveT
         for (const std::u16string& name : c.taps) {
             // A tap on the check box toggles without moving the selection.
             Tap(ListRowPoint(list, IndexOfName(list, name), true));
-            if (list.entries()[size_t(IndexOfName(list, name))].checkable)
+            if (list.entries()[size_t(IndexOfName(list, name))].checkable) {
                 EXPECT_EQ(list.selectedIndex(), selected);
+            }
         }
         EXPECT_EQ(CheckedNames(list), c.checked);
         EXPECT_EQ(NamesOf(list.CollectSelection()), c.selection);
@@ -219,6 +222,39 @@ TEST_F(ContactsFilterScreenTest, ALetterTapBeforeTheListHasAWidthIsIgnored)
     letters.OnItemTap(0, 10, 5);
     EXPECT_EQ(letters.highlighted(), 0);
     EXPECT_FALSE(letters.tapPending());
+}
+
+TEST_F(ContactsFilterScreenTest, TheMembersSmsComposesOneMessageToTheMembersWithANumberInMemberOrder)
+{
+    LoadOnly({{.name = u"Alice", .company = u"Acme", .mobile = u"030 1"},
+              {.name = u"Dora", .company = u"Acme", .work = u"(0302)"},
+              {.name = u"Eleanor", .company = u"Acme"},
+              {.name = u"Bruno", .company = u"Bolt", .mobile = u"0303"}});
+    ContactsFilterScreen& screen = Open(MainMenuList::FilterCompanies);
+    CompaniesList& list = screen.companiesList();
+    list.SetSelection(IndexOfName(list, u"Acme"), ListControl::Search::Forward, ListControl::HeaderPull::Off);
+    ASSERT_EQ(list.SelectedRecord()->name, u"Acme");
+    screen.RunCommand(FilterCmd::CompanySms);
+    auto* dialog = dynamic_cast<MessageDialog*>(screen.popup());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->requestCode(), FilterCmd::CompanySms);
+    dialog->SetResult(1);
+    dialog->ClosePopup(PopupResult::Accepted);
+    CallMovingClock([&] { Pass(); });
+
+    std::u16string to;
+    for (const ContactRecord* member : list.SelectedRecord()->members) {
+        if (member->lastName == u"Alice")
+            to += u"\"Alice\" <0301>;";
+        else if (member->lastName == u"Dora")
+            to += u"\"Dora\" <0302>;";
+    }
+    std::vector<platform::ComposeRequest> requests;
+    ASSERT_EQ(device().messaging().ComposeRequests(requests), DWORD(ERROR_SUCCESS));
+    ASSERT_EQ(requests.size(), 1u) << "one message to all";
+    EXPECT_EQ(requests[0].to, to) << "Eleanor has no number; Bruno is of another company";
+    EXPECT_TRUE(requests[0].body.empty());
+    EXPECT_FALSE(Closed());
 }
 
 TEST_F(ContactsFilterScreenTest, ThePictureAndRingToneCommandsFollowTheSelectedRowAndStayTappableWhenSet)
