@@ -329,13 +329,19 @@ void FilterRecordList<Record>::DrawItem(Surface& surface, int y, int index, int 
     AppSettings& settings = AppSettings::Instance();
     int left = kFilterRowMargin;
     if (settings.GetFlag(SettingsFlag::ShowPictures)) {
-        const int square = SkinImageHeight(frame_ + 1);
+        const int square = std::min(SkinImageHeight(frame_ + 1), height - 2);
         const BitmapImage* picture = pictures_.HasPicture(entry.pictureId)
                                          ? pictures_.LoadPicture(entry.pictureId)
                                          : skin->GetImage(uint32_t(frame_ + (selected ? 1 : 0)), this);
-        if (picture)
-            picture->Draw(surface, 1 + (square - int(picture->width())) / 2,
-                          y + 1 + (square - int(picture->height())) / 2);
+        if (picture && square > 0) {
+            // A picture scaled to cover the square is longer on one side:
+            // only its middle shows, so that it never reaches the next row.
+            const int shownWidth = std::min(int(picture->width()), square);
+            const int shownHeight = std::min(int(picture->height()), square);
+            picture->Draw(surface, 1 + (square - shownWidth) / 2, y + 1 + (square - shownHeight) / 2,
+                          (int(picture->width()) - shownWidth) / 2,
+                          (int(picture->height()) - shownHeight) / 2, shownWidth, shownHeight);
+        }
         left = 1 + square + kFilterRowMargin;
     }
 

@@ -2,6 +2,7 @@
 
 #include "app/SettingsFlags.h"
 #include "data/CategoryListener.h"
+#include "image/Image.h"
 #include "platform/device/MessagingService.h"
 #include "screens/contacts/CategoriesList.h"
 #include "screens/contacts/CompaniesList.h"
@@ -10,6 +11,7 @@
 #include "screens/contacts/FilterContactsList.h"
 #include "support/MovingClock.h"
 #include "ui/MessageDialog.h"
+#include "ui/Surface.h"
 
 #include <gtest/gtest.h>
 
@@ -324,6 +326,34 @@ TEST_F(ContactsFilterScreenTest, ARenamedCategoryMovesToItsNewPlaceAndLeavesTheL
     EXPECT_EQ(RowNames(list), (std::vector<std::string>{"All", "Work", "Callers"}))
         << "no entry is left pointing at the deleted record";
     EXPECT_EQ(list.itemCount(), 3);
+}
+
+TEST_F(ContactsFilterScreenTest, APictureCoveringItsSquareShowsOnlyWithinItsRow)
+{
+    AppSettings& settings = AppSettings::Instance();
+    settings.SetFlag(SettingsFlag::ShowPictures, true);
+    settings.SetFlag(SettingsFlag::PictureFill, true);
+    // Far taller than wide: covering the square leaves it taller than the row.
+    Image tall;
+    tall.SetData(8, 64, nullptr, false);
+    for (uint32_t y = 0; y < 64; ++y)
+        for (uint32_t x = 0; x < 8; ++x)
+            tall.SetPixel(x, y, 0xFFFF0000);
+    ASSERT_TRUE(CategoryDatabase::FindByName(u"Family")->SetPicture(&tall));
+    ContactsFilterScreen& screen = Open(MainMenuList::FilterCategories);
+    CategoriesList& list = screen.categoriesList();
+    Surface target;
+    ASSERT_TRUE(target.Create(uint32_t(list.width()), uint32_t(list.height())));
+    target.FillRect(0, 0, list.width(), list.height(), {});
+    list.InvalidateItem(-1);
+    list.Draw(target, 0, 0);
+    const Surface::Pixels pixels = target.Lock();
+    ASSERT_TRUE(pixels);
+    const ListItem& family = list.items()[size_t(IndexOfName(list, u"Family"))];
+    const auto red = [&](int y) { return pixels.Row(y)[4] == 0xF800; };
+    EXPECT_TRUE(red(family.top + 4)) << "the picture shows";
+    EXPECT_FALSE(red(family.top - 2)) << "nor in the row above";
+    EXPECT_FALSE(red(family.top + family.height + 1)) << "nor in the row below";
 }
 
 TEST_F(ContactsFilterScreenTest, ACategoryWhoseLastMemberLeftDisappearsFromTheOpenList)
