@@ -102,9 +102,10 @@ template <class Record> void FilterRecordList<Record>::Erase(const Record& recor
     const int index = IndexOf(record);
     if (index < 0)
         return;
+    Record* selected = SelectedRecord();
     pictures_.DeletePicture(entries_[size_t(index)].pictureId);
     entries_.erase(entries_.begin() + index);
-    BuildItems();
+    BuildItems(selected == &record ? nullptr : selected);
 }
 
 template <class Record> void FilterRecordList<Record>::Update(Record& record)
@@ -114,6 +115,7 @@ template <class Record> void FilterRecordList<Record>::Update(Record& record)
         return;
     Entry& entry = entries_[size_t(index)];
     if (entry.checkable && CollationKeyOf(record.name) != entry.nameKey) {
+        Record* selected = SelectedRecord();
         const Entry moved = entry;
         entries_.erase(entries_.begin() + index);
         const int placed = Insert(record, moved.checked, moved.checkable);
@@ -121,7 +123,7 @@ template <class Record> void FilterRecordList<Record>::Update(Record& record)
             entries_[size_t(placed)].pictureId = moved.pictureId;
         else
             pictures_.DeletePicture(moved.pictureId);
-        BuildItems();
+        BuildItems(selected);
     }
     const int now = IndexOf(record);
     if (now >= 0)
@@ -152,7 +154,11 @@ template <class Record> void FilterRecordList<Record>::LoadPictures()
 
 template <class Record> void FilterRecordList<Record>::BuildItems()
 {
-    Record* selected = SelectedRecord();
+    BuildItems(SelectedRecord());
+}
+
+template <class Record> void FilterRecordList<Record>::BuildItems(Record* selected)
+{
     const int rowHeight = SkinImageHeight(SkinImageId::ListRow);
     SetItems(std::vector<ListItem>(entries_.size(), ListItem{.height = rowHeight}), OffsetReset::Keep,
              HeaderReserve::Off);

@@ -82,6 +82,9 @@ protected:
     void LoadPictures();
     // The entries as items, keeping the selection on its record.
     void BuildItems();
+    // As BuildItems, selecting the record that was selected before the
+    // entries changed under the selection's index.
+    void BuildItems(Record* selected);
 
 private:
     void StartTap(uint32_t now);

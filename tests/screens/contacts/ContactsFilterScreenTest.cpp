@@ -313,18 +313,28 @@ TEST_F(ContactsFilterScreenTest, RemovingARingToneThroughItsConfirmationClearsIt
                      ->Has(MenuState::Highlighted));
 }
 
-TEST_F(ContactsFilterScreenTest, ARenamedCategoryMovesToItsNewPlaceAndLeavesTheListWhenDeleted)
+TEST_F(ContactsFilterScreenTest,
+       ARenamedCategoryMovesToItsNewPlaceWithTheSelectionOnItsCategoryAndLeavesWhenDeleted)
 {
     ContactsFilterScreen& screen = Open(MainMenuList::FilterCategories);
     CategoriesList& list = screen.categoriesList();
     CategoryRecord* family = CategoryDatabase::FindByName(u"Family");
+    CategoryRecord* work = CategoryDatabase::FindByName(u"Work");
+    list.SetSelection(IndexOfName(list, u"Work"), ListControl::Search::Forward, ListControl::HeaderPull::Off);
     family->name = u"Zoo";
     CategoryListener::NotifyChanged(*family);
     EXPECT_EQ(RowNames(list), (std::vector<std::string>{"All", "Work", "Zoo", "Callers"}));
     EXPECT_EQ(list.itemCount(), 4);
+    EXPECT_EQ(list.SelectedRecord(), work) << "the selection stays on its category, not on its row";
+    list.SetSelection(IndexOfName(list, u"Zoo"), ListControl::Search::Forward, ListControl::HeaderPull::Off);
+    family->name = u"Aunts";
+    CategoryListener::NotifyChanged(*family);
+    EXPECT_EQ(RowNames(list), (std::vector<std::string>{"All", "Aunts", "Work", "Callers"}));
+    EXPECT_EQ(list.SelectedRecord(), family) << "a renamed selected category takes the selection along";
     CategoryListener::NotifyDeleted(*family);
     EXPECT_EQ(RowNames(list), (std::vector<std::string>{"All", "Work", "Callers"}))
         << "no entry is left pointing at the deleted record";
+    EXPECT_EQ(list.SelectedRecord(), work) << "the row after the deleted one";
     EXPECT_EQ(list.itemCount(), 3);
 }
 
