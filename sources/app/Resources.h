@@ -74,14 +74,24 @@
     X(FavouritePickerTitle, 571, 1, "title of the contact picker that adds a favourite")                     \
     X(DeleteCallsCaption, 580, 1, "caption of the questions whether to delete calls of the call log")        \
     X(DeleteContactCaption, 581, 1, "caption of the question whether to delete a contact")                   \
+    X(CategoryCaption, 582, 1, "caption of the contacts filter's questions and messages about a category")   \
+    X(CompanyCaption, 583, 1, "caption of the contacts filter's questions and messages about a company")     \
     X(ServiceReplyCaption, 584, 1, "caption of the dialog that shows a service code's reply")                \
     X(StartUpCaption, 585, 1, "caption of the start-up dialogs that load the contacts and read the SIM")     \
+    X(MemberCount, 600, 1,                                                                                   \
+      "second line of a category or company row of the contacts filter: its member count (%d)")              \
     X(NewContactTitle, 602, 1, "title of a new contact of the store; the contact picker's new-contact row")  \
     X(NewSimContactTitle, 603, 1, "title of a new contact of the SIM; the picker's new-SIM-contact row")     \
-    X(DeletePhotoQuestion, 605, 1, "whether to delete the contact's photo")                                  \
+    X(PictureNotStored, 604, 1, "message that a chosen picture could not be stored")                         \
+    X(DeletePhotoQuestion, 605, 1, "whether to delete the picture of a contact, category or company")        \
+    X(DeleteRingToneQuestion, 606, 1, "whether to remove the ring tone of the selected category or company") \
     X(DeleteRowCallsQuestion, 607, 1, "whether to delete the calls of the selected call-log row")            \
     X(DeleteAllCallsQuestion, 608, 1, "whether to delete every call the call log shows")                     \
     X(DeleteContactQuestion, 609, 1, "whether to delete the selected contact")                               \
+    X(CompanySmsQuestion, 610, 1, "whether to write one SMS to the members of the selected company")         \
+    X(DeleteCompanyQuestion, 611, 1, "whether to take the selected company off every member")                \
+    X(CategorySmsQuestion, 612, 1, "whether to write one SMS to the members of the selected category")       \
+    X(DeleteCategoryQuestion, 613, 1, "whether to take the selected category off every member")              \
     X(CallStripCaption, 614, 1, "first line of the call strip over the main pages, above the call's text")   \
     X(SkinFailure, 616, 1,                                                                                   \
       "message when no usable skin can be loaded; also the text of the start-up dialog loading the "         \
@@ -129,6 +139,10 @@
     X(MenuOpen, 724, 1, "menu command that opens the selected favourite")                                    \
     X(MenuShowCalls, 725, 1, "menu command that shows the calls of a contact or number")                     \
     X(MenuMore, 726, 1, "menu item that opens the further commands of a contact or its calls")               \
+    X(MenuPicture, 727, 1,                                                                                   \
+      "menu command that gives the selected category or company a picture, or removes it")                   \
+    X(MenuRingTone, 728, 1,                                                                                  \
+      "menu command that gives the selected category or company a ring tone, or removes it")                 \
     X(MenuEditContact, 729, 1, "menu command that edits the contact")                                        \
     X(MenuDefaultNumber, 730, 1, "menu command that makes the selected number the contact's default one")    \
     X(MenuCallStatistics, 736, 1, "menu command that shows the call statistics")                             \
@@ -227,6 +241,10 @@
     X(HeaderBarFirst, 105, 2, "header bar of a list page, whose height is the bar's: normal, pressed")       \
     X(RowDetailsMark, 107, 1, "mark at the right edge of the selected row")                                  \
     X(RowPictureMark, 108, 1, "mark at the right edge of the selected row while its picture part is tapped") \
+    X(CategoryFrame, 109, 2,                                                                                 \
+      "picture of a category row without one of its own: normal, then on the selected row")                  \
+    X(CompanyFrame, 111, 2,                                                                                  \
+      "picture of a company row without one of its own: normal, then on the selected row")                   \
     X(PictureFrame, 113, 1,                                                                                  \
       "frame of a list row's picture, the picture of rows without one; its width is the picture square's")   \
     X(PictureSelected, 114, 1, "picture of the selected list row when the row has none")                     \
@@ -235,6 +253,8 @@
     X(CallKindMissed, 117, 1, "icon of a missed call")                                                       \
     X(StatisticsIconFirst, 118, 4,                                                                           \
       "icons of the call statistics' rows: incoming, outgoing, missed, all calls")                           \
+    X(CheckBoxFirst, 122, 2,                                                                                 \
+      "check box at the right end of a row that can be chosen: unchecked, then checked")                     \
     X(RingTonePreviewFirst, 124, 2,                                                                          \
       "mark at the right end of a ring-tone row that plays it: play, then stop while it plays")              \
     X(IndexLetterBox, 132, 1, "box behind the index letter shown over a scrolling list")                     \
@@ -331,7 +351,13 @@
     X(MenuOpenIcon, 365, 2, "menu icon, then its disabled form: open the selected favourite")                \
     X(MenuMoreIcon, 367, 2, "menu icon, then its disabled form: further commands")                           \
     X(MenuEditContactIcon, 369, 2, "menu icon, then its disabled form: edit the contact")                    \
+    X(MenuPictureIcon, 371, 1, "menu icon: the picture of the selected category or company")                 \
+    X(MenuPictureIconDisabled, 373, 1,                                                                       \
+      "disabled form of the menu icon of a category's or company's picture")                                 \
     X(IncomingSliderTallKnob, 374, 1, "knob of the incoming-call slider that rises to unlock the buttons")   \
+    X(MenuRingToneIcon, 375, 1, "menu icon: the ring tone of the selected category or company")              \
+    X(MenuRingToneIconDisabled, 377, 1,                                                                      \
+      "disabled form of the menu icon of a category's or company's ring tone")                               \
     X(MenuAddFavouriteIcon, 379, 2, "menu icon, then its disabled form: add a favourite")                    \
     X(MenuRemoveFavouriteIcon, 381, 2, "menu icon, then its disabled form: remove the selected favourite")   \
     X(MenuGridViewIcon, 383, 2, "menu icon of the favourites' grid view: while off, then while on")          \

@@ -80,7 +80,7 @@ Look ChooseLook(const MenuItem& item, const Skin& skin)
     const bool pressedLook =
         (state & MenuState::Pressed) && !(state & (MenuState::Disabled | MenuState::Covered));
     const bool radio = item.kind() & MenuKind::Radio;
-    const bool checked = state & MenuState::Checked;
+    const bool checked = state & (MenuState::Checked | MenuState::Highlighted);
     if (pressedLook && Holds(skin, item.pressedBackground()))
         return Look::Own;
     if (item.textId() == kNoMenuId)
@@ -265,7 +265,7 @@ void MenuBar::DrawItem(MenuItem& item, Part part)
         if (Holds(*skin, background))
             DrawInCell(target, skin->GetImage(uint32_t(background)), cell);
 
-        const bool checked = item.Has(MenuState::Checked);
+        const bool checked = item.Has(MenuState::Checked | MenuState::Highlighted);
         if ((item.kind() & MenuKind::Toggle) && item.checkedImage() == kNoMenuId && look != Look::B) {
             const bool first = part == Part::Bar;
             const MenuStyleSlot overlay =

@@ -38,6 +38,14 @@ void MenuItem::ClearFlags(uint32_t bits)
     ChangeState(state_ & ~bits);
 }
 
+void MenuItem::SetHighlight(bool on)
+{
+    if (on)
+        SetFlags(MenuState::Highlighted);
+    else
+        ClearFlags(MenuState::Highlighted);
+}
+
 void MenuItem::ChangeState(uint32_t state)
 {
     if (state == state_)

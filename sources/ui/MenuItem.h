@@ -38,6 +38,9 @@ inline constexpr uint32_t Disabled = 8;
 inline constexpr uint32_t Covered = 16;
 // Set only while OnCommand runs for a long press.
 inline constexpr uint32_t LongPressed = 32;
+// Marks what the item stands for as present, drawn as a checked item is; it
+// is not Covered, so a highlighted item still fires.
+inline constexpr uint32_t Highlighted = 64;
 } // namespace MenuState
 
 // A skin image id or language string number that names nothing.
@@ -69,6 +72,7 @@ public:
     // a drawing lays the owner bar out again.
     void SetFlags(uint32_t bits);
     void ClearFlags(uint32_t bits);
+    void SetHighlight(bool on);
 
     int32_t command() const { return command_; }
     uint32_t kind() const { return kind_; }

@@ -71,6 +71,15 @@ TEST_F(MenuTest, TappingASoftKeyActsByItsKindAndState)
          .journal = {"ui 11 checked open", "ui 112", "ui 111", "ui 110", "11 checked open"},
          .state = MenuState::Checked | MenuState::Open,
          .firstState = MenuState::Covered},
+        {.name = "a checked and highlighted command still fires",
+         .kinds = {1, 1, 1},
+         .setup =
+             [this] {
+                 Top(1).SetFlags(MenuState::Checked);
+                 Top(1).SetHighlight(true);
+             },
+         .journal = {"11 checked"},
+         .state = MenuState::Checked | MenuState::Highlighted},
         {.name = "a disabled item fires nothing",
          .kinds = {1, 1 | 4, 1},
          .setup = [this] { Top(1).SetFlags(MenuState::Disabled); },

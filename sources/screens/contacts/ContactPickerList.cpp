@@ -8,6 +8,7 @@
 #include "data/PhoneNumber.h"
 #include "platform/locale/locale.h"
 #include "screens/common/ScreenDrawing.h"
+#include "screens/contacts/CollationKey.h"
 #include "screens/contacts/ContactPickerCommands.h"
 #include "screens/contacts/ContactPickerWindow.h"
 #include "screens/contacts/SearchBox.h"
@@ -33,28 +34,6 @@ std::u16string_view PickerNameText(const ContactRecord& contact, std::u16string&
         return key;
     storage = contact.DisplayName();
     return storage;
-}
-
-// The text's collation key, compared byte by byte as CompareStringW compares
-// the texts: the sort compares keys made once rather than asking the
-// collator at every comparison. A text without a key sorts first.
-std::string SortKeyOf(std::u16string_view text)
-{
-    std::string key(256, '\0');
-    const auto map = [&] {
-        return text.empty()
-                   ? 0
-                   : LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, text.data(),
-                                  int(text.size()), reinterpret_cast<LPWSTR>(key.data()), int(key.size()));
-    };
-    int length = map();
-    if (length == 0 && !text.empty()) {
-        key.resize(size_t(LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, text.data(),
-                                       int(text.size()), nullptr, 0)));
-        length = key.empty() ? 0 : map();
-    }
-    key.resize(size_t(length));
-    return key;
 }
 
 char16_t PickerInitialOf(const ContactRecord& contact)
@@ -116,7 +95,7 @@ void ContactPickerList::FillContacts()
     std::u16string storage;
     for (const auto& [id, contact] : ContactsDatabase::Contacts()) {
         if (everyContact || contact->defaultPhoneIndex != kNoPhoneIndex)
-            keyed.push_back({SortKeyOf(PickerNameText(*contact, storage)), contact.get()});
+            keyed.push_back({CollationKeyOf(PickerNameText(*contact, storage)), contact.get()});
     }
     std::ranges::sort(keyed, [](const Keyed& a, const Keyed& b) {
         if (const int order = a.key.compare(b.key); order != 0)

@@ -11,6 +11,7 @@
 #include "screens/common/NewAppointment.h"
 #include "screens/contacts/ContactDetailsWindow.h"
 #include "screens/contacts/ContactPickerDialog.h"
+#include "screens/contacts/ContactsFilterScreen.h"
 #include "screens/contacts/FavouriteToggle.h"
 #include "screens/phone/pages/MainPagesWindow.h"
 #include "screens/phone/sms/SmsTemplatesWindow.h"
@@ -34,8 +35,9 @@ bool IsPhoneIndex(int index)
 
 void ContactsPage::OpenFilterScreen()
 {
-    // The filter screen, which offers InitialLetters, is not there yet:
-    // nothing shows.
+    if (MainPagesWindow* pages = Pages())
+        pages->ShowPopup(std::make_unique<ContactsFilterScreen>(
+            kFilterScreenId, filter_.companies, filter_.categories, InitialLetters(), filter_.letter));
 }
 
 void ContactsPage::SendSmsToSelected()

@@ -13,6 +13,7 @@
 #include "screens/ScreenHost.h"
 #include "screens/contacts/ContactDetailsWindow.h"
 #include "screens/contacts/ContactPickerDialog.h"
+#include "screens/contacts/ContactsFilterScreen.h"
 #include "screens/contacts/ContactsPage.h"
 #include "screens/contacts/ContactsSearchBar.h"
 #include "screens/contacts/FavouritesPage.h"
@@ -59,7 +60,7 @@ platform::ProcessState::Holder g_stripReset([] { Strip() = {}; });
 // The popups the window owns, by element id.
 enum PopupId : int {
     Confirmation = 7,
-    ContactsFilterScreen = 8,
+    FilterScreen = 8,
     NumberTarget = 10,
     SpeedDialContact = 11,
     FavouriteContact = 12,
@@ -330,8 +331,25 @@ void MainPagesWindow::OnMessageOk(SkinElement* popup)
         WaitCursor::End();
         break;
     }
-    case ContactsFilterScreen:
-        contacts_->Reload(nullptr);
+    case FilterScreen:
+        if (const auto* screen = dynamic_cast<const ContactsFilterScreen*>(popup)) {
+            // The mode decides which of the results the filter takes.
+            ContactsFilter filter;
+            switch (AppSettings::Instance().GetContactsFilter()) {
+            case ContactsFilterScreen::Letters:
+                filter.letter = screen->letter();
+                break;
+            case ContactsFilterScreen::Categories:
+                filter.categories = screen->categories();
+                break;
+            case ContactsFilterScreen::Companies:
+                filter.companies = screen->companies();
+                break;
+            default:
+                break;
+            }
+            contacts_->Reload(&filter);
+        }
         ShowPage(Contacts);
         break;
     case NumberTarget:
