@@ -3,6 +3,7 @@
 #include "app/SettingsFlags.h"
 #include "data/ContactsListener.h"
 #include "platform/device/TelephonyService.h"
+#include "screens/common/ScreenDrawing.h"
 #include "screens/contacts/ContactDetailsWindow.h"
 #include "screens/contacts/ContactPickerDialog.h"
 #include "screens/contacts/FavouritesPage.h"
@@ -17,6 +18,7 @@ namespace contactspage {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using Cmd = MainMenuList::Command;
 
