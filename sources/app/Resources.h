@@ -67,6 +67,10 @@
       "labels of a contact's further texts: office, customer ID, government ID, children")                   \
     X(SpouseLabel, 502, 1, "label of a contact's spouse")                                                    \
     X(AssistantLabel, 503, 1, "label of a contact's assistant")                                              \
+    X(FolderCountWord, 521, 1, "word after the count of folders in a file chooser row's counts")             \
+    X(FileCountWord, 522, 1, "word after the count of files in a file chooser row's counts")                 \
+    X(CameraEntryName, 526, 1, "name of the file chooser's entry that takes a picture")                      \
+    X(CameraEntryDetail, 527, 1, "second line of the file chooser's entry that takes a picture")             \
     X(FontLabelFirst, 530, 30, "settings labels of the font slots, in the order of the font slot list")      \
     X(SpeedDialTitle, 570, 1,                                                                                \
       "the dial pad's empty field in speed-dial mode; before the key, a picker's title")                     \
@@ -212,6 +216,11 @@
     X(ListRowSelected, 90, 1, "background of the selected list row")                                         \
     X(ListRowTapped, 91, 1,                                                                                  \
       "background of the selected list row while its text part is tapped; also the call strip")              \
+    X(FileRowFirst, 92, 3, "file chooser row that is not selected: top, middle, bottom")                     \
+    X(FileRowSelectedFirst, 95, 3,                                                                           \
+      "selected file chooser row: top, middle, bottom; the middle one also behind the chosen cell")          \
+    X(FileRowPendingFirst, 98, 3,                                                                            \
+      "file chooser row about to open: top, middle, bottom; the middle one also behind its cell")            \
     X(GroupHeader, 102, 1, "background of a group header row")                                               \
     X(ListTexture, 103, 1,                                                                                   \
       "texture of an empty list background; also the dial pad's background in landscape")                    \
@@ -229,6 +238,12 @@
       "icons of the call statistics' rows: incoming, outgoing, missed, all calls")                           \
     X(RingTonePreviewFirst, 124, 2,                                                                          \
       "mark at the right end of a ring-tone row that plays it: play, then stop while it plays")              \
+    X(FileChooserAudioIcon, 126, 1, "icon of a sound file in the file chooser")                              \
+    X(FileChooserPictureIcon, 127, 1, "icon of a picture file in the file chooser")                          \
+    X(FileChooserFolderIcon, 128, 1, "icon of a folder in the file chooser")                                 \
+    X(FileChooserShortcutIcon, 129, 1, "icon of a shortcut to a folder in the file chooser")                 \
+    X(FileChooserCameraIcon, 130, 1, "icon of the file chooser's entry that takes a picture")                \
+    X(FileChooserCardIcon, 131, 1, "icon of the storage card's shortcut in the file chooser")                \
     X(IndexLetterBox, 132, 1, "box behind the index letter shown over a scrolling list")                     \
     X(IndexStripFirst, 133, 6, "index strip: top, middle and bottom, then the same for the pressed strip")   \
     X(PhoneTypeFirst, 139, 8, "icons of the phone number types")                                             \
@@ -392,6 +407,7 @@
     X(SearchField, 550, 1,                                                                                   \
       "contacts search field, drawn in three slices across the bar; its height is the search bar's")         \
     X(SearchClear, 551, 1, "clear square at the right end of the contacts search field while it holds text") \
+    X(FileChooserFileIcon, 552, 1, "icon of any other file in the file chooser")                             \
     X(ValueBox, 553, 1, "value box of a text item, drawn in three slices")                                   \
     X(ClearButton, 554, 1, "clear button at the right end of a text item")                                   \
     X(PinnedMark, 555, 1, "kept decoded with the images every screen needs; its screen names it")            \
@@ -408,6 +424,8 @@
     X(PageText, 1, 1, "text of the phone window's tab names and the dial pad number")                        \
     X(IncomingCallBackground, 3, 1, "background of the incoming-call window")                                \
     X(PageBackground, 10, 1, "background of the phone window's pages")                                       \
+    X(PictureCellPen, 27, 1, "outline of a picture cell of the file chooser's grid")                         \
+    X(PictureCellBrush, 30, 1, "fill of a picture cell of the file chooser's grid")                          \
     X(IndexFillFirst, 31, 2, "index bar where the skin lacks its images: the highlight, then the strip")     \
     X(SearchRowPromptText, 33, 1, "prompt in the search row above the contacts list")                        \
     X(CallViewBackground, 69, 1,                                                                             \
@@ -421,6 +439,8 @@
     X(TodayTileText, 111, 1, "text of a Today panel tile without a picture")                                 \
     X(TodayPanelEdge, 112, 1, "line of an open Today panel along the bar")                                   \
     X(TodayPanelTint, 113, 1, "tint over the Today background behind a panel, weighed by its alpha")         \
+    X(PictureCellFrame, 114, 1, "frame of the chosen picture cell of the file chooser's grid")               \
+    X(PictureCellFramePending, 115, 1, "frame of the chosen picture cell about to open")                     \
     X(SearchEditBackground, 118, 1, "background of the contacts search's edit box")
 
 // Skin colour sets: four colours that one text style draws with.
