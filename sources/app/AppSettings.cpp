@@ -166,14 +166,6 @@ FontSize DefaultFontSize(size_t id, bool square, bool large)
     }
 }
 
-int ScreenPixelsPerInch()
-{
-    const HDC screen = GetDC(0);
-    const int pixels = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(0, screen);
-    return pixels;
-}
-
 // A damaged count must not make a list of billions of entries.
 constexpr DWORD kMaxListEntries = 1000;
 

@@ -35,6 +35,7 @@
     X(CategoryNoContact, 153, 1, "built-in category of a caller without a contact")                          \
     X(UnknownNumber, 154, 1, "number shown for a caller whose number the line does not give")                \
     X(FavouritesCategory, 155, 1, "contact category that the contacts with a favourite number belong to")    \
+    X(NoneText, 160, 1, "value of a list with no entry on, of an entry without value, of an empty path")     \
     X(SizeBytes, 161, 1, "unit after a size in bytes")                                                       \
     X(SizeKilobytes, 162, 1, "unit after a size in kilobytes")                                               \
     X(SizeMegabytes, 163, 1, "unit after a size in megabytes")                                               \
@@ -156,6 +157,9 @@
       "states of a call in the in-call list: dialing, connected, on hold, conference, ended, busy")          \
     X(CallEnding, 806, 1, "state line of the in-call screen once the user has asked to end the call")        \
     X(IncomingCallTitle, 807, 1, "what the call strip says of a call that is offered")                       \
+    X(FontStyleFirst, 810, 4, "font styles after a font's size: bold, italic, underline, ClearType")         \
+    X(SwitchOn, 821, 1, "value of a switch that is on")                                                      \
+    X(SwitchOff, 822, 1, "value of a switch that is off, and of a switched choice while it is off")          \
     X(FileAsFirst, 826, 9, "names of the contact file-as formats")
 
 // Skin images.
@@ -263,7 +267,7 @@
     X(CardWebIcon, 166, 1, "icon of a contact's web page on the contact card")                               \
     X(CardBirthdayIcon, 167, 1, "icon of a contact's birthday on the contact card")                          \
     X(CardAnniversaryIcon, 168, 1, "icon of a contact's anniversary where it is offered as a field to add")  \
-    X(CardRingToneIcon, 169, 1, "icon of a contact's ring tone on the contact card")                         \
+    X(CardRingToneIcon, 169, 1, "icon of a contact's ring tone on the contact card and of a path item")      \
     X(Favourite, 170, 2, "mark of a favourite contact or number: normal, then on the selected row")          \
     X(TemplatesIconFirst, 172, 3,                                                                            \
       "icons of the SMS templates window's commands: new SMS, new MMS, contact card")                        \
@@ -408,8 +412,8 @@
       "contacts search field, drawn in three slices across the bar; its height is the search bar's")         \
     X(SearchClear, 551, 1, "clear square at the right end of the contacts search field while it holds text") \
     X(FileChooserFileIcon, 552, 1, "icon of any other file in the file chooser")                             \
-    X(ValueBox, 553, 1, "value box of a text item, drawn in three slices")                                   \
-    X(ClearButton, 554, 1, "clear button at the right end of a text item")                                   \
+    X(ValueBox, 553, 1, "value box of a text item and of a list entry's text field, drawn in three slices")  \
+    X(ClearButton, 554, 1, "clear button at the right end of a text item and of a list entry's text field")  \
     X(PinnedMark, 555, 1, "kept decoded with the images every screen needs; its screen names it")            \
     X(SubmenuArrow, 556, 1, "arrow of a menu item that has children; two frames: normal, selected")          \
     X(IncludeMark, 557, 1,                                                                                   \
@@ -441,7 +445,8 @@
     X(TodayPanelTint, 113, 1, "tint over the Today background behind a panel, weighed by its alpha")         \
     X(PictureCellFrame, 114, 1, "frame of the chosen picture cell of the file chooser's grid")               \
     X(PictureCellFramePending, 115, 1, "frame of the chosen picture cell about to open")                     \
-    X(SearchEditBackground, 118, 1, "background of the contacts search's edit box")
+    X(SearchEditBackground, 118, 1,                                                                          \
+      "background of the edit box of the contacts search and of a list entry's text field")
 
 // Skin colour sets: four colours that one text style draws with.
 #define TOLVAR_SKIN_COLOR_SETS(X)                                                                            \

@@ -1,5 +1,6 @@
 #include "app/ScreenMetrics.h"
 
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/ProcessState.h"
 #include "platform/windows/metrics.h"
 
@@ -43,6 +44,14 @@ void UpdateScreenMetrics()
 bool IsSquareScreen()
 {
     return g_metrics.width == kLowResolutionSide && g_metrics.height == kLowResolutionSide;
+}
+
+int ScreenPixelsPerInch()
+{
+    const HDC screen = GetDC(0);
+    const int pixels = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(0, screen);
+    return pixels;
 }
 
 bool IsHighResolution()

@@ -30,6 +30,8 @@ const ScreenMetrics& GetScreenMetrics();
 void UpdateScreenMetrics();
 
 bool IsSquareScreen();
+// The vertical dots per inch of the screen's device context.
+int ScreenPixelsPerInch();
 // The shorter side is above 320 pixels.
 bool IsHighResolution();
 

@@ -1,6 +1,6 @@
 // The program's millisecond counter: the platform's tick count wraps after
 // 2^32 ms (about 49.7 days), so the program counts elapsed milliseconds
-// itself. UI thread only.
+// itself. Safe from any thread.
 #pragma once
 
 #include <cstdint>

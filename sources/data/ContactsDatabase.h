@@ -51,8 +51,9 @@ std::vector<std::unique_ptr<ContactRecord>>& PendingSimContacts();
 // could not be read: kept as the cache has them and written back by every
 // save, as nothing tells whether they are gone.
 std::vector<std::unique_ptr<ContactRecord>>& HeldStoreContacts();
-// Whether the last load read the store's contacts; until a load says
-// otherwise, they count as read.
+// Whether the last load read the store's contacts, all of them: a store the
+// device remade from a damaged one counts as not read while the damaged copy
+// is kept. Until a load says otherwise, they count as read.
 bool StoreRead();
 void SetStoreRead(bool read);
 

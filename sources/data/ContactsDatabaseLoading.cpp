@@ -446,7 +446,10 @@ DWORD InitThreadProc(ProgressTracker* progress)
             progress->BeginStep(ProgressStep(5, {}, {80, 5, 5, 5, 5}));
         // Not read until the read has come through.
         SetStoreRead(false);
-        SetStoreRead(ReadStoreContacts(progress));
+        // A store remade from a damaged one may lack contacts whose data
+        // the program holds: they count as not read while the copy is kept.
+        const bool read = ReadStoreContacts(progress);
+        SetStoreRead(read && !DamagedVolumeKept());
     } catch (...) {
         WriteLogWarning(u"ITP: 1");
     }

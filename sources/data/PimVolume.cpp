@@ -41,6 +41,16 @@ HANDLE PimVolume::Open(CEOID database, CENOTIFYREQUEST* request)
     return CeOpenDatabaseInSession(0, &guid_, &database, nullptr, nullptr, 0, request);
 }
 
+bool DamagedVolumeKept()
+{
+    WIN32_FIND_DATAW found{};
+    const HANDLE find = FindFirstFileW(u"\\pim.vol.damaged-*", &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(find);
+    return true;
+}
+
 DatabaseHandle::~DatabaseHandle()
 {
     if (open())

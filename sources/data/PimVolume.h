@@ -29,6 +29,12 @@ private:
     bool mounted_ = false;
 };
 
+// Whether the device keeps a damaged copy of the volume beside it
+// (pim.vol.damaged-N). The volume in use then holds what could be read of the
+// copy and may lack contacts that the copy still has, so the program keeps
+// its own data of those until the copy is gone.
+bool DamagedVolumeKept();
+
 // A database handle, closed when it goes.
 class DatabaseHandle {
 public:

@@ -490,3 +490,42 @@ TEST_F(DamagedVolumeTest, AVolumeThatCannotBeReadCostsNothingTheProgramKeeps)
         EXPECT_EQ(Category(golf)->picture, u"golf.dat");
     }
 }
+
+// What the device leaves after it finds the volume damaged: the damaged copy
+// kept aside and a new volume of what could be read of it.
+TEST_F(DamagedVolumeTest, AVolumeRemadeFromADamagedOneShowsWhatItHoldsAndKeepsTheRestUntilTheCopyGoes)
+{
+    const StoreItem ann = AddStoreContact({Text(0x84, u"Ann"), Text(0x9A, u"111")});
+    const std::string annOnly = ReadHostFile(u"\\pim.vol");
+    const StoreItem byron = AddStoreContact({Text(0x84, u"Byron"), Text(0x96, u"+4420"), Text(0x9A, u"555")});
+    Start();
+    ContactRecord* record = ContactsDatabase::InMap(byron.id());
+    ASSERT_NE(record, nullptr);
+    record->photoFileName = u"B1.dat";
+    record->speedDialKeys[0] = 2;
+    WriteHostFile(u"\\Data\\images\\B1.dat", "photo");
+    ContactsDatabase::SaveCache();
+    const std::string whole = ReadHostFile(u"\\pim.vol");
+
+    WriteHostFile(u"\\pim.vol.damaged-1", "damaged");
+    RestartWithVolume(annOnly);
+    Start();
+    EXPECT_NE(Contact(ann.id()), nullptr);
+    EXPECT_EQ(Contact(byron.id()), nullptr);
+    EXPECT_TRUE(FileExists(u"\\Data\\images\\B1.dat"));
+
+    // Put back whole, say from the copy repaired elsewhere.
+    RestartWithVolume(whole);
+    Start();
+    const ContactRecord* back = Contact(byron.id());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->photoFileName.view(), u"B1.dat");
+    EXPECT_EQ(back->speedDialKeys[0], 2u);
+
+    // Without the copy, a contact the store lacks is gone, with its photo.
+    ASSERT_TRUE(DeleteFileW(u"\\pim.vol.damaged-1"));
+    RestartWithVolume(annOnly);
+    Start();
+    EXPECT_EQ(Contact(byron.id()), nullptr);
+    EXPECT_FALSE(FileExists(u"\\Data\\images\\B1.dat"));
+}

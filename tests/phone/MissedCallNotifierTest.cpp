@@ -226,7 +226,7 @@ TEST_F(MissedCallNotifierTest, TwoRemindersDueTogetherPlayOneAfterTheOtherAndACo
     MissedCallNotifier::SetReminder(MissedCallNotifier::kUnreadMessages, MissedCallNotifier::kClear);
     EXPECT_EQ(MissedCallNotifier::SoundQueue()->queued(), 0u);
     EXPECT_FALSE(SoundEngine::IsPlaying());
-    EXPECT_NE(Plays().back().stoppedAt, 0u) << "the playing reminder stops";
+    EXPECT_TRUE(Plays().back().stoppedAt) << "the playing reminder stops";
     EXPECT_FALSE(Reminder(u"-rum"));
     EXPECT_TRUE(Reminder(u"-rmc"));
 }

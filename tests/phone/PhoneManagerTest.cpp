@@ -1,3 +1,4 @@
+#include "support/BoundedThread.h"
 #include "support/DeviceTest.h"
 
 #include "app/AppSettings.h"
@@ -473,17 +474,19 @@ TEST_F(PhoneManagerTest, CheckWindowsDropsWindowsThatWentWithoutAWordAndTakesOve
     Make(u"MSCprog", u"Phone");
     std::atomic<HWND> dial = 0;
     std::atomic<bool> taken = false;
-    std::thread dialThread([&] {
+    // The thread's window lives as long as the thread, which waits until
+    // the manager has taken the window over.
+    BoundedThread dialThread([&] {
         dial = Make(u"MSCdial", u"");
-        while (!taken)
-            std::this_thread::yield();
+        AwaitCondition([&] { return taken.load(); });
     });
-    while (!dial)
-        std::this_thread::yield();
-    ASSERT_TRUE(PhoneManager::Start(StartMode::Initial));
-    ASSERT_EQ(PhoneManager::KindOf(dial), PhoneWindowKind::CallLog);
+    const bool made = AwaitCondition([&] { return dial != 0; });
+    const bool started = made && PhoneManager::Start(StartMode::Initial);
+    const std::optional<PhoneWindowKind> kind = PhoneManager::KindOf(dial);
     taken = true;
-    dialThread.join();
+    dialThread.Join();
+    ASSERT_TRUE(started);
+    ASSERT_EQ(kind, PhoneWindowKind::CallLog);
     const HWND newLog = Make(u"MSClog", u"");
 
     EXPECT_FALSE(PhoneManager::CheckWindows());

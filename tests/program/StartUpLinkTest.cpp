@@ -75,38 +75,44 @@ protected:
         return information.hProcess;
     }
 
+    // What only a broken program takes to get somewhere.
+    static constexpr std::chrono::seconds kProgramLimit{60};
+
     // The running program's main window once its start-up is over (the rule
     // event, made last, exists and the window answers); 0 when the program
     // ended first. Waits for the other process in real time, without a time
     // of its own, up to a bound that only a broken program reaches.
     static HWND AwaitStarted(HANDLE process)
     {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < giveUp) {
-            if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0)
-                return 0;
-            if (const HANDLE event = OpenEventW(EVENT_ALL_ACCESS, FALSE, u"EventTolvarSMSFix")) {
+        HWND window = 0;
+        ::AwaitCondition(
+            [&] {
+                if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0)
+                    return true;
+                const HANDLE event = OpenEventW(EVENT_ALL_ACCESS, FALSE, u"EventTolvarSMSFix");
+                if (!event)
+                    return false;
                 CloseHandle(event);
-                const HWND window = FindWindowW(u"QLTolvar", u"Tolvar");
+                window = FindWindowW(u"QLTolvar", u"Tolvar");
                 SendMessageW(window, WM_NULL, 0, 0);
-                return window;
-            }
-            std::this_thread::yield();
-        }
-        return 0;
+                return true;
+            },
+            process, kProgramLimit);
+        return window;
     }
 
     // Another process's progress: true once condition holds, false when the
     // program ended first or a broken program never gets there.
     static bool AwaitCondition(HANDLE process, const std::function<bool()>& condition)
     {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!condition()) {
-            if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0 || std::chrono::steady_clock::now() > giveUp)
-                return false;
-            std::this_thread::yield();
-        }
-        return true;
+        bool held = false;
+        ::AwaitCondition(
+            [&] {
+                held = condition();
+                return held || (process && WaitForSingleObject(process, 0) == WAIT_OBJECT_0);
+            },
+            process, kProgramLimit);
+        return held;
     }
 
     static DWORD AwaitExit(HANDLE process)

@@ -333,13 +333,7 @@ void LinkedDeviceTest::RunDevicectlScript(const std::string& path)
 
 bool LinkedDeviceTest::AwaitEnd(HANDLE process)
 {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (WaitForSingleObject(process, 0) != WAIT_OBJECT_0) {
-        if (std::chrono::steady_clock::now() > giveUp)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
+    return AwaitObject(process, std::chrono::seconds(60)) == WAIT_OBJECT_0;
 }
 
 void LinkedDeviceTest::WaitForShell()

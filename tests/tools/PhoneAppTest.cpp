@@ -402,14 +402,13 @@ TEST_F(PhoneAppTest, AnOfferingCallRingsUntilTheStopEventIsSetTheVolumeDownKeyIs
         const platform::SoundPlay ring = Rings().back();
         EXPECT_EQ(ring.file, u"\\Windows\\Ring.wav");
         EXPECT_EQ(ring.lengthMs, platform::kRingLengthMs) << "a ring lasts until it is stopped";
-        EXPECT_EQ(ring.stoppedAt, 0u);
+        EXPECT_FALSE(ring.stoppedAt);
 
         AdvanceClock(700);
         way.stop();
         // The ring stops before the end of an offer hides the dialog.
-        ASSERT_TRUE(AwaitPhoneApp([&] {
-            return Rings().back().stoppedAt != 0 && (way.offerStays || !IsWindowVisible(incoming_));
-        }));
+        ASSERT_TRUE(AwaitPhoneApp(
+            [&] { return Rings().back().stoppedAt && (way.offerStays || !IsWindowVisible(incoming_)); }));
         EXPECT_EQ(Rings().back().stoppedAt, ring.startedAt + 700);
         EXPECT_EQ(IsWindowVisible(incoming_) != FALSE, way.offerStays)
             << "silencing leaves the call offering";

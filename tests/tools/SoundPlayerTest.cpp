@@ -370,7 +370,7 @@ TEST_F(WindowedDeviceSoundTest, AnIncomingCallRingsThroughTheHostsAudioUntilTheC
     // The device's clock stands still: a stop is stamped only once it moved.
     AdvanceClock(700);
     ASSERT_EQ(Devicectl({"call", "hangup"}).first, 0);
-    ASSERT_TRUE(AwaitPhoneApp([&] { return !Rings().empty() && Rings().back().stoppedAt != 0; }));
+    ASSERT_TRUE(AwaitPhoneApp([&] { return !Rings().empty() && Rings().back().stoppedAt.has_value(); }));
     const size_t from = Written().size() + 8192;
     EXPECT_TRUE(AwaitCondition([&] {
         const std::vector<int16_t> written = Written();

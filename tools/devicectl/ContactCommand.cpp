@@ -1,12 +1,15 @@
 // contact add FIELD=VALUE... | contact set ID FIELD=VALUE... | contact del ID |
 // contact list: the device's contacts, written as the contacts object model
-// writes them, so that they raise the same change notifications.
+// writes them, so that they raise the same change notifications. A list names
+// on its standard error every damaged contacts store the device has kept aside.
 #include "ContactFields.h"
 #include "DeviceTool.h"
 #include "NumberArgument.h"
 #include "StoreRecords.h"
 
+#include "platform/base/DamagedCopies.h"
 #include "platform/base/errors.h"
+#include "platform/device/Device.h"
 #include "platform/device/remote/RemotePim.h"
 
 #include <cstdio>
@@ -60,6 +63,14 @@ int ListContacts(platform::PimService& volume)
     return 0;
 }
 
+// The damaged contacts stores the device has kept aside, on the standard
+// error, so that a list that lacks contacts says where the rest may be.
+void NoteDamagedContactStores(const std::filesystem::path& root)
+{
+    for (const auto& copy : platform::DamagedCopies(root / platform::Device::kPimVolumeName))
+        std::fprintf(stderr, "devicectl: a damaged contacts store was kept as %s\n", copy.c_str());
+}
+
 } // namespace
 
 int ContactCommand(DeviceTool& tool, const Arguments& arguments)
@@ -68,8 +79,10 @@ int ContactCommand(DeviceTool& tool, const Arguments& arguments)
     if (arguments.empty())
         return 2;
     const std::string& verb = arguments[0];
-    if (verb == "list" && arguments.size() == 1)
+    if (verb == "list" && arguments.size() == 1) {
+        NoteDamagedContactStores(tool.root);
         return ListContacts(volume);
+    }
     if (verb == "add") {
         auto properties = Fields(arguments.begin() + 1, arguments.end());
         if (!properties)

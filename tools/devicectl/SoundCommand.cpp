@@ -38,8 +38,8 @@ int SoundListCommand(DeviceTool& tool, const Arguments& arguments)
                     platform::ToUtf8(play.event).c_str(), platform::ToUtf8(play.file).c_str(),
                     play.script.empty() ? "-" : platform::ToUtf8(play.script).c_str(), play.level,
                     play.lengthMs);
-        if (play.stoppedAt != 0)
-            std::printf(" stopped %llu", (unsigned long long)play.stoppedAt);
+        if (play.stoppedAt)
+            std::printf(" stopped %llu", (unsigned long long)*play.stoppedAt);
         std::printf("\n");
     }
     for (const platform::ToneRequest& tone : tones) {

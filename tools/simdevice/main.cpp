@@ -2,7 +2,8 @@
 // device whose root is FOLDER. With --virtual-clock the device's time stands
 // still until a process or devicectl advances it, as tests want. It prints
 // "ready" once it accepts connections, so that whoever started it knows when
-// processes may link up; a registry store it found damaged it names on its
+// processes may link up; a registry store, SIM file or contacts store it found
+// damaged (or a contacts store held by another process) it names on its
 // standard error before that. The device boots with its shell, when it has one.
 // Where the host has a display (DISPLAY or WAYLAND_DISPLAY) it shows the
 // device's screen in a window (ScreenWindow) and serves on another thread;
@@ -16,6 +17,7 @@
 #include "platform/device/service/DeviceBoot.h"
 #include "platform/device/service/DeviceServer.h"
 #include "platform/device/service/InputServer.h"
+#include "platform/device/service/PimServer.h"
 #include "platform/device/service/SimServer.h"
 #include "platform/device/service/SoundServer.h"
 
@@ -79,6 +81,26 @@ int main(int argc, char** argv)
                          "simdevice: the SIM file %s was damaged; it is kept as %s and the SIM holds what "
                          "could be read of it\n",
                          file.c_str(), sim->card().keptCopy().c_str());
+    }
+    if (auto* pim = static_cast<platform::PimServer*>(server.Service(platform::wire::DeviceServiceId::Pim))) {
+        const auto volume = server.root() / platform::Device::kPimVolumeName;
+        const auto recovery = pim->OpenVolume();
+        if (recovery.locked)
+            std::fprintf(stderr,
+                         "simdevice: the contacts store %s is held by another process; it is left as it is "
+                         "and opened when it is free\n",
+                         volume.c_str());
+        else if (recovery.damaged && recovery.keptCopy.empty())
+            std::fprintf(
+                stderr,
+                "simdevice: the contacts store %s is damaged and could not be copied aside; it is left "
+                "as it is, and contacts cannot be read or written\n",
+                volume.c_str());
+        else if (recovery.damaged)
+            std::fprintf(stderr,
+                         "simdevice: the contacts store %s was damaged; it is kept as %s and the new store "
+                         "holds the %zu records that could be read of it\n",
+                         volume.c_str(), recovery.keptCopy.c_str(), recovery.recordsRead);
     }
     if (!server.Listen()) {
         std::fprintf(stderr, "simdevice: cannot listen on %s\n",

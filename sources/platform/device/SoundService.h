@@ -9,6 +9,7 @@
 #include "platform/base/types.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,9 @@ struct SoundPlay {
     uint64_t startedAt = 0;
     // How long the file lasts.
     uint32_t lengthMs = 0;
-    // When it was stopped before its end, 0 when it was not.
-    uint64_t stoppedAt = 0;
+    // When it was stopped before its end; none when it was not. A stop at
+    // the device's time 0 is a stop too.
+    std::optional<uint64_t> stoppedAt;
 
     friend bool operator==(const SoundPlay&, const SoundPlay&) = default;
 };

@@ -172,8 +172,19 @@ TEST_F(EventSoundTest, StoppingEndsTheSoundWithoutItsMessageAndANewSoundEndsTheO
     EXPECT_TRUE(g_received.empty()) << "the first sound's end never comes";
     Advance(1);
     EXPECT_EQ(g_received.size(), 1u);
-    EXPECT_NE(Plays()[1].stoppedAt, 0u);
-    EXPECT_EQ(Plays()[2].stoppedAt, 0u);
+    EXPECT_TRUE(Plays()[1].stoppedAt);
+    EXPECT_FALSE(Plays()[2].stoppedAt);
+}
+
+TEST_F(EventSoundTest, AStopAtTheDevicesFirstMomentIsAStop)
+{
+    WriteHostFile(u"\\tune.wav", WaveFile(1000, 1000));
+    SetSoundEvent(u"Tune", u"\\tune.wav", u"");
+    ASSERT_EQ(EventSoundPlay(u"Tune", u"p", window_), S_OK);
+    EXPECT_EQ(EventSoundStop(), S_OK);
+    ASSERT_EQ(Plays().size(), 1u);
+    ASSERT_EQ(Plays()[0].startedAt, 0u) << "the device's clock has not moved";
+    EXPECT_EQ(Plays()[0].stoppedAt, 0u);
 }
 
 TEST_F(EventSoundTest, TheServicesLibraryGivesPlayAndStopByOrdinal)

@@ -1,8 +1,10 @@
 #include "platform/device/local/LocalPim.h"
 
+#include "platform/base/DamagedCopies.h"
 #include "platform/base/errors.h"
 #include "platform/device/CategoryText.h"
 #include "platform/device/PimVolumeLayout.h"
+#include "platform/device/local/PimVolumeRecovery.h"
 #include "platform/device/wire/WireReader.h"
 #include "platform/device/wire/WireWriter.h"
 #include "platform/objectstore/dbnotify.h"
@@ -158,12 +160,13 @@ void Merge(PimProperties& into, const PimProperties& changes)
 
 } // namespace
 
-LocalPim::LocalPim(std::filesystem::path path) : path_(std::move(path)) {}
-
-bool LocalPim::Ready()
+LocalPim::LocalPim(std::filesystem::path path, std::chrono::milliseconds busyWait)
+    : path_(std::move(path)), busyWait_(busyWait)
 {
-    if (db_)
-        return true;
+}
+
+bool LocalPim::OpenFile()
+{
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path_.c_str(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
@@ -173,17 +176,109 @@ bool LocalPim::Ready()
     }
     db_ = db;
     // Another process of the device may hold the volume for a moment.
-    sqlite3_busy_timeout(db_, 5000);
-    if (Execute(kSchema) && Seed())
-        return true;
+    sqlite3_busy_timeout(db_, int(busyWait_.count()));
+    return true;
+}
+
+void LocalPim::CloseFile()
+{
     sqlite3_close(db_);
     db_ = nullptr;
+}
+
+LocalPim::Check LocalPim::CheckFile()
+{
+    sqlite3_stmt* check = nullptr;
+    int status = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    if (status == SQLITE_OK)
+        status = sqlite3_step(check);
+    const bool whole = status == SQLITE_ROW &&
+                       std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+    sqlite3_finalize(check);
+    if (whole)
+        return Check::Whole;
+    const int primary = sqlite3_errcode(db_) & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? Check::Locked : Check::Damaged;
+}
+
+bool LocalPim::Recover()
+{
+    recovery_.damaged = true;
+    std::error_code error;
+    for (uint64_t number = NextDamagedCopyNumber(path_);; ++number) {
+        const auto copy = DamagedCopyPath(path_, number);
+        if (std::filesystem::copy_file(path_, copy, std::filesystem::copy_options::none, error)) {
+            recovery_.keptCopy = copy;
+            break;
+        }
+        if (error != std::errc::file_exists)
+            return false;
+    }
+    // A journal left beside the damaged volume belongs to it, not to the new one.
+    auto journal = path_;
+    journal += "-journal";
+    if (std::filesystem::exists(journal, error)) {
+        auto keptJournal = recovery_.keptCopy;
+        keptJournal += "-journal";
+        std::filesystem::rename(journal, keptJournal, error);
+    }
+    if (!std::filesystem::remove(path_, error) || !OpenFile())
+        return false;
+    if (!Execute(kSchema)) {
+        CloseFile();
+        return false;
+    }
+    recovery_.recordsRead = RecoverPimVolume(recovery_.keptCopy, db_);
+    return true;
+}
+
+bool LocalPim::Ready()
+{
+    if (db_)
+        return true;
+    // A damaged volume that could not be replaced stays as it is: copying it
+    // aside again at every use would only fill the folder.
+    if (recovery_.damaged)
+        return false;
+    std::error_code error;
+    const bool there = std::filesystem::exists(path_, error);
+    if (!OpenFile())
+        return false;
+    if (there) {
+        switch (CheckFile()) {
+        case Check::Whole:
+            break;
+        case Check::Locked:
+            // Held by another process: never taken for damaged and replaced.
+            recovery_.locked = true;
+            CloseFile();
+            return false;
+        case Check::Damaged:
+            CloseFile();
+            if (!Recover())
+                return false;
+            break;
+        }
+    }
+    recovery_.locked = false;
+    if (Execute(kSchema) && Seed())
+        return true;
+    CloseFile();
     return false;
+}
+
+PimRecovery LocalPim::Open()
+{
+    std::lock_guard guard(mutex_);
+    std::error_code error;
+    if (std::filesystem::exists(path_, error))
+        Ready();
+    return recovery_;
 }
 
 LocalPim::~LocalPim()
 {
-    sqlite3_close(db_);
+    CloseFile();
 }
 
 bool LocalPim::Execute(const char* sql)

@@ -6,6 +6,7 @@
 
 #include "platform/device/PimService.h"
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -15,14 +16,33 @@ struct sqlite3;
 
 namespace platform {
 
+// What became of a volume that could not be opened whole.
+struct PimRecovery {
+    bool damaged = false;
+    // The damaged volume kept aside; empty when no copy could be made, and
+    // the volume is then left as it is and cannot be used.
+    std::filesystem::path keptCopy;
+    // The records read from the damaged volume into the new one.
+    size_t recordsRead = 0;
+    // Another process held the volume for longer than the wait; it is left
+    // as it is and tried again at the next use.
+    bool locked = false;
+};
+
 class LocalPim : public PimService {
 public:
     // The volume at path, opened at its first use (made fresh when there is
-    // none), so that a device that never uses it has no such file.
-    explicit LocalPim(std::filesystem::path path);
+    // none), so that a device that never uses it has no such file. Another
+    // process holding the volume is waited for up to busyWait.
+    explicit LocalPim(std::filesystem::path path,
+                      std::chrono::milliseconds busyWait = std::chrono::seconds(5));
     ~LocalPim() override;
     LocalPim(const LocalPim&) = delete;
     LocalPim& operator=(const LocalPim&) = delete;
+
+    // Opens a volume that is there, so that damage shows as the device
+    // starts rather than at the first use; what opening it found.
+    PimRecovery Open();
 
     DWORD Mount() override;
     DWORD Databases(std::vector<PimDatabase>& databases) override;
@@ -53,6 +73,12 @@ private:
 
     // Opens the volume unless it is open; false when it cannot be.
     bool Ready();
+    bool OpenFile();
+    void CloseFile();
+    enum class Check { Whole, Damaged, Locked };
+    Check CheckFile();
+    // Keeps the damaged volume aside and reads what it can into a new one.
+    bool Recover();
     bool Execute(const char* sql);
     bool Seed();
     DWORD NextCounter(const char* name);
@@ -71,7 +97,9 @@ private:
 
     std::mutex mutex_;
     const std::filesystem::path path_;
+    const std::chrono::milliseconds busyWait_;
     sqlite3* db_ = nullptr;
+    PimRecovery recovery_;
     std::map<DWORD, Watcher> watchers_;
     bool mountFails_ = false;
     std::set<CEOID> failingDatabases_;

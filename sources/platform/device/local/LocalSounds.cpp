@@ -19,7 +19,7 @@ DWORD LocalSounds::Play(const SoundPlay& play)
 {
     SoundPlay stamped = play;
     stamped.startedAt = clock_->Ticks();
-    stamped.stoppedAt = 0;
+    stamped.stoppedAt.reset();
     std::lock_guard guard(mutex_);
     if (listener_)
         listener_->Played(stamped);
@@ -34,7 +34,7 @@ DWORD LocalSounds::Stop(std::u16string_view event)
     for (auto play = plays_.rbegin(); play != plays_.rend(); ++play) {
         if (play->event != event)
             continue;
-        if (play->stoppedAt == 0 && now < play->startedAt + play->lengthMs)
+        if (!play->stoppedAt && now < play->startedAt + play->lengthMs)
             play->stoppedAt = now;
         // The host's sound may outlast the record's end: the device's clock
         // need not run with the host's.

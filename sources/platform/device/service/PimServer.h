@@ -24,6 +24,8 @@ public:
 
     std::vector<uint8_t> Answer(DWORD caller, wire::WireReader& request) override;
     void ProcessLeft(DWORD processId) override;
+    // Opens a volume that is there; whether it was found damaged or held.
+    PimRecovery OpenVolume() { return volume_.Open(); }
 
 private:
     DWORD Watch(DWORD caller, DWORD watch, CEOID database);

@@ -65,7 +65,7 @@ protected:
     {
         std::vector<platform::SoundPlay> plays;
         EXPECT_EQ(device().sounds().Plays(plays), ERROR_SUCCESS);
-        return !plays.empty() && plays.back().event == u"RingTone0" && plays.back().stoppedAt != 0;
+        return !plays.empty() && plays.back().event == u"RingTone0" && plays.back().stoppedAt.has_value();
     }
 
     void Ring()
@@ -74,7 +74,7 @@ protected:
         ASSERT_TRUE(AwaitPhoneApp([this] {
             std::vector<platform::SoundPlay> plays;
             device().sounds().Plays(plays);
-            return !plays.empty() && plays.back().stoppedAt == 0;
+            return !plays.empty() && !plays.back().stoppedAt;
         })) << "the application rings";
         ASSERT_TRUE(AwaitCondition([] {
             const TapiLine::CallListLock held;
