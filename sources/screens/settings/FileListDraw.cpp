@@ -14,6 +14,7 @@
 namespace {
 
 constexpr uint32_t kFileLineFlags = TextFlag::Ellipsis;
+constexpr uint32_t kCellTextFlags = TextFlag::WordWrap | TextFlag::Centre;
 
 int FileListMargin()
 {
@@ -48,6 +49,15 @@ int TextHeight(HFONT font, std::u16string_view text)
 {
     RECT rect{0, 0, 1000, 0};
     if (text.empty() || !MeasureText(SkinElement::MeasuringDC(), font, text, rect, kFileLineFlags))
+        return 0;
+    return int(rect.bottom - rect.top);
+}
+
+// The height of the text wrapped into the width.
+int WrappedHeight(HFONT font, std::u16string_view text, int width)
+{
+    RECT rect{0, 0, width, 0};
+    if (text.empty() || !MeasureText(SkinElement::MeasuringDC(), font, text, rect, kCellTextFlags))
         return 0;
     return int(rect.bottom - rect.top);
 }
@@ -182,11 +192,16 @@ void FileListControl::DrawPictureRow(Surface& surface, int y, int row, int heigh
         surface.FillRect(left, top, cell_, cell_, *skin->GetColor(SkinColorId::PictureCellPen));
         surface.FillRect(left + 1, top + 1, cell_ - 2, cell_ - 2,
                          *skin->GetColor(SkinColorId::PictureCellBrush));
-        // Without a thumbnail the cell shows its file's name.
-        if (const ColorSet* colours = skin->GetColorSet(uint32_t(ColorSetId::RowText + (selected ? 1 : 0))))
-            surface.DrawTextInColorSet(font, TextFlag::WordWrap | TextFlag::Centre | TextFlag::VerticalCentre,
-                                       entries_[size_t(entry)].name,
-                                       {left + 2, top + 2, left + cell_ - 2, top + cell_ - 2}, *colours);
+        // Without a thumbnail the cell shows its file's name, its wrapped
+        // lines centred in the cell.
+        if (const ColorSet* colours = skin->GetColorSet(uint32_t(ColorSetId::RowText + (selected ? 1 : 0)))) {
+            const std::u16string& name = entries_[size_t(entry)].name;
+            const int inside = cell_ - 4;
+            const int lines = std::min(WrappedHeight(font, name, inside), inside);
+            const int textTop = top + 2 + (inside - lines) / 2;
+            surface.DrawTextInColorSet(font, kCellTextFlags, name,
+                                       {left + 2, textTop, left + 2 + inside, textTop + lines}, *colours);
+        }
         if (selected) {
             const SkinColor frame = *skin->GetColor(pending ? SkinColorId::PictureCellFramePending
                                                             : SkinColorId::PictureCellFrame);
