@@ -68,6 +68,10 @@
       "labels of a contact's further texts: office, customer ID, government ID, children")                   \
     X(SpouseLabel, 502, 1, "label of a contact's spouse")                                                    \
     X(AssistantLabel, 503, 1, "label of a contact's assistant")                                              \
+    X(FolderCountWord, 521, 1, "word after the count of folders in a file chooser row's counts")             \
+    X(FileCountWord, 522, 1, "word after the count of files in a file chooser row's counts")                 \
+    X(CameraEntryName, 526, 1, "name of the file chooser's entry that takes a picture")                      \
+    X(CameraEntryDetail, 527, 1, "second line of the file chooser's entry that takes a picture")             \
     X(FontLabelFirst, 530, 30, "settings labels of the font slots, in the order of the font slot list")      \
     X(SpeedDialTitle, 570, 1,                                                                                \
       "the dial pad's empty field in speed-dial mode; before the key, a picker's title")                     \
@@ -230,9 +234,9 @@
     X(ListRowSelected, 90, 1, "background of the selected list row")                                         \
     X(ListRowTapped, 91, 1,                                                                                  \
       "background of the selected list row while its text part is tapped; also the call strip")              \
-    X(FavouritesGridFirst, 92, 3, "favourites grid behind its lines: first line top, middle, last bottom")   \
-    X(FavouriteTileSelected, 96, 1, "frame round the selected plain favourite tile")                         \
-    X(FavouriteTileDialing, 99, 1, "frame round the selected plain favourite tile while it dials")           \
+    X(TallRowFirst, 92, 9,                                                                                   \
+      "tall row in three parts (top, stretched middle, bottom): normal, selected, pressed; the selected "    \
+      "and pressed middles also frame a chosen tile or picture cell")                                        \
     X(FavouriteCaption, 101, 1, "caption strip under a plain favourite tile; its height is the strip's")     \
     X(GroupHeader, 102, 1, "background of a group header row")                                               \
     X(ListTexture, 103, 1,                                                                                   \
@@ -257,6 +261,12 @@
       "check box at the right end of a row that can be chosen: unchecked, then checked")                     \
     X(RingTonePreviewFirst, 124, 2,                                                                          \
       "mark at the right end of a ring-tone row that plays it: play, then stop while it plays")              \
+    X(FileChooserAudioIcon, 126, 1, "icon of a sound file in the file chooser")                              \
+    X(FileChooserPictureIcon, 127, 1, "icon of a picture file in the file chooser")                          \
+    X(FileChooserFolderIcon, 128, 1, "icon of a folder in the file chooser")                                 \
+    X(FileChooserShortcutIcon, 129, 1, "icon of a shortcut to a folder in the file chooser")                 \
+    X(FileChooserCameraIcon, 130, 1, "icon of the file chooser's entry that takes a picture")                \
+    X(FileChooserCardIcon, 131, 1, "icon of the storage card's shortcut in the file chooser")                \
     X(IndexLetterBox, 132, 1, "box behind the index letter shown over a scrolling list")                     \
     X(IndexStripFirst, 133, 6, "index strip: top, middle and bottom, then the same for the pressed strip")   \
     X(PhoneTypeFirst, 139, 8, "icons of the phone number types")                                             \
@@ -426,6 +436,7 @@
     X(SearchField, 550, 1,                                                                                   \
       "contacts search field, drawn in three slices across the bar; its height is the search bar's")         \
     X(SearchClear, 551, 1, "clear square at the right end of the contacts search field while it holds text") \
+    X(FileChooserFileIcon, 552, 1, "icon of any other file in the file chooser")                             \
     X(ValueBox, 553, 1, "value box of a text item and of a list entry's text field, drawn in three slices")  \
     X(ClearButton, 554, 1, "clear button at the right end of a text item and of a list entry's text field")  \
     X(PinnedMark, 555, 1, "kept decoded with the images every screen needs; its screen names it")            \
@@ -444,9 +455,9 @@
     X(PageText, 1, 1, "text of the phone window's tab names and the dial pad number")                        \
     X(IncomingCallBackground, 3, 1, "background of the incoming-call window")                                \
     X(PageBackground, 10, 1, "background of the phone window's pages")                                       \
-    X(FavouriteTileOutline, 27, 1, "outline of a plain favourite tile")                                      \
+    X(TileOutline, 27, 1, "outline of a plain favourite tile and of a picture cell of the file chooser")     \
     X(FavouriteTileDialingTint, 28, 1, "over a plain favourite tile while it dials, by its alpha")           \
-    X(FavouriteTileFill, 30, 1, "plain favourite tile behind its picture; the placeholder's ground")         \
+    X(TileFill, 30, 1, "plain favourite tile or picture cell behind its picture; the placeholder's ground") \
     X(IndexFillFirst, 31, 2, "index bar where the skin lacks its images: the highlight, then the strip")     \
     X(SearchRowPromptText, 33, 1, "prompt in the search row above the contacts list")                        \
     X(CallViewBackground, 69, 1,                                                                             \
@@ -460,6 +471,8 @@
     X(TodayTileText, 111, 1, "text of a Today panel tile without a picture")                                 \
     X(TodayPanelEdge, 112, 1, "line of an open Today panel along the bar")                                   \
     X(TodayPanelTint, 113, 1, "tint over the Today background behind a panel, weighed by its alpha")         \
+    X(PictureCellFrame, 114, 1, "frame of the chosen picture cell of the file chooser's grid")               \
+    X(PictureCellFramePending, 115, 1, "frame of the chosen picture cell about to open")                     \
     X(CoverSelectedTint, 116, 1, "over the picture of the selected cover tile, by its alpha")                \
     X(CoverDialingTint, 117, 1, "over the picture of a cover tile while it dials, by its alpha")             \
     X(SearchEditBackground, 118, 1,                                                                          \

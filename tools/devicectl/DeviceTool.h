@@ -64,6 +64,12 @@ int ConnectionCommand(DeviceTool& tool, const std::string& command, const Argume
 int HardwareCommand(DeviceTool& tool, const Arguments& arguments);
 // disk [host|failing|BYTES]
 int DiskCommand(DeviceTool& tool, const Arguments& arguments);
+// card insert|remove NAME
+int CardCommand(DeviceTool& tool, const Arguments& arguments);
+// cards
+int CardListCommand(DeviceTool& tool, const Arguments& arguments);
+// camera [next FILE|cancel]
+int CameraCommand(DeviceTool& tool, const Arguments& arguments);
 // vibrator [clear]
 int VibratorCommand(DeviceTool& tool, const Arguments& arguments);
 // sim mailbox [NUMBER|hex HEX|clear], sim add|set INDEX NAME NUMBER, sim del

@@ -71,6 +71,11 @@
 //                                  part (spk1, bag0, speaker-mode, wave) is there
 //   disk [host|failing|BYTES]      shows or sets the free space the storage
 //                                  reports: the host's, a failing query, a figure
+//   card insert|remove NAME        inserts the storage card \NAME (making its
+//                                  folder) or takes it out; cards lists them
+//   camera [next FILE|cancel]      the captures asked for ("OWNER PATH"), or
+//                                  the host picture the next captures take, or
+//                                  the next capture fails
 //   vibrator [clear]               the vibrator's switches: "MS on|off"
 //   sim mailbox [NUMBER|hex HEX|clear]  shows or sets the SIM's mailbox record
 //   sim add|set INDEX NAME NUMBER  makes or changes an entry of the SIM's
@@ -164,7 +169,7 @@ constexpr const char* kUsage =
     "  data [available|unavailable|up|down|number NUMBER]\n"
     "  net [online|offline|host NAME [ADDRESS:PORT]] | bttray [on|off]\n"
     "  hardware [spk1|bag0|speaker-mode|wave [present|absent|failing]] | vibrator [clear]\n"
-    "  disk [host|failing|BYTES]\n"
+    "  disk [host|failing|BYTES] | card insert|remove NAME | cards | camera [next FILE|cancel]\n"
     "  sim mailbox [NUMBER|hex HEX|clear] | callpol | state [NAME VALUE]\n"
     "  sim add|set INDEX NAME NUMBER | sim del INDEX | sim list | sim size N | sim remove|insert\n"
     "  contact add FIELD=VALUE... | contact set ID FIELD=VALUE... | contact del ID | contact list\n"
@@ -250,6 +255,12 @@ int main(int argc, char** argv)
         result = HardwareCommand(tool, rest);
     else if (command == "disk")
         result = DiskCommand(tool, rest);
+    else if (command == "card")
+        result = CardCommand(tool, rest);
+    else if (command == "cards")
+        result = CardListCommand(tool, rest);
+    else if (command == "camera")
+        result = CameraCommand(tool, rest);
     else if (command == "vibrator")
         result = VibratorCommand(tool, rest);
     else if (command == "sim")

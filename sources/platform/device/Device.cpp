@@ -9,6 +9,7 @@
 #include "platform/device/OwnModulePath.h"
 #include "platform/device/ProcessEnvironment.h"
 #include "platform/device/ProgramPath.h"
+#include "platform/device/StorageCardList.h"
 #include "platform/device/local/LocalClipboard.h"
 #include "platform/device/local/LocalHotKeys.h"
 #include "platform/device/local/LocalInput.h"
@@ -218,6 +219,16 @@ Device::Device(const DeviceOptions& options)
             return PostMessageW(message.hwnd, message.message, message.wParam, message.lParam) != FALSE;
         },
         [this](bool on) { power_->BroadcastDevicePower(on); });
+}
+
+std::vector<std::u16string> Device::storageCards() const
+{
+    return ReadStorageCards(stateFolder());
+}
+
+void Device::SetStorageCards(const std::vector<std::u16string>& names)
+{
+    WriteStorageCards(stateFolder(), names);
 }
 
 Device::~Device()

@@ -124,9 +124,11 @@ public:
     SimService& sim() { return *sim_; }
     void SetModulePath(std::u16string path) { modulePath_ = std::move(path); }
 
-    // Top-level folders of the root that stand for inserted storage cards.
-    const std::vector<std::u16string>& storageCards() const { return storageCards_; }
-    void SetStorageCards(std::vector<std::u16string> names) { storageCards_ = std::move(names); }
+    // Top-level folders of the root that stand for inserted storage cards,
+    // kept in the state folder (StorageCardList.h): the device's, whichever
+    // process asks.
+    std::vector<std::u16string> storageCards() const;
+    void SetStorageCards(const std::vector<std::u16string>& names);
 
     explicit Device(const DeviceOptions& options);
     ~Device();
@@ -166,7 +168,6 @@ private:
     std::shared_ptr<InputService> input_;
     std::shared_ptr<SoundService> sounds_;
     std::shared_ptr<SimService> sim_;
-    std::vector<std::u16string> storageCards_;
 };
 
 } // namespace platform

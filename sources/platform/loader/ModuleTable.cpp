@@ -13,6 +13,7 @@
 #include "platform/phone/calllog.h"
 #include "platform/phone/phone.h"
 #include "platform/registry/regext.h"
+#include "platform/shell/camera.h"
 #include "platform/shell/notification.h"
 #include "platform/shell/shell.h"
 #include "platform/sim/sim.h"
@@ -66,6 +67,8 @@ const std::array kShellExports{
            reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SHSipPreference))},
     Export{u"", kShellNotificationRemoveOrdinal,
            reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SHNotificationRemove))},
+    Export{u"", kShellCameraCaptureOrdinal,
+           reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SHCameraCapture))},
 };
 const std::array kServicesExports{
     Export{u"PlayEventSound", 0, CodeWordAddress(SwitchableFunction::PlayEventSound)},

@@ -4,9 +4,22 @@
 #include "platform/device/Device.h"
 #include "platform/files/FindObject.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
+
+// From the name alone, so that a card keeps its id across processes and
+// while other cards come and go; never 0, which stands for no object.
+DWORD CardObjectId(std::u16string_view name)
+{
+    DWORD hash = 2166136261u;
+    for (const char16_t unit : name) {
+        hash ^= unit;
+        hash *= 16777619u;
+    }
+    return hash | 0x80000000u;
+}
 
 std::vector<WIN32_FIND_DATAW> InsertedCards()
 {
@@ -18,8 +31,10 @@ std::vector<WIN32_FIND_DATAW> InsertedCards()
         if (found == INVALID_HANDLE_VALUE)
             continue;
         FindClose(found);
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            data.dwOID = CardObjectId(name);
             cards.push_back(data);
+        }
     }
     return cards;
 }
@@ -43,4 +58,19 @@ HANDLE FindFirstFlashCard(LPWIN32_FIND_DATAW data)
 BOOL FindNextFlashCard(HANDLE find, LPWIN32_FIND_DATAW data)
 {
     return FindNextFileW(find, data);
+}
+
+DWORD FlashCardCall(FlashCardCallback callback, DWORD cardObjectId, DWORD, LPVOID context)
+{
+    if (!callback) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const std::vector<WIN32_FIND_DATAW> cards = InsertedCards();
+    if (std::ranges::none_of(cards,
+                             [&](const WIN32_FIND_DATAW& card) { return card.dwOID == cardObjectId; })) {
+        SetLastError(ERROR_DEVICE_NOT_CONNECTED);
+        return 0;
+    }
+    return callback(context);
 }

@@ -24,8 +24,10 @@ constexpr std::array kSpecialFolders{
     SpecialFolder{CSIDL_PERSONAL, u"My Documents", u"\\My Documents"},
     SpecialFolder{CSIDL_STARTUP, u"StartUp", u"\\Windows\\StartUp"},
     SpecialFolder{CSIDL_STARTMENU, u"Start Menu", u"\\Windows\\Start Menu"},
+    SpecialFolder{CSIDL_MYMUSIC, u"My Music", u"\\My Documents\\My Music"},
     SpecialFolder{CSIDL_WINDOWS, u"", u"\\Windows"},
     SpecialFolder{CSIDL_PROGRAM_FILES, u"", u"\\Program Files"},
+    SpecialFolder{CSIDL_MYPICTURES, u"My Pictures", u"\\My Documents\\My Pictures"},
 };
 
 constexpr WCHAR kShellFolders[] = u"\\System\\Explorer\\Shell Folders";

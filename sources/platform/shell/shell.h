@@ -28,6 +28,12 @@
 // quotes may be followed by its arguments), as UTF-8. It fails when the
 // shortcut exists already (ERROR_FILE_EXISTS) and for a target longer than
 // 256 characters (ERROR_INVALID_PARAMETER).
+//
+// SHGetShortcutTarget reads the target of a shortcut file in that form into
+// a buffer of size characters, terminated. It fails for a file it cannot
+// open (the open's reason), one that is not a shortcut (ERROR_BAD_FORMAT)
+// and a buffer too small for the target and its terminator
+// (ERROR_INSUFFICIENT_BUFFER).
 #pragma once
 
 #include "platform/base/types.h"
@@ -69,12 +75,15 @@ inline constexpr int CSIDL_PROGRAMS = 0x0002;      // "Programs"      \Windows\S
 inline constexpr int CSIDL_PERSONAL = 0x0005;      // "My Documents"  \My Documents
 inline constexpr int CSIDL_STARTUP = 0x0007;       // "StartUp"       \Windows\StartUp
 inline constexpr int CSIDL_STARTMENU = 0x000B;     // "Start Menu"    \Windows\Start Menu
+inline constexpr int CSIDL_MYMUSIC = 0x000D;       // "My Music"      \My Documents\My Music
 inline constexpr int CSIDL_WINDOWS = 0x0024;       //                 \Windows
 inline constexpr int CSIDL_PROGRAM_FILES = 0x0026; //                 \Program Files
+inline constexpr int CSIDL_MYPICTURES = 0x0027;    // "My Pictures"   \My Documents\My Pictures
 
 BOOL SHGetSpecialFolderPath(HWND owner, LPWSTR path, int folder, BOOL create);
 
 BOOL SHCreateShortcut(LPWSTR shortcut, LPWSTR target);
+BOOL SHGetShortcutTarget(LPCWSTR shortcut, LPWSTR target, int size);
 
 // Menu bars: SHCreateMenuBar (aygshell ordinal 34) makes a window's menu bar,
 // a top-level window of class "menu_worker" owned by the window (the

@@ -5,11 +5,14 @@
 #include "platform/kernel/handles.h"
 #include "platform/shell/ShortcutText.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 namespace {
 
 constexpr size_t kMaxTarget = 256;
+constexpr size_t kMaxShortcutFile = 4096;
 
 } // namespace
 
@@ -35,5 +38,41 @@ BOOL SHCreateShortcut(LPWSTR shortcut, LPWSTR target)
         return FALSE;
     }
     SetLastError(callersError);
+    return TRUE;
+}
+
+BOOL SHGetShortcutTarget(LPCWSTR shortcut, LPWSTR target, int size)
+{
+    if (!shortcut || !target || size <= 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const HANDLE file = CreateFileW(shortcut, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, 0);
+    if (file == INVALID_HANDLE_VALUE)
+        return FALSE;
+    // A shortcut is one short line; the rest of a longer file is no part of
+    // any target it could hold.
+    std::string bytes(kMaxShortcutFile, '\0');
+    DWORD read = 0;
+    const BOOL ok = ReadFile(file, bytes.data(), DWORD(bytes.size()), &read, nullptr);
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    if (!ok) {
+        SetLastError(error);
+        return FALSE;
+    }
+    bytes.resize(read);
+    const std::optional<std::u16string> parsed = platform::ParseShortcut(bytes);
+    if (!parsed) {
+        SetLastError(ERROR_BAD_FORMAT);
+        return FALSE;
+    }
+    if (parsed->size() >= size_t(size)) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    std::ranges::copy(*parsed, target);
+    target[parsed->size()] = 0;
     return TRUE;
 }

@@ -74,7 +74,7 @@ void FavouritesPage::LoadTilePicture(const ContactRecord& contact)
     if (picturesStyle_ >= 0) {
         Skin* skin = SkinElement::skin();
         const BitmapImage* mask = skin ? skin->GetImage(uint32_t(coverImages_[2]), this) : nullptr;
-        const SkinColor* ground = skin ? skin->GetColor(SkinColorId::FavouriteTileFill) : nullptr;
+        const SkinColor* ground = skin ? skin->GetColor(SkinColorId::TileFill) : nullptr;
         if (mask && mask->pixelCopy())
             MaskPicture(*image, *mask->pixelCopy(), ground ? *ground : SkinColor{});
     }
@@ -112,7 +112,7 @@ const BitmapImage* FavouritesPage::Placeholder()
         return placeholder_.get();
     Skin* skin = SkinElement::skin();
     const BitmapImage* frame = skin ? skin->GetImage(SkinImageId::PictureFrame, this) : nullptr;
-    const SkinColor* ground = skin ? skin->GetColor(SkinColorId::FavouriteTileFill) : nullptr;
+    const SkinColor* ground = skin ? skin->GetColor(SkinColorId::TileFill) : nullptr;
     if (!frame || !ground)
         return nullptr;
     placeholder_ = std::make_unique<BitmapImage>(*frame);
@@ -239,14 +239,14 @@ void FavouritesPage::DrawPlainLine(Surface& surface, int y, int index, int heigh
         return;
     const bool last = index == itemCount() - 1;
     DrawThreePartBackground(surface, y, {0, y, width(), y + height},
-                            index == 0 ? skin->GetImage(SkinImageId::FavouritesGridFirst, this) : nullptr,
-                            skin->GetImage(SkinImageId::FavouritesGridFirst + 1, this),
-                            last ? skin->GetImage(SkinImageId::FavouritesGridFirst + 2, this) : nullptr);
+                            index == 0 ? skin->GetImage(SkinImageId::TallRowFirst, this) : nullptr,
+                            skin->GetImage(SkinImageId::TallRowFirst + 1, this),
+                            last ? skin->GetImage(SkinImageId::TallRowFirst + 2, this) : nullptr);
     const int top = y + TileTop(index);
     const int selected = SelectedPlace();
     const bool captions = HasCaptions();
-    const SkinColor fill = *skin->GetColor(SkinColorId::FavouriteTileFill);
-    const SkinColor outline = *skin->GetColor(SkinColorId::FavouriteTileOutline);
+    const SkinColor fill = *skin->GetColor(SkinColorId::TileFill);
+    const SkinColor outline = *skin->GetColor(SkinColorId::TileOutline);
     const int tile = tileSize_;
     for (int column = 0; column < gridColumns_; ++column) {
         const int place = index * gridColumns_ + column;
@@ -287,7 +287,7 @@ void FavouritesPage::DrawPlainLine(Surface& surface, int y, int index, int heigh
         if (place == selected) {
             const int margin = IsHighResolution() ? kLargeFrameMargin : kFrameMargin;
             if (const BitmapImage* frame = skin->GetImage(
-                    dialing ? SkinImageId::FavouriteTileDialing : SkinImageId::FavouriteTileSelected, this))
+                    dialing ? SkinImageId::TallRowFirst + 7 : SkinImageId::TallRowFirst + 4, this))
                 frame->Draw(surface, x - margin + (tile + 2 * margin - int(frame->width())) / 2,
                             top - margin + (tile + 2 * margin - int(frame->height())) / 2);
         }
@@ -301,9 +301,9 @@ void FavouritesPage::DrawCoverLine(Surface& surface, int y, int index, int heigh
         return;
     const bool last = index == itemCount() - 1;
     DrawThreePartBackground(surface, y, {0, y, width(), y + height},
-                            index == 0 ? skin->GetImage(SkinImageId::FavouritesGridFirst, this) : nullptr,
-                            skin->GetImage(SkinImageId::FavouritesGridFirst + 1, this),
-                            last ? skin->GetImage(SkinImageId::FavouritesGridFirst + 2, this) : nullptr);
+                            index == 0 ? skin->GetImage(SkinImageId::TallRowFirst, this) : nullptr,
+                            skin->GetImage(SkinImageId::TallRowFirst + 1, this),
+                            last ? skin->GetImage(SkinImageId::TallRowFirst + 2, this) : nullptr);
     const int top = y + TileTop(index);
     const int selected = SelectedPlace();
     const bool captions = HasCaptions();

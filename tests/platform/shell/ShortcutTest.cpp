@@ -133,4 +133,26 @@ TEST(ShortcutTextTest, SplitsAQuotedProgramFromItsArguments)
     }
 }
 
+TEST_F(ShortcutTest, ReadsATargetBackIntoABufferLargeEnough)
+{
+    WriteHostFile(u"\\Links\\music.lnk", "5#Music");
+    WriteHostFile(u"\\Links\\text.lnk", "no shortcut");
+    WCHAR target[6] = {u'x', u'x', u'x', u'x', u'x', u'x'};
+    ASSERT_TRUE(SHGetShortcutTarget(u"\\Links\\music.lnk", target, 6));
+    EXPECT_EQ(std::u16string(target), u"Music");
+
+    struct Case {
+        const WCHAR* path;
+        int size;
+        DWORD error;
+    };
+    for (const Case& each : {Case{u"\\Links\\music.lnk", 5, ERROR_INSUFFICIENT_BUFFER},
+                             Case{u"\\Links\\text.lnk", 6, ERROR_BAD_FORMAT},
+                             Case{u"\\Links\\none.lnk", 6, ERROR_FILE_NOT_FOUND}}) {
+        SetLastError(0);
+        EXPECT_FALSE(SHGetShortcutTarget(each.path, target, each.size));
+        EXPECT_EQ(GetLastError(), each.error);
+    }
+}
+
 } // namespace

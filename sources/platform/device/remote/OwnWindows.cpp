@@ -10,7 +10,7 @@ namespace platform {
 namespace {
 
 // The table's way with positions past a LONG's range.
-LONG Saturated(int64_t coordinate)
+LONG SaturatedPosition(int64_t coordinate)
 {
     return LONG(std::clamp<int64_t>(coordinate, INT32_MIN, INT32_MAX));
 }
@@ -61,9 +61,9 @@ std::optional<RECT> OwnWindows::ScreenRect(HWND window, HWND root) const
     if (!origin)
         return std::nullopt;
     const RECT& rect = windows_.at(window).facts.rect;
-    return RECT{Saturated(origin->x), Saturated(origin->y),
-                Saturated(origin->x + (int64_t(rect.right) - rect.left)),
-                Saturated(origin->y + (int64_t(rect.bottom) - rect.top))};
+    return RECT{SaturatedPosition(origin->x), SaturatedPosition(origin->y),
+                SaturatedPosition(origin->x + (int64_t(rect.right) - rect.left)),
+                SaturatedPosition(origin->y + (int64_t(rect.bottom) - rect.top))};
 }
 
 std::optional<POINT> OwnWindows::ClientOrigin(HWND window, HWND root) const
@@ -72,7 +72,7 @@ std::optional<POINT> OwnWindows::ClientOrigin(HWND window, HWND root) const
     const auto origin = OriginLocked(window, root);
     if (!origin)
         return std::nullopt;
-    return POINT{Saturated(origin->x), Saturated(origin->y)};
+    return POINT{SaturatedPosition(origin->x), SaturatedPosition(origin->y)};
 }
 
 std::optional<OwnWindows::ScreenOffset> OwnWindows::OriginLocked(HWND window, HWND root) const

@@ -1,0 +1,113 @@
+// The file list as the program ships it: the default device's media folders,
+// the default skin and the English texts, at both screen sizes the skin is
+// drawn for. With TOLVAR_SHOTS set to a folder, each scene is also saved
+// there as a picture to look at.
+#include "FileListTest.h"
+
+#include "app/LanguageTable.h"
+#include "platform/base/wstring.h"
+#include "platform/device/ScreenPicture.h"
+#include "ui/AppSkin.h"
+#include "ui/Display.h"
+#include "ui/Skin.h"
+
+#include <cstdlib>
+
+namespace filelist {
+namespace {
+
+constexpr char kDeviceFiles[] = TOLVAR_DEVICE_FILES;
+
+class FileListDefaultSkinTest : public FileListTest {
+protected:
+    void SetUp() override
+    {
+        FileListTest::SetUp();
+        const auto copy = [this](const char* built, std::u16string_view folder) {
+            std::filesystem::create_directories(Host(folder));
+            std::filesystem::copy(std::filesystem::path(kDeviceFiles) / built, Host(folder),
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::overwrite_existing);
+        };
+        copy("Program Files/Media", kMedia);
+        copy("My Documents", u"\\My Documents");
+    }
+
+    // The list in the mode on a screen of this size with the default skin
+    // drawn for it and the English texts.
+    void OpenShipped(ChooserMode mode, int width, int height, std::u16string_view callerList = {})
+    {
+        CloseScreen();
+        OpenScreen(width, height);
+        const std::string name = "Quillent Default " + std::to_string(width) + "x" + std::to_string(height);
+        const auto built = std::filesystem::path(kDeviceFiles) / "Program Files/Tolvar";
+        CreateDirectoryW(u"\\skins", nullptr);
+        std::filesystem::copy_file(built / "skins" / (name + ".qlt"), Host(u"\\skins") / (name + ".qlt"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        skin_ = std::make_unique<AppSkin>();
+        ASSERT_TRUE(skin_->Load(u"\\skins", u"qlt", platform::ToUtf16(name)));
+        SkinElement::SetSkin(skin_.get());
+        CreateDirectoryW(u"\\lang", nullptr);
+        std::filesystem::copy_file(built / "lang/1033.lng", Host(u"\\lang\\1033.lng"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        ASSERT_TRUE(LoadLanguageFile(u"\\lang\\1033.lng"));
+        owner_.state = {mode, 0, callerList.empty() ? ChooserFilter(mode, {}) : std::u16string(callerList)};
+        owner_.appSettings.SetExplorerFolder(0, {});
+        list_ = Place(std::make_unique<FileListControl>(owner_));
+        list_->Notify(NotifyCode::Shown);
+    }
+
+    // Paints the list and, when asked for, saves it.
+    void Shoot(const std::string& scene)
+    {
+        Paint();
+        const char* folder = std::getenv("TOLVAR_SHOTS");
+        if (!folder)
+            return;
+        const Surface::Pixels pixels = display_->backSurface().Lock();
+        ASSERT_TRUE(pixels);
+        platform::ScreenImage image{.width = width_, .height = height_};
+        for (int y = 0; y < height_; ++y)
+            image.pixels.insert(image.pixels.end(), pixels.Row(y), pixels.Row(y) + width_);
+        const std::string file =
+            "file-list-" + scene + "-" + std::to_string(width_) + "x" + std::to_string(height_) + ".png";
+        EXPECT_TRUE(platform::SaveScreenPicture(image, std::filesystem::path(folder) / file));
+    }
+};
+
+TEST_F(FileListDefaultSkinTest, TheMediaFolderInEveryModeAtBothSizes)
+{
+    using NameList = std::vector<std::u16string>;
+    for (const auto& [width, height] : {std::pair{480, 800}, std::pair{240, 320}}) {
+        SCOPED_TRACE(width);
+        device().SetStorageCards({});
+        OpenShipped(ChooserMode::Audio, width, height);
+        EXPECT_EQ(Names(), (NameList{u"Sounds", u"Wallpapers", u"My Music"}));
+        Shoot("audio");
+        list_->OpenItem(RowNamed(u"Sounds"));
+        const int row = RowNamed(u"Rise.wav");
+        ASSERT_NE(row, -1);
+        Tap(RowPoint(row));
+        Tap(RowPoint(row, width - 4));
+        EXPECT_TRUE(list_->playing());
+        Shoot("audio-preview");
+
+        std::filesystem::create_directories(Host(u"\\Storage Card"));
+        device().SetStorageCards({u"Storage Card"});
+        OpenShipped(ChooserMode::Files, width, height, u"wav;jpg;");
+        EXPECT_EQ(Names(), (NameList{u"Sounds", u"Wallpapers", u"Storage Card"}));
+        Shoot("files");
+
+        OpenShipped(ChooserMode::Pictures, width, height);
+        EXPECT_EQ(Names(), (NameList{u"Sounds", u"Wallpapers", u"Camera", u"My Pictures", u"Storage Card"}));
+        Shoot("pictures");
+        list_->OpenItem(RowNamed(u"Wallpapers"));
+        ASSERT_EQ(list_->fileCount(), 2);
+        Tap(RowPoint(list_->itemCount() - 1, list_->gap() + list_->cellSize() + list_->gap() + 4));
+        EXPECT_EQ(list_->selectedColumn(), 1);
+        Shoot("picture-grid");
+    }
+}
+
+} // namespace
+} // namespace filelist
