@@ -158,8 +158,13 @@ TEST_F(ProcessLinkTest, AProgramStartedFromTheHostGoesByItsOwnName)
         char line[128];
         std::snprintf(line, sizeof line, "%08x parent 00000000 exit 0 %s\n", unsigned(id),
                       row.module.c_str());
-        const std::string processes = Devicectl({"ps"}).second;
-        EXPECT_NE(processes.find(line), std::string::npos) << processes;
+        // The device hears of the end once the process's link has closed,
+        // which may come after its host process was reaped.
+        std::string processes;
+        EXPECT_TRUE(AwaitCondition([&] {
+            processes = Devicectl({"ps"}).second;
+            return processes.find(line) != std::string::npos;
+        })) << processes;
     }
 }
 
