@@ -15,6 +15,7 @@
 #define TOLVAR_LANGUAGE_STRINGS(X)                                                                           \
     X(KeyLettersFirst, 1, 12, "characters of the phone keys 0 to 9, * and # for the keypad-letter search")   \
     X(CallNoteLabels, 20, 5, "labels of a call note's lines: name, company, number, time, note")             \
+    X(NewsFailed, 48, 1, "error shown when the news could not be fetched")                                   \
     X(DialogOk, 70, 1, "button of a message dialog that only tells something")                               \
     X(DialogCancel, 71, 1, "right button of a message dialog that asks to delete or save")                   \
     X(DialogYes, 72, 1, "left button of a message dialog that asks a question")                              \
@@ -120,6 +121,7 @@
       "talk time of a call statistics row from an hour on: hours, minutes, seconds")                         \
     X(StatisticsTime, 678, 1, "talk time of a call statistics row under an hour: minutes, seconds")          \
     X(StatisticsCount, 679, 1, "count line of a call statistics row: the number of calls")                   \
+    X(AboutLineFirst, 680, 5, "lines of the about panel above the product name and version")                 \
     X(DialSectionFirst, 690, 6,                                                                              \
       "titles of the dial match list's sections, each before its row count: name, phone, company, "          \
       "internet, address, notes")                                                                            \
@@ -161,6 +163,13 @@
     X(MenuPasteNumber, 746, 1, "menu command that pastes a number into the dial pad")                        \
     X(MenuPhoneApplication, 747, 1, "menu command that hands over to the platform's phone application")      \
     X(MenuAddToFavourites, 748, 1, "menu command that makes the selected contact's number a favourite")      \
+    X(OptionsLoad, 749, 1, "settings command: load an option file")                                          \
+    X(OptionsSave, 750, 1, "settings command: save an option file")                                          \
+    X(OptionsShow, 751, 1, "settings command: show the selected skin's preview, or open a news link")        \
+    X(OptionsReset, 752, 1, "settings command: reset fonts or restore the default templates")                \
+    X(OptionsAdd, 753, 1, "settings command: add an entry to an editable list")                              \
+    X(OptionsDelete, 754, 1, "settings command: delete the selected entry of an editable list")              \
+    X(OptionsFetch, 755, 1, "settings command: fetch the news now")                                          \
     X(MenuNewAppointment, 756, 1,                                                                            \
       "menu command that makes an appointment with the selected contact or number")                          \
     X(MenuSendContact, 758, 1, "menu command that sends the contact as a card by message")                   \
@@ -172,14 +181,18 @@
     X(CallEnding, 806, 1, "state line of the in-call screen once the user has asked to end the call")        \
     X(IncomingCallTitle, 807, 1, "what the call strip says of a call that is offered")                       \
     X(FontStyleFirst, 810, 4, "font styles after a font's size: bold, italic, underline, ClearType")         \
+    X(ResetQuestion, 815, 1, "question whether to reset fonts or restore the default templates")             \
+    X(DeleteEntryQuestion, 816, 1, "question whether to delete the selected entry of an editable list")      \
     X(SwitchOn, 821, 1, "value of a switch that is on")                                                      \
     X(SwitchOff, 822, 1, "value of a switch that is off, and of a switched choice while it is off")          \
-    X(FileAsFirst, 826, 9, "names of the contact file-as formats")
+    X(FileAsFirst, 826, 9, "names of the contact file-as formats")                                           \
+    X(NoNewNews, 865, 1, "notice that the news server had no new items")
 
 // Skin images.
 #define TOLVAR_SKIN_IMAGES(X)                                                                                \
     X(PhotoViewShade, 0, 1,                                                                                  \
       "laid over the screen around a contact's full-size photo, dimming what lies behind it")                \
+    X(AboutPicture, 1, 1, "picture of the about panel; its lower half holds the about lines")                \
     X(ListEdgeMark, 2, 1, "mark at the right end of an empty list's edge")                                   \
     X(CallerPhotoNone, 7, 1,                                                                                 \
       "photo of a caller without one on the in-call screen; its height is the photo square's with two "      \
@@ -421,6 +434,7 @@
     X(TodayAllOffActive, 478, 1, "Today all-radios button while the radios it switched off wait")            \
     X(TodayAllOff, 479, 1, "Today all-radios button, switching every radio off")                             \
     X(TodayDataFirst, 480, 3, "Today packet data button: connected, none, unknown")                          \
+    X(SkinPreview, 483, 1, "optional: preview picture of a skin, shown by the settings' skin preview")       \
     X(DatePickerFrame, 484, 1,                                                                               \
       "cell of a date picker column, whose size lays the picker out; tiled behind the column's values")      \
     X(DatePickerColumn, 485, 1,                                                                              \
@@ -430,6 +444,10 @@
     X(CardIdIcon, 505, 1, "icon of a contact's customer and government IDs on the contact card")             \
     X(CardSpouseIcon, 506, 1, "icon of a contact's spouse on the contact card")                              \
     X(DialogCaptionBand, 507, 1, "band behind a message dialog's caption, whose height is the band's")       \
+    X(OptionsLoadKey, 536, 2, "settings key, then pressed: load an option file")                             \
+    X(OptionsSaveKey, 538, 2, "settings key, then pressed: save an option file")                             \
+    X(OptionsResetKey, 540, 2, "settings key, then pressed: reset fonts or templates")                       \
+    X(OptionsFetchKey, 542, 2, "settings key, then pressed: fetch the news now")                             \
     X(MenuNewAppointmentIcon, 546, 2, "menu icon, then its disabled form: new appointment")                  \
     X(MenuSendContactIcon, 548, 2,                                                                           \
       "menu icon, then its disabled form: send the contact as a card by message")                            \
@@ -443,6 +461,7 @@
     X(SubmenuArrow, 556, 1, "arrow of a menu item that has children; two frames: normal, selected")          \
     X(IncludeMark, 557, 1,                                                                                   \
       "mark at the right end of a contact field that may be left out; two frames: left out, included")       \
+    X(RadioMark, 558, 1, "radio mark of a choice's entry; two square frames: not chosen, chosen")            \
     X(CoverFirst, 559, 12, "favourite tiles of cover styles 1 to 3, four each: empty, mask, frame, overlay") \
     X(CoverIconFirst, 571, 3, "icons of cover styles 1 to 3 where the settings offer them")                  \
     X(IncomingSliderStartPiece, 574, 1,                                                                      \
@@ -480,11 +499,13 @@
 
 // Skin colour sets: four colours that one text style draws with.
 #define TOLVAR_SKIN_COLOR_SETS(X)                                                                            \
+    X(AboutText, 0, 1, "lines of the about panel")                                                           \
     X(DialNumberText, 1, 1, "number typed on the dial pad")                                                  \
     X(DialHintText, 2, 1, "hint line under the number typed on the dial pad")                                \
     X(DatePickerValue, 3, 1, "values of the date picker's columns")                                          \
     X(DialFieldText, 4, 1, "name, company, number and call time in the dial pad's field")                    \
     X(RowText, 8, 2, "text of a picture list row: normal, selected; the selected one also the call strip's") \
+    X(DisabledRowText, 10, 2, "text of a disabled option row, and a text row's hint: normal, selected")      \
     X(SearchMatch, 12, 2, "the part of a row's text that matches the search: normal, selected")              \
     X(SearchMatchBackground, 14, 2, "background of a search match (its first colour): normal, selected")     \
     X(FavouriteCaptionText, 16, 1, "name in a plain favourite tile's caption strip")                         \
@@ -561,7 +582,7 @@ TOLVAR_FONT_SLOTS(TOLVAR_RESOURCE_CONSTANT)
 
 // Skin images a skin may leave out: the code draws something else without
 // them, so the skins the program ships need not hold them.
-inline constexpr std::array kOptionalSkinImages{SkinImageId::CallerBackdrop};
+inline constexpr std::array kOptionalSkinImages{SkinImageId::CallerBackdrop, SkinImageId::SkinPreview};
 
 // The lists as tables, for the tools and tests that check skins and language
 // files against them.

@@ -8,6 +8,9 @@
 
 inline constexpr WCHAR kMainWindowClass[] = u"QLTolvar";
 inline constexpr WCHAR kMainWindowTitle[] = u"Tolvar";
+// The names the program shows of itself, and its version.
+inline constexpr WCHAR kProgramDisplayName[] = u"Quillent Tolvar";
+inline constexpr WCHAR kProgramVersionText[] = u"3.0 RC5";
 
 inline constexpr UINT kMessageExit = 1124;
 // kMainWindowOpenPage + an offset opens a page: offsets 0 to 3 the tab pages

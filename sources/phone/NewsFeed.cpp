@@ -49,6 +49,10 @@ NewsState& State()
 // kept apart from the news lock, which a running fetch holds.
 struct FetchCaller {
     std::mutex mutex;
+    // Held while a listener is told, so that one that stops listening knows
+    // no report is on its way to it; taken again by a listener that starts
+    // a fetch from its report.
+    std::recursive_mutex reporting;
     NewsListener* listener = nullptr;
     DWORD language = 0;
     std::u16string mailAddress;
@@ -494,6 +498,7 @@ void FetchAndNotify(bool interactive)
             mailAddress = Caller().mailAddress;
         }
         const NewsFetchResult result = Fetch(interactive, language, mailAddress);
+        std::lock_guard reporting(Caller().reporting);
         NewsListener* listener = CurrentListener();
         switch (result) {
         case NewsFetchResult::Failed:
@@ -544,6 +549,15 @@ void StartFetchThread(NewsListener* listener, DWORD language, std::u16string_vie
     } catch (...) {
         WriteLogWarning(u"NF: SFT");
     }
+}
+
+void StopListening(NewsListener* listener)
+{
+    FetchCaller& caller = Caller();
+    std::lock_guard reporting(caller.reporting);
+    std::lock_guard guard(caller.mutex);
+    if (caller.listener == listener)
+        caller.listener = nullptr;
 }
 
 DWORD ThreadProc(LPVOID)

@@ -25,7 +25,7 @@ struct NewsItem {
 
 // Told how a fetch it started went: unchanged and failed only for an
 // interactive fetch, added for any fetch (on the fetch's thread, with the news
-// lock held).
+// lock held), until StopListening.
 class NewsListener {
 public:
     virtual ~NewsListener() = default;
@@ -66,6 +66,9 @@ void Save();
 // kMostItems are dropped. Fetches run one after the other under the news lock.
 void StartFetchThread(NewsListener* listener, DWORD language, std::u16string_view mailAddress,
                       bool background);
+// The listener hears of no fetch from then on: a report being made to it is
+// waited for. Another listener is left as it is.
+void StopListening(NewsListener* listener);
 // A background fetch's thread.
 DWORD ThreadProc(LPVOID parameter);
 // One fetch under the news lock, telling the listener how it went.

@@ -990,3 +990,13 @@ void FrameWindow::HideWindow()
     if (window_ != 0)
         ShowWindow(window_, SW_HIDE);
 }
+
+void FrameWindow::LockApplication()
+{
+    EnterApplicationLock();
+}
+
+void FrameWindow::UnlockApplication()
+{
+    LeaveApplicationLock();
+}

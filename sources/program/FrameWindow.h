@@ -208,6 +208,8 @@ public:
     void RestartRetryTimer();
 
     HWND window() const override { return window_; }
+    void LockApplication() override;
+    void UnlockApplication() override;
     // The in-call page, the frame's second child; null before Init.
     PhoneDialog* callPage() const { return callPage_; }
     bool startingUp() const { return startingUp_; }

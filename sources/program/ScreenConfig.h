@@ -5,6 +5,7 @@
 // pointers and handles are null.
 #pragma once
 
+#include "companion/MainWindowIdentity.h"
 #include "platform/base/types.h"
 
 #include <string_view>
@@ -17,9 +18,9 @@ struct ProgramScreenConfig {
     Skin* skin = nullptr;
     HINSTANCE instance = 0;
     HWND window = 0;
-    std::u16string_view displayName = u"Quillent Tolvar";
+    std::u16string_view displayName = kProgramDisplayName;
     std::u16string_view windowTitle = u"Tolvar";
-    std::u16string_view versionText = u"3.0 RC5";
+    std::u16string_view versionText = kProgramVersionText;
     std::u16string_view webAddress = u"https://quillent.example/tolvar";
     DWORD versionNumber = 293;
     DWORD osNumber = 6;

@@ -40,6 +40,10 @@ public:
     virtual void DestroyTimer(UINT_PTR& slot) = 0;
     // The slot of the phone window's news timer.
     virtual UINT_PTR& newsTimer() = 0;
+    // The application lock, which the frame's passes hold; it may be taken
+    // again by the thread that holds it.
+    virtual void LockApplication() = 0;
+    virtual void UnlockApplication() = 0;
 
 protected:
     ScreenHost() : InstanceSlot(this) {}

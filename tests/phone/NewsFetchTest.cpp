@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -357,3 +358,56 @@ TEST_F(NewsFetchTest, ASecondFetchWaitsForTheFirst)
 }
 
 } // namespace
+
+TEST_F(NewsFetchTest, AListenerThatStoppedListeningHearsNoLaterFetchAndAnotherKeepsListening)
+{
+    server_.SetAnswer("A|B|link");
+    FetchInteractive();
+    ASSERT_EQ(listener_.heard(), std::vector<std::string>{"added"});
+    NewsFeed::StopListening(&listener_);
+    server_.SetAnswer("C|D|link");
+    // A fetch that the listener's own call did not start, such as the
+    // frame's background fetch waiting for the news lock.
+    BoundedThread([] { NewsFeed::FetchAndNotify(false); }).Join();
+    ASSERT_EQ(NewsFeed::Items().front().title, u"C");
+    EXPECT_EQ(listener_.heard(), std::vector<std::string>{"added"}) << "a page that closed is told nothing";
+
+    RecordingListener other;
+    NewsFeed::StartFetchThread(&other, 1033, u"", false);
+    NewsFeed::StopListening(&listener_);
+    server_.SetAnswer("E|F|link");
+    NewsFeed::StartFetchThread(&other, 1033, u"", true);
+    NewsFeed::JoinFetchThreads();
+    EXPECT_EQ(other.heard(), (std::vector<std::string>{"unchanged", "added"}));
+}
+
+TEST_F(NewsFetchTest, StoppingWaitsForAReportOnItsWay)
+{
+    // Told on the fetch's thread, it holds the report until released.
+    class SlowListener : public NewsListener {
+    public:
+        void OnNewsUnchanged() override {}
+        void OnNewsFailed() override {}
+        void OnNewsAdded() override
+        {
+            inside = true;
+            AwaitCondition([this] { return release.load(); });
+            inside = false;
+        }
+        std::atomic<bool> inside = false;
+        std::atomic<bool> release = false;
+    } slow;
+    server_.SetAnswer("A|B|link");
+    NewsFeed::StartFetchThread(&slow, 1033, u"", true);
+    ASSERT_TRUE(AwaitCondition([&] { return slow.inside.load(); }));
+    // Whenever the stop returns, the report has ended.
+    std::atomic<bool> insideWhenStopped = true;
+    BoundedThread stopper([&] {
+        NewsFeed::StopListening(&slow);
+        insideWhenStopped = slow.inside.load();
+    });
+    slow.release = true;
+    stopper.Join();
+    EXPECT_FALSE(insideWhenStopped);
+    NewsFeed::JoinFetchThreads();
+}

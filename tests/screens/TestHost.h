@@ -4,6 +4,7 @@
 
 #include "screens/ScreenHost.h"
 
+#include <algorithm>
 #include <vector>
 
 class TestHost : public ScreenHost {
@@ -15,6 +16,9 @@ public:
     int inputPanelHidden = 0;
     int callsEnded = 0;
     UINT_PTR news = 0;
+    // How deep the application lock is held, and the most it was.
+    int lockDepth = 0;
+    int mostLockDepth = 0;
     std::vector<UINT> timerPeriods;
 
     void OnCallsEnded() override { ++callsEnded; }
@@ -35,4 +39,6 @@ public:
     }
     void DestroyTimer(UINT_PTR& slot) override { slot = 0; }
     UINT_PTR& newsTimer() override { return news; }
+    void LockApplication() override { mostLockDepth = std::max(mostLockDepth, ++lockDepth); }
+    void UnlockApplication() override { --lockDepth; }
 };

@@ -42,7 +42,9 @@ TEST_F(DefaultSkinTest, EachScreenGetsItsDefaultSkinWithEveryImageTheCodeUses)
         for (const ResourceRange& range : kSkinImageRanges) {
             for (uint32_t number = range.first; number < range.first + range.count; ++number) {
                 SCOPED_TRACE(testing::Message() << range.name << " " << number);
-                if (std::ranges::find(kOptionalSkinImages, int(number)) != kOptionalSkinImages.end())
+                // The default skin shows its own preview to the settings.
+                if (std::ranges::find(kOptionalSkinImages, int(number)) != kOptionalSkinImages.end() &&
+                    int(number) != SkinImageId::SkinPreview)
                     EXPECT_EQ(skin.GetImage(number), nullptr) << "left to skins that want it";
                 else
                     EXPECT_NE(skin.GetImage(number), nullptr);

@@ -8,10 +8,19 @@
 class OptionTextProvider;
 
 namespace ActionCode {
+// A row that opens the page of its children.
+inline constexpr uint32_t Page = 0;
+// The root of a settings tree.
+inline constexpr uint32_t Root = 1;
+inline constexpr uint32_t Fonts = 2;
+// The news page: its children are the news entries.
+inline constexpr uint32_t News = 3;
 // An editable list of display masks (list entries).
 inline constexpr uint32_t DisplayMasks = 4;
 // An editable list of text templates (text items).
 inline constexpr uint32_t TextTemplates = 5;
+// The about page.
+inline constexpr uint32_t About = 6;
 } // namespace ActionCode
 
 class ActionOptionItem : public OptionItem {

@@ -60,3 +60,9 @@ bool ChoiceOptionItem::ReadValue(FileReader& reader)
         selectedIndex_ = index;
     return true;
 }
+
+void ChoiceOptionItem::SetSelectedIndex(uint32_t index)
+{
+    if (index < childCount())
+        selectedIndex_ = index;
+}

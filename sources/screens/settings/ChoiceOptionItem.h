@@ -7,8 +7,12 @@
 
 namespace ChoiceDisplay {
 inline constexpr uint32_t Plain = 0;
+// The skins: their page can show a skin's preview.
+inline constexpr uint32_t Skins = 1;
 // The choice with a switch in front of it.
 inline constexpr uint32_t Switched = 2;
+// The entries stand as rows of the list that holds the choice.
+inline constexpr uint32_t Inline = 3;
 } // namespace ChoiceDisplay
 
 class ChoiceOptionItem : public OptionItem {
@@ -30,6 +34,8 @@ public:
     void SetChoices(std::vector<std::unique_ptr<OptionItem>> choices, uint32_t selectedIndex);
     // The items of the list that this item is master of follow the switch.
     void SetSwitch(bool on);
+    // An index beyond the entries is ignored.
+    void SetSelectedIndex(uint32_t index);
 
     uint32_t displayMode() const { return displayMode_; }
     uint32_t selectedIndex() const { return selectedIndex_; }

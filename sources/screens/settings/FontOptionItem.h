@@ -16,6 +16,7 @@ public:
     bool WriteValue(FileWriter& writer) const override;
 
     const LOGFONTW& logfont() const { return logfont_; }
+    void SetLogfont(const LOGFONTW& logfont) { logfont_ = logfont; }
 
 private:
     LOGFONTW logfont_;

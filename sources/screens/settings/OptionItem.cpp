@@ -71,6 +71,15 @@ void OptionItem::SwapChildren(size_t first, size_t second)
     std::swap(children_[first], children_[second]);
 }
 
+std::unique_ptr<OptionItem> OptionItem::TakeChild(size_t index)
+{
+    if (index >= children_.size())
+        return nullptr;
+    std::unique_ptr<OptionItem> taken = std::move(children_[index]);
+    children_.erase(children_.begin() + std::ptrdiff_t(index));
+    return taken;
+}
+
 void OptionItem::SetDependentsEnabled(bool on)
 {
     if (!parent_)

@@ -97,14 +97,18 @@ public:
     // hold together; records applied before the one refused stay applied.
     bool ReadOptions(FileReader& reader);
 
-protected:
-    // Every item of the same list whose master is this item is enabled by
-    // the new state.
-    void SetDependentsEnabled(bool on);
     // The old children go, last first; the new ones take this item as their
     // parent.
     void ReplaceChildren(std::vector<std::unique_ptr<OptionItem>> children);
     void SwapChildren(size_t first, size_t second);
+    // Out of the children, so that nothing meets it among them once it is
+    // gone; null out of range.
+    std::unique_ptr<OptionItem> TakeChild(size_t index);
+
+protected:
+    // Every item of the same list whose master is this item is enabled by
+    // the new state.
+    void SetDependentsEnabled(bool on);
 
 private:
     void AdoptChild(std::unique_ptr<OptionItem> child);

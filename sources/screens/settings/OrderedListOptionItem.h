@@ -7,6 +7,8 @@
 #include "screens/settings/OptionItem.h"
 
 namespace OrderedListDisplay {
+// The row shows the value text; the entries can be moved on the list's page.
+inline constexpr uint32_t Movable = 1;
 // The row shows the names of the entries that are on.
 inline constexpr uint32_t OnNames = 2;
 inline constexpr uint32_t OnNamesInline = 3;

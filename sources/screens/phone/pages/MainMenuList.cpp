@@ -216,9 +216,14 @@ std::unique_ptr<MenuItem> Make(const Entry& entry)
 MainMenuList::MainMenuList(MainPagesWindow& pages, InCallStatus& calls)
     : MenuBar(kElementId), pages_(pages), calls_(calls)
 {
+    InstallMenuStyles();
+    BuildMainItems();
+}
+
+void MainMenuList::InstallMenuStyles()
+{
     Install(BarStyle(), kBarStyle);
     Install(PopupStyle(), kPopupStyle);
-    BuildMainItems();
 }
 
 MainMenuList::~MainMenuList() = default;

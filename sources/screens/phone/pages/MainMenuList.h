@@ -65,6 +65,10 @@ public:
     // The pages window the bar belongs to, and the in-call page whose busy
     // time the end-call key ends.
     MainMenuList(MainPagesWindow& pages, InCallStatus& calls);
+
+    // The looks of every bar and popup of the program, which the main menu
+    // sets as it is made.
+    static void InstallMenuStyles();
     ~MainMenuList() override;
 
     // Each replaces the items and lays the bar out anew.

@@ -5,6 +5,7 @@
 #include "app/AppSettings.h"
 #include "app/LanguageTable.h"
 #include "app/Resources.h"
+#include "companion/MainWindowIdentity.h"
 #include "data/ContactRecord.h"
 #include "data/ContactsDatabase.h"
 #include "data/ContactsListener.h"
@@ -29,7 +30,6 @@ namespace {
 // question is asked for; the others are asked for by their command.
 constexpr int kConfirmationId = 7;
 constexpr int kQuitRequest = 42;
-constexpr char16_t kProgramCaption[] = u"Quillent Tolvar";
 
 void HideProgram()
 {
@@ -286,7 +286,7 @@ void MainMenuList::RunDialPadCommand(MainPagesWindow& pages, MenuItem& item)
         break;
     case HideOrExit:
         if (item.Has(MenuState::LongPressed))
-            Confirm(pages, kQuitRequest, kProgramCaption, StringId::QuitQuestion);
+            Confirm(pages, kQuitRequest, kProgramDisplayName, StringId::QuitQuestion);
         else
             HideProgram();
         break;

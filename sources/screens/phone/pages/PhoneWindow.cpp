@@ -7,6 +7,7 @@
 #include "app/Resources.h"
 #include "app/SystemUtils.h"
 #include "app/TickCounter.h"
+#include "companion/MainWindowIdentity.h"
 #include "companion/TodayItemMessages.h"
 #include "data/CategoryDatabase.h"
 #include "data/ContactsDatabase.h"
@@ -408,7 +409,7 @@ void PhoneWindow::SyncOptions()
             newsTimer = host->CreateTimer(kNewsPeriodMs, 0);
     }
     if (changed)
-        ShowPopup(std::make_unique<MessageDialog>(settings, MessageDialog::YesNo, u"Quillent Tolvar",
+        ShowPopup(std::make_unique<MessageDialog>(settings, MessageDialog::YesNo, kProgramDisplayName,
                                                   GetLanguageString(StringId::RestartQuestion),
                                                   kRestartDialogId));
     MissedCallNotifier::Start();
