@@ -7,6 +7,7 @@
 #include "platform/device/PimService.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -54,6 +55,11 @@ private:
     // Opens the volume unless it is open; false when it cannot be.
     bool Ready();
     bool Execute(const char* sql);
+    // Runs a change's statements as one commit: the volume's file is synced
+    // once for the change rather than once for each statement. What the
+    // change did is kept whatever its status, as each statement alone would
+    // have kept it; ERROR_DISK_FULL when the commit fails.
+    DWORD InOneCommit(const std::function<DWORD()>& change);
     bool Seed();
     DWORD NextCounter(const char* name);
     CEOID LayoutDatabase(DWORD type);
@@ -67,6 +73,8 @@ private:
     std::vector<std::u16string> CategoryNames(CEOID database);
     DWORD CreateCategory(CEOID database, std::u16string_view name, CEOID& oid);
     DWORD AddMissingCategories(const PimProperties& properties);
+    // SaveItem's work, with the volume open and the lock held.
+    DWORD StoreItem(DWORD itemType, DWORD& item, CEOID& oid, const PimProperties& properties);
     void Notify(const PimChange& change);
 
     std::mutex mutex_;

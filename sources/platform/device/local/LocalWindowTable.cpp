@@ -2,6 +2,7 @@
 
 #include "platform/base/wstring.h"
 #include "platform/kernel/HandleTable.h"
+#include "platform/windows/SaturatedCoordinate.h"
 #include "platform/windows/window.h"
 
 #include <algorithm>
@@ -92,14 +93,6 @@ RECT ClientArea(const WindowRecord& record)
 bool IsTopmost(const WindowRecord& record)
 {
     return (record.exStyle & WS_EX_TOPMOST) != 0;
-}
-
-// Positions on the screen add up the rectangles of a window's ancestors,
-// which no LONG need hold: they are summed wide, and a position off the
-// LONGs' range is given at its end.
-LONG Saturated(int64_t coordinate)
-{
-    return LONG(std::clamp<int64_t>(coordinate, INT32_MIN, INT32_MAX));
 }
 
 } // namespace

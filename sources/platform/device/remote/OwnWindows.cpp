@@ -1,21 +1,12 @@
 #include "platform/device/remote/OwnWindows.h"
 
 #include "platform/device/wire/WindowWire.h"
+#include "platform/windows/SaturatedCoordinate.h"
 #include "platform/windows/window.h"
 
 #include <algorithm>
 
 namespace platform {
-
-namespace {
-
-// The table's way with positions past a LONG's range.
-LONG Saturated(int64_t coordinate)
-{
-    return LONG(std::clamp<int64_t>(coordinate, INT32_MIN, INT32_MAX));
-}
-
-} // namespace
 
 bool OwnWindows::Has(HWND window) const
 {
