@@ -402,6 +402,21 @@ DWORD LocalPim::Seek(CEOID database, CEOID current, DWORD mode, DWORD value, CEO
     return ERROR_SUCCESS;
 }
 
+DWORD LocalPim::RecordCount(CEOID database, DWORD& count)
+{
+    std::lock_guard guard(mutex_);
+    count = 0;
+    if (!Ready())
+        return ERROR_ACCESS_DENIED;
+    if (!DatabaseExists(database))
+        return ERROR_FILE_NOT_FOUND;
+    Statement counted(db_, "SELECT COUNT(*) FROM records WHERE db = ?");
+    if (!counted.Bind(1, database).Step())
+        return ERROR_READ_FAULT;
+    count = DWORD(counted.Integer(0));
+    return ERROR_SUCCESS;
+}
+
 DWORD LocalPim::ReadRecord(CEOID oid, PimRead form, PimRecord& record)
 {
     std::lock_guard guard(mutex_);
