@@ -119,7 +119,7 @@ bool LocalWindowTable::SetDesktopWindow(HWND window)
     WindowRecord* record = Find(window);
     if (!record || window == root_ || record->parent != root_)
         return false;
-    desktopWindow_ = window;
+    TellForeground(std::exchange(desktopWindow_, window), active_);
     const WindowFacts before = *record;
     record->exStyle &= ~WS_EX_TOPMOST;
     TellFacts(before, *record);
@@ -222,6 +222,12 @@ void LocalWindowTable::TellFacts(const WindowFacts& before, const WindowRecord& 
 {
     if (factsListener_ && !(before == record))
         factsListener_(record, FactsChange::Changed);
+}
+
+void LocalWindowTable::TellForeground(HWND desktopBefore, HWND activeBefore) const
+{
+    if (foregroundListener_ && (desktopBefore != desktopWindow_ || activeBefore != active_))
+        foregroundListener_(desktopWindow_, active_);
 }
 
 void LocalWindowTable::TellChains(const std::vector<ChainChange>& changes) const
@@ -626,7 +632,9 @@ HWND LocalWindowTable::active() const
 HWND LocalWindowTable::SetActive(HWND window)
 {
     std::lock_guard held(mutex_);
-    return std::exchange(active_, window);
+    const HWND before = std::exchange(active_, window);
+    TellForeground(desktopWindow_, before);
+    return before;
 }
 
 HWND LocalWindowTable::focus() const
@@ -847,10 +855,13 @@ void LocalWindowTable::RemoveLocked(HWND window, std::vector<WindowRecord>& remo
             TellFacts(before, record);
         }
     }
+    const HWND desktopBefore = desktopWindow_;
+    const HWND activeBefore = active_;
     for (HWND* slot : {&active_, &focus_, &focusLost_, &capture_, &desktopWindow_}) {
         if (*slot == window)
             *slot = 0;
     }
+    TellForeground(desktopBefore, activeBefore);
     if (factsListener_)
         factsListener_(it->second, FactsChange::Removed);
     removed.push_back(std::move(it->second));
