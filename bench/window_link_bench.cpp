@@ -212,6 +212,29 @@ template <Whose whose> void GetWindowLongCall(benchmark::State& state)
 BENCHMARK(GetWindowLongCall<Whose::Own>);
 BENCHMARK(GetWindowLongCall<Whose::Peer>);
 
+// The device's foreground and desktop windows, which every process keeps a
+// copy of: a frame may ask for them, so they must cost no more than a
+// function call.
+void ForegroundWindowCall(benchmark::State& state)
+{
+    if (!WindowOf(Whose::Own, state))
+        return;
+    state.SetLabel("the device's foreground window");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GetForegroundWindow());
+}
+BENCHMARK(ForegroundWindowCall);
+
+void DesktopWindowCall(benchmark::State& state)
+{
+    if (!WindowOf(Whose::Own, state))
+        return;
+    state.SetLabel("the device's desktop window");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GetDesktopWindow());
+}
+BENCHMARK(DesktopWindowCall);
+
 // A send passes several threads, each of which waits for a processor of its
 // own: on a loaded machine a few sends that wait long weigh on the mean, so
 // the median and the 90th percentile stand beside it.

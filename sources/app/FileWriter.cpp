@@ -43,17 +43,27 @@ bool FileWriter::Write(const void* src, size_t n)
         failed_ = failed_ || !written;
         return written;
     }
+    if (n == 0)
+        return true;
+    BYTE* at = Room(n);
+    if (!at)
+        return false;
+    std::memcpy(at, src, n);
+    return true;
+}
+
+BYTE* FileWriter::Room(size_t n)
+{
     const size_t end = size_t(position_) + n;
     if (end > UINT32_MAX)
-        return false;
+        return nullptr;
     if (end > buffer_.capacity())
         buffer_.reserve(std::max(end, buffer_.capacity() * 2));
     if (end > buffer_.size())
         buffer_.resize(end);
-    if (n)
-        std::memcpy(buffer_.data() + position_, src, n);
+    BYTE* at = buffer_.data() + position_;
     position_ = DWORD(end);
-    return true;
+    return at;
 }
 
 bool FileWriter::WriteU32(DWORD value)
@@ -73,7 +83,17 @@ bool FileWriter::WriteString(std::u16string_view text)
     const size_t count = std::min(text.size(), text.find(u'\0'));
     if (count > UINT32_MAX / 2)
         return false;
-    std::vector<BYTE> bytes(4 + count * 2);
+    // Buffered, the text is laid out in its place: a save of thousands of
+    // records makes no copy of each.
+    std::vector<BYTE> unbuffered;
+    BYTE* bytes = nullptr;
+    if (buffered_) {
+        if (!(bytes = Room(4 + count * 2)))
+            return false;
+    } else {
+        unbuffered.resize(4 + count * 2);
+        bytes = unbuffered.data();
+    }
     bytes[0] = BYTE(count);
     bytes[1] = BYTE(count >> 8);
     bytes[2] = BYTE(count >> 16);
@@ -82,7 +102,7 @@ bool FileWriter::WriteString(std::u16string_view text)
         bytes[4 + 2 * i] = BYTE(text[i]);
         bytes[5 + 2 * i] = BYTE(text[i] >> 8);
     }
-    return Write(bytes.data(), bytes.size());
+    return buffered_ || Write(bytes, unbuffered.size());
 }
 
 bool FileWriter::Seek(DWORD position)

@@ -42,6 +42,9 @@ public:
 
 private:
     bool CommitBuffer();
+    // Buffered: the buffer's n bytes at the position, which moves past
+    // them; null when the file would pass 4 GB.
+    BYTE* Room(size_t n);
 
     FILE* file_ = nullptr;
     bool buffered_;

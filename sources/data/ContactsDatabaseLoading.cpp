@@ -164,13 +164,12 @@ bool HoldsContacts(HANDLE database, bool thorough, RecordBuffer& buffer)
     return false;
 }
 
+// As many records as a walk from the first would seek, asked in one request
+// rather than one a record; none when the store cannot tell.
 DWORD CountRecords(HANDLE database)
 {
-    DWORD count = 0;
-    for (CEOID record = CeSeekDatabaseEx(database, CEDB_SEEK_BEGINNING, 0, 0, nullptr); record;
-         record = CeSeekDatabaseEx(database, CEDB_SEEK_CURRENT, 1, 0, nullptr))
-        ++count;
-    return count;
+    BY_HANDLE_DB_INFORMATION information{};
+    return CeGetDBInformationByHandle(database, &information) ? information.infDatabase.dwNumRecords : 0;
 }
 
 // The database whose records look like contacts and whose count is the

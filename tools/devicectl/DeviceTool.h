@@ -21,6 +21,12 @@ struct DeviceTool {
 using Arguments = std::vector<std::string>;
 
 // Each returns the program's exit code: 0 done, 1 failed, 2 wrong use.
+// Any command but run: arguments[0] names it.
+int DeviceCommand(DeviceTool& tool, const Arguments& arguments);
+// run FILE|-: each line of the file (or standard input) is a command, quoted
+// as in a shell; '#' lines are left out. Stops at the first that fails and
+// returns its code.
+int RunCommand(DeviceTool& tool, const Arguments& arguments);
 int RegistryCommand(DeviceTool& tool, const Arguments& arguments);
 int ClockCommand(DeviceTool& tool, const Arguments& arguments);
 int ProcessCommand(DeviceTool& tool, const Arguments& arguments);

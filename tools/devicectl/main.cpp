@@ -133,6 +133,10 @@
 //   topmost show|hide              starts the stand-in for a foreign top-most
 //                                  window, or closes it
 //   stop                           ends the device service
+//   run FILE|-                     runs the commands of a file (standard
+//                                  input for -) over one connection: one a
+//                                  line, quoted as in a shell, '#' lines left
+//                                  out; stops at the first that fails
 // ROOT is HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE or HKEY_CLASSES_ROOT. HWND and
 // CALL are hexadecimal as listed ("0x" or not); other numbers are decimal
 // unless they start with "0x".
@@ -178,7 +182,8 @@ constexpr const char* kUsage =
     "  speeddial set KEY CONTACT PHONE | speeddial voicemail NUMBER | speeddial del KEY | speeddial list\n"
     "  calllog add --missed|--in|--out NUMBER [--name TEXT] [--start TIME] [--seconds N]\n"
     "  calllog del OID | calllog list\n"
-    "  store dump | today | sounds | shellnotes | event set NAME | topmost show|hide\n";
+    "  store dump | today | sounds | shellnotes | event set NAME | topmost show|hide\n"
+    "  run FILE|-\n";
 
 int StopDevice(DeviceTool& tool)
 {
@@ -188,22 +193,11 @@ int StopDevice(DeviceTool& tool)
 
 } // namespace
 
-int main(int argc, char** argv)
+int DeviceCommand(DeviceTool& tool, const Arguments& arguments)
 {
-    Arguments arguments(argv + 1, argv + argc);
-    if (arguments.size() < 3 || arguments[0] != "--root") {
-        std::fputs(kUsage, stderr);
+    if (arguments.empty())
         return 2;
-    }
-    DeviceTool tool{.root = arguments[1]};
-    arguments.erase(arguments.begin(), arguments.begin() + 2);
-    auto connection = platform::wire::FrameSocket::Connect(platform::DeviceLink::SocketPath(tool.root));
-    if (!connection) {
-        std::fprintf(stderr, "devicectl: no device service runs for %s\n", tool.root.c_str());
-        return 1;
-    }
-    tool.channel = std::make_shared<platform::wire::SocketChannel>(std::move(*connection));
-    const std::string command = arguments[0];
+    const std::string& command = arguments[0];
     const Arguments rest(arguments.begin() + 1, arguments.end());
     int result = 2;
     if (command == "stop" && rest.empty())
@@ -287,6 +281,27 @@ int main(int argc, char** argv)
         result = ShellNotesCommand(tool, rest);
     else if (command == "topmost")
         result = TopMostCommand(tool, rest);
+    return result;
+}
+
+int main(int argc, char** argv)
+{
+    Arguments arguments(argv + 1, argv + argc);
+    if (arguments.size() < 3 || arguments[0] != "--root") {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    DeviceTool tool{.root = arguments[1]};
+    arguments.erase(arguments.begin(), arguments.begin() + 2);
+    auto connection = platform::wire::FrameSocket::Connect(platform::DeviceLink::SocketPath(tool.root));
+    if (!connection) {
+        std::fprintf(stderr, "devicectl: no device service runs for %s\n", tool.root.c_str());
+        return 1;
+    }
+    tool.channel = std::make_shared<platform::wire::SocketChannel>(std::move(*connection));
+    const int result = arguments[0] == "run"
+                           ? RunCommand(tool, Arguments(arguments.begin() + 1, arguments.end()))
+                           : DeviceCommand(tool, arguments);
     if (result == 2)
         std::fputs(kUsage, stderr);
     return result;

@@ -180,11 +180,13 @@ Device::Device(const DeviceOptions& options)
         // goes, so does the program, as it would when the phone is turned
         // off. A process that linked on its own only loses its device, and
         // its windows with it.
-        link_->SetLostHandler([own = linked.own, endsWithDevice = startedAs_ != 0] {
-            if (endsWithDevice)
-                _exit(kDeviceGoneExitCode);
-            own->Clear();
-        });
+        link_->SetLostHandler(
+            [own = linked.own, foreground = linked.foreground, endsWithDevice = startedAs_ != 0] {
+                if (endsWithDevice)
+                    _exit(kDeviceGoneExitCode);
+                own->Clear();
+                foreground->Clear();
+            });
         static std::once_flag exitHooked;
         std::call_once(exitHooked, [] { on_exit(NoteExitStatus, nullptr); });
         link_->Start();

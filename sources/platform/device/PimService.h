@@ -89,6 +89,9 @@ public:
     // ERROR_NOT_FOUND when there is none.
     virtual DWORD Seek(CEOID database, CEOID current, DWORD mode, DWORD value, CEOID& found) = 0;
     virtual DWORD ReadRecord(CEOID oid, PimRead form, PimRecord& record) = 0;
+    // How many records the database holds: as many as a walk from its first
+    // record seeks, in one answer.
+    virtual DWORD RecordCount(CEOID database, DWORD& count) = 0;
     virtual DWORD CreateDatabase(std::u16string_view name, DWORD type, CEOID& database) = 0;
     // Creates a record (oid 0, which then names it) or sets the properties
     // given on an existing one, keeping the others.

@@ -2,6 +2,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/locale/locale.h"
+#include "platform/locale/nls.h"
 
 namespace platform {
 
@@ -43,16 +44,18 @@ CollatorCache& CollatorCache::Instance()
     return cache;
 }
 
-DWORD CollatorCache::Get(const icu::Locale& locale, DWORD flags,
-                         std::shared_ptr<const icu::Collator>& collator)
+DWORD CollatorCache::Get(LCID lcid, DWORD flags, std::shared_ptr<const icu::Collator>& collator)
 {
     flags &= kCollationFlags;
-    const std::pair<std::string, DWORD> key(locale.getName(), flags);
+    const std::pair<LCID, DWORD> key(lcid, flags);
     std::lock_guard guard(mutex_);
     if (const auto found = collators_.find(key); found != collators_.end()) {
         collator = found->second;
         return NO_ERROR;
     }
+    icu::Locale locale;
+    if (!MapLcid(lcid, locale))
+        return ERROR_INVALID_PARAMETER;
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Collator> created(icu::Collator::createInstance(locale, status));
     if (U_FAILURE(status) || !created)

@@ -12,7 +12,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <utility>
 
 namespace platform {
@@ -22,12 +21,14 @@ public:
     static CollatorCache& Instance();
 
     // flags are the comparison's NORM_* and SORT_* flags. ERROR_INVALID_PARAMETER
-    // when ICU has no collator for the locale.
-    DWORD Get(const icu::Locale& locale, DWORD flags, std::shared_ptr<const icu::Collator>& collator);
+    // when ICU cannot map the LCID or has no collator for its locale. Kept by
+    // LCID, so that a comparison, which sorts may make by the hundred
+    // thousand, makes no ICU locale.
+    DWORD Get(LCID lcid, DWORD flags, std::shared_ptr<const icu::Collator>& collator);
 
 private:
     std::mutex mutex_;
-    std::map<std::pair<std::string, DWORD>, std::shared_ptr<const icu::Collator>> collators_;
+    std::map<std::pair<LCID, DWORD>, std::shared_ptr<const icu::Collator>> collators_;
 };
 
 } // namespace platform

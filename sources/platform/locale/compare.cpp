@@ -28,10 +28,10 @@ std::u16string_view Text(LPCWSTR text, int length)
 
 DWORD Collator(LCID locale, DWORD flags, std::shared_ptr<const icu::Collator>& collator)
 {
-    NlsLocale resolved;
-    if (const DWORD error = platform::ResolveLocale(locale, resolved))
+    LCID resolved = 0;
+    if (const DWORD error = platform::ResolveLcid(locale, resolved))
         return error;
-    return platform::CollatorCache::Instance().Get(resolved.locale, flags, collator);
+    return platform::CollatorCache::Instance().Get(resolved, flags, collator);
 }
 
 // The source's length in the call counts its terminator when it was given as

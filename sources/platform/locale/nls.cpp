@@ -11,8 +11,6 @@
 
 namespace platform {
 
-namespace {
-
 bool MapLcid(LCID lcid, icu::Locale& locale)
 {
     char name[ULOC_FULLNAME_CAPACITY];
@@ -24,6 +22,8 @@ bool MapLcid(LCID lcid, icu::Locale& locale)
     return !locale.isBogus();
 }
 
+namespace {
+
 bool IsDefault(LCID lcid)
 {
     return lcid == 0 || lcid == LOCALE_USER_DEFAULT || lcid == LOCALE_SYSTEM_DEFAULT;
@@ -31,7 +31,7 @@ bool IsDefault(LCID lcid)
 
 } // namespace
 
-DWORD ResolveLocale(LCID lcid, NlsLocale& resolved)
+DWORD ResolveLcid(LCID lcid, LCID& resolved)
 {
     const DeviceSettings& settings = Device::Current().settings();
     if (IsDefault(lcid))
@@ -41,6 +41,14 @@ DWORD ResolveLocale(LCID lcid, NlsLocale& resolved)
     if (!installed.empty() &&
         std::ranges::none_of(installed, [&](LCID each) { return LanguageOf(each) == LanguageOf(lcid); }))
         return ERROR_INVALID_PARAMETER;
+    resolved = lcid;
+    return NO_ERROR;
+}
+
+DWORD ResolveLocale(LCID lcid, NlsLocale& resolved)
+{
+    if (const DWORD error = ResolveLcid(lcid, lcid))
+        return error;
     if (!MapLcid(lcid, resolved.locale))
         return ERROR_INVALID_PARAMETER;
     resolved.lcid = lcid;

@@ -27,6 +27,11 @@ struct NlsLocale {
 // ERROR_INVALID_PARAMETER when ICU cannot map the LCID or the device does not
 // have the locale installed.
 DWORD ResolveLocale(LCID lcid, NlsLocale& resolved);
+// As ResolveLocale without making ICU's locale, which costs more than a
+// comparison: ICU's mapping is left to whoever makes the locale.
+DWORD ResolveLcid(LCID lcid, LCID& resolved);
+// ICU's locale for the LCID; false when ICU has none.
+bool MapLcid(LCID lcid, icu::Locale& locale);
 
 // The locale the device shows its user interface in; English when ICU cannot
 // map the UI language.

@@ -9,7 +9,9 @@
 #include "platform/objectstore/PimVolumeGuid.h"
 #include "platform/objectstore/PropertyBuffer.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -157,5 +159,39 @@ BOOL CeFreeNotification(CENOTIFYREQUEST* pRequest, CENOTIFICATION* pNotify)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    return TRUE;
+}
+
+BOOL CeGetDBInformationByHandle(HANDLE hDbase, LPBY_HANDLE_DB_INFORMATION lpDBInfo)
+{
+    const auto database = FindDatabase(hDbase);
+    if (!database)
+        return FALSE;
+    if (!lpDBInfo) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    DWORD count = 0;
+    std::vector<platform::PimDatabase> databases;
+    DWORD status = database->volume().RecordCount(database->database(), count);
+    if (status == ERROR_SUCCESS)
+        status = database->volume().Databases(databases);
+    const auto listed = std::ranges::find(databases, database->database(), &platform::PimDatabase::oid);
+    if (status == ERROR_SUCCESS && listed == databases.end())
+        status = ERROR_FILE_NOT_FOUND;
+    if (status != ERROR_SUCCESS) {
+        SetLastError(status);
+        return FALSE;
+    }
+    *lpDBInfo = {};
+    lpDBInfo->wVersion = BY_HANDLE_DB_INFORMATION_VERSION;
+    lpDBInfo->guidVol = platform::kPimVolumeGuid;
+    lpDBInfo->oidDbase = database->database();
+    CEDBASEINFOEX& info = lpDBInfo->infDatabase;
+    info.wVersion = CEDBASEINFOEX_VERSION;
+    const size_t length = std::min<size_t>(listed->name.size(), CEDB_MAXDBASENAMELEN - 1);
+    std::copy_n(listed->name.begin(), length, info.szDbaseName);
+    info.dwDbaseType = listed->type;
+    info.dwNumRecords = count;
     return TRUE;
 }

@@ -65,8 +65,42 @@ struct CENOTIFYREQUEST {
 inline constexpr DWORD CENOTIFYREQUEST_SIZE = 20;
 
 // Sort orders are not simulated; only a null one is taken.
-struct SORTORDERSPECEX;
+inline constexpr WORD CEDB_MAXSORTPROP = 3;
+inline constexpr WORD CEDB_MAXSORTORDER = 4;
+struct SORTORDERSPECEX {
+    WORD wVersion;
+    WORD wNumProps;
+    WORD wKeyFlags;
+    WORD wReserved;
+    CEPROPID rgPropID[CEDB_MAXSORTPROP];
+    DWORD rgdwFlags[CEDB_MAXSORTPROP];
+};
 struct CEVOLUMEOPTIONS;
+
+inline constexpr WORD CEDB_MAXDBASENAMELEN = 32;
+inline constexpr WORD CEDBASEINFOEX_VERSION = 1;
+inline constexpr WORD BY_HANDLE_DB_INFORMATION_VERSION = 1;
+
+struct CEDBASEINFOEX {
+    WORD wVersion;
+    WORD wNumSortOrder;
+    DWORD dwFlags;
+    WCHAR szDbaseName[CEDB_MAXDBASENAMELEN];
+    DWORD dwDbaseType;
+    DWORD dwNumRecords;
+    DWORD dwSize;
+    FILETIME ftLastModified;
+    SORTORDERSPECEX rgSortSpecs[CEDB_MAXSORTORDER];
+};
+
+struct BY_HANDLE_DB_INFORMATION {
+    WORD wVersion;
+    WORD wReserved;
+    CEGUID guidVol;
+    CEOID oidDbase;
+    CEDBASEINFOEX infDatabase;
+};
+using LPBY_HANDLE_DB_INFORMATION = BY_HANDLE_DB_INFORMATION*;
 
 inline constexpr DWORD CEDB_SEEK_CEOID = 0x00000001;
 inline constexpr DWORD CEDB_SEEK_BEGINNING = 0x00000002;
@@ -94,4 +128,9 @@ CEOID CeSeekDatabaseEx(HANDLE hDatabase, DWORD dwSeekType, DWORD dwValue, WORD w
 CEOID CeReadRecordPropsEx(HANDLE hDbase, DWORD dwFlags, WORD* lpcPropID, CEPROPID* rgPropID,
                           LPBYTE* lplpBuffer, LPDWORD lpcbBuffer, HANDLE hHeap);
 BOOL CeDeleteRecord(HANDLE hDatabase, CEOID oidRecord);
+// The open database's volume, id, name, type and number of records, the
+// count in one answer of the device rather than a seek a record. Size, last
+// change and sort orders are not simulated: they are given as 0. A name too
+// long for the structure is cut to fit with its terminator.
+BOOL CeGetDBInformationByHandle(HANDLE hDbase, LPBY_HANDLE_DB_INFORMATION lpDBInfo);
 BOOL CeFreeNotification(CENOTIFYREQUEST* pRequest, CENOTIFICATION* pNotify);

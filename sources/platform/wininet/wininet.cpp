@@ -6,8 +6,7 @@
 #include "platform/device/NetworkService.h"
 #include "platform/kernel/HandleTable.h"
 #include "platform/kernel/ProcessState.h"
-
-#include <curl/curl.h>
+#include "platform/wininet/CurlFunctions.h"
 
 #include <algorithm>
 #include <atomic>
@@ -242,9 +241,11 @@ DWORD CurlError(CURLcode code)
 DWORD Transfer(Request& request, const std::string& endpoint, const std::vector<std::string>& extraHeaders,
                const std::string& body)
 {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    const platform::CurlFunctions* const library = platform::CurlFunctions::Get();
+    if (!library)
+        return ERROR_INTERNET_INTERNAL_ERROR;
+    const std::unique_ptr<CURL, decltype(library->easy_cleanup)> curl(library->easy_init(),
+                                                                      library->easy_cleanup);
     if (!curl)
         return ERROR_INTERNET_INTERNAL_ERROR;
     const bool secure = (request.flags & INTERNET_FLAG_SECURE) != 0;
@@ -254,11 +255,11 @@ DWORD Transfer(Request& request, const std::string& endpoint, const std::vector<
     // "name:port:address:port" sends the connection to the table's endpoint
     // while the request still names the host.
     const std::string connectTo = host + ":" + port + ":" + endpoint;
-    const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> connectList(
-        curl_slist_append(nullptr, connectTo.c_str()), curl_slist_free_all);
+    const std::unique_ptr<curl_slist, decltype(library->slist_free_all)> connectList(
+        library->slist_append(nullptr, connectTo.c_str()), library->slist_free_all);
     curl_slist* headerList = nullptr;
     const auto addHeader = [&](const std::string& line) {
-        headerList = curl_slist_append(headerList, line.c_str());
+        headerList = library->slist_append(headerList, line.c_str());
     };
     if (!request.acceptTypes.empty()) {
         std::string accept = "Accept: ";
@@ -270,42 +271,42 @@ DWORD Transfer(Request& request, const std::string& endpoint, const std::vector<
         addHeader("Pragma: no-cache");
     for (const std::string& line : extraHeaders)
         addHeader(line);
-    const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(headerList,
-                                                                              curl_slist_free_all);
+    const std::unique_ptr<curl_slist, decltype(library->slist_free_all)> headers(headerList,
+                                                                                 library->slist_free_all);
 
     CURL* handle = curl.get();
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_CONNECT_TO, connectList.get());
-    curl_easy_setopt(handle, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, kTransferTimeoutMs);
+    library->easy_setopt(handle, CURLOPT_URL, url.c_str());
+    library->easy_setopt(handle, CURLOPT_CONNECT_TO, connectList.get());
+    library->easy_setopt(handle, CURLOPT_NOPROXY, "*");
+    library->easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    library->easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    library->easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    library->easy_setopt(handle, CURLOPT_TIMEOUT_MS, kTransferTimeoutMs);
     if (!request.agent.empty())
-        curl_easy_setopt(handle, CURLOPT_USERAGENT, request.agent.c_str());
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+        library->easy_setopt(handle, CURLOPT_USERAGENT, request.agent.c_str());
+    library->easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     if (request.flags & INTERNET_FLAG_IGNORE_CERT_CN_INVALID)
-        curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 0L);
+        library->easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 0L);
     if (request.verb == "GET") {
-        curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+        library->easy_setopt(handle, CURLOPT_HTTPGET, 1L);
     } else if (request.verb == "HEAD") {
-        curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+        library->easy_setopt(handle, CURLOPT_NOBODY, 1L);
     } else {
-        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
+        library->easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
         if (!body.empty() || request.verb == "POST") {
-            curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.data());
-            curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+            library->easy_setopt(handle, CURLOPT_POSTFIELDS, body.data());
+            library->easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
         }
     }
     request.answer.clear();
     request.readOffset = 0;
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &TakeAnswer);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &request.answer);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &StopWhenClosed);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, request.closed.get());
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-    const CURLcode code = curl_easy_perform(handle);
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &request.status);
+    library->easy_setopt(handle, CURLOPT_WRITEFUNCTION, &TakeAnswer);
+    library->easy_setopt(handle, CURLOPT_WRITEDATA, &request.answer);
+    library->easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &StopWhenClosed);
+    library->easy_setopt(handle, CURLOPT_XFERINFODATA, request.closed.get());
+    library->easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    const CURLcode code = library->easy_perform(handle);
+    library->easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &request.status);
     if (code == CURLE_WRITE_ERROR && request.answer.size() == kMostAnswerBytes)
         return ERROR_SUCCESS;
     return code == CURLE_OK ? ERROR_SUCCESS : CurlError(code);

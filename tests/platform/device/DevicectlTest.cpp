@@ -355,6 +355,79 @@ TEST_F(DevicectlTest, ShowsAndSetsTheRadiosTheDataConnectionTheNetworkAndTheBlue
     EXPECT_EQ(FindWindowW(u"WCE_BTTRAY", nullptr), 0u);
 }
 
+class DevicectlRunTest : public LinkedDeviceTest {
+protected:
+    // A command file with the text, removed when the test ends.
+    std::string CommandFile(const std::string& text)
+    {
+        file_ = std::filesystem::temp_directory_path() / ("devicectl-run-" + std::to_string(getpid()));
+        std::ofstream(file_) << text;
+        return file_.string();
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove(file_);
+        LinkedDeviceTest::TearDown();
+    }
+
+private:
+    std::filesystem::path file_;
+};
+
+TEST_F(DevicectlRunTest, RunsEachLineAsTheCommandItsQuotedWordsMake)
+{
+    const std::string file = CommandFile("# a sample book\n"
+                                         "\n"
+                                         "category add Family\n"
+                                         "  contact add first=Ada last=\"Byron King\" categories=Family\n"
+                                         "contact add 'company=Dunn & Daughters' notes=\"Say \\\"hi\\\"\"\n"
+                                         "contact add first=Grace\\ B last=Hopper\r\n"
+                                         "contact list\n");
+    const auto [code, output] = Devicectl({"run", file});
+    ASSERT_EQ(code, 0) << output;
+    // Each command prints as it would alone: the ids the adds print, then the
+    // listing.
+    EXPECT_EQ(output, "0x80000001\n0x80000002\n0x80000003\n"
+                      "0x80000001 fileas=Byron King, Ada first=Ada last=Byron King categories=Family\n"
+                      "0x80000002 fileas=Dunn & Daughters company=Dunn & Daughters notes=Say \"hi\"\n"
+                      "0x80000003 fileas=Hopper, Grace B first=Grace B last=Hopper\n");
+}
+
+TEST_F(DevicectlRunTest, StopsAtTheFirstCommandThatFailsWithItsCode)
+{
+    const struct {
+        const char* text;
+        int code;
+        const char* contacts;
+    } cases[] = {
+        {"contact add first=Ada\ncontact del 0x80000009\ncontact add first=Bea\n", 1, "Ada"},
+        {"contact add first=Ada\ncontact add nickname=Bea\ncontact add first=Cy\n", 2, "Ada"},
+        {"contact add first=Ada\ncontact add first=\"Bea\ncontact add first=Cy\n", 2, "Ada"},
+        {"contact add first=Ada\nrun other\ncontact add first=Cy\n", 2, "Ada"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Devicectl({"run", CommandFile(c.text)}).first, c.code);
+        const std::string listing = Devicectl({"contact", "list"}).second;
+        EXPECT_NE(listing.find(std::string("first=") + c.contacts), std::string::npos) << listing;
+        EXPECT_EQ(listing.find("first=Cy"), std::string::npos) << listing;
+        EXPECT_EQ(listing.find("first=Bea"), std::string::npos) << listing;
+        const std::string id = listing.substr(0, listing.find(' '));
+        ASSERT_EQ(Devicectl({"contact", "del", id}).first, 0);
+    }
+    EXPECT_EQ(Devicectl({"run", "/nonexistent/commands"}).first, 1);
+    EXPECT_EQ(Devicectl({"run"}).first, 2);
+}
+
+TEST_F(DevicectlRunTest, ReadsStandardInputForADash)
+{
+    const auto [code, output] =
+        Run({"/bin/sh", "-c", "printf 'contact add first=Ada\\ncontact list\\n' | \"$0\" --root \"$1\" run -",
+             TOLVAR_DEVICECTL, root_.string()});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(output, "0x80000001\n0x80000001 fileas=Ada first=Ada\n");
+}
+
 } // namespace
 
 TEST_F(DevicectlTest, WritesTheSpeedDialListAsTheContactsApplicationDoes)

@@ -5,6 +5,8 @@
 
 #include "platform/base/errors.h"
 #include "platform/device/DeviceLink.h"
+#include "platform/device/DeviceProcesses.h"
+#include "platform/device/ProcessService.h"
 #include "platform/device/remote/WindowControl.h"
 #include "platform/device/service/DeviceServer.h"
 #include "platform/device/wire/FrameSocket.h"
@@ -348,4 +350,36 @@ TEST_F(WindowLinkTest, WhatAnotherProcessDidToThisOnesWindowsShowsHereBeforeWhat
     EXPECT_EQ(GetWindowLongW(inProbes, GWL_STYLE), 0);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_WINDOW_HANDLE));
     EXPECT_TRUE(IsWindow(mine));
+}
+
+TEST_F(WindowLinkTest, TheForegroundAndDesktopWindowsAreAnsweredHereAsAnyProcessChangesThem)
+{
+    const auto ownRequests = [&] {
+        std::vector<platform::ProcessRecord> records;
+        EXPECT_EQ(device().processes().service().List(records), DWORD(ERROR_SUCCESS));
+        const auto own = std::ranges::find(records, device().processId(), &platform::ProcessRecord::id);
+        return own == records.end() ? uint64_t(0) : own->requests;
+    };
+    const auto askedNothing = [&](HWND foreground) {
+        const uint64_t before = ownRequests();
+        const uint64_t listing = ownRequests() - before;
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_EQ(GetForegroundWindow(), foreground);
+            EXPECT_EQ(GetDesktopWindow(), 0u) << "no shell names one";
+        }
+        return ownRequests() - before == 2 * listing;
+    };
+    const HWND probe = StartProbe("serve");
+    const HWND mine = NewWindow(WS_VISIBLE);
+    EXPECT_TRUE(askedNothing(mine)) << "this process's own change";
+
+    ASSERT_TRUE(SetForegroundWindow(probe));
+    EXPECT_TRUE(askedNothing(probe));
+    EXPECT_EQ(probe_.ReadLine(), "activate 1");
+
+    // The probe's window goes with it: nothing is active any more, wherever
+    // it is asked.
+    ASSERT_TRUE(PostMessageW(probe, kExit, 0, 0));
+    EXPECT_TRUE(AwaitCondition([] { return GetForegroundWindow() == 0; }));
+    EXPECT_TRUE(askedNothing(0));
 }

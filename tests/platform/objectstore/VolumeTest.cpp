@@ -5,6 +5,7 @@
 #include "platform/device/PimVolumeLayout.h"
 #include "platform/files/files.h"
 #include "platform/kernel/handles.h"
+#include "platform/objectstore/PimVolumeGuid.h"
 #include "platform/objectstore/objectstore.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,49 @@ protected:
 PimProperties Named(std::u16string text)
 {
     return {{.id = platform::PropertyId(0x7, platform::CEVT_LPWSTR), .text = std::move(text)}};
+}
+
+TEST_F(VolumeTest, ADatabasesInformationCountsTheRecordsAWalkSeeks)
+{
+    const CEOID database = NewDatabase(u"counted");
+    const CEOID other = NewDatabase(u"other");
+    const CEOID empty = NewDatabase(u"empty");
+    std::vector<CEOID> records;
+    for (int i = 0; i < 6; ++i)
+        records.push_back(Add(database, Named(u"r")));
+    Add(other, Named(u"x"));
+    // Gaps, and records whose reads fail, are counted as a walk seeks them.
+    ASSERT_EQ(volume().DeleteRecord(records[0]), DWORD(ERROR_SUCCESS));
+    ASSERT_EQ(volume().DeleteRecord(records[3]), DWORD(ERROR_SUCCESS));
+    ASSERT_EQ(volume().SetFault(platform::PimFault::ReadRecord, records[4], true), DWORD(ERROR_SUCCESS));
+    CEGUID guid = Mount();
+
+    for (const CEOID each : {database, other, empty}) {
+        const HANDLE open = Open(guid, each);
+        ASSERT_NE(open, INVALID_HANDLE_VALUE);
+        DWORD walked = 0;
+        for (CEOID record = CeSeekDatabaseEx(open, CEDB_SEEK_BEGINNING, 0, 0, nullptr); record;
+             record = CeSeekDatabaseEx(open, CEDB_SEEK_CURRENT, 1, 0, nullptr))
+            ++walked;
+        BY_HANDLE_DB_INFORMATION information{};
+        ASSERT_TRUE(CeGetDBInformationByHandle(open, &information));
+        EXPECT_EQ(information.infDatabase.dwNumRecords, walked);
+        EXPECT_EQ(information.oidDbase, each);
+        EXPECT_EQ(information.infDatabase.dwDbaseType, 0x999u);
+        CloseHandle(open);
+    }
+    const HANDLE open = Open(guid, database);
+    BY_HANDLE_DB_INFORMATION information{};
+    ASSERT_TRUE(CeGetDBInformationByHandle(open, &information));
+    EXPECT_EQ(information.infDatabase.dwNumRecords, 4u);
+    EXPECT_EQ(std::u16string(information.infDatabase.szDbaseName), u"counted");
+    EXPECT_TRUE(platform::IsPimVolume(&information.guidVol));
+
+    SetLastError(0);
+    EXPECT_FALSE(CeGetDBInformationByHandle(open, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    CloseHandle(open);
+    EXPECT_FALSE(CeGetDBInformationByHandle(open, &information)) << "a closed handle";
 }
 
 } // namespace

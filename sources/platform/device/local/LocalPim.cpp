@@ -5,12 +5,11 @@
 #include "platform/device/CategoryText.h"
 #include "platform/device/PimVolumeLayout.h"
 #include "platform/device/local/PimVolumeRecovery.h"
+#include "platform/device/local/SqliteFunctions.h"
 #include "platform/device/wire/WireReader.h"
 #include "platform/device/wire/WireWriter.h"
 #include "platform/objectstore/dbnotify.h"
 #include "platform/objectstore/objectstore.h"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <limits>
@@ -44,29 +43,37 @@ CREATE INDEX IF NOT EXISTS records_by_item ON records(item);
 // be prepared binds nothing and gives no row.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
-    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(sqlite3* db, const char* sql)
+    {
+        if (db)
+            Engine().prepare_v2(db, sql, -1, &statement_, nullptr);
+    }
+    ~Statement()
+    {
+        if (statement_)
+            Engine().finalize(statement_);
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
     Statement& Bind(int index, int64_t value)
     {
         if (statement_)
-            sqlite3_bind_int64(statement_, index, value);
+            Engine().bind_int64(statement_, index, value);
         return *this;
     }
     Statement& Bind(int index, const char* text)
     {
         if (statement_)
-            sqlite3_bind_text(statement_, index, text, -1, SQLITE_TRANSIENT);
+            Engine().bind_text(statement_, index, text, -1, SQLITE_TRANSIENT);
         return *this;
     }
     Statement& Bind(int index, std::span<const uint8_t> bytes)
     {
         // An empty blob is still a value, never NULL.
         if (statement_)
-            sqlite3_bind_blob(statement_, index, bytes.empty() ? "" : static_cast<const void*>(bytes.data()),
-                              int(bytes.size()), SQLITE_TRANSIENT);
+            Engine().bind_blob(statement_, index, bytes.empty() ? "" : static_cast<const void*>(bytes.data()),
+                               int(bytes.size()), SQLITE_TRANSIENT);
         return *this;
     }
     Statement& Bind(int index, std::u16string_view text)
@@ -74,14 +81,14 @@ public:
         return Bind(index, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size() * 2));
     }
     // True while a row is there.
-    bool Step() { return statement_ && sqlite3_step(statement_) == SQLITE_ROW; }
+    bool Step() { return statement_ && Engine().step(statement_) == SQLITE_ROW; }
     // True when the statement ran to its end.
-    bool Run() { return statement_ && sqlite3_step(statement_) == SQLITE_DONE; }
-    int64_t Integer(int column) { return sqlite3_column_int64(statement_, column); }
+    bool Run() { return statement_ && Engine().step(statement_) == SQLITE_DONE; }
+    int64_t Integer(int column) { return Engine().column_int64(statement_, column); }
     std::vector<uint8_t> Blob(int column)
     {
-        const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(statement_, column));
-        const int size = sqlite3_column_bytes(statement_, column);
+        const auto* data = static_cast<const uint8_t*>(Engine().column_blob(statement_, column));
+        const int size = Engine().column_bytes(statement_, column);
         return data ? std::vector<uint8_t>(data, data + size) : std::vector<uint8_t>();
     }
     std::u16string Text(int column)
@@ -167,37 +174,41 @@ LocalPim::LocalPim(std::filesystem::path path, std::chrono::milliseconds busyWai
 
 bool LocalPim::OpenFile()
 {
+    if (!SqliteFunctions::Get())
+        return false;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path_.c_str(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
+    if (Engine().open_v2(path_.c_str(), &db,
+                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                         nullptr) != SQLITE_OK) {
+        Engine().close(db);
         return false;
     }
     db_ = db;
     // Another process of the device may hold the volume for a moment.
-    sqlite3_busy_timeout(db_, int(busyWait_.count()));
+    Engine().busy_timeout(db_, int(busyWait_.count()));
     return true;
 }
 
 void LocalPim::CloseFile()
 {
-    sqlite3_close(db_);
+    if (db_)
+        Engine().close(db_);
     db_ = nullptr;
 }
 
 LocalPim::Check LocalPim::CheckFile()
 {
     sqlite3_stmt* check = nullptr;
-    int status = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    int status = Engine().prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr);
     if (status == SQLITE_OK)
-        status = sqlite3_step(check);
-    const bool whole = status == SQLITE_ROW &&
-                       std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
-    sqlite3_finalize(check);
+        status = Engine().step(check);
+    const bool whole =
+        status == SQLITE_ROW &&
+        std::string_view(reinterpret_cast<const char*>(Engine().column_text(check, 0))) == "ok";
+    Engine().finalize(check);
     if (whole)
         return Check::Whole;
-    const int primary = sqlite3_errcode(db_) & 0xFF;
+    const int primary = Engine().errcode(db_) & 0xFF;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? Check::Locked : Check::Damaged;
 }
 
@@ -283,7 +294,18 @@ LocalPim::~LocalPim()
 
 bool LocalPim::Execute(const char* sql)
 {
-    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    return Engine().exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+DWORD LocalPim::InOneCommit(const std::function<DWORD()>& change)
+{
+    if (!Execute("BEGIN IMMEDIATE"))
+        return change();
+    const DWORD status = change();
+    if (Execute("COMMIT"))
+        return status;
+    Execute("ROLLBACK");
+    return ERROR_DISK_FULL;
 }
 
 bool LocalPim::Seed()
@@ -470,6 +492,21 @@ DWORD LocalPim::Seek(CEOID database, CEOID current, DWORD mode, DWORD value, CEO
     return ERROR_SUCCESS;
 }
 
+DWORD LocalPim::RecordCount(CEOID database, DWORD& count)
+{
+    std::lock_guard guard(mutex_);
+    count = 0;
+    if (!Ready())
+        return ERROR_ACCESS_DENIED;
+    if (!DatabaseExists(database))
+        return ERROR_FILE_NOT_FOUND;
+    Statement counted(db_, "SELECT COUNT(*) FROM records WHERE db = ?");
+    if (!counted.Bind(1, database).Step())
+        return ERROR_READ_FAULT;
+    count = DWORD(counted.Integer(0));
+    return ERROR_SUCCESS;
+}
+
 DWORD LocalPim::ReadRecord(CEOID oid, PimRead form, PimRecord& record)
 {
     std::lock_guard guard(mutex_);
@@ -497,15 +534,17 @@ DWORD LocalPim::CreateDatabase(std::u16string_view name, DWORD type, CEOID& data
         return ERROR_ACCESS_DENIED;
     if (name.size() > kMaxDatabaseName)
         return ERROR_INVALID_PARAMETER;
-    if ((database = NextCounter("oid")) == 0)
-        return ERROR_DISK_FULL;
-    return Statement(db_, "INSERT INTO databases VALUES (?, ?, ?)")
-                   .Bind(1, database)
-                   .Bind(2, name)
-                   .Bind(3, type)
-                   .Run()
-               ? ERROR_SUCCESS
-               : ERROR_DISK_FULL;
+    return InOneCommit([&] {
+        if ((database = NextCounter("oid")) == 0)
+            return DWORD(ERROR_DISK_FULL);
+        return Statement(db_, "INSERT INTO databases VALUES (?, ?, ?)")
+                       .Bind(1, database)
+                       .Bind(2, name)
+                       .Bind(3, type)
+                       .Run()
+                   ? DWORD(ERROR_SUCCESS)
+                   : DWORD(ERROR_DISK_FULL);
+    });
 }
 
 DWORD LocalPim::WriteRecord(CEOID database, CEOID& oid, const PimProperties& properties)
@@ -514,7 +553,7 @@ DWORD LocalPim::WriteRecord(CEOID database, CEOID& oid, const PimProperties& pro
     if (!Ready())
         return ERROR_ACCESS_DENIED;
     const CEOID asked = oid;
-    const DWORD status = Store(database, oid, properties);
+    const DWORD status = InOneCommit([&] { return Store(database, oid, properties); });
     if (status != ERROR_SUCCESS)
         oid = asked;
     return status;
@@ -631,7 +670,7 @@ DWORD LocalPim::AddCategory(std::u16string_view name, CEOID& oid)
     const std::vector<std::u16string> known = CategoryNames(database);
     if (std::ranges::find(known, name) != known.end())
         return ERROR_ALREADY_EXISTS;
-    const DWORD status = CreateCategory(database, name, oid);
+    const DWORD status = InOneCommit([&] { return CreateCategory(database, name, oid); });
     if (status != ERROR_SUCCESS)
         oid = 0;
     return status;
@@ -642,6 +681,11 @@ DWORD LocalPim::SaveItem(DWORD itemType, DWORD& item, CEOID& oid, const PimPrope
     std::lock_guard guard(mutex_);
     if (!Ready())
         return ERROR_ACCESS_DENIED;
+    return InOneCommit([&] { return StoreItem(itemType, item, oid, properties); });
+}
+
+DWORD LocalPim::StoreItem(DWORD itemType, DWORD& item, CEOID& oid, const PimProperties& properties)
+{
     if (itemType != kContactItem && itemType != kAppointmentItem)
         return ERROR_INVALID_PARAMETER;
     // The item number is the service's to give.

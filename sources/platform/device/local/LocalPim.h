@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -48,6 +49,7 @@ public:
     DWORD Databases(std::vector<PimDatabase>& databases) override;
     DWORD OpenDatabase(CEOID database) override;
     DWORD Seek(CEOID database, CEOID current, DWORD mode, DWORD value, CEOID& found) override;
+    DWORD RecordCount(CEOID database, DWORD& count) override;
     DWORD ReadRecord(CEOID oid, PimRead form, PimRecord& record) override;
     DWORD CreateDatabase(std::u16string_view name, DWORD type, CEOID& database) override;
     DWORD WriteRecord(CEOID database, CEOID& oid, const PimProperties& properties) override;
@@ -80,6 +82,11 @@ private:
     // Keeps the damaged volume aside and reads what it can into a new one.
     bool Recover();
     bool Execute(const char* sql);
+    // Runs a change's statements as one commit: the volume's file is synced
+    // once for the change rather than once for each statement. What the
+    // change did is kept whatever its status, as each statement alone would
+    // have kept it; ERROR_DISK_FULL when the commit fails.
+    DWORD InOneCommit(const std::function<DWORD()>& change);
     bool Seed();
     DWORD NextCounter(const char* name);
     CEOID LayoutDatabase(DWORD type);
@@ -93,6 +100,8 @@ private:
     std::vector<std::u16string> CategoryNames(CEOID database);
     DWORD CreateCategory(CEOID database, std::u16string_view name, CEOID& oid);
     DWORD AddMissingCategories(const PimProperties& properties);
+    // SaveItem's work, with the volume open and the lock held.
+    DWORD StoreItem(DWORD itemType, DWORD& item, CEOID& oid, const PimProperties& properties);
     void Notify(const PimChange& change);
 
     std::mutex mutex_;

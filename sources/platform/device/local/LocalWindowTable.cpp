@@ -2,6 +2,7 @@
 
 #include "platform/base/wstring.h"
 #include "platform/kernel/HandleTable.h"
+#include "platform/windows/SaturatedCoordinate.h"
 #include "platform/windows/window.h"
 
 #include <algorithm>
@@ -94,14 +95,6 @@ bool IsTopmost(const WindowRecord& record)
     return (record.exStyle & WS_EX_TOPMOST) != 0;
 }
 
-// Positions on the screen add up the rectangles of a window's ancestors,
-// which no LONG need hold: they are summed wide, and a position off the
-// LONGs' range is given at its end.
-LONG Saturated(int64_t coordinate)
-{
-    return LONG(std::clamp<int64_t>(coordinate, INT32_MIN, INT32_MAX));
-}
-
 } // namespace
 
 LocalWindowTable::LocalWindowTable()
@@ -126,7 +119,7 @@ bool LocalWindowTable::SetDesktopWindow(HWND window)
     WindowRecord* record = Find(window);
     if (!record || window == root_ || record->parent != root_)
         return false;
-    desktopWindow_ = window;
+    TellForeground(std::exchange(desktopWindow_, window), active_);
     const WindowFacts before = *record;
     record->exStyle &= ~WS_EX_TOPMOST;
     TellFacts(before, *record);
@@ -229,6 +222,12 @@ void LocalWindowTable::TellFacts(const WindowFacts& before, const WindowRecord& 
 {
     if (factsListener_ && !(before == record))
         factsListener_(record, FactsChange::Changed);
+}
+
+void LocalWindowTable::TellForeground(HWND desktopBefore, HWND activeBefore) const
+{
+    if (foregroundListener_ && (desktopBefore != desktopWindow_ || activeBefore != active_))
+        foregroundListener_(desktopWindow_, active_);
 }
 
 void LocalWindowTable::TellChains(const std::vector<ChainChange>& changes) const
@@ -633,7 +632,9 @@ HWND LocalWindowTable::active() const
 HWND LocalWindowTable::SetActive(HWND window)
 {
     std::lock_guard held(mutex_);
-    return std::exchange(active_, window);
+    const HWND before = std::exchange(active_, window);
+    TellForeground(desktopWindow_, before);
+    return before;
 }
 
 HWND LocalWindowTable::focus() const
@@ -854,10 +855,13 @@ void LocalWindowTable::RemoveLocked(HWND window, std::vector<WindowRecord>& remo
             TellFacts(before, record);
         }
     }
+    const HWND desktopBefore = desktopWindow_;
+    const HWND activeBefore = active_;
     for (HWND* slot : {&active_, &focus_, &focusLost_, &capture_, &desktopWindow_}) {
         if (*slot == window)
             *slot = 0;
     }
+    TellForeground(desktopBefore, activeBefore);
     if (factsListener_)
         factsListener_(it->second, FactsChange::Removed);
     removed.push_back(std::move(it->second));

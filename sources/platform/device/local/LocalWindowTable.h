@@ -27,6 +27,10 @@ public:
     // copy that takes them in turn stays true; it must not call the table.
     enum class FactsChange { Changed, Removed };
     using FactsListener = std::function<void(const WindowFacts& facts, FactsChange change)>;
+    // Told, under the table's lock and in the order the calls made them, of
+    // each change to the desktop or the active window; it must not call the
+    // table.
+    using ForegroundListener = std::function<void(HWND desktop, HWND active)>;
 
     LocalWindowTable();
     LocalWindowTable(const LocalWindowTable&) = delete;
@@ -38,6 +42,7 @@ public:
     // Set before the table is shared.
     void SetChainListener(ChainListener listener) { chainListener_ = std::move(listener); }
     void SetFactsListener(FactsListener listener) { factsListener_ = std::move(listener); }
+    void SetForegroundListener(ForegroundListener listener) { foregroundListener_ = std::move(listener); }
 
     HWND Add(WindowRecord record) override;
     std::vector<WindowRecord> RemoveTree(HWND window) override;
@@ -127,8 +132,13 @@ private:
     // it had before.
     void TellFacts(const WindowFacts& before, const WindowRecord& record) const;
 
+    // Tells the foreground listener when the desktop or the active window is
+    // no longer what it was; under mutex_.
+    void TellForeground(HWND desktopBefore, HWND activeBefore) const;
+
     ChainListener chainListener_;
     FactsListener factsListener_;
+    ForegroundListener foregroundListener_;
     mutable std::mutex mutex_;
     // Ordered by handle, which is the order windows were made in.
     std::map<HWND, WindowRecord> windows_;

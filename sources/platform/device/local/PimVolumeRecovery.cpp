@@ -1,6 +1,6 @@
 #include "platform/device/local/PimVolumeRecovery.h"
 
-#include <sqlite3.h>
+#include "platform/device/local/SqliteFunctions.h"
 
 #include <algorithm>
 #include <array>
@@ -75,19 +75,19 @@ sqlite3* OpenDamagedCopy(const std::filesystem::path& damaged)
     std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     RepairSqliteHeader(bytes);
     sqlite3* db = nullptr;
-    if (bytes.size() < kSqliteHeaderSize || sqlite3_open(":memory:", &db) != SQLITE_OK) {
-        sqlite3_close(db);
+    if (bytes.size() < kSqliteHeaderSize || Engine().open(":memory:", &db) != SQLITE_OK) {
+        Engine().close(db);
         return nullptr;
     }
-    auto* image = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
+    auto* image = static_cast<unsigned char*>(Engine().malloc64(bytes.size()));
     if (!image) {
-        sqlite3_close(db);
+        Engine().close(db);
         return nullptr;
     }
     std::ranges::copy(bytes, image);
-    if (sqlite3_deserialize(db, "main", image, sqlite3_int64(bytes.size()), sqlite3_int64(bytes.size()),
-                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
-        sqlite3_close(db);
+    if (Engine().deserialize(db, "main", image, sqlite3_int64(bytes.size()), sqlite3_int64(bytes.size()),
+                             SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
+        Engine().close(db);
         return nullptr;
     }
     return db;
@@ -101,10 +101,10 @@ std::set<int64_t> ReadableRowIds(sqlite3* db, const RecoveredTable& table)
     for (const char* order : {"ASC", "DESC"}) {
         const std::string sql = std::string("SELECT rowid FROM ") + table.name + " ORDER BY rowid " + order;
         sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
-        while (statement && sqlite3_step(statement) == SQLITE_ROW)
-            ids.insert(sqlite3_column_int64(statement, 0));
-        sqlite3_finalize(statement);
+        Engine().prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+        while (statement && Engine().step(statement) == SQLITE_ROW)
+            ids.insert(Engine().column_int64(statement, 0));
+        Engine().finalize(statement);
     }
     return ids;
 }
@@ -121,22 +121,22 @@ size_t CopyReadableRows(sqlite3* from, sqlite3* into, const RecoveredTable& tabl
     write += ")";
     sqlite3_stmt* reader = nullptr;
     sqlite3_stmt* writer = nullptr;
-    sqlite3_prepare_v2(from, read.c_str(), -1, &reader, nullptr);
-    sqlite3_prepare_v2(into, write.c_str(), -1, &writer, nullptr);
+    Engine().prepare_v2(from, read.c_str(), -1, &reader, nullptr);
+    Engine().prepare_v2(into, write.c_str(), -1, &writer, nullptr);
     size_t copied = 0;
     for (const int64_t id : reader&& writer ? ReadableRowIds(from, table) : std::set<int64_t>()) {
-        sqlite3_reset(reader);
-        sqlite3_bind_int64(reader, 1, id);
-        if (sqlite3_step(reader) != SQLITE_ROW)
+        Engine().reset(reader);
+        Engine().bind_int64(reader, 1, id);
+        if (Engine().step(reader) != SQLITE_ROW)
             continue;
-        sqlite3_reset(writer);
+        Engine().reset(writer);
         for (int column = 0; column < table.count; ++column)
-            sqlite3_bind_value(writer, column + 1, sqlite3_column_value(reader, column));
-        if (sqlite3_step(writer) == SQLITE_DONE)
+            Engine().bind_value(writer, column + 1, Engine().column_value(reader, column));
+        if (Engine().step(writer) == SQLITE_DONE)
             ++copied;
     }
-    sqlite3_finalize(reader);
-    sqlite3_finalize(writer);
+    Engine().finalize(reader);
+    Engine().finalize(writer);
     return copied;
 }
 
@@ -144,7 +144,7 @@ size_t CopyReadableRows(sqlite3* from, sqlite3* into, const RecoveredTable& tabl
 // must still give numbers beyond every one that was read.
 void RaiseRecoveredCounters(sqlite3* into)
 {
-    sqlite3_exec(
+    Engine().exec(
         into,
         "INSERT OR IGNORE INTO counters VALUES ('oid', 1048577), ('item', 1), ('category', 1);"
         "UPDATE counters SET next = MAX(next, 1 + (SELECT MAX(m) FROM (SELECT MAX(oid) AS m FROM "
@@ -163,7 +163,7 @@ size_t RecoverPimVolume(const std::filesystem::path& damaged, sqlite3* into)
     if (!from)
         return 0;
     std::array<size_t, kRecoveredTables.size()> copied{};
-    sqlite3_exec(into, "BEGIN", nullptr, nullptr, nullptr);
+    Engine().exec(into, "BEGIN", nullptr, nullptr, nullptr);
     for (size_t table = 0; table < kRecoveredTables.size(); ++table)
         copied[table] = CopyReadableRows(from, into, kRecoveredTables[table]);
     // Records whose databases were all lost belong nowhere, and numbering
@@ -171,9 +171,9 @@ size_t RecoverPimVolume(const std::filesystem::path& damaged, sqlite3* into)
     const bool placed = copied[1] != 0;
     if (placed)
         RaiseRecoveredCounters(into);
-    sqlite3_exec(into, placed ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    Engine().exec(into, placed ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
     const size_t records = placed ? copied[2] : 0;
-    sqlite3_close(from);
+    Engine().close(from);
     return records;
 }
 

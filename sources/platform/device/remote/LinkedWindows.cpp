@@ -15,14 +15,16 @@ LinkedWindows LinkWindows(const std::shared_ptr<DeviceLink>& link, std::shared_p
     });
     LinkedWindows windows;
     windows.own = std::make_shared<OwnWindows>();
-    windows.table = std::make_shared<RemoteWindowTable>(link, windows.own);
+    windows.foreground = std::make_shared<ForegroundCopy>();
+    windows.table = std::make_shared<RemoteWindowTable>(link, windows.own, windows.foreground);
     windows.local =
         std::make_shared<ProcessWindows>(windows.table, std::move(clock), link->processId(), route);
     route->Serve(windows.local);
-    link->SetPushHandler(wire::DeviceServiceId::Windows, [route, own = windows.own](wire::WireReader& push) {
-        if (!own->Follow(push))
-            route->Receive(push);
-    });
+    link->SetPushHandler(wire::DeviceServiceId::Windows,
+                         [route, own = windows.own, foreground = windows.foreground](wire::WireReader& push) {
+                             if (!own->Follow(push) && !foreground->Follow(push))
+                                 route->Receive(push);
+                         });
     return windows;
 }
 

@@ -30,6 +30,8 @@ void MessageLink::Receive(wire::WireReader& push)
     case wire::WindowPush::Facts:
     case wire::WindowPush::Forget:
     case wire::WindowPush::UntitledFacts:
+    // And the copy of the desktop and active windows this (ForegroundCopy).
+    case wire::WindowPush::Foreground:
         break;
     }
 }

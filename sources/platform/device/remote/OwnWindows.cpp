@@ -1,21 +1,12 @@
 #include "platform/device/remote/OwnWindows.h"
 
 #include "platform/device/wire/WindowWire.h"
+#include "platform/windows/SaturatedCoordinate.h"
 #include "platform/windows/window.h"
 
 #include <algorithm>
 
 namespace platform {
-
-namespace {
-
-// The table's way with positions past a LONG's range.
-LONG SaturatedPosition(int64_t coordinate)
-{
-    return LONG(std::clamp<int64_t>(coordinate, INT32_MIN, INT32_MAX));
-}
-
-} // namespace
 
 bool OwnWindows::Has(HWND window) const
 {
@@ -61,9 +52,9 @@ std::optional<RECT> OwnWindows::ScreenRect(HWND window, HWND root) const
     if (!origin)
         return std::nullopt;
     const RECT& rect = windows_.at(window).facts.rect;
-    return RECT{SaturatedPosition(origin->x), SaturatedPosition(origin->y),
-                SaturatedPosition(origin->x + (int64_t(rect.right) - rect.left)),
-                SaturatedPosition(origin->y + (int64_t(rect.bottom) - rect.top))};
+    return RECT{Saturated(origin->x), Saturated(origin->y),
+                Saturated(origin->x + (int64_t(rect.right) - rect.left)),
+                Saturated(origin->y + (int64_t(rect.bottom) - rect.top))};
 }
 
 std::optional<POINT> OwnWindows::ClientOrigin(HWND window, HWND root) const
@@ -72,7 +63,7 @@ std::optional<POINT> OwnWindows::ClientOrigin(HWND window, HWND root) const
     const auto origin = OriginLocked(window, root);
     if (!origin)
         return std::nullopt;
-    return POINT{SaturatedPosition(origin->x), SaturatedPosition(origin->y)};
+    return POINT{Saturated(origin->x), Saturated(origin->y)};
 }
 
 std::optional<OwnWindows::ScreenOffset> OwnWindows::OriginLocked(HWND window, HWND root) const

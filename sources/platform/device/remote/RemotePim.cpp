@@ -85,6 +85,11 @@ DWORD RemotePim::DeleteItem(DWORD item)
     return wire::Invoke<pim_calls::DeleteItem>(channel_.get(), item);
 }
 
+DWORD RemotePim::RecordCount(CEOID database, DWORD& count)
+{
+    return wire::Invoke<pim_calls::RecordCount>(channel_.get(), database, count);
+}
+
 DWORD RemotePim::ItemCount(DWORD itemType, DWORD& count)
 {
     return wire::Invoke<pim_calls::ItemCount>(channel_.get(), itemType, count);

@@ -23,6 +23,7 @@ public:
     DWORD Databases(std::vector<PimDatabase>& databases) override;
     DWORD OpenDatabase(CEOID database) override;
     DWORD Seek(CEOID database, CEOID current, DWORD mode, DWORD value, CEOID& found) override;
+    DWORD RecordCount(CEOID database, DWORD& count) override;
     DWORD ReadRecord(CEOID oid, PimRead form, PimRecord& record) override;
     DWORD CreateDatabase(std::u16string_view name, DWORD type, CEOID& database) override;
     DWORD WriteRecord(CEOID database, CEOID& oid, const PimProperties& properties) override;

@@ -15,6 +15,8 @@ HWND RemoteWindowTable::root() const
 
 HWND RemoteWindowTable::desktopWindow() const
 {
+    if (const std::optional<HWND> known = foreground_ ? foreground_->desktop() : std::nullopt)
+        return *known;
     return wire::Invoke<wire::window_calls::DesktopWindow>(channel_.get());
 }
 
@@ -195,6 +197,8 @@ HWND RemoteWindowTable::NextToActivate(HWND leaving) const
 
 HWND RemoteWindowTable::active() const
 {
+    if (const std::optional<HWND> known = foreground_ ? foreground_->active() : std::nullopt)
+        return *known;
     return wire::Invoke<wire::window_calls::Active>(channel_.get());
 }
 

@@ -1,12 +1,14 @@
 // A process's side of the device's window table: each call is one request to
 // the device service, except that whether one of this process's own windows
 // exists, its facts, whether it is shown and where it is on the screen are
-// answered from the copy the service keeps true (OwnWindows), when there is
+// answered from the copy the service keeps true (OwnWindows), and the desktop
+// and active windows from the copy of those (ForegroundCopy), when there is
 // one. When the service cannot
 // be reached, or answers with something unreadable, a call answers as if the
 // windows it names did not exist (nothing, false, 0, empty).
 #pragma once
 
+#include "platform/device/remote/ForegroundCopy.h"
 #include "platform/device/remote/OwnWindows.h"
 #include "platform/device/wire/RequestChannel.h"
 #include "platform/windows/WindowTable.h"
@@ -20,8 +22,9 @@ class RemoteWindowTable : public WindowTable {
 public:
     // own is null for a process with no windows of its own (a tool).
     explicit RemoteWindowTable(std::shared_ptr<wire::RequestChannel> channel,
-                               std::shared_ptr<const OwnWindows> own = nullptr)
-        : channel_(std::move(channel)), own_(std::move(own))
+                               std::shared_ptr<const OwnWindows> own = nullptr,
+                               std::shared_ptr<const ForegroundCopy> foreground = nullptr)
+        : channel_(std::move(channel)), own_(std::move(own)), foreground_(std::move(foreground))
     {
     }
 
@@ -90,6 +93,7 @@ public:
 private:
     const std::shared_ptr<wire::RequestChannel> channel_;
     const std::shared_ptr<const OwnWindows> own_;
+    const std::shared_ptr<const ForegroundCopy> foreground_;
     mutable std::atomic<HWND> root_ = 0;
 };
 

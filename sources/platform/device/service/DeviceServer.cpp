@@ -94,10 +94,15 @@ DeviceServer::DeviceServer(const std::filesystem::path& root, const DeviceServer
     // Process handles are objects of the object service.
     AddService(wire::DeviceServiceId::Processes, std::make_unique<ProcessServer>(*this));
     AddService(wire::DeviceServiceId::Notifications, std::make_unique<NotificationServer>(*this));
-    AddService(wire::DeviceServiceId::Windows,
-               std::make_unique<WindowServer>(clock_, [this](DWORD processId, std::vector<uint8_t> push) {
-                   return Push(processId, std::move(push));
-               }));
+    AddService(wire::DeviceServiceId::Windows, std::make_unique<WindowServer>(
+                                                   clock_,
+                                                   [this](DWORD processId, std::vector<uint8_t> push) {
+                                                       return Push(processId, std::move(push));
+                                                   },
+                                                   [this](const std::vector<uint8_t>& push) {
+                                                       for (const DWORD processId : LinkedProcesses())
+                                                           Push(processId, push);
+                                                   }));
     AddService(
         wire::DeviceServiceId::Input,
         std::make_unique<InputServer>(*static_cast<WindowServer*>(Service(wire::DeviceServiceId::Windows)),

@@ -14,6 +14,7 @@ PimServer::PimServer(const std::filesystem::path& volume, PushFunction push)
     calls_.On<calls::OpenDatabase>(&volume_, &LocalPim::OpenDatabase);
     calls_.On<calls::Seek>(&volume_, &LocalPim::Seek);
     calls_.On<calls::ReadRecord>(&volume_, &LocalPim::ReadRecord);
+    calls_.On<calls::RecordCount>(&volume_, &LocalPim::RecordCount);
     calls_.On<calls::CreateDatabase>(&volume_, &LocalPim::CreateDatabase);
     calls_.On<calls::WriteRecord>(&volume_, &LocalPim::WriteRecord);
     calls_.On<calls::DeleteRecord>(&volume_, &LocalPim::DeleteRecord);

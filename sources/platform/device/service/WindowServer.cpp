@@ -9,8 +9,8 @@
 
 namespace platform {
 
-WindowServer::WindowServer(std::shared_ptr<Clock> clock, PushTo push)
-    : clock_(std::move(clock)), push_(std::move(push))
+WindowServer::WindowServer(std::shared_ptr<Clock> clock, PushTo push, PushToAll pushToAll)
+    : clock_(std::move(clock)), push_(std::move(push)), pushToAll_(std::move(pushToAll))
 {
 #define TOLVAR_ANSWER_WINDOW_CALL(Name, method)                                                              \
     calls_.On<wire::window_calls::Name>(&table_, &WindowTable::method);
@@ -39,6 +39,15 @@ WindowServer::WindowServer(std::shared_ptr<Clock> clock, PushTo push)
         if (facts.processId != 0)
             push_(facts.processId, FactsPush(facts, change));
     });
+    // Every process keeps a copy of the desktop and the active window, which
+    // it answers from rather than asking.
+    if (pushToAll_) {
+        table_.SetForegroundListener([this](HWND desktop, HWND active) {
+            wire::WireWriter push = wire::ServiceMessage(wire::WindowPush::Foreground);
+            push.U32(desktop).U32(active);
+            pushToAll_(push.Take());
+        });
+    }
     table_.SetChainListener([this](HWND window, DWORD processId, bool hosted) {
         wire::WireWriter note = wire::ServiceMessage(wire::WindowPush::ChainChanged);
         note.U32(window).Flag(hosted);

@@ -30,8 +30,12 @@ class WindowServer : public ServerService {
 public:
     // Queues a push to a linked process; false when it is not linked.
     using PushTo = std::function<bool(DWORD processId, std::vector<uint8_t> push)>;
+    // Queues a push to every linked process.
+    using PushToAll = std::function<void(const std::vector<uint8_t>& push)>;
 
-    WindowServer(std::shared_ptr<Clock> clock, PushTo push);
+    // Without pushToAll, no process keeps a copy of the desktop and active
+    // windows: each asks.
+    WindowServer(std::shared_ptr<Clock> clock, PushTo push, PushToAll pushToAll = {});
 
     LocalWindowTable& table() { return table_; }
     LocalHotKeys& hotKeys() { return hotKeys_; }
@@ -85,6 +89,7 @@ private:
 
     const std::shared_ptr<Clock> clock_;
     const PushTo push_;
+    const PushToAll pushToAll_;
     LocalWindowTable table_;
     wire::CallTable calls_;
     LocalHotKeys hotKeys_{[this](HWND window) { return table_.Exists(window); }};

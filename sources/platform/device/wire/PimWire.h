@@ -35,6 +35,7 @@ enum class PimCall : uint8_t {
     SetEditorAnswer,
     EditorAnswer,
     AddCategory,
+    RecordCount,
 };
 
 enum class PimPush : uint8_t {
@@ -78,6 +79,7 @@ using SetTextLimit = StatusCall<PimCall::SetTextLimit, decltype(&PimService::Set
 using SetEditorAnswer = StatusCall<PimCall::SetEditorAnswer, decltype(&PimService::SetEditorAnswer)>;
 using EditorAnswer = StatusCall<PimCall::EditorAnswer, decltype(&PimService::EditorAnswer)>;
 using AddCategory = StatusCall<PimCall::AddCategory, decltype(&PimService::AddCategory)>;
+using RecordCount = StatusCall<PimCall::RecordCount, decltype(&PimService::RecordCount)>;
 } // namespace pim_calls
 
 } // namespace platform::wire

@@ -131,6 +131,9 @@ enum class WindowPush : uint8_t {
     // As Facts, for a window whose title is more than a push carries: its
     // facts with an empty title, which the process asks the table for.
     UntitledFacts,
+    // u32 desktop window, u32 active window: the device's, pushed to every
+    // process after a call of any process changed either.
+    Foreground,
 };
 
 // The longest send note whose push still fits a frame: the push carries the

@@ -1,0 +1,132 @@
+// devicectl against a running device service (an empty device): the host
+// CPU time one call costs, start and end of the tool included, which every
+// line of a device-filling script used to pay; and a command file of
+// scripts/make-book making 5,000 contacts and 5,000 calls, run over one
+// connection, which must take less than a minute.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// A device service on a fresh root of its own, ended with the benchmark.
+class RunningDevice {
+public:
+    RunningDevice()
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tolvar-bench-devicectl-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            return;
+        root_ = pattern;
+        int output[2];
+        if (pipe(output) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, output[0]);
+        const std::string root = root_.string();
+        std::vector<char*> argv{const_cast<char*>(TOLVAR_SIMDEVICE), const_cast<char*>("--root"),
+                                const_cast<char*>(root.c_str()), const_cast<char*>("--headless"), nullptr};
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(output[1]);
+        std::string line;
+        char c = 0;
+        while (read(output[0], &c, 1) == 1 && c != '\n')
+            line.push_back(c);
+        close(output[0]);
+        ready_ = pid_ > 0 && line == "ready";
+    }
+    ~RunningDevice()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        std::error_code error;
+        std::filesystem::remove_all(root_, error);
+    }
+
+    bool ready() const { return ready_; }
+    // Runs the shell command with ROOT and DEVICECTL in its environment; its
+    // exit status.
+    int Shell(const std::string& command) const
+    {
+        const std::string line = "ROOT='" + root_.string() + "' DEVICECTL='" TOLVAR_DEVICECTL "' sh -c '" +
+                                 command + "' >/dev/null";
+        return std::system(line.c_str());
+    }
+
+private:
+    std::filesystem::path root_;
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
+double ChildrenCpuSeconds()
+{
+    rusage use{};
+    getrusage(RUSAGE_CHILDREN, &use);
+    const auto seconds = [](const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
+    return seconds(use.ru_utime) + seconds(use.ru_stime);
+}
+
+// One devicectl call that asks the device's clock: the host CPU time of the
+// tool (and the shell that starts it, a small share) per call.
+void ToolCall(benchmark::State& state)
+{
+    const RunningDevice device;
+    if (!device.ready()) {
+        state.SkipWithError("the device service did not start");
+        return;
+    }
+    constexpr int kCalls = 20;
+    for (auto _ : state) {
+        const double before = ChildrenCpuSeconds();
+        for (int call = 0; call < kCalls; ++call) {
+            if (device.Shell("exec \"$DEVICECTL\" --root \"$ROOT\" clock") != 0) {
+                state.SkipWithError("devicectl failed");
+                return;
+            }
+        }
+        state.counters["cpu_ms/call"] = (ChildrenCpuSeconds() - before) * 1000.0 / kCalls;
+    }
+}
+BENCHMARK(ToolCall)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// scripts/make-book 5000 5000 run over one connection on a fresh device.
+void FillDevice(benchmark::State& state)
+{
+    const RunningDevice device;
+    if (!device.ready()) {
+        state.SkipWithError("the device service did not start");
+        return;
+    }
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (device.Shell(TOLVAR_SOURCE_DIR
+                         "/scripts/make-book 5000 5000 | \"$DEVICECTL\" --root \"$ROOT\" run -") != 0) {
+            state.SkipWithError("the command file failed");
+            return;
+        }
+        state.counters["seconds"] =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+}
+BENCHMARK(FillDevice)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
