@@ -51,6 +51,7 @@
     X(AddSecondaryLabel, 465, 1, "row of a contact being edited that adds an IM address")                    \
     X(AddEmailLabel, 466, 1, "row of a contact being edited that adds an e-mail address")                    \
     X(AddAddressLabel, 467, 1, "row of a contact being edited that adds an address")                         \
+    X(NewCategoryTitle, 468, 1, "title of the window that names a new category")                             \
     X(SearchRowPrompt, 469, 1, "prompt in the search row above the contacts list")                           \
     X(SecondaryLabelFirst, 480, 3, "labels of a contact's IM addresses 1 to 3")                              \
     X(WorkFaxLabel, 483, 1, "label of a contact's work fax")                                                 \
@@ -68,6 +69,13 @@
       "labels of a contact's further texts: office, customer ID, government ID, children")                   \
     X(SpouseLabel, 502, 1, "label of a contact's spouse")                                                    \
     X(AssistantLabel, 503, 1, "label of a contact's assistant")                                              \
+    X(FieldTypeHeading, 504, 1, "heading and name of a contact field window's type choice")                  \
+    X(AddressPartFirst, 505, 5, "texts of an address window: street, city, region, postal code, country")    \
+    X(NameWindowTitle, 510, 1, "title of the window that edits a contact's name")                            \
+    X(NamePartFirst, 511, 4, "texts of a contact's name: given, middle, family name, nickname")              \
+    X(NameWorkHeading, 515, 1, "name window's heading over the company, job title and department")           \
+    X(NameWorkFirst, 516, 3, "texts of a contact's company, job title and department in the name window")    \
+    X(FileAsTitle, 519, 1, "heading and name of the choice of the text a contact is filed as")               \
     X(FontLabelFirst, 530, 30, "settings labels of the font slots, in the order of the font slot list")      \
     X(SpeedDialTitle, 570, 1,                                                                                \
       "the dial pad's empty field in speed-dial mode; before the key, a picker's title")                     \
@@ -121,11 +129,11 @@
     X(MenuSettings, 713, 1, "menu command that opens the settings")                                          \
     X(MenuSpeedDial, 716, 1, "menu command that switches the dial pad's speed-dial mode")                    \
     X(MenuHideOrExit, 717, 1, "menu command that hides the program, or on a long press asks to end it")      \
-    X(TemplatesBack, 718, 1, "left soft key of the SMS templates window and the contact pickers: back")      \
-    X(TemplatesSend, 719, 1, "right soft key of the SMS templates window and the pickers: the selected row") \
+    X(TemplatesBack, 718, 1, "left soft key of the templates window, pickers and choice lists: cancel")      \
+    X(TemplatesSend, 719, 1, "right soft key of the templates window, pickers and choice lists: accept")     \
     X(MenuContactFilterFirst, 720, 3,                                                                        \
       "menu commands that open the contacts filter on a tab: letters, companies, categories")                \
-    X(StatisticsBack, 723, 1, "soft key of the call statistics, which closes them")                          \
+    X(StatisticsBack, 723, 1, "soft key that closes the call statistics and ends a contact field window")    \
     X(MenuOpen, 724, 1, "menu command that opens the selected favourite")                                    \
     X(MenuShowCalls, 725, 1, "menu command that shows the calls of a contact or number")                     \
     X(MenuMore, 726, 1, "menu item that opens the further commands of a contact or its calls")               \
@@ -143,6 +151,7 @@
     X(MenuPasteNumber, 746, 1, "menu command that pastes a number into the dial pad")                        \
     X(MenuPhoneApplication, 747, 1, "menu command that hands over to the platform's phone application")      \
     X(MenuAddToFavourites, 748, 1, "menu command that makes the selected contact's number a favourite")      \
+    X(FieldWindowNew, 753, 1, "soft key of the categories window that names a new category")                 \
     X(MenuNewAppointment, 756, 1,                                                                            \
       "menu command that makes an appointment with the selected contact or number")                          \
     X(MenuSendContact, 758, 1, "menu command that sends the contact as a card by message")                   \
@@ -216,6 +225,7 @@
     X(ListRowSelected, 90, 1, "background of the selected list row")                                         \
     X(ListRowTapped, 91, 1,                                                                                  \
       "background of the selected list row while its text part is tapped; also the call strip")              \
+    X(TallRowFirst, 92, 9, "taller field window rows in three parts: normal, selected, pressed")             \
     X(GroupHeader, 102, 1, "background of a group header row")                                               \
     X(ListTexture, 103, 1,                                                                                   \
       "texture of an empty list background; also the dial pad's background in landscape")                    \
@@ -320,16 +330,16 @@
       "menu icons of the contacts filter's tabs, each then its disabled form: letters, companies, "          \
       "categories")                                                                                          \
     X(TemplatesBackKey, 351, 2,                                                                              \
-      "back soft key of the SMS templates window and the pickers: normal, pressed")                          \
+      "cancel soft key of the templates window, pickers and choice lists: normal, pressed")                  \
     X(TemplatesSendKey, 353, 2,                                                                              \
-      "send soft key of the SMS templates window and the pickers: normal, pressed")                          \
-    X(StatisticsBackKey, 363, 2, "back soft key of the call statistics: normal, then pressed")               \
+      "accept soft key of the templates window, pickers and choice lists: normal, pressed")                  \
+    X(StatisticsBackKey, 363, 2, "closes the call statistics, ends a field window: normal, pressed")         \
     X(MenuOpenIcon, 365, 2, "menu icon, then its disabled form: open the selected favourite")                \
     X(MenuMoreIcon, 367, 2, "menu icon, then its disabled form: further commands")                           \
     X(MenuEditContactIcon, 369, 2, "menu icon, then its disabled form: edit the contact")                    \
     X(IncomingSliderTallKnob, 374, 1, "knob of the incoming-call slider that rises to unlock the buttons")   \
-    X(MenuAddFavouriteIcon, 379, 2, "menu icon, then its disabled form: add a favourite")                    \
-    X(MenuRemoveFavouriteIcon, 381, 2, "menu icon, then its disabled form: remove the selected favourite")   \
+    X(MenuAddFavouriteIcon, 379, 2, "add mark, then its disabled form: a favourite, a new category")         \
+    X(MenuRemoveFavouriteIcon, 381, 2, "remove mark, then its disabled form: the selected favourite")        \
     X(MenuGridViewIcon, 383, 2, "menu icon of the favourites' grid view: while off, then while on")          \
     X(MenuLayoutOptionIcon, 385, 2, "menu icon, then its disabled form: the favourites grid's layout")       \
     X(MenuMissedOnlyIcon, 387, 1, "menu icon of the call log's missed-calls-only option")                    \
@@ -399,7 +409,7 @@
     X(ValueBox, 553, 1, "value box of a text item and of a list entry's text field, drawn in three slices")  \
     X(ClearButton, 554, 1, "clear button at the right end of a text item and of a list entry's text field")  \
     X(PinnedMark, 555, 1, "kept decoded with the images every screen needs; its screen names it")            \
-    X(SubmenuArrow, 556, 1, "arrow of a menu item that has children; two frames: normal, selected")          \
+    X(SubmenuArrow, 556, 1, "arrow of a menu item or field window row that opens more: normal, selected")    \
     X(IncludeMark, 557, 1,                                                                                   \
       "mark at the right end of a contact field that may be left out; two frames: left out, included")       \
     X(IncomingSliderStartPiece, 574, 1,                                                                      \

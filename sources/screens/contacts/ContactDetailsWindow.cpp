@@ -17,9 +17,11 @@
 #include "screens/contacts/ContactCardHeader.h"
 #include "screens/contacts/ContactCardScreen.h"
 #include "screens/contacts/ContactDetailsMenuBar.h"
+#include "screens/contacts/ContactFieldWindow.h"
 #include "screens/contacts/ContactPhotoView.h"
 #include "screens/contacts/ContactPickerDialog.h"
 #include "screens/phone/pages/PhoneWindow.h"
+#include "screens/settings/ChoiceOptionItem.h"
 #include "ui/BitmapImage.h"
 #include "ui/ContainerPanel.h"
 #include "ui/InputQueue.h"
@@ -72,6 +74,17 @@ std::u16string ContactDetailsWindow::Title() const
 MenuBar* ContactDetailsWindow::menuBar() const
 {
     return bar_;
+}
+
+ContainerPanel* ContactDetailsWindow::panel() const
+{
+    return dynamic_cast<ContainerPanel*>(parent());
+}
+
+void ContactDetailsWindow::OnPageClosing(Screen* above)
+{
+    if (auto* window = dynamic_cast<ContactFieldWindow*>(above); window && window->finished() && card_)
+        card_->ApplyFieldWindow(*window);
 }
 
 void ContactDetailsWindow::Build(View view)
@@ -180,6 +193,11 @@ void ContactDetailsWindow::OnMessageOk(SkinElement* popup)
             SaveNumberTo(picker->pickedContact(), picker->pickedField());
             return;
         }
+        if (const auto* chooser = dynamic_cast<const ContactFieldWindow*>(popup);
+            chooser && popup->id() == kAccountChooserId) {
+            ComposeWithChosenAccount(*chooser);
+            return;
+        }
         const auto* dialog = dynamic_cast<const MessageDialog*>(popup);
         if (!dialog || popup->id() != kConfirmationId || dialog->result() != 1)
             return;
@@ -212,6 +230,14 @@ void ContactDetailsWindow::OnMessageOk(SkinElement* popup)
     } catch (...) {
         WriteLogWarning(u"DIW:OMO error.");
     }
+}
+
+void ContactDetailsWindow::ComposeWithChosenAccount(const ContactFieldWindow& chooser)
+{
+    const auto* accounts = dynamic_cast<const ChoiceOptionItem*>(&chooser.root());
+    if (!accounts || accounts->selectedIndex() >= accounts->childCount() || !card_)
+        return;
+    PhoneWindow::ComposeEmail(card_->SelectedRowText(), accounts->GetDisplayText());
 }
 
 void ContactDetailsWindow::TakeNewestAsLatest()

@@ -30,6 +30,8 @@ public:
     void SetChoices(std::vector<std::unique_ptr<OptionItem>> choices, uint32_t selectedIndex);
     // The items of the list that this item is master of follow the switch.
     void SetSwitch(bool on);
+    // An index beyond the entries selects none.
+    void Select(uint32_t index) { selectedIndex_ = index; }
 
     uint32_t displayMode() const { return displayMode_; }
     uint32_t selectedIndex() const { return selectedIndex_; }
