@@ -4,6 +4,7 @@
 #include "app/Resources.h"
 #include "data/ContactRecord.h"
 #include "phone/MessageWriter.h"
+#include "screens/contacts/AccountChooser.h"
 #include "screens/contacts/ContactCardFields.h"
 #include "screens/contacts/ContactFieldTrees.h"
 #include "screens/contacts/ContactFieldWindow.h"
@@ -38,11 +39,6 @@ constexpr std::array<MoreField, 10> kMoreFields{{
     {int(Spouse), StringId::SpouseLabel},
     {int(Assistant), StringId::AssistantLabel},
 }};
-
-// Accounts up to this many write at once, without a choice.
-constexpr size_t kAccountsWithoutChoice = 2;
-constexpr char16_t kChooseAccountTitle[] = u"Choose account";
-constexpr std::u16string_view kDesktopAccountName = u"ActiveSync";
 
 std::u16string TextOf(const OptionItem& root, int32_t id)
 {
@@ -279,18 +275,8 @@ void ContactCardScreen::ComposeEmailTo(const std::u16string& address)
 {
     std::vector<std::u16string> accounts;
     MessageWriter::ListAccounts(accounts);
-    if (accounts.size() <= kAccountsWithoutChoice) {
+    if (std::unique_ptr<ContactFieldWindow> chooser = MakeAccountChooser(accounts))
+        owner_.ShowOverWindow(std::move(chooser));
+    else
         PhoneWindow::ComposeEmail(address, EmailAccountFor(accounts));
-        return;
-    }
-    std::vector<std::unique_ptr<OptionItem>> entries;
-    uint32_t preselected = uint32_t(accounts.size());
-    for (const std::u16string& account : accounts) {
-        if (preselected == accounts.size() && account != kDesktopAccountName)
-            preselected = uint32_t(entries.size());
-        entries.push_back(std::make_unique<OptionItem>(kNoOptionId, nullptr, account, u"", kNoOptionIcon));
-    }
-    owner_.ShowOverWindow(std::make_unique<ContactFieldWindow>(std::make_unique<ChoiceOptionItem>(
-        kNoOptionId, nullptr, kChooseAccountTitle, kNoOptionIcon, std::move(entries), preselected, true,
-        nullptr, ChoiceDisplay::Plain)));
 }

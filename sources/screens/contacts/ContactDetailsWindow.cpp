@@ -14,6 +14,7 @@
 #include "platform/gdi/text.h"
 #include "screens/common/LayOutListAndBar.h"
 #include "screens/common/ScreenDrawing.h"
+#include "screens/contacts/AccountChooser.h"
 #include "screens/contacts/ContactCardHeader.h"
 #include "screens/contacts/ContactCardScreen.h"
 #include "screens/contacts/ContactDetailsMenuBar.h"
@@ -21,7 +22,6 @@
 #include "screens/contacts/ContactPhotoView.h"
 #include "screens/contacts/ContactPickerDialog.h"
 #include "screens/phone/pages/PhoneWindow.h"
-#include "screens/settings/ChoiceOptionItem.h"
 #include "ui/BitmapImage.h"
 #include "ui/ContainerPanel.h"
 #include "ui/InputQueue.h"
@@ -193,9 +193,9 @@ void ContactDetailsWindow::OnMessageOk(SkinElement* popup)
             SaveNumberTo(picker->pickedContact(), picker->pickedField());
             return;
         }
-        if (const auto* chooser = dynamic_cast<const ContactFieldWindow*>(popup);
-            chooser && popup->id() == kAccountChooserId) {
-            ComposeWithChosenAccount(*chooser);
+        if (popup && popup->id() == kAccountChooserId) {
+            if (const std::optional<std::u16string> account = ChosenAccount(*popup); account && card_)
+                PhoneWindow::ComposeEmail(card_->SelectedRowText(), *account);
             return;
         }
         const auto* dialog = dynamic_cast<const MessageDialog*>(popup);
@@ -230,14 +230,6 @@ void ContactDetailsWindow::OnMessageOk(SkinElement* popup)
     } catch (...) {
         WriteLogWarning(u"DIW:OMO error.");
     }
-}
-
-void ContactDetailsWindow::ComposeWithChosenAccount(const ContactFieldWindow& chooser)
-{
-    const auto* accounts = dynamic_cast<const ChoiceOptionItem*>(&chooser.root());
-    if (!accounts || accounts->selectedIndex() >= accounts->childCount() || !card_)
-        return;
-    PhoneWindow::ComposeEmail(card_->SelectedRowText(), accounts->GetDisplayText());
 }
 
 void ContactDetailsWindow::TakeNewestAsLatest()

@@ -17,7 +17,6 @@
 class ContactCardHeader;
 class ContactCardScreen;
 class ContactDetailsMenuBar;
-class ContactFieldWindow;
 class ContactRecord;
 struct CallLogEntry;
 
@@ -112,8 +111,6 @@ private:
     void TakeNewestAsLatest();
     void CreateAppointment(bool fromCall);
     void SetDefaultNumber();
-    // The account chooser's accepted entry writes to the selected address.
-    void ComposeWithChosenAccount(const ContactFieldWindow& chooser);
     void CopySelectedValue();
     // The contact picker's choice for the newest call's number: the chosen
     // contact's field takes it, or a new contact is edited with it.

@@ -3,13 +3,16 @@
 #include "screens/contacts/ContactCardTest.h"
 
 #include "app/AppSettings.h"
+#include "screens/contacts/AccountChooser.h"
 #include "screens/contacts/ContactFieldList.h"
 #include "screens/contacts/ContactFieldTrees.h"
 #include "screens/contacts/ContactFieldWindow.h"
 #include "screens/settings/CheckOptionItem.h"
 #include "screens/settings/ChoiceOptionItem.h"
 #include "screens/settings/TextOptionItem.h"
+#include "support/MovingClock.h"
 #include "ui/ContainerPanel.h"
+#include "ui/EditControlManager.h"
 
 #include <functional>
 
@@ -402,6 +405,104 @@ TEST_F(ContactFieldWindowTest, NewCategoryIsAppendedCheckedAndSelected)
     EXPECT_TRUE(added.on());
     EXPECT_EQ(owner_.categoryNames_, (std::vector<std::u16string>{u"Work", u"Golf"}));
     EXPECT_EQ(categories.list().selectedIndex(), categories.list().itemCount() - 1);
+}
+
+// Tapping the clear button of a filled text empties it at once; the edit
+// box opens only over the selected row.
+TEST_F(ContactFieldWindowTest, ClearButtonEmptiesTheTextWithoutOpeningTheEditBox)
+{
+    Show(MakeContact({16}));
+    Select(16);
+    card_->OpenTextFieldWindow(u"Web page", card_->SelectedRowText(), false);
+    Settle();
+    ContactFieldWindow& window = Top();
+    const ContactFieldList& list = window.list();
+    ASSERT_EQ(list.itemCount(), 2);
+    const ListItem& row = list.items()[1];
+    ASSERT_NE(list.selectedIndex(), -1);
+    Tap(POINT{width_ - 2, row.top + row.height / 2});
+    EXPECT_EQ(TextOf(window.root(), FieldOption::Text), u"");
+    EXPECT_FALSE(EditControlManager::Instance().IsEditing());
+    EXPECT_EQ(contact_->webPage, u"Text Q") << "the record waits for Done";
+}
+
+// A selected row tapped again looks pressed until 300 ms after the tap, on
+// the device's clock; a check item toggles on that tap.
+TEST_F(ContactFieldWindowTest, TappedSelectedRowLooksPressedFor300Ms)
+{
+    Show(MakeContact({}));
+    owner_.categoryNames_ = {u"Work", u"Home"};
+    Select(25, true);
+    card_->OpenCategoriesWindow();
+    Settle();
+    ContactFieldList& list = Top().list();
+    const ListItem& home = list.items()[2];
+    const POINT point{width_ / 2, home.top + home.height / 2};
+    Tap(point);
+    ASSERT_EQ(list.selectedIndex(), 2);
+    EXPECT_FALSE(list.IsPressed(2));
+    const auto& check = dynamic_cast<const CheckOptionItem&>(*Top().root().child(1));
+    EXPECT_FALSE(check.on());
+    Tap(point);
+    EXPECT_TRUE(check.on());
+    EXPECT_TRUE(list.IsPressed(2));
+    Pass(ContactFieldList::kPressedMs - 2 * kPassMs);
+    EXPECT_TRUE(list.IsPressed(2));
+    Pass(2 * kPassMs);
+    EXPECT_FALSE(list.IsPressed(2));
+}
+
+TEST_F(ContactFieldWindowTest, AccountChooserStartsOnTheFirstOwnAccount)
+{
+    const struct {
+        std::vector<std::u16string> accounts;
+        bool offered;
+        std::optional<std::u16string> preselected;
+    } cases[] = {
+        {{u"ActiveSync", u"Work"}, false, std::nullopt},
+        {{u"ActiveSync", u"Work", u"Home"}, true, u"Work"},
+        {{u"Home", u"ActiveSync", u"Work"}, true, u"Home"},
+        {{u"ActiveSync", u"ActiveSync", u"ActiveSync"}, true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<ContactFieldWindow> chooser = MakeAccountChooser(c.accounts);
+        ASSERT_EQ(chooser != nullptr, c.offered);
+        if (!chooser)
+            continue;
+        EXPECT_EQ(chooser->id(), ContactFieldWindow::kChoiceListId);
+        EXPECT_EQ(chooser->root().name(), u"Choose account");
+        EXPECT_EQ(chooser->root().childCount(), c.accounts.size());
+        EXPECT_EQ(ChosenAccount(*chooser), c.preselected);
+    }
+}
+
+// The chooser shown as a popup: a tap on another entry selects it, a second
+// tap closes the list accepted with that account; cancel closes it without.
+TEST_F(ContactFieldWindowTest, AccountChooserClosesAcceptedOnTheSecondTapOfAnEntry)
+{
+    struct Owner : SkinElement {
+        Owner() : SkinElement(-1) {}
+        void OnMessageOk(SkinElement* popup) override { accepted = ChosenAccount(*popup); }
+        void OnMessageCancel(SkinElement*) override { cancelled = true; }
+        std::optional<std::u16string> accepted;
+        bool cancelled = false;
+    };
+    Owner* owner = Place(std::make_unique<Owner>());
+    ContactFieldWindow* chooser = owner->ShowPopup(MakeAccountChooser({u"ActiveSync", u"Work", u"Home"}));
+    Pass();
+    const ListItem& home = chooser->list().items()[3];
+    const POINT point{width_ / 2, home.top + home.height / 2};
+    Tap(point);
+    EXPECT_FALSE(owner->accepted);
+    EXPECT_EQ(ChosenAccount(*chooser), u"Home");
+    // Closing waits on the device's clock.
+    CallMovingClock([&] { Tap(point); });
+    EXPECT_EQ(owner->accepted, u"Home");
+
+    chooser = owner->ShowPopup(MakeAccountChooser({u"ActiveSync", u"Work", u"Home"}));
+    Pass();
+    CallMovingClock([&] { chooser->Close(false); });
+    EXPECT_TRUE(owner->cancelled);
 }
 
 } // namespace
