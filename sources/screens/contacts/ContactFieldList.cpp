@@ -70,6 +70,12 @@ void ContactFieldList::Rebuild(OffsetReset reset)
     SetItems(std::move(items), reset, HeaderReserve::On);
     if (reset == OffsetReset::Keep && selected >= 0)
         SetSelection(selected, Search::Forward, HeaderPull::On);
+    // A list to choose from starts on its chosen entry.
+    const auto* rootChoice = dynamic_cast<const ChoiceOptionItem*>(&root_);
+    if (reset == OffsetReset::Reset && rootChoice && !rootChoice->parent())
+        for (size_t row = 0; row < rows_.size(); ++row)
+            if (rows_[row].kind == RowKind::Item && rows_[row].entry == rootChoice->selectedIndex())
+                SetSelection(int(row), Search::Forward, HeaderPull::On);
     rebuilding_ = false;
     UpdateBar();
 }

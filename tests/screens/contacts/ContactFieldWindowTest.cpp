@@ -473,6 +473,9 @@ TEST_F(ContactFieldWindowTest, AccountChooserStartsOnTheFirstOwnAccount)
         EXPECT_EQ(chooser->root().name(), u"Choose account");
         EXPECT_EQ(chooser->root().childCount(), c.accounts.size());
         EXPECT_EQ(ChosenAccount(*chooser), c.preselected);
+        const int row = chooser->list().selectedIndex();
+        if (c.preselected)
+            EXPECT_EQ(chooser->root().child(size_t(row - 1))->name(), *c.preselected);
     }
 }
 

@@ -216,9 +216,14 @@ std::unique_ptr<MenuItem> Make(const Entry& entry)
 MainMenuList::MainMenuList(MainPagesWindow& pages, InCallStatus& calls)
     : MenuBar(kElementId), pages_(pages), calls_(calls)
 {
+    InstallStyles();
+    BuildMainItems();
+}
+
+void MainMenuList::InstallStyles()
+{
     Install(BarStyle(), kBarStyle);
     Install(PopupStyle(), kPopupStyle);
-    BuildMainItems();
 }
 
 MainMenuList::~MainMenuList() = default;

@@ -65,6 +65,8 @@ public:
     // The pages window the bar belongs to, and the in-call page whose busy
     // time the end-call key ends.
     MainMenuList(MainPagesWindow& pages, InCallStatus& calls);
+    // The skin images every bar and menu of the program is drawn with.
+    static void InstallStyles();
     ~MainMenuList() override;
 
     // Each replaces the items and lays the bar out anew.
