@@ -154,7 +154,7 @@ TEST_F(SkinCompilerTest, DrawsArtworkAtItsDesignSizeTimesTheScale)
     WriteManifest("scale 0.5\n"
                   "image 89 ListRow art/opaque.svg\n"
                   "image 90 ListRowSelected art/opaque.svg 30x10\n"
-                  "image 92 - art/rgba.png\n");
+                  "image 101 - art/rgba.png\n");
     ASSERT_TRUE(Compile()) << Messages();
     const std::string skin = Skin();
 
@@ -166,7 +166,7 @@ TEST_F(SkinCompilerTest, DrawsArtworkAtItsDesignSizeTimesTheScale)
     } cases[] = {
         {.name = "the SVG's own size, halved", .number = 89, .width = 4, .height = 2},
         {.name = "a design size given in the source, halved", .number = 90, .width = 15, .height = 5},
-        {.name = "a PNG, halved", .number = 92, .width = 1, .height = 1},
+        {.name = "a PNG, halved", .number = 101, .width = 1, .height = 1},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -176,7 +176,7 @@ TEST_F(SkinCompilerTest, DrawsArtworkAtItsDesignSizeTimesTheScale)
     }
     // A blue pixel beside a transparent one averages to half-covered blue,
     // not to a blue washed out by the white the imaging drew on.
-    const Image halved = ReadImage(U32(skin, kOffsets + 92 * 4));
+    const Image halved = ReadImage(U32(skin, kOffsets + 101 * 4));
     ASSERT_FALSE(halved.empty());
     EXPECT_TRUE(Near(halved.Pixel(0, 0), 0x7F0000FF, 2)) << std::hex << halved.Pixel(0, 0);
 }
