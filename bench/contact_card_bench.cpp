@@ -50,6 +50,8 @@ public:
     std::u16string Title() const override { return u"Contact"; }
     const BitmapImage* photo() const override { return nullptr; }
     MenuBar* menuBar() const override { return nullptr; }
+    ContainerPanel* panel() const override { return nullptr; }
+    std::vector<std::u16string>& categoryNames() override { return categoryNames_; }
     void Dial(const std::u16string&) override {}
     void ShowOverWindow(std::unique_ptr<SkinElement>) override {}
     void ShowPhoto() override {}
@@ -58,6 +60,7 @@ public:
     std::unique_ptr<ContactRecord> contact_;
     std::vector<CallLogEntry> calls_;
     std::vector<const CallLogEntry*> callPointers_;
+    std::vector<std::u16string> categoryNames_;
 };
 
 class ContactCardFixture : public benchmark::Fixture {

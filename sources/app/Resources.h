@@ -52,6 +52,7 @@
     X(AddSecondaryLabel, 465, 1, "row of a contact being edited that adds an IM address")                    \
     X(AddEmailLabel, 466, 1, "row of a contact being edited that adds an e-mail address")                    \
     X(AddAddressLabel, 467, 1, "row of a contact being edited that adds an address")                         \
+    X(NewCategoryTitle, 468, 1, "title of the window that names a new category")                             \
     X(SearchRowPrompt, 469, 1, "prompt in the search row above the contacts list")                           \
     X(SecondaryLabelFirst, 480, 3, "labels of a contact's IM addresses 1 to 3")                              \
     X(WorkFaxLabel, 483, 1, "label of a contact's work fax")                                                 \
@@ -69,6 +70,13 @@
       "labels of a contact's further texts: office, customer ID, government ID, children")                   \
     X(SpouseLabel, 502, 1, "label of a contact's spouse")                                                    \
     X(AssistantLabel, 503, 1, "label of a contact's assistant")                                              \
+    X(FieldTypeHeading, 504, 1, "heading and name of a contact field window's type choice")                  \
+    X(AddressPartFirst, 505, 5, "texts of an address window: street, city, region, postal code, country")    \
+    X(NameWindowTitle, 510, 1, "title of the window that edits a contact's name")                            \
+    X(NamePartFirst, 511, 4, "texts of a contact's name: given, middle, family name, nickname")              \
+    X(NameWorkHeading, 515, 1, "name window's heading over the company, job title and department")           \
+    X(NameWorkFirst, 516, 3, "texts of a contact's company, job title and department in the name window")    \
+    X(FileAsTitle, 519, 1, "heading and name of the choice of the text a contact is filed as")               \
     X(FolderCountWord, 521, 1, "word after the count of folders in a file chooser row's counts")             \
     X(FileCountWord, 522, 1, "word after the count of files in a file chooser row's counts")                 \
     X(CameraEntryName, 526, 1, "name of the file chooser's entry that takes a picture")                      \
@@ -137,11 +145,11 @@
     X(MenuSettings, 713, 1, "menu command that opens the settings")                                          \
     X(MenuSpeedDial, 716, 1, "menu command that switches the dial pad's speed-dial mode")                    \
     X(MenuHideOrExit, 717, 1, "menu command that hides the program, or on a long press asks to end it")      \
-    X(TemplatesBack, 718, 1, "left soft key of the SMS templates window and the contact pickers: back")      \
-    X(TemplatesSend, 719, 1, "right soft key of the SMS templates window and the pickers: the selected row") \
+    X(TemplatesBack, 718, 1, "left soft key of the templates window, pickers and choice lists: cancel")      \
+    X(TemplatesSend, 719, 1, "right soft key of the templates window, pickers and choice lists: accept")     \
     X(MenuContactFilterFirst, 720, 3,                                                                        \
       "menu commands that open the contacts filter on a tab: letters, companies, categories")                \
-    X(StatisticsBack, 723, 1, "soft key of the call statistics, which closes them")                          \
+    X(StatisticsBack, 723, 1, "soft key that closes the call statistics and ends a contact field window")    \
     X(MenuOpen, 724, 1, "menu command that opens the selected favourite")                                    \
     X(MenuShowCalls, 725, 1, "menu command that shows the calls of a contact or number")                     \
     X(MenuMore, 726, 1, "menu item that opens the further commands of a contact or its calls")               \
@@ -167,7 +175,7 @@
     X(OptionsSave, 750, 1, "settings command: save an option file")                                          \
     X(OptionsShow, 751, 1, "settings command: show the selected skin's preview, or open a news link")        \
     X(OptionsReset, 752, 1, "settings command: reset fonts or restore the default templates")                \
-    X(OptionsAdd, 753, 1, "settings command: add an entry to an editable list")                              \
+    X(OptionsAdd, 753, 1, "command that adds an entry to a list, or a new category to the categories")       \
     X(OptionsDelete, 754, 1, "settings command: delete the selected entry of an editable list")              \
     X(OptionsFetch, 755, 1, "settings command: fetch the news now")                                          \
     X(MenuNewAppointment, 756, 1,                                                                            \
@@ -367,10 +375,10 @@
       "menu icons of the contacts filter's tabs, each then its disabled form: letters, companies, "          \
       "categories")                                                                                          \
     X(TemplatesBackKey, 351, 2,                                                                              \
-      "back soft key of the SMS templates window and the pickers: normal, pressed")                          \
+      "cancel soft key of the templates window, pickers and choice lists: normal, pressed")                  \
     X(TemplatesSendKey, 353, 2,                                                                              \
-      "send soft key of the SMS templates window and the pickers: normal, pressed")                          \
-    X(StatisticsBackKey, 363, 2, "back soft key of the call statistics: normal, then pressed")               \
+      "accept soft key of the templates window, pickers and choice lists: normal, pressed")                  \
+    X(StatisticsBackKey, 363, 2, "closes the call statistics, ends a field window: normal, pressed")         \
     X(MenuOpenIcon, 365, 2, "menu icon, then its disabled form: open the selected favourite")                \
     X(MenuMoreIcon, 367, 2, "menu icon, then its disabled form: further commands")                           \
     X(MenuEditContactIcon, 369, 2, "menu icon, then its disabled form: edit the contact")                    \
@@ -381,8 +389,8 @@
     X(MenuRingToneIcon, 375, 1, "menu icon: the ring tone of the selected category or company")              \
     X(MenuRingToneIconDisabled, 377, 1,                                                                      \
       "disabled form of the menu icon of a category's or company's ring tone")                               \
-    X(MenuAddFavouriteIcon, 379, 2, "menu icon, then its disabled form: add a favourite")                    \
-    X(MenuRemoveFavouriteIcon, 381, 2, "menu icon, then its disabled form: remove the selected favourite")   \
+    X(MenuAddFavouriteIcon, 379, 2, "add mark, then its disabled form: a favourite, a new category")         \
+    X(MenuRemoveFavouriteIcon, 381, 2, "remove mark, then its disabled form: the selected favourite")        \
     X(MenuGridViewIcon, 383, 2, "menu icon of the favourites' grid view: while off, then while on")          \
     X(MenuLayoutOptionIcon, 385, 2, "menu icon, then its disabled form: the favourites grid's layout")       \
     X(MenuMissedOnlyIcon, 387, 1, "menu icon of the call log's missed-calls-only option")                    \
@@ -458,7 +466,7 @@
     X(ValueBox, 553, 1, "value box of a text item and of a list entry's text field, drawn in three slices")  \
     X(ClearButton, 554, 1, "clear button at the right end of a text item and of a list entry's text field")  \
     X(PinnedMark, 555, 1, "kept decoded with the images every screen needs; its screen names it")            \
-    X(SubmenuArrow, 556, 1, "arrow of a menu item that has children; two frames: normal, selected")          \
+    X(SubmenuArrow, 556, 1, "arrow of a menu item or field window row that opens more: normal, selected")    \
     X(IncludeMark, 557, 1,                                                                                   \
       "mark at the right end of a contact field that may be left out; two frames: left out, included")       \
     X(RadioMark, 558, 1, "radio mark of a choice's entry; two square frames: not chosen, chosen")            \
@@ -476,7 +484,7 @@
     X(PageBackground, 10, 1, "background of the phone window's pages")                                       \
     X(TileOutline, 27, 1, "outline of a plain favourite tile and of a picture cell of the file chooser")     \
     X(FavouriteTileDialingTint, 28, 1, "over a plain favourite tile while it dials, by its alpha")           \
-    X(TileFill, 30, 1, "plain favourite tile or picture cell behind its picture; the placeholder's ground") \
+    X(TileFill, 30, 1, "plain favourite tile or picture cell behind its picture; the placeholder's ground")  \
     X(IndexFillFirst, 31, 2, "index bar where the skin lacks its images: the highlight, then the strip")     \
     X(SearchRowPromptText, 33, 1, "prompt in the search row above the contacts list")                        \
     X(CallViewBackground, 69, 1,                                                                             \

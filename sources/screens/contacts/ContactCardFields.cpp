@@ -92,6 +92,33 @@ std::u16string CardFieldText(const ContactRecord& contact, uint32_t field)
     }
 }
 
+void SetCardFieldText(ContactRecord& contact, uint32_t field, std::u16string_view text)
+{
+    if (field >= Manager && field <= Assistant) {
+        contact.*kFurtherTexts[field - Manager] = text;
+        return;
+    }
+    switch (field) {
+    case WebPage:
+        contact.webPage = text;
+        break;
+    case WorkFax:
+        contact.workFax = text;
+        break;
+    case HomeFax:
+        contact.homeFax = text;
+        break;
+    case Categories:
+        contact.categories = text;
+        break;
+    case Notes:
+        contact.notes = text;
+        break;
+    default:
+        break;
+    }
+}
+
 int CardFieldLabel(uint32_t field)
 {
     if (IsPhone(field))

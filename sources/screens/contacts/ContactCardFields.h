@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class ContactRecord;
 
@@ -54,6 +55,10 @@ enum class Group : uint32_t {
 // The text the card shows for the field; empty for an empty field and for a
 // number that is no field.
 std::u16string CardFieldText(const ContactRecord& contact, uint32_t field);
+// Stores the text as typed in a field that holds one text: the web page,
+// the faxes, the categories, the further texts and the notes; other fields
+// are left alone.
+void SetCardFieldText(ContactRecord& contact, uint32_t field, std::u16string_view text);
 // The label drawn beside the field's rows (a language string); 0 for the
 // notes, which their group's title names, and for other numbers.
 int CardFieldLabel(uint32_t field);

@@ -8,7 +8,6 @@
 #include "data/ContactRecord.h"
 #include "data/ContactsDatabase.h"
 #include "data/ContactsListener.h"
-#include "phone/MessageWriter.h"
 #include "phone/Messaging.h"
 #include "phone/SoundEngine.h"
 #include "phone/TapiPhone.h"
@@ -200,9 +199,7 @@ bool ContactCardScreen::RowAction(ActionSource source)
         if (field >= EmailFirst && field <= EmailLast) {
             if (source != ActionSource::Tap)
                 return false;
-            std::vector<std::u16string> accounts;
-            MessageWriter::ListAccounts(accounts);
-            PhoneWindow::ComposeEmail(rows_[size_t(row)].text, EmailAccountFor(accounts));
+            ComposeEmailTo(rows_[size_t(row)].text);
             return true;
         }
         if (field == WebPage) {

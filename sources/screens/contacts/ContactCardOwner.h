@@ -8,6 +8,7 @@
 #include <vector>
 
 class BitmapImage;
+class ContainerPanel;
 class SkinElement;
 class ContactRecord;
 class MenuBar;
@@ -64,6 +65,11 @@ public:
     virtual const BitmapImage* photo() const = 0;
     // Null while the window has none.
     virtual MenuBar* menuBar() const = 0;
+    // The panel the window stands on, which the field windows are pushed
+    // on; null for none.
+    virtual ContainerPanel* panel() const = 0;
+    // The categories a contact can be put in; new ones are added to it.
+    virtual std::vector<std::u16string>& categoryNames() = 0;
 
     // Calls the number through the phone window.
     virtual void Dial(const std::u16string& number) = 0;

@@ -11,6 +11,7 @@
 #include "ui/ListControl.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,8 @@
 // The account an e-mail is written from: the last one that is not the
 // desktop's mirror, or none.
 std::u16string EmailAccountFor(const std::vector<std::u16string>& accounts);
+
+class ContactFieldWindow;
 
 class ContactCardScreen : public ListControl, public SoundClient {
 public:
@@ -115,6 +118,24 @@ public:
     void OnSelectionChanged() override;
     void DrawItem(Surface& surface, int y, int index, int height) override;
 
+    // The field windows, pushed on the owner's panel over the selected row's
+    // field; with add the row adds its field and the window starts empty.
+    void OpenNameWindow();
+    void OpenCategoriesWindow();
+    void OpenPhoneWindow(bool add);
+    void OpenEmailWindow(bool add);
+    void OpenSecondaryWindow(bool add);
+    void OpenAddressWindow(bool add);
+    void OpenTextFieldWindow(std::u16string_view title, std::u16string_view value, bool add);
+    // A further text chosen to be added: its window opens empty, and the
+    // text goes to that field when the window ends with Done.
+    void AddMoreField(int chooserIndex);
+    // A field window ended with Done: its items go into the record and the
+    // card is built again on the changed field, at the same place.
+    void ApplyFieldWindow(ContactFieldWindow& window);
+    bool nameWindowPending() const { return nameWindowPending_; }
+    int pendingField() const { return pendingField_; }
+
     // The in-place edit box's text is the selected row's.
     void OnEditTextChanged(uint32_t kind, const std::u16string& text) override;
     // The list ends above the input panel and the edited row moves up with
@@ -153,6 +174,11 @@ private:
     void MakeDefaultNumber(int phone);
     void Press();
     void UpdateCommands();
+    void PushFieldWindow(std::unique_ptr<ContactFieldWindow> window);
+    void RebuildOnto(uint32_t field);
+    // The e-mail is written from the account the user picks among three or
+    // more; with fewer, from the last own one.
+    void ComposeEmailTo(const std::u16string& address);
 
     bool playing_ = false;
     int measuredWidth_ = 0;
@@ -160,4 +186,7 @@ private:
     bool pressHandled_ = false;
     // The previous tap on the selected row, for DoubleTapActs; 0 for none.
     uint32_t lastTap_ = 0;
+    bool nameWindowPending_ = false;
+    // The further text being added; -1 for none.
+    int pendingField_ = -1;
 };

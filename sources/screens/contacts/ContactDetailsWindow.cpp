@@ -14,9 +14,11 @@
 #include "platform/gdi/text.h"
 #include "screens/common/LayOutListAndBar.h"
 #include "screens/common/ScreenDrawing.h"
+#include "screens/contacts/AccountChooser.h"
 #include "screens/contacts/ContactCardHeader.h"
 #include "screens/contacts/ContactCardScreen.h"
 #include "screens/contacts/ContactDetailsMenuBar.h"
+#include "screens/contacts/ContactFieldWindow.h"
 #include "screens/contacts/ContactPhotoView.h"
 #include "screens/contacts/ContactPickerDialog.h"
 #include "screens/phone/pages/PhoneWindow.h"
@@ -72,6 +74,17 @@ std::u16string ContactDetailsWindow::Title() const
 MenuBar* ContactDetailsWindow::menuBar() const
 {
     return bar_;
+}
+
+ContainerPanel* ContactDetailsWindow::panel() const
+{
+    return dynamic_cast<ContainerPanel*>(parent());
+}
+
+void ContactDetailsWindow::OnPageClosing(Screen* above)
+{
+    if (auto* window = dynamic_cast<ContactFieldWindow*>(above); window && window->finished() && card_)
+        card_->ApplyFieldWindow(*window);
 }
 
 void ContactDetailsWindow::Build(View view)
@@ -178,6 +191,11 @@ void ContactDetailsWindow::OnMessageOk(SkinElement* popup)
         if (const auto* picker = dynamic_cast<const ContactPickerDialog*>(popup);
             picker && popup->id() == kNumberTargetPickerId) {
             SaveNumberTo(picker->pickedContact(), picker->pickedField());
+            return;
+        }
+        if (popup && popup->id() == kAccountChooserId) {
+            if (const std::optional<std::u16string> account = ChosenAccount(*popup); account && card_)
+                PhoneWindow::ComposeEmail(card_->SelectedRowText(), *account);
             return;
         }
         const auto* dialog = dynamic_cast<const MessageDialog*>(popup);

@@ -32,6 +32,7 @@ public:
     static constexpr int kConfirmationId = 3;
     static constexpr int kNumberTargetPickerId = 6;
     static constexpr int kPhotoViewId = 7;
+    static constexpr int kAccountChooserId = 10;
 
     struct CommandState {
         bool enabled = false;
@@ -67,6 +68,8 @@ public:
     std::u16string Title() const override;
     const BitmapImage* photo() const override { return photo_.get(); }
     MenuBar* menuBar() const override;
+    ContainerPanel* panel() const override;
+    std::vector<std::u16string>& categoryNames() override { return categoryNames_; }
     void Dial(const std::u16string& number) override;
     void ShowOverWindow(std::unique_ptr<SkinElement> popup) override;
     void ShowPhoto() override;
@@ -80,6 +83,9 @@ public:
     // Hidden, it stops the ring tone's preview.
     void OnShow(bool shown) override;
     void OnMessageOk(SkinElement* popup) override;
+    // A field window pushed over this one ended with Done: the card takes
+    // its result.
+    void OnPageClosing(Screen* above) override;
     void Process() override;
     void Draw(Surface& surface, int x, int y) override;
 
@@ -116,6 +122,7 @@ private:
     const CallLogEntry* latestCall_ = nullptr;
     const CallLogEntry* callToSelect_ = nullptr;
     std::unique_ptr<BitmapImage> photo_;
+    std::vector<std::u16string> categoryNames_;
     Mode mode_ = Mode::View;
     View view_ = View::Fields;
     ContactCardScreen* card_ = nullptr;

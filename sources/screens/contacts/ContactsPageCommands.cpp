@@ -26,11 +26,6 @@ namespace {
 // car, radio, preferred, pager, tenth.
 constexpr std::array<int, kPhoneIndexCount> kPhoneLabelOffsets = {0, 3, 4, 1, 2, 5, 8, 7, 6, 9};
 
-bool IsPhoneIndex(int index)
-{
-    return index >= 0 && index < kPhoneIndexCount;
-}
-
 } // namespace
 
 void ContactsPage::OpenFilterScreen()

@@ -3,6 +3,7 @@
 // to a folder, each scene is also saved there as a picture to look at.
 #include "screens/contacts/ContactCardTest.h"
 
+#include "app/AppSettings.h"
 #include "app/FileHelpers.h"
 #include "app/LanguageTable.h"
 #include "data/ContactsDatabase.h"
@@ -11,10 +12,18 @@
 #include "platform/device/ScreenPicture.h"
 #include "platform/files/files.h"
 #include "screens/common/ScreenDrawing.h"
+#include "screens/contacts/AccountChooser.h"
+#include "screens/contacts/ContactFieldList.h"
+#include "screens/contacts/ContactFieldTrees.h"
+#include "screens/contacts/ContactFieldWindow.h"
 #include "screens/contacts/ContactPhotoView.h"
+#include "screens/phone/pages/MainMenuList.h"
+#include "screens/settings/TextOptionItem.h"
 #include "support/TestPictures.h"
 #include "ui/AppSkin.h"
+#include "ui/ContainerPanel.h"
 #include "ui/Display.h"
+#include "ui/MenuStyle.h"
 #include "ui/Skin.h"
 
 #include <cstdlib>
@@ -198,6 +207,92 @@ TEST_F(ContactCardDefaultSkinTest, ScenesAtBothSizes)
         owner_.contact_ = nullptr;
         root_->RemoveChild(card_);
         card_ = nullptr;
+    }
+}
+
+// The field windows over a card being edited, and the account list over
+// the card.
+TEST_F(ContactCardDefaultSkinTest, FieldWindowScenesAtBothSizes)
+{
+    // The bars' styles are the process's: the next test starts without them.
+    struct StylesGone {
+        ~StylesGone()
+        {
+            BarStyle().Clear();
+            PopupStyle().Clear();
+        }
+    } stylesGone;
+    for (const auto [width, height] : {std::pair{480, 800}, std::pair{240, 320}}) {
+        SCOPED_TRACE(width);
+        UseDefaultSkin(width, height);
+        MainMenuList::InstallMenuStyles();
+        owner_ = {};
+        AppSettings::Instance().SetFileAsAllContacts(1);
+        std::unique_ptr<ContactRecord> contact = MakeContact({0, 1, 3, 18});
+        contact->firstName = u"Alice";
+        contact->company = u"Harbour Works";
+        contact->SetAddress(2, u"12 Long Harbour Road", u"Springfield", u"Westshire", u"12345", u"Freedonia");
+        Fill(*contact, WebPage, u"https://harbour.example/alice");
+        owner_.contact_ = contact.get();
+        owner_.mode_ = Mode::EditContact;
+        owner_.categoryNames_ = {u"Business", u"Sailing club", u"Neighbours"};
+        auto* panel = Place(std::make_unique<ContainerPanel>(-1));
+        panel->PushPage(std::make_unique<Screen>(-1));
+        owner_.panel_ = panel;
+        Open();
+        // The windows stand on the panel; the card below is not drawn.
+        card_->SetVisible(false);
+        auto settle = [&] {
+            for (int pass = 0; pass < 40 && (panel->slide() != ContainerPanel::Slide::None); ++pass)
+                Pass();
+            Pass();
+        };
+        auto select = [&](uint32_t field) {
+            card_->SetSelection(ItemOfField(field), ListControl::Search::Forward,
+                                ListControl::HeaderPull::Off);
+        };
+        auto shoot = [&](const std::string& scene) {
+            settle();
+            Shoot(scene);
+            panel->PopPage(ContainerPanel::Animation::Off);
+            settle();
+        };
+
+        card_->OpenNameWindow();
+        shoot("field-name");
+        select(Categories);
+        card_->OpenCategoriesWindow();
+        settle();
+        auto& categories = dynamic_cast<ContactFieldWindow&>(*panel->topPage());
+        categories.NewEntry();
+        settle();
+        auto& nested = dynamic_cast<ContactFieldWindow&>(*panel->topPage());
+        dynamic_cast<TextOptionItem&>(*nested.root().FindById(FieldOption::NewCategoryText)).SetText(u"Golf");
+        nested.list().InvalidateItem(-1);
+        Shoot("field-new-category");
+        nested.Finish();
+        shoot("field-categories");
+        select(1);
+        card_->OpenPhoneWindow(false);
+        shoot("field-phone");
+        select(HomeAddress);
+        card_->OpenAddressWindow(false);
+        shoot("field-address");
+        select(WebPage);
+        card_->OpenTextFieldWindow(GetLanguageString(StringId::WebPageLabel), card_->SelectedRowText(),
+                                   false);
+        shoot("field-text");
+
+        panel->SetVisible(false);
+        owner_.mode_ = Mode::View;
+        Open();
+        root_->ShowPopup(MakeAccountChooser({u"ActiveSync", u"Work", u"Home"}));
+        Pass();
+        Shoot("choose-account");
+        root_->popup()->ClosePopup(PopupResult::Cancelled);
+        Pass();
+        root_->RemoveChild(panel);
+        AppSettings::Instance().SetFileAsAllContacts(0);
     }
 }
 

@@ -51,6 +51,8 @@ public:
     std::u16string Title() const override { return u"Contact"; }
     const BitmapImage* photo() const override { return photo_.get(); }
     MenuBar* menuBar() const override { return nullptr; }
+    ContainerPanel* panel() const override { return panel_; }
+    std::vector<std::u16string>& categoryNames() override { return categoryNames_; }
     void Dial(const std::u16string& number) override { dialled.push_back(number); }
     void ShowOverWindow(std::unique_ptr<SkinElement> popup) override { popups.push_back(std::move(popup)); }
     void ShowPhoto() override { ++photoShown; }
@@ -65,6 +67,8 @@ public:
     std::vector<std::unique_ptr<SkinElement>> popups;
     int photoShown = 0;
     std::vector<int> commands;
+    ContainerPanel* panel_ = nullptr;
+    std::vector<std::u16string> categoryNames_;
 };
 
 // Gives the card field a value of its kind.

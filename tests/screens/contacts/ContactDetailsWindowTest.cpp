@@ -14,11 +14,14 @@
 #include "screens/contacts/ContactCardFields.h"
 #include "screens/contacts/ContactCardScreen.h"
 #include "screens/contacts/ContactDetailsWindow.h"
+#include "screens/contacts/ContactFieldTrees.h"
+#include "screens/contacts/ContactFieldWindow.h"
 #include "screens/contacts/ContactPickerDialog.h"
 #include "screens/contacts/ContactPickerList.h"
 #include "screens/contacts/ContactPickerWindow.h"
 #include "screens/contacts/NumberPickerList.h"
 #include "screens/contacts/NumberPickerWindow.h"
+#include "screens/settings/TextOptionItem.h"
 #include "support/BoundedWait.h"
 #include "support/MovingClock.h"
 #include "ui/MessageDialog.h"
@@ -235,6 +238,34 @@ TEST_F(ContactDetailsWindowTest, TheLastCallGoingWhileTheFieldsShowKeepsTheWindo
     EXPECT_TRUE(Open());
     EXPECT_EQ(window.call(), nullptr);
     EXPECT_FALSE(window.StateOf(Command::ShowCalls).enabled);
+}
+
+// A field window pushed over the window hands it its result only when it
+// ends with Done: going back leaves the contact as it was.
+TEST_F(ContactDetailsWindowTest, AFieldWindowChangesTheContactOnlyThroughDone)
+{
+    ContactRecord* contact = AddContact(-2, u"030111", u"030333");
+    ContactDetailsWindow& window = Open(contact, {}, View::Fields);
+    Select(3);
+    window.card()->OpenPhoneWindow(false);
+    Settle();
+    auto* field = dynamic_cast<ContactFieldWindow*>(phone_->topPage());
+    ASSERT_NE(field, nullptr);
+    dynamic_cast<TextOptionItem&>(*field->root().FindById(FieldOption::PhoneText)).SetText(u"0999");
+    phone_->PopPage(ContainerPanel::Animation::On);
+    Settle();
+    EXPECT_EQ(contact->GetPhone(3), u"030333");
+
+    window.card()->OpenPhoneWindow(false);
+    Settle();
+    field = dynamic_cast<ContactFieldWindow*>(phone_->topPage());
+    ASSERT_NE(field, nullptr);
+    dynamic_cast<TextOptionItem&>(*field->root().FindById(FieldOption::PhoneText)).SetText(u"0999");
+    field->Finish();
+    Settle();
+    EXPECT_EQ(contact->GetPhone(3), u"0999");
+    EXPECT_EQ(window.card()->SelectedRowText(), u"0999");
+    EXPECT_EQ(phone_->topPage(), &window);
 }
 
 // Calls of a number without a contact: a contact with that number added
