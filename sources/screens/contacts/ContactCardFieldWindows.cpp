@@ -9,10 +9,12 @@
 #include "screens/contacts/ContactFieldTrees.h"
 #include "screens/contacts/ContactFieldWindow.h"
 #include "screens/phone/pages/PhoneWindow.h"
+
 #include "screens/settings/CheckOptionItem.h"
 #include "screens/settings/ChoiceOptionItem.h"
 #include "screens/settings/TextOptionItem.h"
 #include "ui/ContainerPanel.h"
+#include <optional>
 
 #include <array>
 
@@ -103,40 +105,40 @@ void ContactCardScreen::OpenPhoneWindow(bool add)
                                                          nullptr, nullptr));
 }
 
-void ContactCardScreen::OpenEmailWindow(bool add)
+std::optional<ContactCardScreen::RowField> ContactCardScreen::SelectedRowField(bool add) const
 {
     ContactRecord* contact = owner_.contact();
     const int row = SelectedRowIndex();
     if (!contact || row < 0)
-        return;
-    const std::u16string title = add ? rows_[size_t(row)].text : SelectedFieldLabel();
-    PushFieldWindow(std::make_unique<ContactFieldWindow>(
-        FieldKind::Email, owner_.panel(), contact,
-        ContactFieldTrees::Email(*contact, rows_[size_t(row)].field, title), nullptr, nullptr));
+        return std::nullopt;
+    // A field being added takes its row's own text as the window's title.
+    return RowField{*contact, rows_[size_t(row)].field, add ? rows_[size_t(row)].text : SelectedFieldLabel()};
+}
+
+void ContactCardScreen::OpenEmailWindow(bool add)
+{
+    if (const auto selected = SelectedRowField(add))
+        PushFieldWindow(std::make_unique<ContactFieldWindow>(
+            FieldKind::Email, owner_.panel(), &selected->contact,
+            ContactFieldTrees::Email(selected->contact, selected->field, selected->title), nullptr, nullptr));
 }
 
 void ContactCardScreen::OpenSecondaryWindow(bool add)
 {
-    ContactRecord* contact = owner_.contact();
-    const int row = SelectedRowIndex();
-    if (!contact || row < 0)
-        return;
-    const std::u16string title = add ? rows_[size_t(row)].text : SelectedFieldLabel();
-    PushFieldWindow(std::make_unique<ContactFieldWindow>(
-        FieldKind::Secondary, owner_.panel(), contact,
-        ContactFieldTrees::Secondary(*contact, rows_[size_t(row)].field, title), nullptr, nullptr));
+    if (const auto selected = SelectedRowField(add))
+        PushFieldWindow(std::make_unique<ContactFieldWindow>(
+            FieldKind::Secondary, owner_.panel(), &selected->contact,
+            ContactFieldTrees::Secondary(selected->contact, selected->field, selected->title), nullptr,
+            nullptr));
 }
 
 void ContactCardScreen::OpenAddressWindow(bool add)
 {
-    ContactRecord* contact = owner_.contact();
-    const int row = SelectedRowIndex();
-    if (!contact || row < 0)
-        return;
-    const std::u16string title = add ? rows_[size_t(row)].text : SelectedFieldLabel();
-    PushFieldWindow(std::make_unique<ContactFieldWindow>(
-        FieldKind::Address, owner_.panel(), contact,
-        ContactFieldTrees::Address(*contact, rows_[size_t(row)].field, title, add), nullptr, nullptr));
+    if (const auto selected = SelectedRowField(add))
+        PushFieldWindow(std::make_unique<ContactFieldWindow>(
+            FieldKind::Address, owner_.panel(), &selected->contact,
+            ContactFieldTrees::Address(selected->contact, selected->field, selected->title, add), nullptr,
+            nullptr));
 }
 
 void ContactCardScreen::OpenTextFieldWindow(std::u16string_view title, std::u16string_view value, bool add)

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -175,6 +176,14 @@ private:
     void Press();
     void UpdateCommands();
     void PushFieldWindow(std::unique_ptr<ContactFieldWindow> window);
+    // The selected row's contact, field and window title; none without a
+    // contact or a selected row.
+    struct RowField {
+        ContactRecord& contact;
+        uint32_t field;
+        std::u16string title;
+    };
+    std::optional<RowField> SelectedRowField(bool add) const;
     void RebuildOnto(uint32_t field);
     // The e-mail is written from the account the user picks among three or
     // more; with fewer, from the last own one.

@@ -130,6 +130,7 @@ private:
     const BitmapImage* CoverTint(bool dialing);
 
     void DrawListRow(Surface& surface, int y, int index, int height);
+    void DrawLineGround(Surface& surface, Skin& skin, int y, int index, int height);
     void DrawPlainLine(Surface& surface, int y, int index, int height);
     void DrawCoverLine(Surface& surface, int y, int index, int height);
     // The tiles of a line stand this far below its top.

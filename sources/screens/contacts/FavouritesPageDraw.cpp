@@ -232,16 +232,22 @@ void FavouritesPage::DrawBadge(Surface& surface, const Entry& entry, int right, 
                      kPhoneKindFrames);
 }
 
+void FavouritesPage::DrawLineGround(Surface& surface, Skin& skin, int y, int index, int height)
+{
+    // The grid's top and bottom pieces close only its first and last lines.
+    const bool last = index == itemCount() - 1;
+    DrawThreePartBackground(surface, y, {0, y, width(), y + height},
+                            index == 0 ? skin.GetImage(SkinImageId::TallRowFirst, this) : nullptr,
+                            skin.GetImage(SkinImageId::TallRowFirst + 1, this),
+                            last ? skin.GetImage(SkinImageId::TallRowFirst + 2, this) : nullptr);
+}
+
 void FavouritesPage::DrawPlainLine(Surface& surface, int y, int index, int height)
 {
     Skin* skin = SkinElement::skin();
     if (!skin)
         return;
-    const bool last = index == itemCount() - 1;
-    DrawThreePartBackground(surface, y, {0, y, width(), y + height},
-                            index == 0 ? skin->GetImage(SkinImageId::TallRowFirst, this) : nullptr,
-                            skin->GetImage(SkinImageId::TallRowFirst + 1, this),
-                            last ? skin->GetImage(SkinImageId::TallRowFirst + 2, this) : nullptr);
+    DrawLineGround(surface, *skin, y, index, height);
     const int top = y + TileTop(index);
     const int selected = SelectedPlace();
     const bool captions = HasCaptions();
@@ -299,11 +305,7 @@ void FavouritesPage::DrawCoverLine(Surface& surface, int y, int index, int heigh
     Skin* skin = SkinElement::skin();
     if (!skin)
         return;
-    const bool last = index == itemCount() - 1;
-    DrawThreePartBackground(surface, y, {0, y, width(), y + height},
-                            index == 0 ? skin->GetImage(SkinImageId::TallRowFirst, this) : nullptr,
-                            skin->GetImage(SkinImageId::TallRowFirst + 1, this),
-                            last ? skin->GetImage(SkinImageId::TallRowFirst + 2, this) : nullptr);
+    DrawLineGround(surface, *skin, y, index, height);
     const int top = y + TileTop(index);
     const int selected = SelectedPlace();
     const bool captions = HasCaptions();
