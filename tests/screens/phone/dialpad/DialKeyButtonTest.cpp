@@ -122,12 +122,14 @@ TEST_F(DialKeyButtonTest, FeedbackFollowsTheVolumeSetting)
         ASSERT_TRUE(ClearVibratorTimeline(device().stateFolder()));
         AppSettings::Instance().SetVolume(c.volume);
         TapKey(5);
-        for (int i = 0; i < 30; ++i)
-            Pass();
-        // The tone's own thread writes it; the next key's tone would cut it
-        // before it was written, as a person's next key never comes that soon.
+        // The tone's own thread writes it. The passes below run the device's
+        // time on at once, and its stop (or the next key's tone) would cut it
+        // before it was written, as a person's next key never comes that
+        // soon.
         if (c.tones != 0)
             ASSERT_TRUE(AwaitCondition([&] { return Tones().size() == before + 1; }));
+        for (int i = 0; i < 30; ++i)
+            Pass();
         HoldKey(0, 750);
         const uint64_t letGo = device().clock().Ticks();
         LetGo(0);
