@@ -130,7 +130,14 @@ TEST_F(DialKeyButtonTest, FeedbackFollowsTheVolumeSetting)
             ASSERT_TRUE(AwaitCondition([&] { return Tones().size() == before + 1; }));
         for (int i = 0; i < 30; ++i)
             Pass();
-        HoldKey(0, 750);
+        // Likewise the held key's tone, before the hold's long press can
+        // stop it.
+        Down(KeyPoint(0));
+        Pass();
+        if (c.tones != 0)
+            ASSERT_TRUE(AwaitCondition([&] { return Tones().size() == before + c.tones; }));
+        for (uint32_t held = kPassMs; held < 750; held += kPassMs)
+            Pass();
         const uint64_t letGo = device().clock().Ticks();
         LetGo(0);
         for (int i = 0; i < 30; ++i)
