@@ -4,7 +4,9 @@
 #include "app/ScreenMetrics.h"
 #include "app/TickCounter.h"
 #include "phone/Keys.h"
+#include "platform/base/wstring.h"
 #include "platform/device/DeviceSettings.h"
+#include "platform/device/ScreenPicture.h"
 #include "platform/files/files.h"
 #include "ui/DirtyRegion.h"
 #include "ui/InputQueue.h"
@@ -12,6 +14,7 @@
 #include "ui/TextDrawing.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 void ScreenTest::TearDown()
 {
@@ -67,6 +70,36 @@ void ScreenTest::UseTexts(std::u16string_view texts)
 {
     WriteUtf16File(u"\\lang\\1033.lng", texts);
     ASSERT_TRUE(LoadLanguageFile(u"\\lang\\1033.lng"));
+}
+
+void ScreenTest::UseShippedSkin(const std::filesystem::path& programFolder)
+{
+    const std::string name = "Quillent Default " + std::to_string(width_) + "x" + std::to_string(height_);
+    CreateDirectoryW(u"\\skins", nullptr);
+    std::filesystem::copy_file(programFolder / "skins" / (name + ".qlt"), Host(u"\\skins") / (name + ".qlt"),
+                               std::filesystem::copy_options::overwrite_existing);
+    skin_ = std::make_unique<AppSkin>();
+    ASSERT_TRUE(skin_->Load(u"\\skins", u"qlt", platform::ToUtf16(name)));
+    SkinElement::SetSkin(skin_.get());
+    CreateDirectoryW(u"\\lang", nullptr);
+    std::filesystem::copy_file(programFolder / "lang" / "1033.lng", Host(u"\\lang\\1033.lng"),
+                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(LoadLanguageFile(u"\\lang\\1033.lng"));
+}
+
+void ScreenTest::Shoot(const std::string& name)
+{
+    Paint();
+    const char* folder = std::getenv("TOLVAR_SHOTS");
+    if (!folder)
+        return;
+    const Surface::Pixels pixels = display_->backSurface().Lock();
+    ASSERT_TRUE(pixels);
+    platform::ScreenImage image{.width = width_, .height = height_};
+    for (int y = 0; y < height_; ++y)
+        image.pixels.insert(image.pixels.end(), pixels.Row(y), pixels.Row(y) + width_);
+    const std::string file = name + "-" + std::to_string(width_) + "x" + std::to_string(height_) + ".png";
+    EXPECT_TRUE(platform::SaveScreenPicture(image, std::filesystem::path(folder) / file));
 }
 
 void ScreenTest::Advance(uint32_t ms)

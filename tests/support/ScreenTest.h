@@ -17,9 +17,11 @@
 #include "ui/SkinElement.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 class ScreenTest : public DeviceTest {
@@ -38,6 +40,12 @@ protected:
     void UseSkin(const TestSkinOptions& options, const std::function<void(SkinContent&)>& edit = {});
     // The language table holds these "||number|text||" lines and no others.
     void UseTexts(std::u16string_view texts);
+    // The skin the program ships for the open screen's size and its English
+    // texts, taken from the program folder of a built device.
+    void UseShippedSkin(const std::filesystem::path& programFolder);
+    // Paints the tree and, when TOLVAR_SHOTS names a folder, saves the screen
+    // there as NAME-WIDTHxHEIGHT.png for a person to look at.
+    void Shoot(const std::string& name);
 
     // Puts the element into the root at the root's size.
     template <typename T> T* Place(std::unique_ptr<T> element)

@@ -7,9 +7,7 @@
 #include "app/FileHelpers.h"
 #include "app/LanguageTable.h"
 #include "data/ContactsDatabase.h"
-#include "platform/base/wstring.h"
 #include "platform/com/com.h"
-#include "platform/device/ScreenPicture.h"
 #include "platform/files/files.h"
 #include "screens/common/ScreenDrawing.h"
 #include "screens/contacts/AccountChooser.h"
@@ -26,7 +24,6 @@
 #include "ui/MenuStyle.h"
 #include "ui/Skin.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -58,36 +55,8 @@ protected:
     void UseDefaultSkin(int width, int height)
     {
         OpenScreen(width, height);
-        const std::string name = "Quillent Default " + std::to_string(width) + "x" + std::to_string(height);
-        CreateDirectoryW(u"\\skins", nullptr);
-        std::filesystem::copy_file(std::string(kBuiltFiles) + "/skins/" + name + ".qlt",
-                                   Host(u"\\skins") / (name + ".qlt"),
-                                   std::filesystem::copy_options::overwrite_existing);
-        skin_ = std::make_unique<AppSkin>();
-        ASSERT_TRUE(skin_->Load(u"\\skins", u"qlt", platform::ToUtf16(name)));
-        SkinElement::SetSkin(skin_.get());
-        CreateDirectoryW(u"\\lang", nullptr);
-        std::filesystem::copy_file(std::string(kBuiltFiles) + "/lang/1033.lng", Host(u"\\lang\\1033.lng"),
-                                   std::filesystem::copy_options::overwrite_existing);
-        ASSERT_TRUE(LoadLanguageFile(u"\\lang\\1033.lng"));
+        UseShippedSkin(kBuiltFiles);
         card_ = nullptr;
-    }
-
-    // Paints the tree and, when asked for, saves it.
-    void Shoot(const std::string& scene)
-    {
-        Paint();
-        const char* folder = std::getenv("TOLVAR_SHOTS");
-        if (!folder)
-            return;
-        const Surface::Pixels pixels = display_->backSurface().Lock();
-        ASSERT_TRUE(pixels);
-        platform::ScreenImage image{.width = width_, .height = height_};
-        for (int y = 0; y < height_; ++y)
-            image.pixels.insert(image.pixels.end(), pixels.Row(y), pixels.Row(y) + width_);
-        const std::string name =
-            scene + "-" + std::to_string(width_) + "x" + std::to_string(height_) + ".png";
-        EXPECT_TRUE(platform::SaveScreenPicture(image, std::filesystem::path(folder) / name));
     }
 
     // A contact with a photo: a sunset of bands, wider than high.

@@ -5,13 +5,10 @@
 #include "FileListTest.h"
 
 #include "app/LanguageTable.h"
-#include "platform/base/wstring.h"
-#include "platform/device/ScreenPicture.h"
 #include "ui/AppSkin.h"
 #include "ui/Display.h"
 #include "ui/Skin.h"
 
-#include <cstdlib>
 
 namespace filelist {
 namespace {
@@ -39,40 +36,14 @@ protected:
     {
         CloseScreen();
         OpenScreen(width, height);
-        const std::string name = "Quillent Default " + std::to_string(width) + "x" + std::to_string(height);
-        const auto built = std::filesystem::path(kDeviceFiles) / "Program Files/Tolvar";
-        CreateDirectoryW(u"\\skins", nullptr);
-        std::filesystem::copy_file(built / "skins" / (name + ".qlt"), Host(u"\\skins") / (name + ".qlt"),
-                                   std::filesystem::copy_options::overwrite_existing);
-        skin_ = std::make_unique<AppSkin>();
-        ASSERT_TRUE(skin_->Load(u"\\skins", u"qlt", platform::ToUtf16(name)));
-        SkinElement::SetSkin(skin_.get());
-        CreateDirectoryW(u"\\lang", nullptr);
-        std::filesystem::copy_file(built / "lang/1033.lng", Host(u"\\lang\\1033.lng"),
-                                   std::filesystem::copy_options::overwrite_existing);
-        ASSERT_TRUE(LoadLanguageFile(u"\\lang\\1033.lng"));
+        UseShippedSkin(std::filesystem::path(kDeviceFiles) / "Program Files/Tolvar");
         owner_.state = {mode, 0, callerList.empty() ? ChooserFilter(mode, {}) : std::u16string(callerList)};
         owner_.appSettings.SetExplorerFolder(0, {});
         list_ = Place(std::make_unique<FileListControl>(owner_));
         list_->Notify(NotifyCode::Shown);
     }
 
-    // Paints the list and, when asked for, saves it.
-    void Shoot(const std::string& scene)
-    {
-        Paint();
-        const char* folder = std::getenv("TOLVAR_SHOTS");
-        if (!folder)
-            return;
-        const Surface::Pixels pixels = display_->backSurface().Lock();
-        ASSERT_TRUE(pixels);
-        platform::ScreenImage image{.width = width_, .height = height_};
-        for (int y = 0; y < height_; ++y)
-            image.pixels.insert(image.pixels.end(), pixels.Row(y), pixels.Row(y) + width_);
-        const std::string file =
-            "file-list-" + scene + "-" + std::to_string(width_) + "x" + std::to_string(height_) + ".png";
-        EXPECT_TRUE(platform::SaveScreenPicture(image, std::filesystem::path(folder) / file));
-    }
+    void ShootScene(const std::string& scene) { Shoot("file-list-" + scene); }
 };
 
 TEST_F(FileListDefaultSkinTest, TheMediaFolderInEveryModeAtBothSizes)
@@ -83,29 +54,29 @@ TEST_F(FileListDefaultSkinTest, TheMediaFolderInEveryModeAtBothSizes)
         device().SetStorageCards({});
         OpenShipped(ChooserMode::Audio, width, height);
         EXPECT_EQ(Names(), (NameList{u"Sounds", u"Wallpapers", u"My Music"}));
-        Shoot("audio");
+        ShootScene("audio");
         list_->OpenItem(RowNamed(u"Sounds"));
         const int row = RowNamed(u"Rise.wav");
         ASSERT_NE(row, -1);
         Tap(RowPoint(row));
         Tap(RowPoint(row, width - 4));
         EXPECT_TRUE(list_->playing());
-        Shoot("audio-preview");
+        ShootScene("audio-preview");
 
         std::filesystem::create_directories(Host(u"\\Storage Card"));
         device().SetStorageCards({u"Storage Card"});
         OpenShipped(ChooserMode::Files, width, height, u"wav;jpg;");
         EXPECT_EQ(Names(), (NameList{u"Sounds", u"Wallpapers", u"Storage Card"}));
-        Shoot("files");
+        ShootScene("files");
 
         OpenShipped(ChooserMode::Pictures, width, height);
         EXPECT_EQ(Names(), (NameList{u"Sounds", u"Wallpapers", u"Camera", u"My Pictures", u"Storage Card"}));
-        Shoot("pictures");
+        ShootScene("pictures");
         list_->OpenItem(RowNamed(u"Wallpapers"));
         ASSERT_EQ(list_->fileCount(), 2);
         Tap(RowPoint(list_->itemCount() - 1, list_->gap() + list_->cellSize() + list_->gap() + 4));
         EXPECT_EQ(list_->selectedColumn(), 1);
-        Shoot("picture-grid");
+        ShootScene("picture-grid");
     }
 }
 

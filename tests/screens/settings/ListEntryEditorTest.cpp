@@ -6,8 +6,6 @@
 #include "support/ScreenTest.h"
 
 #include "app/LanguageTable.h"
-#include "platform/base/wstring.h"
-#include "platform/device/ScreenPicture.h"
 #include "platform/files/files.h"
 #include "platform/windows/window.h"
 #include "screens/settings/EntryTextField.h"
@@ -17,7 +15,6 @@
 #include "screens/settings/MakeMaskExample.h"
 #include "ui/EditControlManager.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -178,18 +175,7 @@ TEST_F(ListEntryEditorTest, TheShippedSkinDrawsTheFieldAndTheExample)
     for (const auto [width, height] : {std::pair{480, 800}, std::pair{240, 320}}) {
         SCOPED_TRACE(width);
         OpenScreen(width, height, {.red = 0x15, .green = 0x21, .blue = 0x3a, .alpha = 255});
-        const std::string name = "Quillent Default " + std::to_string(width) + "x" + std::to_string(height);
-        CreateDirectoryW(u"\\skins", nullptr);
-        std::filesystem::copy_file(std::string(kBuiltFiles) + "/skins/" + name + ".qlt",
-                                   Host(u"\\skins") / (name + ".qlt"),
-                                   std::filesystem::copy_options::overwrite_existing);
-        skin_ = std::make_unique<AppSkin>();
-        ASSERT_TRUE(skin_->Load(u"\\skins", u"qlt", platform::ToUtf16(name)));
-        SkinElement::SetSkin(skin_.get());
-        CreateDirectoryW(u"\\lang", nullptr);
-        std::filesystem::copy_file(std::string(kBuiltFiles) + "/lang/1033.lng", Host(u"\\lang\\1033.lng"),
-                                   std::filesystem::copy_options::overwrite_existing);
-        ASSERT_TRUE(LoadLanguageFile(u"\\lang\\1033.lng"));
+        UseShippedSkin(kBuiltFiles);
         for (int text = StringId::FontStyleFirst; text < StringId::FontStyleFirst + 4; ++text)
             EXPECT_FALSE(GetLanguageString(text).empty());
         EXPECT_EQ(GetLanguageString(StringId::NoneText), u"None");
@@ -201,18 +187,7 @@ TEST_F(ListEntryEditorTest, TheShippedSkinDrawsTheFieldAndTheExample)
         EXPECT_EQ(editor->field().height(), int(skin_->GetImageHeight(SkinImageId::ValueBox)));
         editor->field().SetText(u"+1 xxx xxx xxxx");
         EXPECT_EQ(entry_.valueText(), u"+1 123 456 7890");
-        Paint();
-        const char* folder = std::getenv("TOLVAR_SHOTS");
-        if (!folder)
-            continue;
-        const Surface::Pixels pixels = display_->backSurface().Lock();
-        ASSERT_TRUE(pixels);
-        platform::ScreenImage image{.width = width_, .height = height_};
-        for (int y = 0; y < height_; ++y)
-            image.pixels.insert(image.pixels.end(), pixels.Row(y), pixels.Row(y) + width_);
-        const std::string file =
-            "entry-editor-" + std::to_string(width) + "x" + std::to_string(height) + ".png";
-        EXPECT_TRUE(platform::SaveScreenPicture(image, std::filesystem::path(folder) / file));
+        Shoot("entry-editor");
     }
 }
 

@@ -5,14 +5,11 @@
 
 #include "app/LanguageTable.h"
 #include "phone/NewsFeed.h"
-#include "platform/base/wstring.h"
-#include "platform/device/ScreenPicture.h"
 #include "platform/files/files.h"
 #include "screens/phone/pages/MainMenuList.h"
 #include "screens/settings/PictureView.h"
 #include "ui/AppSkin.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace settingswindow {
@@ -25,40 +22,16 @@ protected:
     void UseShippedLooks(int width, int height)
     {
         EditControlManager::Instance().EndEdit(false);
-        CloseScreen();
         OpenScreen(width, height, {.red = 0x15, .green = 0x21, .blue = 0x3a, .alpha = 255});
-        const std::string name = "Quillent Default " + std::to_string(width) + "x" + std::to_string(height);
-        CreateDirectoryW(u"\\skins", nullptr);
-        std::filesystem::copy_file(std::string(kShippedFiles) + "/skins/" + name + ".qlt",
-                                   Host(u"\\skins") / (name + ".qlt"),
-                                   std::filesystem::copy_options::overwrite_existing);
-        skin_ = std::make_unique<AppSkin>();
-        ASSERT_TRUE(skin_->Load(u"\\skins", u"qlt", platform::ToUtf16(name)));
-        SkinElement::SetSkin(skin_.get());
-        CreateDirectoryW(u"\\lang", nullptr);
-        std::filesystem::copy_file(std::string(kShippedFiles) + "/lang/1033.lng", Host(u"\\lang\\1033.lng"),
-                                   std::filesystem::copy_options::overwrite_existing);
-        ASSERT_TRUE(LoadLanguageFile(u"\\lang\\1033.lng"));
+        UseShippedSkin(kShippedFiles);
         MainMenuList::InstallMenuStyles();
         owner_ = Place(std::make_unique<WindowOwner>());
-        size_ = std::to_string(width) + "x" + std::to_string(height);
     }
 
-    // Paints the tree and saves it as the scene's picture when asked to.
-    void Shoot(const std::string& scene)
+    void ShootScene(const std::string& scene)
     {
         Settle();
-        Paint();
-        const char* folder = std::getenv("TOLVAR_SHOTS");
-        if (!folder)
-            return;
-        const Surface::Pixels pixels = display_->backSurface().Lock();
-        ASSERT_TRUE(pixels);
-        platform::ScreenImage image{.width = width_, .height = height_};
-        for (int y = 0; y < height_; ++y)
-            image.pixels.insert(image.pixels.end(), pixels.Row(y), pixels.Row(y) + width_);
-        EXPECT_TRUE(platform::SaveScreenPicture(image, std::filesystem::path(folder) /
-                                                           ("settings-" + scene + "-" + size_ + ".png")));
+        Shoot("settings-" + scene);
     }
 
     void Back()
@@ -66,8 +39,6 @@ protected:
         Top().GoBack();
         Settle();
     }
-
-    std::string size_;
 };
 
 TEST_F(SettingsWindowShotsTest, EveryPageKindDrawsWithTheShippedSkin)
@@ -80,7 +51,7 @@ TEST_F(SettingsWindowShotsTest, EveryPageKindDrawsWithTheShippedSkin)
         SCOPED_TRACE(width);
         UseShippedLooks(width, height);
         Open();
-        Shoot("first-page");
+        ShootScene("first-page");
 
         OpenRow(1);
         auto& master = static_cast<CheckOptionItem&>(*Top().item().FindById(Id::Master));
@@ -88,17 +59,17 @@ TEST_F(SettingsWindowShotsTest, EveryPageKindDrawsWithTheShippedSkin)
         TapRow(RowOf(Id::Text), 40);
         static_cast<TextOptionItem&>(*Top().item().FindById(Id::Text)).SetText(u"030");
         List().InvalidateItem(-1);
-        Shoot("master-off-text-inline");
+        ShootScene("master-off-text-inline");
         List().SetScrollOffset(List().items()[4].top - 10, ListControl::Overscroll::Denied);
         List().InvalidateItem(-1);
-        Shoot("pinned-caption");
+        ShootScene("pinned-caption");
         List().SetScrollOffset(0, ListControl::Overscroll::Denied);
         static_cast<TextOptionItem&>(*Top().item().FindById(Id::Text)).SetText(u"");
         TapRow(RowOf(Id::Sound), 10);
-        Shoot("hint-and-sound");
+        ShootScene("hint-and-sound");
 
         OpenRow(RowOf(Id::Choice));
-        Shoot("choice-page");
+        ShootScene("choice-page");
         Back();
         Back();
 
@@ -106,17 +77,17 @@ TEST_F(SettingsWindowShotsTest, EveryPageKindDrawsWithTheShippedSkin)
         MenuItem* menu = MenuBar::FindItem(Top().menuBar().items(), OptionsMenuBar::MaskMenu);
         ASSERT_NE(menu, nullptr);
         Top().menuBar().SetOpenItem(MenuBar::Opening::Open, menu, Top().menuBar().items());
-        Shoot("list-submenu");
+        ShootScene("list-submenu");
         Top().menuBar().SetOpenItem(MenuBar::Opening::Close, menu, Top().menuBar().items());
         Back();
 
         OpenRow(RowOf(Id::News));
         EXPECT_EQ(Top().item().childCount(), 2u);
-        Shoot("news");
+        ShootScene("news");
         Back();
 
         OpenRow(RowOf(Id::About));
-        Shoot("about");
+        ShootScene("about");
         Back();
 
         const BitmapImage* preview = skin_->GetImage(SkinImageId::SkinPreview);
@@ -124,7 +95,7 @@ TEST_F(SettingsWindowShotsTest, EveryPageKindDrawsWithTheShippedSkin)
         PictureView* view =
             Top().ShowPopup(std::make_unique<PictureView>(OptionPageWindow::kPreviewId, *preview));
         view->SetRect(RECT{0, 0, width, height});
-        Shoot("skin-preview");
+        ShootScene("skin-preview");
         view->ClosePopup(PopupResult::Accepted);
         Settle();
         CallMovingClock([&] { Top().menuBar().TriggerCommand(OptionsMenuBar::Cancel); });
