@@ -9,6 +9,7 @@
 #include "screens/contacts/FieldEditorWindow.h"
 #include "screens/contacts/PickerCommands.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
