@@ -1,10 +1,13 @@
 #include "screens/contacts/FieldEditorWindow.h"
 
+#include "app/Resources.h"
 #include "phone/Keys.h"
 #include "platform/kernel/thread.h"
 #include "platform/windows/window.h"
+#include "screens/common/ScreenDrawing.h"
 #include "ui/ContainerPanel.h"
 #include "ui/EditControlManager.h"
+#include "ui/Surface.h"
 
 FieldEditorWindow::FieldEditorWindow(int id) : Screen(id) {}
 
@@ -28,6 +31,11 @@ void FieldEditorWindow::Process()
         return;
     }
     Screen::Process();
+}
+
+void FieldEditorWindow::Draw(Surface& surface, int x, int y)
+{
+    surface.FillRect(x, y, width(), height(), ElementSkinColor(SkinColorId::PageBackground));
 }
 
 void FieldEditorWindow::SetActive(bool active)

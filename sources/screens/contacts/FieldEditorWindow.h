@@ -25,6 +25,8 @@ public:
     // The left key finishes the window as Done does.
     void Process() override;
     void SetActive(bool active) override;
+    // The page's own ground under the children.
+    void Draw(Surface& surface, int x, int y) override;
 
     // The edit box's own window is hidden while its screen is inactive.
     static void HideEditBoxWhenInactive(bool active);

@@ -346,4 +346,44 @@ TEST_F(ContactEditorWindowsTest, TheLeftKeyFinishesTheDateAndNotesWindowsLikeDon
     EXPECT_EQ(SelectedField(), Notes);
 }
 
+// In the editor the header's photo square chooses a photo and the rest of
+// it names the contact; a row's right end opens its editor at once, a tap
+// on another row only selects it, and a tap on the selected one opens it.
+TEST_F(ContactEditorWindowsTest, EditorTapsOpenThePhotoTheNameOrTheRowsEditor)
+{
+    Show(MakeContact({0, 3}));
+    const RECT card = card_->ScreenRect();
+    const auto rowPoint = [&](uint32_t field, bool rightEnd) {
+        const ListItem& item = card_->items()[size_t(ItemOfField(field))];
+        return POINT{rightEnd ? card.right - 2 : card.left + 60,
+                     card.top + item.top - card_->scrollOffset() + item.height / 2};
+    };
+    Tap({card.left + kPhotoSide / 2, card.top + kPhotoSide / 2});
+    EXPECT_THAT(owner_.commands, testing::ElementsAre(ContactCardOwner::Photo));
+    Tap({card.right - 20, card.top + kPhotoSide / 2});
+    Settle();
+    EXPECT_NE(Top<ContactFieldWindow>(), nullptr) << "the name window";
+    EXPECT_TRUE(card_->nameWindowPending());
+    panel_->PopPage(ContainerPanel::Animation::Off);
+    Settle();
+
+    Tap(rowPoint(3, false));
+    Settle();
+    EXPECT_EQ(SelectedField(), 3u);
+    EXPECT_EQ(panel_->pageCount(), 1u) << "the first tap only selects";
+    Tap(rowPoint(3, false));
+    Settle();
+    ASSERT_NE(Top<ContactFieldWindow>(), nullptr);
+    EXPECT_EQ(Top<ContactFieldWindow>()->kind(), ContactFieldWindow::Kind::Phone);
+    panel_->PopPage(ContainerPanel::Animation::Off);
+    Settle();
+
+    Tap(rowPoint(1, true));
+    Settle();
+    EXPECT_EQ(SelectedField(), 1u);
+    ASSERT_NE(Top<ContactFieldWindow>(), nullptr);
+    EXPECT_EQ(Top<ContactFieldWindow>()->kind(), ContactFieldWindow::Kind::Phone)
+        << "the right end opens the editor at once";
+}
+
 } // namespace
