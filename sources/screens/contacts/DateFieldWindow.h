@@ -22,8 +22,7 @@ public:
 
     // Year, month and day; the time of day stays zero.
     const SYSTEMTIME& date() const { return date_; }
-    // The date the window opened with.
-    const SYSTEMTIME& openedDate() const { return openedDate_; }
+    // Another day than the one the window opened on.
     bool Changed() const;
     DateTimePicker& picker() const { return *picker_; }
     DateFieldLabel& label() const { return *label_; }
