@@ -22,6 +22,8 @@
     X(DialogNo, 73, 1, "right button of a message dialog that asks a question")                              \
     X(DialogDelete, 74, 1, "left button of a message dialog that asks to delete")                            \
     X(DialogSave, 75, 1, "left button of a message dialog that asks to save")                                \
+    X(SimWriteFailedCaption, 82, 1, "caption of the message that a contact could not be written to the SIM") \
+    X(SimWriteFailed, 83, 1, "message that the SIM is full, missing or refused to take a contact")           \
     X(UssdFailed, 90, 1, "answer shown when a USSD code could not be sent")                                  \
     X(UssdRefused, 91, 1, "answer shown when the network refused a USSD code or its answer did not come")    \
     X(DateGroupFirst, 100, 14,                                                                               \
@@ -194,7 +196,8 @@
     X(SwitchOn, 821, 1, "value of a switch that is on")                                                      \
     X(SwitchOff, 822, 1, "value of a switch that is off, and of a switched choice while it is off")          \
     X(FileAsFirst, 826, 9, "names of the contact file-as formats")                                           \
-    X(NoNewNews, 865, 1, "notice that the news server had no new items")
+    X(NoNewNews, 865, 1, "notice that the news server had no new items")                                     \
+    X(AddFieldCaption, 871, 1, "caption of the list of further fields a contact being edited can get")
 
 // Skin images.
 #define TOLVAR_SKIN_IMAGES(X)                                                                                \
@@ -447,6 +450,7 @@
       "cell of a date picker column, whose size lays the picker out; tiled behind the column's values")      \
     X(DatePickerColumn, 485, 1,                                                                              \
       "band of a date picker column, whose width is the column's; drawn over it about the centre line")      \
+    X(StyleBar, 486, 1, "bar in two halves: upper the plain bar behind a date, lower a pressed segment")     \
     X(CardPersonIcon, 501, 1, "icon of a contact's manager, assistant and children on the contact card")     \
     X(CardOfficeIcon, 504, 1, "icon of a contact's office on the contact card")                              \
     X(CardIdIcon, 505, 1, "icon of a contact's customer and government IDs on the contact card")             \
@@ -512,6 +516,7 @@
     X(DialHintText, 2, 1, "hint line under the number typed on the dial pad")                                \
     X(DatePickerValue, 3, 1, "values of the date picker's columns")                                          \
     X(DialFieldText, 4, 1, "name, company, number and call time in the dial pad's field")                    \
+    X(DateLabelText, 6, 1, "date over the bar of a contact's birthday or anniversary window")                \
     X(RowText, 8, 2, "text of a picture list row: normal, selected; the selected one also the call strip's") \
     X(DisabledRowText, 10, 2, "text of a disabled option row, and a text row's hint: normal, selected")      \
     X(SearchMatch, 12, 2, "the part of a row's text that matches the search: normal, selected")              \

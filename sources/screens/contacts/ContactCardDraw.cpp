@@ -13,6 +13,7 @@
 #include "screens/common/ScreenDrawing.h"
 #include "screens/contacts/ContactCardFields.h"
 #include "ui/BitmapImage.h"
+#include "ui/EditControlManager.h"
 #include "ui/Skin.h"
 #include "ui/TextDrawing.h"
 
@@ -132,6 +133,9 @@ void ContactCardScreen::DrawItem(Surface& surface, int y, int index, int height)
     case ItemKind::Header:
         DrawHeader(surface, 0, y, height, index);
         break;
+    case ItemKind::InPlace:
+        DrawInPlaceRow(surface, y, index, height);
+        break;
     case ItemKind::Field:
     case ItemKind::Add:
         if (view_ == View::Calls)
@@ -236,6 +240,32 @@ void ContactCardScreen::DrawHeader(Surface& surface, int x, int y, int height, i
     const HFONT font = CardFont(FontSlot::SectionHeader);
     surface.DrawTextInColorSet(font, TextFlag::Right | TextFlag::Shadow, right,
                                CentreLineVertically(MeasuringDC(), font, right, text), *colours);
+}
+
+void ContactCardScreen::DrawInPlaceRow(Surface& surface, int y, int index, int height)
+{
+    DrawRowBackground(surface, y, index, height);
+    const int row = RowOf(index);
+    Skin* skin = SkinElement::skin();
+    const BitmapImage* box = skin ? skin->GetImage(SkinImageId::ValueBox, this) : nullptr;
+    if (row < 0 || !box)
+        return;
+    // The image's own height, its ends kept and its middle repeated across.
+    const int third = int(box->width()) / 3;
+    const int rows = int(box->height());
+    const int top = y + (height - rows) / 2;
+    box->Draw(surface, 0, top, 0, 0, third, rows);
+    box->Draw(surface, third, top, third, 0, std::max(0, width() - 2 * third), rows, third, rows);
+    box->Draw(surface, width() - third, top, int(box->width()) - third, 0, third, rows);
+    const ColorSet* colours = CardRowColours(index == selectedIndex());
+    const EditControlManager& edit = EditControlManager::Instance();
+    if (!colours || (edit.IsEditing() && edit.client() == static_cast<const EditClient*>(this)))
+        return;
+    const HFONT font = CardFont(FontSlot::ContactLine);
+    const RECT area{third, y, width() - third, y + height};
+    surface.DrawTextInColorSet(font, kCardLineFlags, rows_[size_t(row)].text,
+                               CentreLineVertically(MeasuringDC(), font, rows_[size_t(row)].text, area),
+                               *colours);
 }
 
 void ContactCardScreen::DrawFieldRow(Surface& surface, int y, int index, int height)

@@ -1,46 +1,33 @@
 #include "screens/contacts/ContactCardScreen.h"
 
+#include "app/AppSettings.h"
+#include "app/DateTime.h"
 #include "app/LanguageTable.h"
 #include "app/Resources.h"
 #include "data/ContactRecord.h"
 #include "phone/MessageWriter.h"
+#include "platform/oleaut/oleaut.h"
 #include "screens/contacts/AccountChooser.h"
+#include "screens/contacts/AddFieldList.h"
 #include "screens/contacts/ContactCardFields.h"
 #include "screens/contacts/ContactFieldTrees.h"
 #include "screens/contacts/ContactFieldWindow.h"
+#include "screens/contacts/DateFieldWindow.h"
+#include "screens/contacts/NotesWindow.h"
 #include "screens/phone/pages/PhoneWindow.h"
-
 #include "screens/settings/CheckOptionItem.h"
 #include "screens/settings/ChoiceOptionItem.h"
 #include "screens/settings/TextOptionItem.h"
 #include "ui/ContainerPanel.h"
-#include <optional>
+#include "ui/MessageDialog.h"
 
 #include <array>
+#include <optional>
 
 using namespace CardField;
 using FieldKind = ContactFieldWindow::Kind;
 
 namespace {
-
-// The further texts the more fields chooser offers, by its index; the date
-// it offers is no text.
-struct MoreField {
-    int field;
-    int title;
-};
-constexpr std::array<MoreField, 10> kMoreFields{{
-    {int(WorkFax), StringId::WorkFaxLabel},
-    {int(HomeFax), StringId::HomeFaxLabel},
-    {-1, 0},
-    {int(Manager), StringId::ManagerLabel},
-    {int(OtherTextFirst), StringId::OtherTextLabelFirst},
-    {int(OtherTextFirst + 1), StringId::OtherTextLabelFirst + 1},
-    {int(OtherTextFirst + 2), StringId::OtherTextLabelFirst + 2},
-    {int(OtherTextLast), StringId::OtherTextLabelFirst + 3},
-    {int(Spouse), StringId::SpouseLabel},
-    {int(Assistant), StringId::AssistantLabel},
-}};
 
 std::u16string TextOf(const OptionItem& root, int32_t id)
 {
@@ -57,9 +44,29 @@ uint32_t TypeOf(const OptionItem& root, int32_t id, uint32_t fallback)
     return uint32_t(choice->child(choice->selectedIndex())->id());
 }
 
+// A date of the record as the date window shows it; today when it is not
+// set.
+SYSTEMTIME DayOf(double date)
+{
+    SYSTEMTIME day{};
+    if (date != NoDate && VariantTimeToSystemTime(date, &day))
+        return day;
+    return GetLocalSystemTime();
+}
+
+double DateNumber(const SYSTEMTIME& day)
+{
+    SYSTEMTIME midnight{};
+    midnight.wYear = day.wYear;
+    midnight.wMonth = day.wMonth;
+    midnight.wDay = day.wDay;
+    DATE date = NoDate;
+    return SystemTimeToVariantTime(&midnight, &date) ? date : NoDate;
+}
+
 } // namespace
 
-void ContactCardScreen::PushFieldWindow(std::unique_ptr<ContactFieldWindow> window)
+void ContactCardScreen::PushFieldWindow(std::unique_ptr<Screen> window)
 {
     ContainerPanel* panel = owner_.panel();
     if (!panel)
@@ -148,14 +155,39 @@ void ContactCardScreen::OpenTextFieldWindow(std::u16string_view title, std::u16s
         ContactFieldTrees::Text(title, value), nullptr, nullptr));
 }
 
-void ContactCardScreen::AddMoreField(int chooserIndex)
+void ContactCardScreen::OpenDateWindow(bool add)
 {
-    if (chooserIndex < 0 || size_t(chooserIndex) >= kMoreFields.size() ||
-        kMoreFields[size_t(chooserIndex)].field < 0)
+    if (const auto selected = SelectedRowField(add)) {
+        const double date =
+            selected->field == Birthday ? selected->contact.birthday : selected->contact.anniversary;
+        PushFieldWindow(std::make_unique<DateFieldWindow>(selected->title, DayOf(date)));
+    }
+}
+
+void ContactCardScreen::OpenNotesWindow()
+{
+    if (const ContactRecord* contact = owner_.contact())
+        PushFieldWindow(
+            std::make_unique<NotesWindow>(GetLanguageString(StringId::NotesLabel), contact->notes.str()));
+}
+
+void ContactCardScreen::AddMoreField(int entry)
+{
+    if (entry < 0 || size_t(entry) >= kAddFieldEntries.size() || !owner_.contact())
         return;
-    const MoreField& more = kMoreFields[size_t(chooserIndex)];
-    pendingField_ = more.field;
-    OpenTextFieldWindow(GetLanguageString(more.title), u"", true);
+    const AddFieldEntry& more = kAddFieldEntries[size_t(entry)];
+    pendingField_ = int(more.field);
+    if (more.field == Anniversary)
+        PushFieldWindow(
+            std::make_unique<DateFieldWindow>(GetLanguageString(more.label), GetLocalSystemTime()));
+    else
+        OpenTextFieldWindow(GetLanguageString(more.label), u"", true);
+}
+
+void ContactCardScreen::ForgetPendingWindow()
+{
+    pendingField_ = -1;
+    nameWindowPending_ = false;
 }
 
 void ContactCardScreen::RebuildOnto(uint32_t field)
@@ -271,6 +303,106 @@ void ContactCardScreen::ApplyFieldWindow(ContactFieldWindow& window)
         SetCardFieldText(*contact, field, text);
         RebuildOnto(field);
     }
+}
+
+void ContactCardScreen::ApplyFieldWindow(DateFieldWindow& window)
+{
+    ContactRecord* contact = owner_.contact();
+    if (!contact)
+        return;
+    const double date = DateNumber(window.date());
+    if (pendingField_ >= 0) {
+        const bool anniversary = pendingField_ == int(Anniversary);
+        pendingField_ = -1;
+        if (anniversary) {
+            contact->anniversary = date;
+            RebuildOnto(Anniversary);
+        }
+        return;
+    }
+    const int row = SelectedRowIndex();
+    if (row < 0)
+        return;
+    const uint32_t field = rows_[size_t(row)].field;
+    const bool add = KindOf(selectedIndex()) == ItemKind::Add;
+    if (field == Anniversary) {
+        contact->anniversary = date;
+        rows_[size_t(row)].text = contact->AnniversaryText();
+    } else if (field == Birthday) {
+        if (window.Changed())
+            contact->birthday = date;
+        rows_[size_t(row)].text = contact->BirthdayText();
+        if (add) {
+            RebuildOnto(Birthday);
+            return;
+        }
+    } else {
+        return;
+    }
+    InvalidateItem(selectedIndex());
+}
+
+void ContactCardScreen::ApplyFieldWindow(NotesWindow& window)
+{
+    ContactRecord* contact = owner_.contact();
+    const int row = SelectedRowIndex();
+    if (!contact || row < 0 || rows_[size_t(row)].field != Notes)
+        return;
+    const std::u16string& text = window.text();
+    const bool add = KindOf(selectedIndex()) == ItemKind::Add;
+    if (text.empty() || (!add && text == rows_[size_t(row)].text))
+        return;
+    contact->notes = text;
+    RebuildOnto(Notes);
+}
+
+void ContactCardScreen::ConfirmClearField()
+{
+    const int row = SelectedRowIndex();
+    if (row < 0)
+        return;
+    const uint32_t field = rows_[size_t(row)].field;
+    auto dialog =
+        std::make_unique<MessageDialog>(AppSettings::Instance(), MessageDialog::DeleteCancel,
+                                        GetLanguageString(StringId::DeleteContactCaption),
+                                        GetLanguageString(field == RingTone ? StringId::DeleteRingToneQuestion
+                                                                            : StringId::DeleteEntryQuestion),
+                                        kClearFieldConfirmationId);
+    dialog->SetRequestCode(int(field));
+    owner_.ShowOverWindow(std::move(dialog));
+}
+
+void ContactCardScreen::ClearSelectedField()
+{
+    ContactRecord* contact = owner_.contact();
+    const int row = SelectedRowIndex();
+    if (!contact || row < 0)
+        return;
+    const uint32_t field = rows_[size_t(row)].field;
+    if (field <= PhoneLast)
+        contact->SetPhone(int(field), u"");
+    else if (field <= SecondaryLast)
+        contact->SetSecondaryField(int(field - SecondaryFirst + 1), u"");
+    else if (field <= EmailLast)
+        contact->SetEmail(int(field - EmailFirst + 1), u"");
+    else if (field >= WorkAddress && field <= PostalAddress)
+        contact->SetAddress(int(field - WorkAddress + 1), u"", u"", u"", u"", u"");
+    else if (field == Birthday)
+        contact->birthday = NoDate;
+    else if (field == Anniversary)
+        contact->anniversary = NoDate;
+    else if (field == RingTone)
+        contact->SetRingTone(u"", WriteBack::No);
+    else
+        SetCardFieldText(*contact, field, u"");
+    const int selected = selectedIndex();
+    const ScrollPosition place = SaveScrollPosition();
+    BuildRows(OffsetReset::Keep);
+    if (itemCount() == 0)
+        return;
+    SetSelection(std::min(selected, itemCount() - 1), Search::Forward, HeaderPull::Off);
+    if (const int now = SelectedRowIndex(); now >= 0)
+        RestoreScrollPosition(place.distance, int(rows_[size_t(now)].field));
 }
 
 void ContactCardScreen::ComposeEmailTo(const std::u16string& address)

@@ -1,6 +1,7 @@
 #include "screens/contacts/ContactCardScreen.h"
 
 #include "app/AppSettings.h"
+#include "app/LanguageTable.h"
 #include "app/Resources.h"
 #include "app/SettingsFlags.h"
 #include "app/TickCounter.h"
@@ -15,7 +16,9 @@
 #include "screens/contacts/ContactCardFields.h"
 #include "screens/phone/pages/PhoneWindow.h"
 #include "screens/phone/sms/SmsTemplatesWindow.h"
+#include "ui/EditControlManager.h"
 #include "ui/MenuBar.h"
+#include "ui/Skin.h"
 
 #include <algorithm>
 #include <ranges>
@@ -71,6 +74,40 @@ void ContactCardScreen::Process()
     ListControl::Process();
 }
 
+bool ContactCardScreen::EditorTap(int index, int x, int yInItem)
+{
+    if (KindOf(index) == ItemKind::Top) {
+        const int square = SkinImageHeight(SkinImageId::CallerArea);
+        if (x < square && yInItem < square)
+            owner_.RunCommand(ContactCardOwner::Photo);
+        else
+            OpenNameWindow();
+        return true;
+    }
+    if (RowOf(index) < 0)
+        return false;
+    // The right end of a row opens its editor at once, selected or not.
+    if (x > width() - SkinImageHeight(SkinImageId::ListRow)) {
+        Press();
+        return false;
+    }
+    if (index != selectedIndex())
+        return false;
+    if (MenuBar* bar = owner_.menuBar();
+        bar && bar->SetOpenItem(MenuBar::Opening::Close, nullptr, bar->items()))
+        bar->UpdateLayout(MenuBar::Layout::Keep);
+    const uint32_t now = GetTickTotal();
+    if (!AppSettings::Instance().GetFlag(SettingsFlag::DoubleTapActs)) {
+        Press();
+    } else if (lastTap_ != 0 && now - lastTap_ <= kDoubleTapMs) {
+        lastTap_ = 0;
+        Press();
+    } else {
+        lastTap_ = now;
+    }
+    return false;
+}
+
 void ContactCardScreen::OnItemTap(int index, int x, int yInItem)
 {
     const ListItem* item = GetItem(index);
@@ -79,6 +116,18 @@ void ContactCardScreen::OnItemTap(int index, int x, int yInItem)
     const ContactRecord* contact = owner_.contact();
     const Mode mode = owner_.mode();
     const int row = RowOf(index);
+    if (view_ == View::Fields && IsCreatingMode(mode)) {
+        if (index != selectedIndex())
+            lastTap_ = 0;
+        if (EditorTap(index, x, yInItem))
+            return;
+        if (item->selectable && index != selectedIndex()) {
+            OnSelectionChanging(index, selectedIndex());
+            SetSelection(index, Search::Forward, HeaderPull::On);
+            OnSelectionChanged();
+        }
+        return;
+    }
     if (view_ == View::Fields && mode == Mode::View && contact && contact->PhoneCount() >= 2 && row >= 0 &&
         RowPhoneIndex(row) >= 0 && x < item->height) {
         MakeDefaultNumber(RowPhoneIndex(row));
@@ -182,8 +231,69 @@ void ContactCardScreen::MakeDefaultNumber(int phone)
     InvalidateItem(-1);
 }
 
+bool ContactCardScreen::EditorRowAction()
+{
+    const int row = SelectedRowIndex();
+    if (row < 0)
+        return false;
+    const ItemKind kind = KindOf(selectedIndex());
+    if (kind == ItemKind::InPlace) {
+        BeginRowEdit();
+        return true;
+    }
+    const ContactRecord* contact = owner_.contact();
+    if (!contact)
+        return false;
+    const uint32_t field = rows_[size_t(row)].field;
+    const bool add = kind == ItemKind::Add;
+    if (field <= PhoneLast)
+        OpenPhoneWindow(add);
+    else if (field <= SecondaryLast)
+        OpenSecondaryWindow(add);
+    else if (field <= EmailLast)
+        OpenEmailWindow(add);
+    else if (field >= WorkAddress && field <= PostalAddress)
+        OpenAddressWindow(add);
+    else if (field == Birthday || field == Anniversary)
+        OpenDateWindow(add);
+    else if (field == Categories)
+        OpenCategoriesWindow();
+    else if (field == RingTone)
+        owner_.RunCommand(ContactCardOwner::RingTone);
+    else if (field == Notes)
+        OpenNotesWindow();
+    else
+        OpenTextFieldWindow(GetLanguageString(CardFieldLabel(field)),
+                            add ? std::u16string() : CardFieldText(*contact, field), add);
+    return true;
+}
+
+void ContactCardScreen::BeginRowEdit()
+{
+    Skin* skin = SkinElement::skin();
+    const ListItem* item = GetItem(selectedIndex());
+    const int row = SelectedRowIndex();
+    if (!skin || !item || row < 0)
+        return;
+    InvalidateItem(selectedIndex());
+    const RECT screen = ScreenRect();
+    const int top = int(screen.top) + item->top - scrollOffset();
+    // The text stands inside the value box's slices.
+    const int third = SkinImageWidth(SkinImageId::ValueBox) / 3;
+    const EditControlManager::Field box{
+        .box = {screen.left + third, top, screen.right - third, top + item->height},
+        .editArea = {screen.left, top, screen.right, top + item->height},
+        .font = AppSettings::Instance().GetFont(FontSlot::ContactLine),
+        .background = skin->GetColor(SkinColorId::SearchEditBackground)->ToColorRef(),
+        .text = (*skin->GetColorSet(ColorSetId::RowText))[0].ToColorRef(),
+    };
+    EditControlManager::Instance().BeginEdit(this, 0, rows_[size_t(row)].text, box);
+}
+
 bool ContactCardScreen::RowAction(ActionSource source)
 {
+    if (view_ == View::Fields && IsCreatingMode(owner_.mode()))
+        return EditorRowAction();
     const int row = SelectedRowIndex();
     if (row < 0)
         return false;

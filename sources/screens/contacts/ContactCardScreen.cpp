@@ -72,7 +72,7 @@ ContactCardScreen::ItemKind ContactCardScreen::KindOf(int index) const
 int ContactCardScreen::RowOf(int index) const
 {
     const ItemKind kind = KindOf(index);
-    if (kind != ItemKind::Field && kind != ItemKind::Add)
+    if (kind != ItemKind::Field && kind != ItemKind::Add && kind != ItemKind::InPlace)
         return -1;
     return itemInfo_[size_t(index)].value;
 }

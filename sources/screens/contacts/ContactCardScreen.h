@@ -22,6 +22,9 @@
 std::u16string EmailAccountFor(const std::vector<std::u16string>& accounts);
 
 class ContactFieldWindow;
+class DateFieldWindow;
+class NotesWindow;
+class Screen;
 
 class ContactCardScreen : public ListControl, public SoundClient {
 public:
@@ -29,6 +32,8 @@ public:
     using Mode = ContactCardOwner::Mode;
 
     static constexpr int kElementId = 1;
+    // The question whether to empty a field, told apart by this id.
+    static constexpr int kClearFieldConfirmationId = 4;
     // A pressed row shows pressed this long.
     static constexpr uint32_t kPressedMs = 300;
     // With DoubleTapActs, a second tap within this acts.
@@ -36,8 +41,8 @@ public:
     // What started a row's action.
     enum class ActionSource { Tap, Menu };
 
-    // Kind 3 is left to the in-place edit rows of the contact editor.
-    enum class ItemKind : uint32_t { Top = 0, Field = 1, Header = 2, Add = 4 };
+    // An in-place row is edited over its own text.
+    enum class ItemKind : uint32_t { Top = 0, Field = 1, Header = 2, InPlace = 3, Add = 4 };
     // A field row's field and the text it shows, or an add row's field and
     // its label; in the calls view the field is the phone the call's number
     // matches.
@@ -71,7 +76,7 @@ public:
     std::vector<MarkedField>& markedFields() { return markedFields_; }
     const std::vector<MarkedField>& markedFields() const { return markedFields_; }
     ItemKind KindOf(int index) const;
-    // The item's row index for field and add rows; -1 otherwise.
+    // The item's row index for field, in-place and add rows; -1 otherwise.
     int RowOf(int index) const;
 
     // -1 when nothing is selected.
@@ -128,12 +133,32 @@ public:
     void OpenSecondaryWindow(bool add);
     void OpenAddressWindow(bool add);
     void OpenTextFieldWindow(std::u16string_view title, std::u16string_view value, bool add);
-    // A further text chosen to be added: its window opens empty, and the
-    // text goes to that field when the window ends with Done.
-    void AddMoreField(int chooserIndex);
+    // The birthday or anniversary of the selected row, on the date it holds
+    // or else today.
+    void OpenDateWindow(bool add);
+    // The notes, pushed on the panel with their text.
+    void OpenNotesWindow();
+    // A further field chosen to be added, by its entry number in the
+    // add-field list: its window opens empty, and what it holds goes to that
+    // field when the window ends with Done.
+    void AddMoreField(int entry);
     // A field window ended with Done: its items go into the record and the
     // card is built again on the changed field, at the same place.
     void ApplyFieldWindow(ContactFieldWindow& window);
+    // The anniversary is stored as chosen; the birthday only when the date
+    // was changed, so that Done on a window that opened on today for an
+    // empty birthday stores none.
+    void ApplyFieldWindow(DateFieldWindow& window);
+    // A text that is not empty replaces the notes.
+    void ApplyFieldWindow(NotesWindow& window);
+    // A field window went back without Done: what it was opened for is
+    // forgotten, so that the next window's result goes where it belongs.
+    void ForgetPendingWindow();
+    // Asks whether to empty the selected row's field; the window that holds
+    // the card clears it on the first button.
+    void ConfirmClearField();
+    // Empties the selected row's field in the record, keeping the place.
+    void ClearSelectedField();
     bool nameWindowPending() const { return nameWindowPending_; }
     int pendingField() const { return pendingField_; }
 
@@ -149,7 +174,7 @@ public:
 private:
     struct ItemInfo {
         ItemKind kind = ItemKind::Top;
-        // The row index of field and add rows, the group of a header.
+        // The row index of field, in-place and add rows, the group of a header.
         int value = -1;
     };
     friend class ContactCardBuilder;
@@ -161,6 +186,8 @@ private:
     void DrawTopItem(Surface& surface, int y, int height);
     void DrawHeader(Surface& surface, int x, int y, int height, int index);
     void DrawFieldRow(Surface& surface, int y, int index, int height);
+    // The row's text in the value box, edited in place.
+    void DrawInPlaceRow(Surface& surface, int y, int index, int height);
     void DrawCallRow(Surface& surface, int y, int index, int height);
     void DrawRowBackground(Surface& surface, int y, int index, int height);
     // The header's left and right texts.
@@ -175,7 +202,14 @@ private:
     void MakeDefaultNumber(int phone);
     void Press();
     void UpdateCommands();
-    void PushFieldWindow(std::unique_ptr<ContactFieldWindow> window);
+    void PushFieldWindow(std::unique_ptr<Screen> window);
+    // The row action while a contact is made or edited: the selected row's
+    // editor.
+    bool EditorRowAction();
+    // The in-place edit box over the selected row's text.
+    void BeginRowEdit();
+    // A tap while a contact is made or edited; true when it was taken.
+    bool EditorTap(int index, int x, int yInItem);
     // The selected row's contact, field and window title; none without a
     // contact or a selected row.
     struct RowField {

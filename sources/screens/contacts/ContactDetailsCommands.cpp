@@ -9,6 +9,7 @@
 #include "data/ContactsListener.h"
 #include "data/PhoneNumber.h"
 #include "screens/common/NewAppointment.h"
+#include "screens/contacts/AddFieldWindow.h"
 #include "screens/contacts/ContactCardFields.h"
 #include "screens/contacts/ContactCardScreen.h"
 #include "screens/contacts/ContactPickerDialog.h"
@@ -26,6 +27,19 @@ bool IsPhone(int index)
 std::u16string Stripped(std::u16string number)
 {
     return PhoneNumber::Strip(number);
+}
+
+// Every optional field the add-field list offers, and the birthday, is set.
+bool HasEveryOptionalField(const ContactRecord& contact)
+{
+    using namespace CardField;
+    for (const uint32_t field : {WorkFax, HomeFax, Birthday, Anniversary})
+        if (CardFieldText(contact, field).empty())
+            return false;
+    for (uint32_t field = Manager; field <= Assistant; ++field)
+        if (CardFieldText(contact, field).empty())
+            return false;
+    return true;
 }
 
 } // namespace
@@ -48,6 +62,8 @@ ContactDetailsWindow::CommandState ContactDetailsWindow::StateOf(int command) co
     const bool hasCalls = !calls_.empty();
     const bool newestHasNumber = latestCall_ && !latestCall_->Number.empty();
     const int phone = SelectedPhone();
+    // The editor's own commands stand only on its menus.
+    const bool editing = mode_ != Mode::View;
     switch (command) {
     case Close:
     case Edit:
@@ -81,6 +97,14 @@ ContactDetailsWindow::CommandState ContactDetailsWindow::StateOf(int command) co
         return {card_ && !card_->SelectedRowText().empty()};
     case Favourite:
         return {IsPhone(phone), contact_ && IsPhone(phone) && contact_->favouriteSlots[size_t(phone)] != 0};
+    case Cancel:
+    case Save:
+        return {editing};
+    case AddField:
+        return {editing && contact_ && !contact_->IsSim() && !HasEveryOptionalField(*contact_)};
+    case RemoveField:
+        return {editing && card_ && card_->SelectedRowIndex() >= 0 &&
+                card_->KindOf(card_->selectedIndex()) != ContactCardScreen::ItemKind::Add};
     default:
         return {};
     }
@@ -90,7 +114,13 @@ void ContactDetailsWindow::RunCommand(int command)
 {
     if (card_)
         card_->StopPreview();
-    if (mode_ != Mode::View || !StateOf(command).enabled)
+    if (!StateOf(command).enabled)
+        return;
+    if (mode_ == Mode::NewContact || mode_ == Mode::EditContact) {
+        RunEditorCommand(command);
+        return;
+    }
+    if (mode_ != Mode::View)
         return;
     switch (command) {
     case Close:
@@ -119,9 +149,16 @@ void ContactDetailsWindow::RunCommand(int command)
         SystemUtils::SetClipboardText(Stripped(latestCall_->Number));
         break;
     case Photo:
-        // Choosing a photo comes with the file chooser.
         if (contact_ && contact_->HasPhoto())
             Confirm(Photo, StringId::DeleteContactCaption, StringId::DeletePhotoQuestion);
+        else
+            ChoosePhoto();
+        break;
+    case RingTone:
+        ChooseRingTone();
+        break;
+    case Edit:
+        OpenEditor();
         break;
     case DefaultNumber:
         SetDefaultNumber();
@@ -142,8 +179,39 @@ void ContactDetailsWindow::RunCommand(int command)
                   OwnerView::Hidden);
         break;
     default:
-        // Editing, the ring tone and sending the card come with their
-        // screens.
+        // Sending the card comes with its screen.
+        break;
+    }
+}
+
+void ContactDetailsWindow::RunEditorCommand(int command)
+{
+    switch (command) {
+    case Cancel:
+        CancelEdit();
+        break;
+    case Save:
+        SaveEdit();
+        break;
+    case AddField: {
+        auto chooser = std::make_unique<AddFieldWindow>(*contact_);
+        chooser->SetRect({0, 0, width(), height()});
+        ShowPopup(std::move(chooser), OwnerView::Hidden);
+        break;
+    }
+    case RemoveField:
+        card_->ConfirmClearField();
+        break;
+    case Photo:
+        if (contact_ && contact_->HasPhoto())
+            Confirm(Photo, StringId::DeleteContactCaption, StringId::DeletePhotoQuestion);
+        else
+            ChoosePhoto();
+        break;
+    case RingTone:
+        ChooseRingTone();
+        break;
+    default:
         break;
     }
 }

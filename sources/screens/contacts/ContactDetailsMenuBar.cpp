@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/Resources.h"
+#include "data/ContactRecord.h"
 #include "screens/contacts/ContactDetailsWindow.h"
 #include "ui/MenuItem.h"
 
@@ -101,15 +102,23 @@ void ContactDetailsMenuBar::BuildItems(ContactCardOwner::View view, ContactCardO
                           SkinImageId::MenuNewAppointmentIcon},
              })
             add(more->subItems(), spec);
-    } else {
-        // The editors' own items come with the editors; they cancel and
-        // save until then.
+    } else if (mode == Mode::ChooseFields) {
         add(items(), kCancel);
         add(items(), Blank(Command::EmptyFirst));
         add(items(), Blank(Command::EmptySecond));
-        add(items(), mode == Mode::ChooseFields
-                         ? ItemSpec{Command::Save, kCommand, StringId::MenuSms, SkinImageId::MenuSmsIcon}
-                         : kSave);
+        add(items(), ItemSpec{Command::Save, kCommand, StringId::MenuSms, SkinImageId::MenuSmsIcon});
+    } else {
+        // A SIM entry holds a name and a number only: nothing to add or
+        // remove.
+        const bool sim = window_.contact() && window_.contact()->IsSim();
+        add(items(), kCancel);
+        add(items(), sim ? Blank(Command::EmptyFirst)
+                         : ItemSpec{Command::AddField, kCommand, StringId::OptionsAdd,
+                                    SkinImageId::MenuAddFavouriteIcon});
+        add(items(), sim ? Blank(Command::EmptySecond)
+                         : ItemSpec{Command::RemoveField, kCommand, StringId::OptionsDelete,
+                                    SkinImageId::MenuRemoveFavouriteIcon});
+        add(items(), kSave);
     }
     SetOwner(this, items());
     UpdateCommandUI();

@@ -10,21 +10,22 @@
 #include "data/ContactRecord.h"
 #include "data/ContactsDatabase.h"
 #include "data/PhoneNumber.h"
-#include "phone/Keys.h"
-#include "platform/gdi/text.h"
 #include "screens/common/LayOutListAndBar.h"
 #include "screens/common/ScreenDrawing.h"
 #include "screens/contacts/AccountChooser.h"
+#include "screens/contacts/AddFieldWindow.h"
 #include "screens/contacts/ContactCardHeader.h"
 #include "screens/contacts/ContactCardScreen.h"
 #include "screens/contacts/ContactDetailsMenuBar.h"
 #include "screens/contacts/ContactFieldWindow.h"
 #include "screens/contacts/ContactPhotoView.h"
 #include "screens/contacts/ContactPickerDialog.h"
+#include "screens/contacts/DateFieldWindow.h"
+#include "screens/contacts/FieldEditorWindow.h"
+#include "screens/contacts/NotesWindow.h"
 #include "screens/phone/pages/PhoneWindow.h"
 #include "ui/BitmapImage.h"
 #include "ui/ContainerPanel.h"
-#include "ui/InputQueue.h"
 #include "ui/MessageDialog.h"
 #include "ui/Surface.h"
 
@@ -43,6 +44,19 @@ ContactDetailsWindow::ContactDetailsWindow(Mode mode, std::unique_ptr<ContactRec
     : Screen(id), ownContact_(contact ? std::move(contact) : std::make_unique<ContactRecord>()),
       contact_(ownContact_.get()), mode_(mode)
 {
+    if (mode_ == Mode::NewContact)
+        BeginNewContact();
+    LoadPhoto();
+    Build(View::Fields);
+}
+
+ContactDetailsWindow::ContactDetailsWindow(Mode mode, ContactRecord& contact, int id)
+    : Screen(id), contact_(&contact), mode_(mode)
+{
+    if (mode_ == Mode::EditContact)
+        BeginEditing(contact);
+    LoadPhoto();
+    Build(View::Fields);
 }
 
 ContactDetailsWindow::~ContactDetailsWindow() = default;
@@ -83,8 +97,21 @@ ContainerPanel* ContactDetailsWindow::panel() const
 
 void ContactDetailsWindow::OnPageClosing(Screen* above)
 {
-    if (auto* window = dynamic_cast<ContactFieldWindow*>(above); window && window->finished() && card_)
-        card_->ApplyFieldWindow(*window);
+    if (!card_)
+        return;
+    if (auto* window = dynamic_cast<ContactFieldWindow*>(above)) {
+        if (window->finished())
+            card_->ApplyFieldWindow(*window);
+        else
+            card_->ForgetPendingWindow();
+    } else if (auto* date = dynamic_cast<DateFieldWindow*>(above)) {
+        if (date->finished())
+            card_->ApplyFieldWindow(*date);
+        else
+            card_->ForgetPendingWindow();
+    } else if (auto* notes = dynamic_cast<NotesWindow*>(above); notes && notes->finished()) {
+        card_->ApplyFieldWindow(*notes);
+    }
 }
 
 void ContactDetailsWindow::Build(View view)
@@ -144,6 +171,12 @@ void ContactDetailsWindow::OnShow(bool shown)
     Screen::OnShow(shown);
 }
 
+void ContactDetailsWindow::SetActive(bool active)
+{
+    Screen::SetActive(active);
+    FieldEditorWindow::HideEditBoxWhenInactive(active);
+}
+
 void ContactDetailsWindow::Dial(const std::u16string& number)
 {
     if (auto* phone = dynamic_cast<PhoneWindow*>(parent()))
@@ -198,7 +231,20 @@ void ContactDetailsWindow::OnMessageOk(SkinElement* popup)
                 PhoneWindow::ComposeEmail(card_->SelectedRowText(), *account);
             return;
         }
+        if (const auto* chooser = dynamic_cast<const AddFieldWindow*>(popup); chooser && card_) {
+            card_->AddMoreField(chooser->chosenEntry());
+            return;
+        }
+        if (popup && popup->id() == kEditPanelId) {
+            TakeEditorPlace(popup);
+            return;
+        }
         const auto* dialog = dynamic_cast<const MessageDialog*>(popup);
+        if (dialog && popup->id() == ContactCardScreen::kClearFieldConfirmationId) {
+            if (dialog->result() == 1 && card_)
+                card_->ClearSelectedField();
+            return;
+        }
         if (!dialog || popup->id() != kConfirmationId || dialog->result() != 1)
             return;
         switch (dialog->requestCode()) {
@@ -212,12 +258,7 @@ void ContactDetailsWindow::OnMessageOk(SkinElement* popup)
             break;
         }
         case Photo:
-            if (contact_) {
-                ContactsDatabase::DeletePhoto(*contact_);
-                LoadPhoto();
-                if (card_)
-                    card_->InvalidateItem(card_->FindTopItem());
-            }
+            DeletePhoto();
             break;
         case DeleteContact:
             // The window follows the deletion's notification.
@@ -229,6 +270,16 @@ void ContactDetailsWindow::OnMessageOk(SkinElement* popup)
         }
     } catch (...) {
         WriteLogWarning(u"DIW:OMO error.");
+    }
+}
+
+void ContactDetailsWindow::OnMessageCancel(SkinElement* popup)
+{
+    try {
+        if (popup && popup->id() == kEditPanelId)
+            TakeEditorPlace(popup);
+    } catch (...) {
+        WriteLogWarning(u"DIW:OMC");
     }
 }
 
@@ -267,6 +318,12 @@ void ContactDetailsWindow::OnContactChanged(ContactRecord& contact)
 
 void ContactDetailsWindow::OnContactDeleted(ContactRecord& contact)
 {
+    if (&contact == stored_) {
+        // The copy has nothing left to replace.
+        stored_ = nullptr;
+        CancelEdit();
+        return;
+    }
     if (&contact != contact_)
         return;
     contact_ = nullptr;
@@ -307,30 +364,7 @@ void ContactDetailsWindow::OnCallDeleted(const CallLogEntry& entry)
         card_->BuildRows(ListControl::OffsetReset::Keep);
 }
 
-void ContactDetailsWindow::Process()
-{
-    if (mode_ == Mode::View || leaving_)
-        return;
-    // The editors' stand-in.
-    const InputQueue& input = InputQueue::Instance();
-    POINT local{};
-    if (input.gesture() == Gesture::Press) {
-        pressed_ = ToLocal(input.currentPoint(), local);
-    } else if (input.gesture() == Gesture::Release && pressed_) {
-        pressed_ = false;
-        Leave();
-        return;
-    }
-    if (Keys::Event(Keys::kBack) == KeyEvent::Press)
-        Leave();
-}
-
 void ContactDetailsWindow::Draw(Surface& surface, int x, int y)
 {
     surface.FillRect(x, y, width(), height(), ElementSkinColor(SkinColorId::PageBackground));
-    if (mode_ == Mode::View || !contact_)
-        return;
-    const RECT area{x, y, x + width(), y + height()};
-    DrawSurfaceText(surface, contact_->DisplayName(), area, ElementSkinColor(SkinColorId::PageText),
-                    DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }

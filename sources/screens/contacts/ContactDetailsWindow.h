@@ -1,8 +1,9 @@
 // The page that shows one contact, or the calls of a number that belongs to
 // no contact: the contact's card of fields or its calls, with a menu of what
 // can be done with them. It follows the contacts and the call log while it
-// shows. In its other modes it edits a new contact; until the editors come,
-// such a page shows the contact's name and closes at a tap or the Back key.
+// shows. In its other modes it is the editor of a new contact or of a copy
+// of a stored one, on a panel of its own shown as a popup: save writes the
+// contact and closes the panel accepted, cancel drops the changes.
 #pragma once
 
 #include "data/CallLogListener.h"
@@ -32,7 +33,10 @@ public:
     static constexpr int kConfirmationId = 3;
     static constexpr int kNumberTargetPickerId = 6;
     static constexpr int kPhotoViewId = 7;
+    static constexpr int kAddFieldId = 8;
     static constexpr int kAccountChooserId = 10;
+    static constexpr int kEditorId = 12;
+    static constexpr int kEditPanelId = 13;
 
     struct CommandState {
         bool enabled = false;
@@ -44,9 +48,12 @@ public:
     // (null for none).
     ContactDetailsWindow(ContactRecord* contact, std::vector<const CallLogEntry*> calls, View view,
                          const CallLogEntry* call);
-    // Edits a record the window owns; an empty one is made when none is
-    // given.
+    // Edits a record the window owns; an empty one of the store is made
+    // when none is given.
     ContactDetailsWindow(Mode mode, std::unique_ptr<ContactRecord> contact, int id);
+    // Edits a copy of a stored contact (EditContact), which saving writes
+    // back into it; other modes work on the contact itself.
+    ContactDetailsWindow(Mode mode, ContactRecord& contact, int id);
     ~ContactDetailsWindow() override;
 
     // A new contact to edit, of the SIM when the contact picker's first
@@ -59,6 +66,8 @@ public:
     // The newest call of the list; null when there is none.
     const CallLogEntry* call() const { return latestCall_; }
     ContactCardScreen* card() const { return card_; }
+    // While a stored contact is edited: the contact the copy replaces.
+    ContactRecord* storedContact() const { return stored_; }
 
     Mode mode() const override { return mode_; }
     ContactRecord* contact() const override { return contact_; }
@@ -82,11 +91,12 @@ public:
     void OnResize(int width, int height) override;
     // Hidden, it stops the ring tone's preview.
     void OnShow(bool shown) override;
+    void SetActive(bool active) override;
     void OnMessageOk(SkinElement* popup) override;
+    void OnMessageCancel(SkinElement* popup) override;
     // A field window pushed over this one ended with Done: the card takes
     // its result.
     void OnPageClosing(Screen* above) override;
-    void Process() override;
     void Draw(Surface& surface, int x, int y) override;
 
     void OnContactAdded(ContactRecord& contact) override;
@@ -101,6 +111,29 @@ private:
     void LoadPhoto();
     // The photo and the card anew, after the contact or its calls changed.
     void Refresh();
+    // Save, cancel and the field commands while a contact is edited.
+    void RunEditorCommand(int command);
+    // The editor's start: the category names a contact can be put in, and
+    // for a stored contact the copy that is edited in its place.
+    void BeginNewContact();
+    void BeginEditing(ContactRecord& stored);
+    // Save and cancel of the editor; both end the editor's panel.
+    void SaveEdit();
+    void CancelEdit();
+    void EndEdit(PopupResult result);
+    // The working copy's photo file goes, unless it is still the stored
+    // contact's own one.
+    void DiscardPhotoFile();
+    // The SIM did not take the contact: the editor stays open.
+    void ShowSimWriteFailed();
+    // The contact's values edited in a panel of their own over this window.
+    void OpenEditor();
+    // The edit panel's card place becomes this card's.
+    void TakeEditorPlace(SkinElement* popup);
+    // The photo and ring-tone file choosers.
+    void ChoosePhoto();
+    void ChooseRingTone();
+    void DeletePhoto();
     // Back to the page below, as the Back soft key goes.
     void Leave();
     void Confirm(int command, int caption, int text);
@@ -118,6 +151,9 @@ private:
 
     std::unique_ptr<ContactRecord> ownContact_;
     ContactRecord* contact_ = nullptr;
+    ContactRecord* stored_ = nullptr;
+    // The stored contact's photo path the edit started from.
+    std::u16string savedName_;
     std::vector<const CallLogEntry*> calls_;
     const CallLogEntry* latestCall_ = nullptr;
     const CallLogEntry* callToSelect_ = nullptr;
@@ -129,7 +165,5 @@ private:
     ContactDetailsMenuBar* bar_ = nullptr;
     ContactCardHeader* header_ = nullptr;
     bool layingOut_ = false;
-    // The editors' stand-in: a tap or Back closes the page.
-    bool pressed_ = false;
     bool leaving_ = false;
 };

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-PickerCommands::PickerCommands() : MenuBar(kElementId)
+PickerCommands::PickerCommands(int id) : MenuBar(id)
 {
     AddItem(items(), std::make_unique<MenuItem>(Cancel, MenuKind::Command, StringId::TemplatesBack,
                                                 SkinImageId::TemplatesBackKey, kNoMenuId, kNoMenuId,

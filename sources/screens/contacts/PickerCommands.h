@@ -10,7 +10,7 @@ public:
     enum Command : int32_t { Cancel = 0, EmptyFirst = 1, EmptySecond = 2, Choose = 3 };
     static constexpr int kElementId = 1;
 
-    PickerCommands();
+    explicit PickerCommands(int id = kElementId);
     ~PickerCommands() override;
 
     // The middle slots are disabled.

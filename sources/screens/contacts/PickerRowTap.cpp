@@ -33,7 +33,7 @@ PickerRowTap::Step PickerRowTap::Advance(uint32_t now)
         chosen_ = true;
         return Step::Choose;
     }
-    if (now - tapTime_ < kPressedMs)
+    if (now - tapTime_ < pressedMs_)
         return Step::None;
     tapTime_ = 0;
     chosen_ = false;

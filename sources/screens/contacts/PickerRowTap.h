@@ -15,6 +15,9 @@ public:
     static constexpr uint32_t kSecondTapMs = 400;
     static constexpr uint32_t kPressedMs = 1500;
 
+    // The row shows pressed this long after it was chosen.
+    explicit PickerRowTap(uint32_t pressedMs = kPressedMs) : pressedMs_(pressedMs) {}
+
     enum class Step { None, Choose, Released };
 
     // A tap on the selected row; whether it is pending now.
@@ -47,4 +50,5 @@ private:
     uint32_t tapTime_ = 0;
     uint32_t lastTap_ = 0;
     bool chosen_ = false;
+    uint32_t pressedMs_ = kPressedMs;
 };

@@ -11,10 +11,16 @@
 #include "platform/files/files.h"
 #include "screens/common/ScreenDrawing.h"
 #include "screens/contacts/AccountChooser.h"
+#include "screens/contacts/AddFieldWindow.h"
+#include "screens/contacts/ContactCardHeader.h"
 #include "screens/contacts/ContactFieldList.h"
 #include "screens/contacts/ContactFieldTrees.h"
 #include "screens/contacts/ContactFieldWindow.h"
 #include "screens/contacts/ContactPhotoView.h"
+#include "screens/contacts/DateFieldLabel.h"
+#include "screens/contacts/DateFieldWindow.h"
+#include "screens/contacts/FieldDoneMenuBar.h"
+#include "screens/contacts/NotesWindow.h"
 #include "screens/phone/pages/MainMenuList.h"
 #include "screens/settings/TextOptionItem.h"
 #include "support/TestPictures.h"
@@ -262,6 +268,57 @@ TEST_F(ContactCardDefaultSkinTest, FieldWindowScenesAtBothSizes)
         Pass();
         root_->RemoveChild(panel);
         AppSettings::Instance().SetFileAsAllContacts(0);
+    }
+}
+
+// The editor of a new contact with its group headers and add rows, and its
+// add-field, date and notes windows, in the shipped skin.
+TEST_F(ContactCardDefaultSkinTest, EditorScenesAtBothSizes)
+{
+    struct StylesGone {
+        ~StylesGone()
+        {
+            BarStyle().Clear();
+            PopupStyle().Clear();
+        }
+    } stylesGone;
+    for (const auto [width, height] : {std::pair{480, 800}, std::pair{240, 320}}) {
+        SCOPED_TRACE(width);
+        UseDefaultSkin(width, height);
+        MainMenuList::InstallMenuStyles();
+        ASSERT_NE(SkinElement::skin()->GetImage(SkinImageId::StyleBar), nullptr);
+        EXPECT_FALSE(GetLanguageString(StringId::AddFieldCaption).empty());
+        EXPECT_FALSE(GetLanguageString(StringId::SimWriteFailed).empty());
+        owner_ = {};
+        std::unique_ptr<ContactRecord> contact = std::make_unique<ContactRecord>();
+        owner_.contact_ = contact.get();
+        owner_.mode_ = Mode::NewContact;
+        Open();
+        Shoot("editor-new-contact");
+
+        AddFieldWindow* chooser = Place(std::make_unique<AddFieldWindow>(*contact));
+        chooser->Notify(NotifyCode::Shown);
+        Shoot("editor-add-field");
+        root_->RemoveChild(chooser);
+
+        const SYSTEMTIME day{.wYear = 1987, .wMonth = 7, .wDay = 23};
+        DateFieldWindow* date = Place(std::make_unique<DateFieldWindow>(u"Birthday", day));
+        date->Notify(NotifyCode::Shown);
+        Shoot("editor-date");
+        date->SetRect({0, 0, width,
+                       date->picker().GetColumnHeight() + ContactCardHeader::GetHeaderHeight() +
+                           date->menuBar().height()});
+        EXPECT_NE(date->label().visibility(), Visibility::Shown);
+        Shoot("editor-date-low");
+        root_->RemoveChild(date);
+
+        NotesWindow* notes = Place(std::make_unique<NotesWindow>(
+            u"Notes", u"Met at the harbour fair.\r\nPrefers calls after six, never on Sundays."));
+        Shoot("editor-notes");
+        root_->RemoveChild(notes);
+        root_->RemoveChild(card_);
+        card_ = nullptr;
+        owner_.contact_ = nullptr;
     }
 }
 

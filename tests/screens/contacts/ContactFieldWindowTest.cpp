@@ -106,6 +106,9 @@ protected:
         contact_ = std::move(contact);
         owner_.contact_ = contact_.get();
         Open();
+        // The card stands under the panel's windows, as its window does: the
+        // taps meant for them do not reach it.
+        card_->SetActive(false);
     }
     void Select(uint32_t field, bool add = false)
     {
