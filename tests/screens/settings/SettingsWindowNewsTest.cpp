@@ -4,6 +4,7 @@
 // link in the browser.
 #include "SettingsWindowTest.h"
 
+#include "app/AppSettings.h"
 #include "app/RegistryHelpers.h"
 #include "phone/NewsFeed.h"
 #include "platform/base/errors.h"
@@ -15,8 +16,11 @@
 #include "support/BoundedThread.h"
 #include "support/ProgramPaths.h"
 #include "support/TestHttpServer.h"
+#include "support/TextRecorder.h"
 #include "ui/MessageDialog.h"
+#include "ui/TextDrawing.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace settingswindow {
@@ -184,6 +188,29 @@ TEST_F(SettingsWindowNewsTest, OpenLinkOpensTheSelectedEntrysLinkInTheBrowser)
             EXPECT_EQ(records.back().file, u"iexplore.exe");
             EXPECT_EQ(records.back().parameters, u"http://n/old");
         }
+    }
+}
+
+TEST_F(SettingsWindowNewsTest, EveryLineOfAnEntrysWrappedTextFitsItsRow)
+{
+    OptionPageWindow& page = OpenNews();
+    const HFONT readFont = AppSettings::Instance().GetFont(FontSlot::CallStrip);
+    // Texts one letter longer each time, so that some of them wrap just
+    // past a line's end.
+    const std::u16string words = u"Hold a contact to call its default number from the list of calls "
+                                 u"or the favourites, and its details show every number it holds.";
+    for (size_t length = 20; length <= words.size(); ++length) {
+        const std::u16string text = words.substr(0, length);
+        SCOPED_TRACE(length);
+        NewsFeed::Items() = {{u"Tips", text, u""}};
+        page.OnNewsAdded();
+        TextRecorder recorder;
+        Paint();
+        const auto drawn = std::ranges::find(recorder.texts(), text, &DrawnText::text);
+        ASSERT_NE(drawn, recorder.texts().end());
+        RECT measured{0, 0, drawn->rect.right - drawn->rect.left, 0};
+        ASSERT_TRUE(MeasureText(SkinElement::MeasuringDC(), readFont, text, measured, TextFlag::WordWrap));
+        EXPECT_LE(measured.bottom - measured.top, drawn->rect.bottom - drawn->rect.top);
     }
 }
 
