@@ -220,6 +220,15 @@ TEST_F(SettingsWindowTest, LeftRightAndActionKeysAreIgnoredWhileHeld)
     }
 }
 
+// The answer of the page's question, as its yes button gives it.
+void AnswerYes(OptionPageWindow& page)
+{
+    auto* dialog = dynamic_cast<MessageDialog*>(page.popup());
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetResult(1);
+    dialog->ClosePopup(PopupResult::Accepted);
+}
+
 TEST_F(SettingsWindowTest, MoveCommandsFollowTheSelectedEntry)
 {
     Open();
@@ -286,15 +295,15 @@ TEST_F(SettingsWindowTest, AnEditableListsSubMenuTellsWhatTheSelectionAllowsWhen
         EXPECT_EQ(disabled(), c.disabled);
         bar.SetOpenItem(MenuBar::Opening::Close, menu, bar.items());
     }
-}
-
-// The answer of the page's question, as its yes button gives it.
-void AnswerYes(OptionPageWindow& page)
-{
-    auto* dialog = dynamic_cast<MessageDialog*>(page.popup());
-    ASSERT_NE(dialog, nullptr);
-    dialog->SetResult(1);
-    dialog->ClosePopup(PopupResult::Accepted);
+    // With no entry left, only adding remains.
+    while (page.item().childCount() > 0) {
+        page.RunCommand(OptionsMenuBar::DeleteEntry);
+        AnswerYes(page);
+        Pass();
+    }
+    bar.SetOpenItem(MenuBar::Opening::Open, menu, bar.items());
+    EXPECT_EQ(disabled(), (std::vector<int32_t>{OptionsMenuBar::DeleteEntry, OptionsMenuBar::MoveUp,
+                                                OptionsMenuBar::MoveDown}));
 }
 
 TEST_F(SettingsWindowTest, DeletingTheOnlyEntryLeavesTheHeadingAlone)
