@@ -111,8 +111,8 @@ OptionsMenuBar::OptionsMenuBar(OptionPageWindow& page) : MenuBar(kElementId), pa
         MenuItem* item = AddItem(items(), MakeItem(command));
         const bool maskMenu = command == MaskMenu;
         if (maskMenu || command == TemplateMenu)
-            for (const int32_t sub :
-                 {int32_t(maskMenu ? AddMask : AddText), int32_t(DeleteEntry), int32_t(MoveUp), int32_t(MoveDown)})
+            for (const int32_t sub : {int32_t(maskMenu ? AddMask : AddText), int32_t(DeleteEntry),
+                                      int32_t(MoveUp), int32_t(MoveDown)})
                 AddItem(item->subItems(), MakeItem(sub));
     }
     SetOwner(this, items());
@@ -139,11 +139,13 @@ void OptionsMenuBar::OnCommand(MenuItem* item)
 
 void OptionsMenuBar::OnUpdateCommandUI(MenuItem* item)
 {
-    MenuItems& level = item ? item->subItems() : items();
-    for (const std::unique_ptr<MenuItem>& entry : level) {
-        if (page_.IsCommandEnabled(entry->command()))
-            entry->ClearFlags(MenuState::Disabled);
+    // The bar asks about each soft key itself; an open sub-menu's entries
+    // are asked about through the base.
+    if (item != nullptr && (item->kind() & MenuKind::SubMenu) == 0) {
+        if (page_.IsCommandEnabled(item->command()))
+            item->ClearFlags(MenuState::Disabled);
         else
-            entry->SetFlags(MenuState::Disabled);
+            item->SetFlags(MenuState::Disabled);
     }
+    MenuBar::OnUpdateCommandUI(item);
 }

@@ -131,7 +131,9 @@ void OptionsScreen::SetSelectedPath(std::u16string_view path)
 void OptionsScreen::BuildNewsRows(std::vector<ListItem>& items)
 {
     const LayoutSpacings& spacings = GetLayoutSpacings();
-    const int width = this->width() - spacings.large;
+    // Measured over the width the row draws its texts in, between its
+    // margins, so that no wrapped line falls below the row.
+    const int width = this->width() - 2 * spacings.large;
     AppSettings& settings = AppSettings::Instance();
     const HFONT unreadFont = settings.GetFont(FontSlot::ContactLine);
     const HFONT readFont = settings.GetFont(FontSlot::CallStrip);

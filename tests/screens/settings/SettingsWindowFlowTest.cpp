@@ -220,6 +220,15 @@ TEST_F(SettingsWindowTest, LeftRightAndActionKeysAreIgnoredWhileHeld)
     }
 }
 
+// The answer of the page's question, as its yes button gives it.
+void AnswerYes(OptionPageWindow& page)
+{
+    auto* dialog = dynamic_cast<MessageDialog*>(page.popup());
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetResult(1);
+    dialog->ClosePopup(PopupResult::Accepted);
+}
+
 TEST_F(SettingsWindowTest, MoveCommandsFollowTheSelectedEntry)
 {
     Open();
@@ -236,15 +245,65 @@ TEST_F(SettingsWindowTest, MoveCommandsFollowTheSelectedEntry)
     EXPECT_EQ(page.item().child(2)->name(), u"First");
     EXPECT_FALSE(page.IsCommandEnabled(OptionsMenuBar::MoveDown));
     EXPECT_TRUE(page.IsCommandEnabled(OptionsMenuBar::MoveUp));
+    // The soft keys show it, and a disabled one does nothing.
+    const auto disabled = [&](int32_t command) {
+        return MenuBar::FindItem(page.menuBar().items(), command)->Has(MenuState::Disabled);
+    };
+    EXPECT_TRUE(disabled(OptionsMenuBar::MoveDown));
+    EXPECT_FALSE(disabled(OptionsMenuBar::MoveUp));
+    page.menuBar().TriggerCommand(OptionsMenuBar::MoveDown);
+    EXPECT_EQ(page.item().child(2)->name(), u"First");
+    TapRow(1, 10);
+    EXPECT_TRUE(disabled(OptionsMenuBar::MoveUp));
+    EXPECT_FALSE(disabled(OptionsMenuBar::MoveDown));
 }
 
-// The answer of the page's question, as its yes button gives it.
-void AnswerYes(OptionPageWindow& page)
+TEST_F(SettingsWindowTest, AnEditableListsSubMenuTellsWhatTheSelectionAllowsWhenItOpens)
 {
-    auto* dialog = dynamic_cast<MessageDialog*>(page.popup());
-    ASSERT_NE(dialog, nullptr);
-    dialog->SetResult(1);
-    dialog->ClosePopup(PopupResult::Accepted);
+    Open();
+    OpenRow(RowOf(Id::Masks));
+    OptionPageWindow& page = Top();
+    page.RunCommand(OptionsMenuBar::AddMask);
+    Settle();
+    Top().GoBack();
+    Settle();
+    ASSERT_EQ(&Top(), &page);
+    ASSERT_EQ(List().selectedIndex(), 2);
+    OptionsMenuBar& bar = page.menuBar();
+    MenuItem* menu = MenuBar::FindItem(bar.items(), OptionsMenuBar::MaskMenu);
+    ASSERT_NE(menu, nullptr);
+    const auto disabled = [&] {
+        std::vector<int32_t> commands;
+        for (const auto& entry : menu->subItems())
+            if (entry->Has(MenuState::Disabled))
+                commands.push_back(entry->command());
+        return commands;
+    };
+    const struct {
+        const char* name;
+        int row;
+        std::vector<int32_t> disabled;
+    } cases[] = {
+        {.name = "last entry", .row = 2, .disabled = {OptionsMenuBar::MoveDown}},
+        {.name = "first entry", .row = 1, .disabled = {OptionsMenuBar::MoveUp}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (List().selectedIndex() != c.row)
+            TapRow(c.row, 10);
+        bar.SetOpenItem(MenuBar::Opening::Open, menu, bar.items());
+        EXPECT_EQ(disabled(), c.disabled);
+        bar.SetOpenItem(MenuBar::Opening::Close, menu, bar.items());
+    }
+    // With no entry left, only adding remains.
+    while (page.item().childCount() > 0) {
+        page.RunCommand(OptionsMenuBar::DeleteEntry);
+        AnswerYes(page);
+        Pass();
+    }
+    bar.SetOpenItem(MenuBar::Opening::Open, menu, bar.items());
+    EXPECT_EQ(disabled(), (std::vector<int32_t>{OptionsMenuBar::DeleteEntry, OptionsMenuBar::MoveUp,
+                                                OptionsMenuBar::MoveDown}));
 }
 
 TEST_F(SettingsWindowTest, DeletingTheOnlyEntryLeavesTheHeadingAlone)
@@ -295,6 +354,33 @@ TEST_F(SettingsWindowTest, ResettingFontsTakesTheDefaultOfEachSlot)
     for (size_t slot = 0; slot < 2; ++slot) {
         const auto* font = static_cast<FontOptionItem*>(page.item().child(slot));
         EXPECT_EQ(font->logfont().lfHeight, AppSettings::Instance().GetDefaultFont(slot).lfHeight) << slot;
+    }
+}
+
+TEST_F(SettingsWindowTest, ResettingOneFontTakesTheDefaultOfItsOwnSlotOnYesOnly)
+{
+    Open();
+    OpenRow(RowOf(Id::Fonts));
+    OpenRow(2);
+    OptionPageWindow& page = Top();
+    auto& numbers = static_cast<FontOptionItem&>(page.item());
+    ASSERT_EQ(numbers.id(), Id::Fonts + 2);
+    const auto& names = static_cast<const FontOptionItem&>(*page.parentPage()->item().child(0));
+    const LONG original = numbers.logfont().lfHeight;
+    const LONG byDefault = AppSettings::Instance().GetDefaultFont(1).lfHeight;
+    ASSERT_NE(byDefault, original);
+    for (const int answer : {2, 1}) {
+        SCOPED_TRACE(answer);
+        page.menuBar().TriggerCommand(OptionsMenuBar::ResetFont);
+        auto* dialog = dynamic_cast<MessageDialog*>(page.popup());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->requestCode(), OptionPageWindow::ResetFont);
+        EXPECT_EQ(dialog->text(), u"Reset?");
+        dialog->SetResult(answer);
+        dialog->ClosePopup(PopupResult::Accepted);
+        Pass();
+        EXPECT_EQ(numbers.logfont().lfHeight, answer == 1 ? byDefault : original);
+        EXPECT_EQ(names.logfont().lfHeight, original) << "the other slot is left alone";
     }
 }
 

@@ -29,7 +29,8 @@ void SettingsWindowTest::SetUp()
                        {SkinImageId::ValueBox, {30, 24}},
                        {SkinImageId::ClearButton, {16, 16}}}});
     UseTexts(u"||160|None||\n||719|OK||\n||718|Cancel||\n||723|Back||\n||815|Reset?||\n||816|Delete?||\n"
-             u"||660|A||\n||661|B||\n||662|C||\n||663|D||\n||821|On||\n||822|Off||\n");
+             u"||660|A||\n||661|B||\n||662|C||\n||663|D||\n||821|On||\n||822|Off||\n"
+             u"||584|News||\n||865|No news||\n||48|No connection||\n");
     owner_ = Place(std::make_unique<WindowOwner>());
     const WNDCLASSW windowClass{.lpfnWndProc = DefWindowProcW, .lpszClassName = kHostClass};
     ASSERT_NE(RegisterClassW(&windowClass), 0);
@@ -58,6 +59,18 @@ void SettingsWindowTest::Settle()
 {
     for (int pass = 0; pass < 40; ++pass)
         Pass();
+}
+
+void SettingsWindowTest::CancelWindow()
+{
+    EditControlManager::Instance().EndEdit(false);
+    while (window_->pageCount() > 1) {
+        Top().GoBack();
+        Settle();
+    }
+    CallMovingClock([&] { Top().menuBar().TriggerCommand(OptionsMenuBar::Cancel); });
+    Settle();
+    ASSERT_EQ(SettingsWindow::Current(), nullptr);
 }
 
 int SettingsWindowTest::RowCentre(int row) const

@@ -150,6 +150,8 @@ protected:
     // taps, and lets the slide end.
     OptionPageWindow& OpenRow(int row);
     void Settle();
+    // Back to the first page and cancelled there: the window is gone.
+    void CancelWindow();
     // A tap on a row of the top page's list at x.
     void TapRow(int row, int x);
     int RowCentre(int row) const;
