@@ -1,5 +1,6 @@
 #include "phone/WindowHelpers.h"
 #include "phoneapp/PhoneAppMessages.h"
+#include "platform/base/wstring.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/sync.h"
@@ -12,9 +13,6 @@
 #include <functional>
 
 namespace {
-
-// A wait that never ends means the phone application stopped telling of
-// changes; this many of them without the awaited one is a failure instead.
 
 // The device boots with its shell, whose desktop window is the bottom of the
 // z-order for every process, and with the phone application that the shell
@@ -82,8 +80,11 @@ TEST_F(DesktopLinkTest, KeysPressedWhileTheDesktopIsInFrontReachThePhoneApplicat
     const HWND phoneApp = FindWindowW(kPhoneMainClass, nullptr);
     keybd_event('5', 0, 0, 0);
     keybd_event('5', 0, KEYEVENTF_KEYUP, 0);
-    EXPECT_TRUE(
-        AwaitPhoneApp([&] { return SendMessageW(phoneApp, kPhoneForwardedKeyCount, kPhoneKeyUp, 0) == 1; }));
+    EXPECT_TRUE(AwaitPhoneApp([&] {
+        return SendMessageW(phoneApp, kPhoneForwardedKeyCount, kPhoneKeyUp, 0) == 1;
+    })) << "the device's focus is a "
+        << platform::ToUtf8(WindowClassName(GetFocus())) << ", its active window a "
+        << platform::ToUtf8(WindowClassName(GetActiveWindow()));
     EXPECT_EQ(SendMessageW(phoneApp, kPhoneForwardedKeyCount, kPhoneKeyDown, 0), 1);
     EXPECT_EQ(SendMessageW(phoneApp, kPhoneForwardedKeyCount, kPhoneKeyChar, 0), 1);
 }

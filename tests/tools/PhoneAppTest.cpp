@@ -579,6 +579,9 @@ TEST_F(PhoneAppTest, EveryCallThatEndsIsWrittenIntoThePlatformsCallLog)
     ASSERT_EQ(PhonePlaceCall(&request), ERROR_SUCCESS);
     ASSERT_EQ(Devicectl({"call", "answer"}).first, 0);
     ASSERT_TRUE(AwaitPhoneApp([&] { return CallsIn(LINECALLSTATE_CONNECTED) == 1; }));
+    // Another process placed the call: the application times it from when it
+    // hears of it, which may come after the network has connected it.
+    ASSERT_TRUE(AwaitPhoneApp([&] { return SendMessageW(main_, kPhoneCallCount, 0, 0) == 1; }));
     AdvanceClock(3000);
     ASSERT_EQ(Devicectl({"call", "hangup"}).first, 0);
     ASSERT_TRUE(AwaitPhoneApp([&] { return PlatformCallLog().size() == 3; }));

@@ -185,6 +185,8 @@ LRESULT PhoneApp::OnMainMessage(UINT message, WPARAM wParam, LPARAM lParam)
         const auto found = forwardedKeys_.find(UINT(wParam));
         return found == forwardedKeys_.end() ? 0 : found->second;
     }
+    case kPhoneCallCount:
+        return LRESULT(calls_.size());
     case WM_HOTKEY:
         if (int(wParam) == kEndHotKeyId)
             DropActiveCalls();

@@ -53,6 +53,10 @@ enum class PhoneWindow : WPARAM { Main = 0, Log = 1, Dial = 2, Shortcut = 3 };
 // Sent to "MSCprog": wParam kPhoneKeyDown, kPhoneKeyUp or kPhoneKeyChar.
 // Answers how many of that message it has received.
 inline constexpr UINT kPhoneForwardedKeyCount = 0x8701;
+// Sent to "MSCprog": answers how many calls it follows, from the first state
+// it heard of each until its end. A call's log record starts when it is
+// first heard of.
+inline constexpr UINT kPhoneCallCount = 0x8702;
 
 // A manual-reset named event it sets once its windows are up, its line is
 // open and its message loop is about to run.
