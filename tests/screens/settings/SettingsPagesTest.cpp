@@ -3,6 +3,7 @@
 // platform, and what the apply writes back when the window closed with OK.
 #include "OptionTreeTest.h"
 #include "screens/TestHost.h"
+#include "support/MovingClock.h"
 #include "support/ScreenTest.h"
 
 #include "app/AppFolders.h"
@@ -88,6 +89,12 @@ protected:
         ASSERT_TRUE(OpenRegKey(HKEY_LOCAL_MACHINE, kPhoneSkinKey, key, true));
         WriteRegDword(key, u"Enabled", 1);
         CloseRegKey(key);
+        // The shell's start-up folder, where the shortcut goes.
+        const std::u16string shortcut = GetStartupShortcutPath();
+        ASSERT_FALSE(shortcut.empty());
+        for (size_t slash = shortcut.find(u'\\', 1); slash != std::u16string::npos;
+             slash = shortcut.find(u'\\', slash + 1))
+            CreateDirectoryW(shortcut.substr(0, slash).c_str(), nullptr);
     }
 
     void TearDown() override
@@ -111,7 +118,11 @@ protected:
     }
     // The root's row of the page at position (0 the system page).
     OptionItem& RootRow(size_t index) { return *root_->child(index); }
-    void Apply() { pages_.Apply(&host_); }
+    // The apply's wait cursor waits on the device clock.
+    void Apply()
+    {
+        CallMovingClock([&] { pages_.Apply(&host_); });
+    }
     std::map<std::u16string, std::string> Registry()
     {
         std::map<std::u16string, std::string> values;
