@@ -301,6 +301,7 @@ std::unique_ptr<OptionItem> SettingsPages::BuildTodayPage()
     todayLines_ = page->AddChild(std::make_unique<ChoiceOptionItem>(
         kTodayLinesId, nullptr, Text(StringId::TodayLinesOption), kNoOptionIcon, std::move(lines),
         uint32_t(settings.GetFavoritesLines() - 1), false, nullptr, ChoiceDisplay::Plain));
+    todayLinesBuilt_ = todayLines_->selectedIndex();
     AddFlag(*page, kTodayHoldFavouritesId, StringId::TodayFavouritesHoldOption,
             SettingsFlag::TodayFavouritesPanelOnTap, nullptr, Sense::Inverted);
     AddFlag(*page, kTodayHoldCallsId, StringId::TodayCallsHoldOption,

@@ -156,6 +156,9 @@ private:
     ActionOptionItem* templates_ = nullptr;
     OrderedListOptionItem* todayElements_ = nullptr;
     ChoiceOptionItem* todayLines_ = nullptr;
+    // The two panels' line counts may differ; the row shows the favourites'
+    // and sets both only when another entry is picked.
+    uint32_t todayLinesBuilt_ = 0;
     ChoiceOptionItem* skin_ = nullptr;
     ChoiceOptionItem* language_ = nullptr;
     ActionOptionItem* fonts_ = nullptr;

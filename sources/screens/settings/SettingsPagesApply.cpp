@@ -113,7 +113,7 @@ void SettingsPages::ApplyLists()
             elements.push_back(row->kind);
     }
     settings.SetTodayElements(elements);
-    if (HasSelection(*todayLines_)) {
+    if (HasSelection(*todayLines_) && todayLines_->selectedIndex() != todayLinesBuilt_) {
         settings.SetFavoritesLines(todayLines_->selectedIndex() + 1);
         settings.SetCallsLines(todayLines_->selectedIndex() + 1);
     }

@@ -390,14 +390,17 @@ TEST_F(SettingsPagesTest, EveryRowChangedAndAcceptedReachesItsSettingAndTheStore
 
 TEST_F(SettingsPagesTest, AcceptingUntouchedRowsWritesBackWhatTheyRead)
 {
+    // The panels' line counts differ, as they do by default.
+    Settings().SetFavoritesLines(4);
+    Settings().SetCallsLines(2);
+    // The templates' defaults are stored when first read.
+    Settings().GetSmsTemplates();
     Settings().Save();
-    Build();
-    Apply();
     const auto before = Registry();
     Build();
     Apply();
     EXPECT_EQ(Registry(), before);
-    EXPECT_EQ(host_.settingsNotices, 2);
+    EXPECT_EQ(host_.settingsNotices, 1);
     EXPECT_EQ(host_.themeLoadCount, 0);
 }
 
