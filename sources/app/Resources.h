@@ -44,6 +44,64 @@
     X(SizeMegabytes, 163, 1, "unit after a size in megabytes")                                               \
     X(SizeGigabytes, 164, 1, "unit after a size in gigabytes")                                               \
     X(SizeLabel, 165, 1, "label before a file size")                                                         \
+    X(MessagesPageName, 307, 1, "name of the messages settings page")                                        \
+    X(SystemPageName, 310, 1, "name of the system settings page")                                            \
+    X(StartupShortcutOption, 313, 1, "switch that starts the program with the device")                       \
+    X(ContactsRedirectOption, 314, 1, "switch that leads the shell's contacts entry to the program")         \
+    X(OwnIncomingScreenOption, 315, 1, "switch of the program's own incoming-call screen")                   \
+    X(TodayItemOption, 316, 1, "switch of the Today item")                                                   \
+    X(NewsOption, 317, 1, "switch that fetches the news")                                                    \
+    X(SkinSecurityOption, 318, 1, "switch that lets the platform phone skin dial without its talk key")      \
+    X(SystemPageDetail, 319, 1, "second line of the system settings page's row")                             \
+    X(ContactsPageName, 330, 1, "name of the contacts settings page")                                        \
+    X(ContactsFlagOptionFirst, 331, 9,                                                                       \
+      "switches of the contacts settings page: SIM contacts, pictures, default number, company line, "       \
+      "letter while scrolling, index bar, letter headers, second tap, picture fill")                         \
+    X(ContactsPageDetail, 340, 1, "second line of the contacts settings page's row")                         \
+    X(FavouritesCaption, 341, 1, "caption over the favourites and file-as rows of the contacts settings")    \
+    X(ContactsSearchOption, 342, 1, "ordered list of the fields the contacts search looks in")               \
+    X(FileAsOption, 343, 1, "choice of the name format every contact is filed as")                           \
+    X(SkinOption, 350, 1, "choice of the skin")                                                              \
+    X(LanguageOption, 351, 1, "choice of the language file")                                                 \
+    X(NewsPageName, 352, 1, "name and second line of the news page's row")                                   \
+    X(AboutPageName, 353, 1, "name of the about page's row")                                                 \
+    X(PhonePageName, 360, 1, "name of the phone settings page")                                              \
+    X(CallButtonOption, 361, 1, "choice of the tab the phone key opens")                                     \
+    X(KeyFeedbackOption, 362, 1, "choice of the dial pad keys' feedback")                                    \
+    X(CallerPictureOption, 363, 1, "choice of how the caller's picture fills the incoming-call screen")      \
+    X(AreaCodeOption, 364, 1, "hint and label of the own area code")                                         \
+    X(CallVibrationOption, 365, 1, "switch of vibration at call events")                                     \
+    X(IncomingSliderOption, 366, 1, "switch of the incoming-call slider")                                    \
+    X(IncomingKeyLockOption, 367, 1, "switch that locks the keys under the incoming-call slider")            \
+    X(ScreenOffOption, 368, 1, "choice of whether the display stays on during calls")                        \
+    X(TouchLockOption, 369, 1, "switch of the in-call touch lock")                                           \
+    X(KeyFeedbackFirst, 370, 4,                                                                              \
+      "entries of the dial pad keys' feedback: short tone, held tone, vibration, none")                      \
+    X(CallerPictureFirst, 374, 3, "entries of the caller's picture after none: fit, fill, full screen")      \
+    X(CallButtonTabFirst, 377, 4,                                                                            \
+      "entries of the tab the phone key opens: favourites, call log, contacts, dial pad")                    \
+    X(AnswerRowOption, 381, 1, "switch of the incoming-call screen's answer row")                            \
+    X(MoreRowOption, 382, 1, "switch of the incoming-call screen's second row of buttons")                   \
+    X(PhoneSetsDisplay, 383, 1, "entry that leaves the display's sleep to the phone")                        \
+    X(PhonePageDetail, 384, 1, "second line of the phone settings page's row")                               \
+    X(IncomingCallsCaption, 385, 1, "caption over the incoming-call rows")                                   \
+    X(DuringCallsCaption, 386, 1, "caption over the in-call rows")                                           \
+    X(KeypadSearchOption, 387, 1, "ordered list of the fields the dial pad's letter search looks in")        \
+    X(SliderDesignOption, 388, 1, "choice of the incoming-call slider's design")                             \
+    X(FontsPageName, 390, 1, "name of the fonts page")                                                       \
+    X(FontsPageDetail, 402, 1, "second line of the fonts page's row")                                        \
+    X(NumberMasksPageName, 410, 1, "name of the number masks page")                                          \
+    X(NumberMasksPageDetail, 417, 1, "second line of the number masks page's row")                           \
+    X(TodayPageName, 430, 1, "name of the Today settings page")                                              \
+    X(TodayElementsOption, 431, 1, "ordered list of the Today bar's elements")                               \
+    X(TodayElementFirst, 432, 8,                                                                             \
+      "names of the Today elements: favourites, recent calls, messages, connections, phone, profile, "       \
+      "contacts, dial pad")                                                                                  \
+    X(TodayLinesOption, 440, 1, "choice of the lines of the Today panels")                                   \
+    X(TodayFavouritesHoldOption, 441, 1, "switch that opens the Today favourites panel on a hold")           \
+    X(TodayCallsHoldOption, 442, 1, "switch that opens the Today recent-calls panel on a hold")              \
+    X(TodayPageDetail, 443, 1, "second line of the Today settings page's row")                               \
+    X(TodayElementsDetail, 444, 1, "second line of the Today elements' row")                                 \
     X(PhoneFieldLabelFirst, 450, 10,                                                                         \
       "labels of a contact's phones on its card and in a new appointment's text: mobile, home, home 2, "     \
       "work, work 2, car, "                                                                                  \
@@ -123,6 +181,10 @@
     X(TemplatesContactCard, 643, 1, "command of the SMS templates window that sends a contact's card")       \
     X(TemplatesGroup, 644, 1, "header of the templates group of the SMS templates window")                   \
     X(SmsTemplateFirst, 660, 4, "default SMS templates")                                                     \
+    X(TemplatesPageName, 664, 1, "name of the SMS templates page")                                           \
+    X(TemplatesPageDetail, 665, 1, "second line of the SMS templates page's row")                            \
+    X(SmsInterfaceOption, 666, 1, "switch that sends texts through the SMS interface first")                 \
+    X(MessagesPageDetail, 667, 1, "second line of the messages settings page's row")                         \
     X(StatisticsGroupFirst, 670, 3,                                                                          \
       "titles of the call statistics' later groups: every call, last month, this month")                     \
     X(StatisticsRowFirst, 673, 4,                                                                            \
@@ -135,6 +197,7 @@
     X(DialSectionFirst, 690, 6,                                                                              \
       "titles of the dial match list's sections, each before its row count: name, phone, company, "          \
       "internet, address, notes")                                                                            \
+    X(SpareSectionName, 696, 1, "name of the search field of the other texts")                               \
     X(TabNameFirst, 700, 4,                                                                                  \
       "names of the tab pages and labels of their tab items: favourites, call log, contacts, dial pad")      \
     X(MenuSms, 704, 1, "menu command that writes an SMS to the selected number")                             \
@@ -191,13 +254,30 @@
     X(CallEnding, 806, 1, "state line of the in-call screen once the user has asked to end the call")        \
     X(IncomingCallTitle, 807, 1, "what the call strip says of a call that is offered")                       \
     X(FontStyleFirst, 810, 4, "font styles after a font's size: bold, italic, underline, ClearType")         \
+    X(FaceChoiceName, 814, 1, "name of the font chooser's face choice")                                      \
     X(ResetQuestion, 815, 1, "question whether to reset fonts or restore the default templates")             \
     X(DeleteEntryQuestion, 816, 1, "question whether to delete the selected entry of an editable list")      \
     X(SwitchOn, 821, 1, "value of a switch that is on")                                                      \
     X(SwitchOff, 822, 1, "value of a switch that is off, and of a switched choice while it is off")          \
     X(FileAsFirst, 826, 9, "names of the contact file-as formats")                                           \
+    X(SliderDesignFirst, 835, 3, "entries of the incoming-call slider's design")                             \
+    X(RemindersPageName, 838, 1, "name of the reminders page")                                               \
+    X(RemindersPageDetail, 839, 1, "second line of the reminders page's row")                                \
+    X(RemindersOption, 840, 1, "switch of the reminders")                                                    \
+    X(ReminderIntervalFirst, 841, 5, "entries of the reminders' interval")                                   \
+    X(ReminderIntervalOption, 846, 1, "choice of the reminders' interval")                                   \
+    X(ReminderSpanFirst, 847, 6, "entries of how long reminders go on")                                      \
+    X(ReminderSpanOption, 853, 1, "choice of how long reminders go on")                                      \
+    X(ReminderVolumeFirst, 854, 7, "entries of the reminders' volume: the phone's, then silent to full")     \
+    X(ReminderVolumeOption, 861, 1, "choice of the reminders' volume")                                       \
+    X(ReminderVibrationOption, 862, 1, "switch of the reminders' vibration")                                 \
+    X(MissedCallsSoundOption, 863, 1, "sound of the missed-calls reminder")                                  \
+    X(UnreadSoundOption, 864, 1, "sound of the unread-messages reminder")                                    \
     X(NoNewNews, 865, 1, "notice that the news server had no new items")                                     \
-    X(AddFieldCaption, 871, 1, "caption of the list of further fields a contact being edited can get")
+    X(CoverStyleOption, 866, 1, "choice of the favourites' tile look")                                       \
+    X(CoverStyleFirst, 867, 4, "entries of the favourites' tile look: plain, cards, round, hexagons")        \
+    X(AddFieldCaption, 871, 1, "caption of the window that adds a field to a contact")                       \
+    X(CallIdMatchOption, 872, 1, "label and hint of the digits a caller's number is matched on")
 
 // Skin images.
 #define TOLVAR_SKIN_IMAGES(X)                                                                                \
@@ -451,11 +531,26 @@
     X(DatePickerColumn, 485, 1,                                                                              \
       "band of a date picker column, whose width is the column's; drawn over it about the centre line")      \
     X(StyleBar, 486, 1, "bar in two halves: upper the plain bar behind a date, lower a pressed segment")     \
+    X(FontsPageIcon, 491, 1, "icon of the fonts page's row")                                                 \
+    X(SkinOptionIcon, 492, 1, "icon of the skin row")                                                        \
+    X(SystemPageIcon, 493, 1, "icon of the system settings page's row")                                      \
+    X(LanguageOptionIcon, 494, 1, "icon of the language row")                                                \
+    X(NewsPageIcon, 495, 1, "icon of the news page's row")                                                   \
+    X(PhonePageIcon, 496, 1, "icon of the phone settings page's row and of the numbers search field")        \
+    X(ContactsPageIcon, 497, 1, "icon of the contacts settings page's row")                                  \
+    X(NumberMasksPageIcon, 498, 1, "icon of the number masks page's row")                                    \
+    X(TodayPageIcon, 499, 1, "icon of the Today settings page's row")                                        \
+    X(AboutPageIcon, 500, 1, "icon of the about page's row")                                                 \
     X(CardPersonIcon, 501, 1, "icon of a contact's manager, assistant and children on the contact card")     \
+    X(CompanyFieldIcon, 502, 1, "icon of the companies search field")                                        \
+    X(SpareFieldIcon, 503, 1, "icon of the other details search field")                                      \
     X(CardOfficeIcon, 504, 1, "icon of a contact's office on the contact card")                              \
     X(CardIdIcon, 505, 1, "icon of a contact's customer and government IDs on the contact card")             \
     X(CardSpouseIcon, 506, 1, "icon of a contact's spouse on the contact card")                              \
     X(DialogCaptionBand, 507, 1, "band behind a message dialog's caption, whose height is the band's")       \
+    X(LanguageBadgeFirst, 508, 28,                                                                           \
+      "badges of the languages, their code on a tile: zh, cs, da, nl, en, de, el, fi, fr, hu, it, he, "      \
+      "ja, ko, no, pl, pt, ro, ru, sk, es, sv, tr, uk, et, th, hr, fa")                                      \
     X(OptionsLoadKey, 536, 2, "settings key, then pressed: load an option file")                             \
     X(OptionsSaveKey, 538, 2, "settings key, then pressed: save an option file")                             \
     X(OptionsResetKey, 540, 2, "settings key, then pressed: reset fonts or templates")                       \
@@ -516,7 +611,9 @@
     X(DialHintText, 2, 1, "hint line under the number typed on the dial pad")                                \
     X(DatePickerValue, 3, 1, "values of the date picker's columns")                                          \
     X(DialFieldText, 4, 1, "name, company, number and call time in the dial pad's field")                    \
-    X(DateLabelText, 6, 1, "date over the bar of a contact's birthday or anniversary window")                \
+    X(FontPreviewPressed, 5, 1, "text of the font chooser's preview while it is pressed")                    \
+    X(FontStyleLabels, 6, 2,                                                                                 \
+      "labels of the font style toggles: off, on; the first also a date field's text")                       \
     X(RowText, 8, 2, "text of a picture list row: normal, selected; the selected one also the call strip's") \
     X(DisabledRowText, 10, 2, "text of a disabled option row, and a text row's hint: normal, selected")      \
     X(SearchMatch, 12, 2, "the part of a row's text that matches the search: normal, selected")              \

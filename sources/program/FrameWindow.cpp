@@ -27,6 +27,7 @@
 #include "platform/windows/message.h"
 #include "platform/windows/window.h"
 #include "program/Application.h"
+#include "program/StartUp.h"
 #include "screens/phone/dialpad/DialPadScreen.h"
 #include "screens/phone/incall/PhoneDialog.h"
 #include "screens/phone/incoming/IncomingCallView.h"
@@ -999,4 +1000,19 @@ void FrameWindow::LockApplication()
 void FrameWindow::UnlockApplication()
 {
     LeaveApplicationLock();
+}
+
+bool FrameWindow::LoadTheme()
+{
+    if (!::LoadTheme())
+        return false;
+    // The screens took their sizes from the old skin's pictures.
+    OnResize(width(), height());
+    return true;
+}
+
+void FrameWindow::NotifySettingsChanged()
+{
+    Notify(NotifyCode::StyleChanged);
+    RequestFullRedraw();
 }

@@ -210,6 +210,8 @@ public:
     HWND window() const override { return window_; }
     void LockApplication() override;
     void UnlockApplication() override;
+    bool LoadTheme() override;
+    void NotifySettingsChanged() override;
     // The in-call page, the frame's second child; null before Init.
     PhoneDialog* callPage() const { return callPage_; }
     bool startingUp() const { return startingUp_; }

@@ -49,7 +49,6 @@
 
 namespace {
 
-constexpr WCHAR kSkinExtension[] = u"qlt";
 constexpr WCHAR kHiddenStart[] = u"-m";
 // Held by the copy that runs from the first step of its start-up on, so that
 // of two copies started together (by two launchers, say) only one goes on,
@@ -331,7 +330,7 @@ bool LoadTheme()
     AppSettings& settings = AppSettings::Instance();
     const std::u16string folder = GetAppFolder(kProgramFolder) + u"\\skins";
     AppSkin& skin = TheAppSkin();
-    if (!skin.Load(folder, kSkinExtension, settings.GetTheme())) {
+    if (!skin.Load(folder, kSkinFileExtension, settings.GetTheme())) {
         const std::u16string message = GetLanguageString(StringId::SkinFailure);
         const std::u16string title(GetProgramScreenConfig().displayName);
         MessageBoxW(0, message.c_str(), title.c_str(), MB_ICONEXCLAMATION);

@@ -45,6 +45,13 @@ public:
     virtual void LockApplication() = 0;
     virtual void UnlockApplication() = 0;
 
+    // Loads the skin the settings name and lays the screens out in it; false,
+    // having told the user, when it cannot be loaded.
+    virtual bool LoadTheme() = 0;
+    // The settings changed: the frame tells its elements (NotifyCode
+    // StyleChanged), and the lists reload their colours and fonts.
+    virtual void NotifySettingsChanged() = 0;
+
 protected:
     ScreenHost() : InstanceSlot(this) {}
     ~ScreenHost() = default;

@@ -41,6 +41,9 @@ inline constexpr uint32_t kSkinVersion1200 = 1200;
 inline constexpr uint32_t kSkinVersion1210 = 1210;
 inline constexpr uint32_t kSkinVersion1300 = 1300;
 
+// The extension of the skin files in the skins folder.
+inline constexpr char16_t kSkinFileExtension[] = u"qlt";
+
 class Skin {
 public:
     // Tables of these sizes, every colour opaque black.

@@ -20,6 +20,10 @@ public:
     int lockDepth = 0;
     int mostLockDepth = 0;
     std::vector<UINT> timerPeriods;
+    // What LoadTheme answers, and how often each was asked for.
+    bool themeLoads = true;
+    int themeLoadCount = 0;
+    int settingsNotices = 0;
 
     void OnCallsEnded() override { ++callsEnded; }
     bool callInProgress() const override { return callsActive; }
@@ -41,4 +45,10 @@ public:
     UINT_PTR& newsTimer() override { return news; }
     void LockApplication() override { mostLockDepth = std::max(mostLockDepth, ++lockDepth); }
     void UnlockApplication() override { --lockDepth; }
+    bool LoadTheme() override
+    {
+        ++themeLoadCount;
+        return themeLoads;
+    }
+    void NotifySettingsChanged() override { ++settingsNotices; }
 };

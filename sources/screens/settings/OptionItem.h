@@ -72,6 +72,7 @@ public:
     void SetName(std::u16string_view name) { name_ = name; }
     void SetValueText(std::u16string_view text) { valueText_ = text; }
     void SetEnabled(bool enabled) { enabled_ = enabled; }
+    void SetIcon(int32_t icon) { icon_ = icon; }
 
     // Appended last, with this item as its parent; null is ignored. Gives
     // the child back for the caller's own use.

@@ -214,7 +214,8 @@ void OptionPageWindow::RestoreDefaultTemplates()
     std::vector<std::unique_ptr<OptionItem>> templates;
     for (int index = 0; index < kDefaultTemplates; ++index)
         templates.push_back(std::make_unique<TextOptionItem>(
-            0, nullptr, GetLanguageString(StringId::SmsTemplateFirst + index), u"", kTemplatePattern));
+            kNoOptionId, nullptr, GetLanguageString(StringId::SmsTemplateFirst + index), u"",
+            kTemplatePattern));
     item_.ReplaceChildren(std::move(templates));
     if (list_)
         list_->RebuildRows(false);
@@ -226,8 +227,8 @@ void OptionPageWindow::AddMaskEntry()
         return;
     const OptionItem* selected = list_->SelectedItem();
     const std::u16string mask = selected ? selected->name() : std::u16string(kDefaultMask);
-    auto* entry =
-        item_.AddChild(std::make_unique<ListEntryOptionItem>(0, nullptr, mask, MakeMaskExample(mask)));
+    auto* entry = item_.AddChild(
+        std::make_unique<ListEntryOptionItem>(kNoOptionId, nullptr, mask, MakeMaskExample(mask)));
     entry->SetOn(true);
     list_->RebuildRows(false);
     list_->SetSelection(list_->itemCount() - 1, ListControl::Search::Backward, ListControl::HeaderPull::On);
@@ -238,7 +239,7 @@ void OptionPageWindow::AddTextEntry()
 {
     if (list_ == nullptr)
         return;
-    item_.AddChild(std::make_unique<TextOptionItem>(0, nullptr, u"", u"", kTemplatePattern));
+    item_.AddChild(std::make_unique<TextOptionItem>(kNoOptionId, nullptr, u"", u"", kTemplatePattern));
     list_->RebuildRows(false);
     list_->SetSelection(list_->itemCount() - 1, ListControl::Search::Backward, ListControl::HeaderPull::On);
 }

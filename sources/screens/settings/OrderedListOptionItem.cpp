@@ -4,16 +4,31 @@
 #include "app/FileWriter.h"
 #include "app/LanguageTable.h"
 #include "app/Resources.h"
+#include "screens/settings/CheckOptionItem.h"
+#include "screens/settings/ListEntryOptionItem.h"
 #include "screens/settings/OptionStreamFields.h"
+
+namespace {
+
+bool EntryOn(const OptionItem& entry)
+{
+    if (entry.kind() == OptionKind::Check)
+        return static_cast<const CheckOptionItem&>(entry).on();
+    if (entry.kind() == OptionKind::ListEntry)
+        return static_cast<const ListEntryOptionItem&>(entry).on();
+    return false;
+}
+
+} // namespace
 
 OrderedListOptionItem::OrderedListOptionItem(int32_t id, OptionItem* parent, std::u16string_view name,
                                              std::u16string_view valueText,
-                                             std::vector<std::unique_ptr<ListEntryOptionItem>> entries,
+                                             std::vector<std::unique_ptr<OptionItem>> entries,
                                              uint32_t displayMode)
     : OptionItem(OptionKind::OrderedList, id, parent, name, valueText, kNoOptionIcon, nullptr),
       displayMode_(displayMode)
 {
-    for (std::unique_ptr<ListEntryOptionItem>& entry : entries)
+    for (std::unique_ptr<OptionItem>& entry : entries)
         AddChild(std::move(entry));
 }
 
@@ -23,12 +38,11 @@ std::u16string OrderedListOptionItem::GetDisplayText() const
         return valueText();
     std::u16string names;
     for (size_t i = 0; i < childCount(); ++i) {
-        const auto* entry = dynamic_cast<const ListEntryOptionItem*>(child(i));
-        if (!entry || !entry->on())
+        if (!EntryOn(*child(i)))
             continue;
         if (!names.empty())
             names += u", ";
-        names += entry->name();
+        names += child(i)->name();
     }
     return names.empty() ? GetLanguageString(StringId::NoneText) : names;
 }

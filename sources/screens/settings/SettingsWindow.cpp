@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr char16_t kPreviewSkinExtension[] = u"qlt";
-
 bool SameFileName(std::u16string_view left, std::u16string_view right)
 {
     return platform::EqualsNoCase(left, right);
@@ -41,8 +39,8 @@ const BitmapImage* SettingsWindow::FindSkinPreview(std::u16string_view name)
         previewSkin_ = std::make_unique<AppSkin>();
     const std::u16string folder = GetAppFolder(kSkinsFolder);
     // A skin that is missing would be replaced by the first usable one.
-    if (!previewSkin_->Load(folder, kPreviewSkinExtension, name) ||
-        !SameFileName(previewSkin_->GetFileName(), std::u16string(name) + u"." + kPreviewSkinExtension) ||
+    if (!previewSkin_->Load(folder, kSkinFileExtension, name) ||
+        !SameFileName(previewSkin_->GetFileName(), std::u16string(name) + u"." + kSkinFileExtension) ||
         previewSkin_->version() < kPreviewVersion || !previewSkin_->HasImage(SkinImageId::SkinPreview))
         return nullptr;
     return previewSkin_->GetImage(SkinImageId::SkinPreview);

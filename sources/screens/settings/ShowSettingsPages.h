@@ -1,7 +1,8 @@
-// The settings pages of the program. Without a closed window it is to open
-// the settings window over the owner (popup element 16); with the closed
-// window it is to apply what was edited there. For now there are no
-// settings pages, and it shows nothing.
+// The settings pages of the program. Without a closed window it opens the
+// settings window (popup element 16) over the owner, on a tree of every
+// option; with the window that closed accepted it applies what was edited
+// there, saves the settings and tells the frame. A cancelled window applies
+// nothing.
 #pragma once
 
 class SkinElement;
