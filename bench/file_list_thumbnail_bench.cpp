@@ -10,6 +10,7 @@
 #include "app/ScreenMetrics.h"
 #include "platform/device/Device.h"
 #include "platform/device/DeviceOptions.h"
+#include "platform/device/DeviceSettings.h"
 #include "screens/settings/FileListControl.h"
 #include "screens/settings/FileListOwner.h"
 #include "ui/WaitCursor.h"
