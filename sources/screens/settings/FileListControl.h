@@ -106,7 +106,6 @@ public:
     // The picture's thumbnail; null while it is not made.
     IImage* thumbnail(int picture) const;
     const std::set<int>& failedPictures() const { return failedPictures_; }
-    const std::deque<int>& thumbnailQueue() const { return loadQueue_; }
 
     void OnResize(int width, int height) override;
     bool Notify(NotifyCode code) override;

@@ -89,8 +89,11 @@ void FileListControl::QueueThumbnails(int first, int last)
                 loadQueue_.push_back(picture);
         };
         loadQueue_.clear();
-        first = std::max(first, 0);
-        last = std::min(last, pictures - 1);
+        evictionQueue_.clear();
+        if (pictures == 0)
+            return;
+        first = std::clamp(first, 0, pictures - 1);
+        last = std::clamp(last, first, pictures - 1);
         for (int picture = first; picture <= last; ++picture)
             queue(picture);
 
@@ -107,7 +110,6 @@ void FileListControl::QueueThumbnails(int first, int last)
 
         // Met from the nearest outward, each in front of the last, so that
         // the farthest goes first.
-        evictionQueue_.clear();
         const auto evictable = [&](int picture) {
             if (thumbnails_[size_t(picture)])
                 evictionQueue_.push_front(picture);
