@@ -330,6 +330,11 @@ void FileListControl::BuildGridGeometry()
     // column rather than none.
     columns_ = std::max(1, screen.width / cell_);
     gap_ = std::max(0, (screen.width - cell_ * columns_) / (columns_ + 1));
+    thumbnailSide_ = cell_ - 2;
+    // A screen lower than one cell still shows a row of cells; a screenful
+    // of none would leave the cache no room for the thumbnails it makes.
+    screenful_ = std::max(1, screen.height / (cell_ + gap_)) * columns_;
+    capacity_ = kHeldScreenfuls * screenful_;
 }
 
 void FileListControl::BuildRows()
@@ -356,6 +361,12 @@ void FileListControl::BuildRows()
     }
     SetItems(std::move(items), OffsetReset::Reset, HeaderReserve::Off);
     selectedColumn_ = 0;
+    if (mode_ == ChooserMode::Pictures) {
+        if (entries_.empty())
+            ClearThumbnails();
+        else
+            ResetThumbnails();
+    }
 }
 
 void FileListControl::OnResize(int width, int height)

@@ -8,19 +8,23 @@
 #pragma once
 
 #include "phone/SoundClient.h"
+#include "platform/com/ComPtr.h"
 #include "screens/settings/FileChooserState.h"
 #include "screens/settings/MediaShortcuts.h"
 #include "ui/ListControl.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 class BitmapImage;
 class FileListOwner;
 class Image;
+struct IImage;
 struct SHCAMERACAPTURE;
 
 struct FileListEntry {
@@ -50,6 +54,8 @@ public:
     static constexpr size_t kCountLimit = 25;
     // Storage cards looked at by a scan.
     static constexpr int kMaxCards = 10;
+    // The grid keeps the thumbnails of this many screenfuls.
+    static constexpr int kHeldScreenfuls = 4;
 
     explicit FileListControl(FileListOwner& owner);
     // Remembers the folder shown in the chooser's slot and saves the
@@ -67,6 +73,18 @@ public:
     void ScanFolder(const std::u16string& path, bool limited);
     void ScanFolderEntries(const std::u16string& path, bool limited);
 
+    // The grid's thumbnails are made while the list stands still, one a
+    // pass, the visible cells first and then outward.
+    void ResetThumbnails();
+    void ClearThumbnails();
+    // Queues the pictures first..last that are still to be made, then those
+    // up to a screenful above and below, nearest first and alternately;
+    // the loaded ones beyond that wait for eviction, farthest first.
+    void QueueThumbnails(int first, int last);
+    // At most one eviction, while more than the capacity is held, and one
+    // decode.
+    void LoadNextThumbnail();
+
     const std::u16string& currentFolder() const { return currentFolder_; }
     bool upAllowed() const { return upAllowed_; }
     int folderRowCount() const { return folderRowCount_; }
@@ -82,6 +100,12 @@ public:
     int columns() const { return columns_; }
     int cellSize() const { return cell_; }
     int gap() const { return gap_; }
+    int screenful() const { return screenful_; }
+    int thumbnailCapacity() const { return capacity_; }
+    int loadedThumbnails() const { return loadedCount_; }
+    // The picture's thumbnail; null while it is not made.
+    IImage* thumbnail(int picture) const;
+    const std::set<int>& failedPictures() const { return failedPictures_; }
 
     void OnResize(int width, int height) override;
     bool Notify(NotifyCode code) override;
@@ -108,6 +132,15 @@ private:
     void FillDetails(const std::u16string& path);
     void BuildRows();
     void BuildGridGeometry();
+    // The pictures of the rows that fit in the list from its first visible
+    // row are queued, when those rows reach the grid.
+    void QueueVisibleThumbnails();
+    bool IsInputInProgress() const;
+    // The pass's step of the cache: nothing while the list moves or input
+    // is in progress, the queue rebuilt on the first still pass, then a
+    // decode a pass.
+    void ProcessThumbnails();
+    void DrawThumbnail(Surface& surface, IImage& thumbnail, int left, int top);
     void OpenEntry(size_t entry);
     void OpenShortcut(const FileListEntry& entry);
     void OpenFile(const std::u16string& name);
@@ -147,6 +180,19 @@ private:
     bool playing_ = false;
     std::unique_ptr<BitmapImage> folderIcon_;
     std::unique_ptr<BitmapImage> fileIcon_;
+
+    // The pictures in display order, their thumbnails and what the cache
+    // knows of them.
+    std::vector<std::u16string> pictureNames_;
+    std::vector<platform::ComPtr<IImage>> thumbnails_;
+    // Not tried again while the folder stays shown.
+    std::set<int> failedPictures_;
+    std::deque<int> loadQueue_;
+    std::deque<int> evictionQueue_;
+    int loadedCount_ = 0;
+    int capacity_ = 0;
+    int screenful_ = 0;
+    int thumbnailSide_ = 0;
 
     // The scratch lists every scan refills.
     std::vector<std::u16string> folders_;

@@ -4,6 +4,7 @@
 #include "app/LanguageTable.h"
 #include "app/Resources.h"
 #include "app/ScreenMetrics.h"
+#include "platform/imaging/imaging.h"
 #include "screens/common/ScreenDrawing.h"
 #include "ui/BitmapImage.h"
 #include "ui/Skin.h"
@@ -192,7 +193,10 @@ void FileListControl::DrawPictureRow(Surface& surface, int y, int row, int heigh
         surface.FillRect(left + 1, top + 1, cell_ - 2, cell_ - 2, *skin->GetColor(SkinColorId::TileFill));
         // Without a thumbnail the cell shows its file's name, its wrapped
         // lines centred in the cell.
-        if (const ColorSet* colours = skin->GetColorSet(uint32_t(ColorSetId::RowText + (selected ? 1 : 0)))) {
+        if (IImage* made = thumbnail(entry - folderRowCount_)) {
+            DrawThumbnail(surface, *made, left + 1, top + 1);
+        } else if (const ColorSet* colours =
+                       skin->GetColorSet(uint32_t(ColorSetId::RowText + (selected ? 1 : 0)))) {
             const std::u16string& name = entries_[size_t(entry)].name;
             const int inside = cell_ - 4;
             const int lines = std::min(WrappedHeight(font, name, inside), inside);
@@ -209,4 +213,18 @@ void FileListControl::DrawPictureRow(Surface& surface, int y, int row, int heigh
             surface.FillRect(left + cell_ - 2, top, 2, cell_, frame);
         }
     }
+}
+
+void FileListControl::DrawThumbnail(Surface& surface, IImage& thumbnail, int left, int top)
+{
+    ImageInfo info{};
+    if (FAILED(thumbnail.GetImageInfo(&info)))
+        return;
+    const Surface::Context context = surface.GetContext();
+    if (!context)
+        return;
+    const int x = left + (thumbnailSide_ - int(info.Width)) / 2;
+    const int y = top + (thumbnailSide_ - int(info.Height)) / 2;
+    const RECT at{x, y, x + int(info.Width), y + int(info.Height)};
+    thumbnail.Draw(context.dc(), &at, nullptr);
 }

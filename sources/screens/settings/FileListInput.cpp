@@ -24,6 +24,8 @@ void FileListControl::Process()
         InvalidateItem(selectedIndex());
         OpenItem(selectedIndex());
     }
+    if (mode_ == ChooserMode::Pictures)
+        ProcessThumbnails();
     ListControl::Process();
 }
 

@@ -9,7 +9,6 @@
 #include "ui/Display.h"
 #include "ui/Skin.h"
 
-
 namespace filelist {
 namespace {
 
@@ -77,6 +76,36 @@ TEST_F(FileListDefaultSkinTest, TheMediaFolderInEveryModeAtBothSizes)
         Tap(RowPoint(list_->itemCount() - 1, list_->gap() + list_->cellSize() + list_->gap() + 4));
         EXPECT_EQ(list_->selectedColumn(), 1);
         ShootScene("picture-grid");
+    }
+}
+
+TEST_F(FileListDefaultSkinTest, ThumbnailsFillInWhileTheListStandsStill)
+{
+    // The shipped photos, again and again, in a folder of their own.
+    const std::filesystem::path shipped = std::filesystem::path(kDeviceFiles);
+    const std::filesystem::path photos[] = {shipped / "Program Files/Media/Wallpapers/01.jpg",
+                                            shipped / "Program Files/Media/Wallpapers/07.jpg",
+                                            shipped / "My Documents/My Pictures/Harbour.jpg"};
+    std::filesystem::create_directories(Host(u"\\Program Files\\Media\\Album"));
+    for (int copy = 0; copy < 30; ++copy) {
+        const std::string name = "Photo " + std::to_string(10 + copy) + ".jpg";
+        std::filesystem::copy_file(photos[copy % 3], Host(u"\\Program Files\\Media\\Album") / name);
+    }
+    for (const auto& [width, height] : {std::pair{480, 800}, std::pair{240, 320}}) {
+        SCOPED_TRACE(width);
+        OpenShipped(ChooserMode::Pictures, width, height);
+        list_->OpenItem(RowNamed(u"Album"));
+        ASSERT_EQ(list_->fileCount(), 30);
+        // The first still pass queues the visible cells, each later one
+        // makes one.
+        for (int pass = 0; pass < 6; ++pass)
+            Pass();
+        EXPECT_EQ(list_->loadedThumbnails(), 5);
+        ShootScene("thumbnails-filling");
+        for (int pass = 0; pass < 60; ++pass)
+            Pass();
+        EXPECT_EQ(list_->loadedThumbnails(), std::min(30, 2 * list_->screenful()));
+        ShootScene("thumbnails");
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
+#include "platform/com/com.h"
 #include "platform/shell/ShortcutText.h"
 #include "screens/settings/FileListControl.h"
 #include "screens/settings/FileListOwner.h"
@@ -44,6 +45,9 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
+        // The pictures grid makes its thumbnails through the imaging
+        // component, as the program does on its COM-initialised thread.
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
         SetAppFolder(kMediaFolder, kMedia);
         // The list shows folders under the wait cursor, whose first Begin
         // waits on the device clock: held from here, the list's own Begins
@@ -54,6 +58,7 @@ protected:
     {
         CloseScreen();
         WaitCursor::End();
+        CoUninitialize();
         ScreenTest::TearDown();
     }
 
