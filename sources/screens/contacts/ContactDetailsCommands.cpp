@@ -1,5 +1,7 @@
 #include "screens/contacts/ContactDetailsWindow.h"
 
+#include "app/AppFolders.h"
+#include "app/AppSettings.h"
 #include "app/LanguageTable.h"
 #include "app/Resources.h"
 #include "app/SystemUtils.h"
@@ -13,10 +15,16 @@
 #include "screens/contacts/ContactCardScreen.h"
 #include "screens/contacts/ContactPickerDialog.h"
 #include "screens/contacts/FavouriteToggle.h"
+#include "screens/settings/FileChooserWindow.h"
+#include "ui/MessageDialog.h"
 
 #include <memory>
 
 namespace {
+
+// The message that a chosen photo could not be stored: an error with OK.
+constexpr int kFailureNotice = 2;
+constexpr int kNoticeId = -1;
 
 bool IsPhone(int index)
 {
@@ -119,9 +127,13 @@ void ContactDetailsWindow::RunCommand(int command)
         SystemUtils::SetClipboardText(Stripped(latestCall_->Number));
         break;
     case Photo:
-        // Choosing a photo comes with the file chooser.
         if (contact_ && contact_->HasPhoto())
             Confirm(Photo, StringId::DeleteContactCaption, StringId::DeletePhotoQuestion);
+        else
+            OpenChooser(ChooserMode::Pictures);
+        break;
+    case RingTone:
+        OpenChooser(ChooserMode::Audio);
         break;
     case DefaultNumber:
         SetDefaultNumber();
@@ -142,8 +154,7 @@ void ContactDetailsWindow::RunCommand(int command)
                   OwnerView::Hidden);
         break;
     default:
-        // Editing, the ring tone and sending the card come with their
-        // screens.
+        // Editing and sending the card come with their screens.
         break;
     }
 }
@@ -198,4 +209,37 @@ void ContactDetailsWindow::CreateAppointment(bool fromCall)
         }
     }
     OpenNewAppointment(subject, text);
+}
+
+void ContactDetailsWindow::OpenChooser(ChooserMode mode)
+{
+    ShowPopup(std::make_unique<FileChooserWindow>(mode,
+                                                  mode == ChooserMode::Pictures ? kPicturesSlot : kSoundsSlot,
+                                                  GetAppFolder(kMediaFolder), kFileChooserId),
+              OwnerView::Hidden);
+    if (card_)
+        card_->InvalidateItem(-1);
+}
+
+void ContactDetailsWindow::TakeChosen(const FileChooserWindow& chooser)
+{
+    if (chooser.chooserState().mode == ChooserMode::Pictures) {
+        // A crop that gave no picture could not be stored either.
+        const Image* picture = chooser.croppedPicture();
+        if (!contact_ || !picture || !contact_->SavePhoto(*picture))
+            ShowPopup(std::make_unique<MessageDialog>(
+                AppSettings::Instance(), kFailureNotice, GetLanguageString(StringId::DeleteContactCaption),
+                GetLanguageString(StringId::PictureNotStored), kNoticeId));
+        LoadPhoto();
+        if (card_)
+            card_->InvalidateItem(card_->FindTopItem());
+        return;
+    }
+    const std::u16string path = chooser.GetSelectedPath();
+    if (!contact_ || path.empty())
+        return;
+    const bool editing = mode_ != Mode::View;
+    contact_->SetRingTone(path, editing ? WriteBack::No : WriteBack::Yes);
+    if (card_)
+        card_->BuildRows(editing ? ListControl::OffsetReset::Keep : ListControl::OffsetReset::Reset);
 }

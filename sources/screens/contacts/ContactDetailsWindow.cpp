@@ -22,6 +22,7 @@
 #include "screens/contacts/ContactPhotoView.h"
 #include "screens/contacts/ContactPickerDialog.h"
 #include "screens/phone/pages/PhoneWindow.h"
+#include "screens/settings/FileChooserWindow.h"
 #include "ui/BitmapImage.h"
 #include "ui/ContainerPanel.h"
 #include "ui/InputQueue.h"
@@ -191,6 +192,11 @@ void ContactDetailsWindow::OnMessageOk(SkinElement* popup)
         if (const auto* picker = dynamic_cast<const ContactPickerDialog*>(popup);
             picker && popup->id() == kNumberTargetPickerId) {
             SaveNumberTo(picker->pickedContact(), picker->pickedField());
+            return;
+        }
+        if (const auto* chooser = dynamic_cast<const FileChooserWindow*>(popup);
+            chooser && popup->id() == kFileChooserId) {
+            TakeChosen(*chooser);
             return;
         }
         if (popup && popup->id() == kAccountChooserId) {

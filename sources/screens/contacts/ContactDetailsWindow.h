@@ -8,6 +8,7 @@
 #include "data/CallLogListener.h"
 #include "data/ContactsListener.h"
 #include "screens/contacts/ContactCardOwner.h"
+#include "screens/settings/FileChooserState.h"
 #include "ui/Screen.h"
 
 #include <memory>
@@ -18,6 +19,7 @@ class ContactCardHeader;
 class ContactCardScreen;
 class ContactDetailsMenuBar;
 class ContactRecord;
+class FileChooserWindow;
 struct CallLogEntry;
 
 class ContactDetailsWindow : public Screen,
@@ -30,6 +32,7 @@ public:
 
     // The popups the window tells apart by their element id.
     static constexpr int kConfirmationId = 3;
+    static constexpr int kFileChooserId = 5;
     static constexpr int kNumberTargetPickerId = 6;
     static constexpr int kPhotoViewId = 7;
     static constexpr int kAccountChooserId = 10;
@@ -115,6 +118,9 @@ private:
     // The contact picker's choice for the newest call's number: the chosen
     // contact's field takes it, or a new contact is edited with it.
     void SaveNumberTo(ContactRecord* contact, int field);
+    // The chooser of the contact's photo or ring tone, and what it chose.
+    void OpenChooser(ChooserMode mode);
+    void TakeChosen(const FileChooserWindow& chooser);
 
     std::unique_ptr<ContactRecord> ownContact_;
     ContactRecord* contact_ = nullptr;
