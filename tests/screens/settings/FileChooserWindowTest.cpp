@@ -9,6 +9,7 @@
 #include "app/AppSettings.h"
 #include "app/Resources.h"
 #include "image/Image.h"
+#include "platform/com/com.h"
 #include "screens/settings/FileChooserMenuBar.h"
 #include "screens/settings/FileChooserTitle.h"
 #include "screens/settings/FileChooserWindow.h"
@@ -66,6 +67,8 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
+        // The pictures chooser lists and decodes through the imaging component.
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
         SetAppFolder(kProgramFolder, kProgram);
         SetAppFolder(kMediaFolder, kMedia);
         std::filesystem::create_directories(Host(kMedia));
@@ -79,6 +82,7 @@ protected:
     {
         CloseScreen();
         WaitCursor::End();
+        CoUninitialize();
         ScreenTest::TearDown();
     }
 
