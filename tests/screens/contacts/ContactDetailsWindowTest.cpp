@@ -2,6 +2,7 @@
 #include "screens/phone/pages/MainPagesTest.h"
 
 #include "app/AppFolders.h"
+#include "app/FileHelpers.h"
 #include "app/SystemUtils.h"
 #include "data/CallLogDatabase.h"
 #include "data/CallLogEntry.h"
@@ -436,6 +437,10 @@ TEST_F(ContactDetailsWindowTest, ThePhotoAndRingToneChoosersStoreTheirChoiceOrSa
 {
     UseTexts(u"||581|Delete contact||\n||604|Not stored||\n");
     SetAppFolder(kMediaFolder, u"\\Media");
+    ContactsDatabase::SetDataFolder(u"\\Data");
+    CreateFolderTree(ContactsDatabase::ImagesFolder(), FolderCreation::WithParents);
+    // The photo is written through the imaging component.
+    ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
     CallMovingClock([] { WaitCursor::Begin(); });
     ContactRecord* contact = AddContact(-2, u"030111");
     ContactDetailsWindow& window = Open(contact, {}, View::Fields);
@@ -484,6 +489,7 @@ TEST_F(ContactDetailsWindowTest, ThePhotoAndRingToneChoosersStoreTheirChoiceOrSa
     EXPECT_EQ(window.popup(), nullptr);
     EXPECT_TRUE(contact->HasPhoto());
     WaitCursor::End();
+    CoUninitialize();
 }
 
 // The calls of a number of no contact save it through the contact picker:
