@@ -78,10 +78,10 @@ TEST_F(DiskSpaceTest, OnAFullDiskNoWriteReachesAFileAndNothingElseChanges)
 {
     Set({DiskSpaceSetting::Kind::Full, 0});
     ULARGE_INTEGER free{7};
-    ASSERT_TRUE(GetDiskFreeSpaceExW(u"\", nullptr, nullptr, &free));
+    ASSERT_TRUE(GetDiskFreeSpaceExW(u"\\", nullptr, nullptr, &free));
     EXPECT_EQ(free.QuadPart, 0u);
 
-    const HANDLE file = CreateFileW(u"\note.txt", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, 0);
+    const HANDLE file = CreateFileW(u"\\note.txt", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, 0);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD written = 0xdeadbeef;
     SetLastError(0);
@@ -96,20 +96,20 @@ TEST_F(DiskSpaceTest, OnAFullDiskNoWriteReachesAFileAndNothingElseChanges)
 
     // The runtime's streams open, read and seek, but what they write fails
     // when it is flushed.
-    FILE* stream = _wfopen(u"\note.txt", u"r+b");
+    FILE* stream = _wfopen(u"\\note.txt", u"r+b");
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(std::fread(read, 1, 4, stream), 4u);
     EXPECT_EQ(std::fseek(stream, 0, SEEK_SET), 0);
     std::fwrite("over", 1, 4, stream);
     EXPECT_NE(std::fclose(stream), 0);
-    EXPECT_EQ(ReadHostFile(u"\note.txt"), "note");
+    EXPECT_EQ(ReadHostFile(u"\\note.txt"), "note");
 
     Set({});
-    stream = _wfopen(u"\note.txt", u"ab");
+    stream = _wfopen(u"\\note.txt", u"ab");
     ASSERT_NE(stream, nullptr);
     std::fwrite("!", 1, 1, stream);
     EXPECT_EQ(std::fclose(stream), 0);
-    EXPECT_EQ(ReadHostFile(u"\note.txt"), "note!");
+    EXPECT_EQ(ReadHostFile(u"\\note.txt"), "note!");
 }
 
 TEST(DiskSpaceSettingText, ReadsBackWhatItWrites)
