@@ -137,10 +137,12 @@
     X(NameWorkHeading, 515, 1, "name window's heading over the company, job title and department")           \
     X(NameWorkFirst, 516, 3, "texts of a contact's company, job title and department in the name window")    \
     X(FileAsTitle, 519, 1, "heading and name of the choice of the text a contact is filed as")               \
+    X(ChooserRootName, 520, 1, "the file chooser's name of the device's root folder")                        \
     X(FolderCountWord, 521, 1, "word after the count of folders in a file chooser row's counts")             \
     X(FileCountWord, 522, 1, "word after the count of files in a file chooser row's counts")                 \
     X(CameraEntryName, 526, 1, "name of the file chooser's entry that takes a picture")                      \
     X(CameraEntryDetail, 527, 1, "second line of the file chooser's entry that takes a picture")             \
+    X(SaveOptionsCaption, 528, 1, "caption of the chooser of the folder to save an option file in")          \
     X(FontLabelFirst, 530, 30, "settings labels of the font slots, in the order of the font slot list")      \
     X(SpeedDialTitle, 570, 1,                                                                                \
       "the dial pad's empty field in speed-dial mode; before the key, a picker's title")                     \
@@ -224,6 +226,10 @@
       "menu command that gives the selected category or company a ring tone, or removes it")                 \
     X(MenuEditContact, 729, 1, "menu command that edits the contact")                                        \
     X(MenuDefaultNumber, 730, 1, "menu command that makes the selected number the contact's default one")    \
+    X(ChooserUp, 731, 1, "soft key of the file chooser: the parent folder")                                  \
+    X(ChooserOpen, 733, 1, "soft key of the file chooser: open the selected folder or file")                 \
+    X(CropTurnLeft, 734, 1, "soft key of the picture crop window: a quarter turn anticlockwise")             \
+    X(CropTurnRight, 735, 1, "soft key of the picture crop window: a quarter turn clockwise")                \
     X(MenuCallStatistics, 736, 1, "menu command that shows the call statistics")                             \
     X(MenuSplitByDay, 737, 1, "menu option: the call log's rows are split by day")                           \
     X(MenuGroupCalls, 738, 1, "menu option: the calls of one contact or number share a call-log row")        \
@@ -245,6 +251,7 @@
     X(OptionsFetch, 755, 1, "settings command: fetch the news now")                                          \
     X(MenuNewAppointment, 756, 1,                                                                            \
       "menu command that makes an appointment with the selected contact or number")                          \
+    X(ChooserHome, 757, 1, "soft key of the file chooser: back to the folder it started in")                 \
     X(MenuSendContact, 758, 1, "menu command that sends the contact as a card by message")                   \
     X(CallButtonLabelFirst, 790, 9,                                                                          \
       "labels of the in-call buttons: audio, mute, hold, keypad, contacts, call note, swap, conference, "    \
@@ -257,6 +264,10 @@
     X(FaceChoiceName, 814, 1, "name of the font chooser's face choice")                                      \
     X(ResetQuestion, 815, 1, "question whether to reset fonts or restore the default templates")             \
     X(DeleteEntryQuestion, 816, 1, "question whether to delete the selected entry of an editable list")      \
+    X(OptionsLoaded, 817, 1, "notice that an option file was loaded; %s is its name")                        \
+    X(OptionsNotLoaded, 818, 1, "message that an option file could not be read or is not one")               \
+    X(OptionsSaved, 819, 1, "notice that the options were saved; %s is the file's name")                     \
+    X(OptionsNotSaved, 820, 1, "message that the options could not be saved to a file")                      \
     X(SwitchOn, 821, 1, "value of a switch that is on")                                                      \
     X(SwitchOff, 822, 1, "value of a switch that is off, and of a switched choice while it is off")          \
     X(FileAsFirst, 826, 9, "names of the contact file-as formats")                                           \
@@ -285,6 +296,8 @@
       "laid over the screen around a contact's full-size photo, dimming what lies behind it")                \
     X(AboutPicture, 1, 1, "picture of the about panel; its lower half holds the about lines")                \
     X(ListEdgeMark, 2, 1, "mark at the right end of an empty list's edge")                                   \
+    X(CropTopLeftHandle, 3, 2, "crop frame's top-left handle, whose height sizes both: normal, dragged")     \
+    X(CropBottomRightHandle, 5, 2, "crop frame's bottom-right handle: normal, dragged")                      \
     X(CallerPhotoNone, 7, 1,                                                                                 \
       "photo of a caller without one on the in-call screen; its height is the photo square's with two "      \
       "calls")                                                                                               \
@@ -461,6 +474,9 @@
       "cancel soft key of the templates window, pickers and choice lists: normal, pressed")                  \
     X(TemplatesSendKey, 353, 2,                                                                              \
       "accept soft key of the templates window, pickers and choice lists: normal, pressed")                  \
+    X(CropTurnLeftKey, 355, 2, "crop window key, then pressed: a quarter turn anticlockwise")                \
+    X(CropTurnRightKey, 357, 1, "crop window key, normal and pressed: a quarter turn clockwise")             \
+    X(ChooserUpKey, 361, 2, "file chooser key, then pressed: the parent folder")                             \
     X(StatisticsBackKey, 363, 2, "closes the call statistics, ends a field window: normal, pressed")         \
     X(MenuOpenIcon, 365, 2, "menu icon, then its disabled form: open the selected favourite")                \
     X(MenuMoreIcon, 367, 2, "menu icon, then its disabled form: further commands")                           \
@@ -553,7 +569,7 @@
       "ja, ko, no, pl, pt, ro, ru, sk, es, sv, tr, uk, et, th, hr, fa")                                      \
     X(OptionsLoadKey, 536, 2, "settings key, then pressed: load an option file")                             \
     X(OptionsSaveKey, 538, 2, "settings key, then pressed: save an option file")                             \
-    X(OptionsResetKey, 540, 2, "settings key, then pressed: reset fonts or templates")                       \
+    X(OptionsResetKey, 540, 2, "key, then pressed: reset fonts or templates; the file chooser's home")       \
     X(OptionsFetchKey, 542, 2, "settings key, then pressed: fetch the news now")                             \
     X(MenuNewAppointmentIcon, 546, 2, "menu icon, then its disabled form: new appointment")                  \
     X(MenuSendContactIcon, 548, 2,                                                                           \
@@ -578,6 +594,7 @@
 
 // Skin colours.
 #define TOLVAR_SKIN_COLORS(X)                                                                                \
+    X(CropBackground, 0, 1, "ground of the picture crop window around the picture")                          \
     X(PageText, 1, 1, "text of the phone window's tab names and the dial pad number")                        \
     X(IncomingCallBackground, 3, 1, "background of the incoming-call window")                                \
     X(PageBackground, 10, 1, "background of the phone window's pages")                                       \

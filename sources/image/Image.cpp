@@ -326,6 +326,19 @@ Image Image::Resample(uint32_t targetWidth, uint32_t targetHeight, FitMode mode)
     return target;
 }
 
+Image Image::CopyRect(uint32_t left, uint32_t top, uint32_t width, uint32_t height) const
+{
+    Image copy;
+    if (width == 0 || height == 0 || left >= width_ || top >= height_ || width > width_ - left ||
+        height > height_ - top || !copy.SetData(width, height, nullptr, alpha_, oneByte_))
+        return copy;
+    const size_t bytes = bytesPerPixel();
+    for (uint32_t row = 0; row < height; ++row)
+        std::memcpy(copy.pixels_.data() + size_t(row) * width * bytes,
+                    pixels_.data() + (size_t(top + row) * width_ + left) * bytes, size_t(width) * bytes);
+    return copy;
+}
+
 void Image::Rotate(bool clockwise)
 {
     if (empty())

@@ -102,6 +102,10 @@ public:
     // pixels in its box. Works on four-byte pictures; an empty picture for
     // anything else.
     Image Resample(uint32_t targetWidth, uint32_t targetHeight, FitMode mode) const;
+    // A new picture of the width x height pixels at (left, top), alpha and
+    // depth kept; an empty picture when the rectangle is empty or does not
+    // lie inside the picture.
+    Image CopyRect(uint32_t left, uint32_t top, uint32_t width, uint32_t height) const;
     // Turns the picture by 90 degrees.
     void Rotate(bool clockwise);
 

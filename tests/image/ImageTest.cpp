@@ -23,6 +23,7 @@ uint8_t Red(uint32_t pixel)
 }
 
 class ImageCopyPixelsTo565 : public DeviceTest {};
+class ImageCopyRect : public DeviceTest {};
 class ImageDither : public DeviceTest {};
 class ImageFitSize : public DeviceTest {};
 class ImageResample : public DeviceTest {};
@@ -102,6 +103,37 @@ TEST_F(ImageResample, ScaleToFitKeepsTheAspectRatioAndTheAlphaFlag)
     EXPECT_EQ(image.height(), 50u);
     EXPECT_TRUE(image.hasAlpha());
     EXPECT_EQ(image.Pixel(99, 49), 0x80102030u);
+}
+
+TEST_F(ImageCopyRect, CopiesTheRectangleWithItsFlagsAndRefusesOneOutside)
+{
+    Image image;
+    image.SetData(4, 3, nullptr, true);
+    for (uint32_t y = 0; y < 3; ++y)
+        for (uint32_t x = 0; x < 4; ++x)
+            image.SetPixel(x, y, y * 10 + x);
+
+    const Image part = image.CopyRect(1, 1, 3, 2);
+    ASSERT_EQ(part.width(), 3u);
+    ASSERT_EQ(part.height(), 2u);
+    EXPECT_TRUE(part.hasAlpha());
+    EXPECT_EQ(part.Pixel(0, 0), 11u);
+    EXPECT_EQ(part.Pixel(2, 1), 23u);
+
+    const struct {
+        const char* name;
+        uint32_t left, top, width, height;
+    } outside[] = {
+        {"empty", 0, 0, 0, 2},
+        {"past the right edge", 2, 0, 3, 1},
+        {"past the bottom", 0, 2, 1, 2},
+        {"starting beyond", 4, 0, 1, 1},
+        {"wrapping around", 1, 0, 0xFFFFFFFF, 1},
+    };
+    for (const auto& c : outside) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(image.CopyRect(c.left, c.top, c.width, c.height).empty());
+    }
 }
 
 TEST_F(ImageRotate, TurnsBothWays)

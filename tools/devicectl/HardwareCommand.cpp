@@ -1,7 +1,8 @@
 // hardware [PART [present|absent|failing]]: shows or sets whether the audio
 // parts (spk1, bag0, speaker-mode, wave) are there, absent or failing.
-// disk [host|failing|BYTES]: shows or sets the free space the device's
-// storage reports: the host volume's, none (the query fails) or a figure.
+// disk [host|failing|full|BYTES]: shows or sets the free space the device's
+// storage reports: the host volume's, none (the query fails), a full disk on
+// which writes to files fail, or a figure.
 // vibrator [clear]: prints the vibrator's timeline ("MS on|off", the device
 // clock's milliseconds), or forgets it.
 #include "DeviceTool.h"

@@ -69,8 +69,9 @@
 //                                  window is there
 //   hardware [PART [present|absent|failing]]  shows or sets whether an audio
 //                                  part (spk1, bag0, speaker-mode, wave) is there
-//   disk [host|failing|BYTES]      shows or sets the free space the storage
-//                                  reports: the host's, a failing query, a figure
+//   disk [host|failing|full|BYTES] shows or sets the free space the storage
+//                                  reports: the host's, a failing query, a full
+//                                  disk whose file writes fail, a figure
 //   card insert|remove NAME        inserts the storage card \NAME (making its
 //                                  folder) or takes it out; cards lists them
 //   camera [next FILE|cancel]      the captures asked for ("OWNER PATH"), or
@@ -173,7 +174,7 @@ constexpr const char* kUsage =
     "  data [available|unavailable|up|down|number NUMBER]\n"
     "  net [online|offline|host NAME [ADDRESS:PORT]] | bttray [on|off]\n"
     "  hardware [spk1|bag0|speaker-mode|wave [present|absent|failing]] | vibrator [clear]\n"
-    "  disk [host|failing|BYTES] | card insert|remove NAME | cards | camera [next FILE|cancel]\n"
+    "  disk [host|failing|full|BYTES] | card insert|remove NAME | cards | camera [next FILE|cancel]\n"
     "  sim mailbox [NUMBER|hex HEX|clear] | callpol | state [NAME VALUE]\n"
     "  sim add|set INDEX NAME NUMBER | sim del INDEX | sim list | sim size N | sim remove|insert\n"
     "  contact add FIELD=VALUE... | contact set ID FIELD=VALUE... | contact del ID | contact list\n"

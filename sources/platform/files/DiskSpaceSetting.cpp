@@ -19,6 +19,8 @@ std::string DiskSpaceSettingText(const DiskSpaceSetting& setting)
         return "host";
     case DiskSpaceSetting::Kind::Failing:
         return "failing";
+    case DiskSpaceSetting::Kind::Full:
+        return "full";
     case DiskSpaceSetting::Kind::Fixed:
         return std::to_string(setting.freeBytes);
     }
@@ -31,6 +33,8 @@ std::optional<DiskSpaceSetting> DiskSpaceSettingNamed(std::string_view text)
         return DiskSpaceSetting{};
     if (text == "failing")
         return DiskSpaceSetting{DiskSpaceSetting::Kind::Failing, 0};
+    if (text == "full")
+        return DiskSpaceSetting{DiskSpaceSetting::Kind::Full, 0};
     uint64_t bytes = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), bytes);
     if (error != std::errc() || end != text.data() + text.size())
@@ -45,6 +49,11 @@ DiskSpaceSetting ReadDiskSpaceSetting(const std::filesystem::path& stateFolder)
     if (!(in >> text))
         return {};
     return DiskSpaceSettingNamed(text).value_or(DiskSpaceSetting{});
+}
+
+bool DiskIsFull(const std::filesystem::path& stateFolder)
+{
+    return ReadDiskSpaceSetting(stateFolder).kind == DiskSpaceSetting::Kind::Full;
 }
 
 bool WriteDiskSpaceSetting(const std::filesystem::path& stateFolder, const DiskSpaceSetting& setting)

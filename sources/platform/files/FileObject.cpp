@@ -1,6 +1,8 @@
 #include "platform/files/FileObject.h"
 
 #include "platform/base/errors.h"
+#include "platform/device/Device.h"
+#include "platform/files/DiskSpaceSetting.h"
 #include "platform/files/files.h"
 #include "platform/files/hostfs.h"
 
@@ -42,6 +44,8 @@ DWORD FileObject::Write(const void* buffer, DWORD toWrite, DWORD& written)
 {
     if (!(access_ & GENERIC_WRITE))
         return ERROR_ACCESS_DENIED;
+    if (toWrite > 0 && DiskIsFull(Device::Current().stateFolder()))
+        return ERROR_DISK_FULL;
     std::lock_guard guard(mutex_);
     DWORD done = 0;
     while (done < toWrite) {

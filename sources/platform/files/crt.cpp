@@ -1,10 +1,13 @@
 #include "platform/files/files.h"
 
 #include "platform/base/errors.h"
+#include "platform/device/Device.h"
 #include "platform/files/DevicePath.h"
+#include "platform/files/DiskSpaceSetting.h"
 #include "platform/files/hostfs.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -70,6 +73,45 @@ FILE* FailSettingErrno(DWORD error)
     return nullptr;
 }
 
+// A stream on a full disk: the file is there, but nothing written reaches
+// it, the runtime's buffer failing when it is flushed.
+ssize_t WriteToFullDisk(void*, const char*, size_t)
+{
+    errno = ENOSPC;
+    return -1;
+}
+
+ssize_t ReadHost(void* cookie, char* buffer, size_t size)
+{
+    FILE* host = static_cast<FILE*>(cookie);
+    const size_t read = std::fread(buffer, 1, size, host);
+    return read == 0 && std::ferror(host) ? -1 : ssize_t(read);
+}
+
+int SeekHost(void* cookie, off64_t* position, int whence)
+{
+    FILE* host = static_cast<FILE*>(cookie);
+    if (fseeko64(host, *position, whence) != 0)
+        return -1;
+    *position = ftello64(host);
+    return 0;
+}
+
+int CloseHost(void* cookie)
+{
+    return std::fclose(static_cast<FILE*>(cookie));
+}
+
+FILE* OnFullDisk(FILE* host, std::string mode)
+{
+    // The host's close-on-exec flag is its own file's.
+    std::erase(mode, 'e');
+    FILE* stream = fopencookie(host, mode.c_str(), {ReadHost, WriteToFullDisk, SeekHost, CloseHost});
+    if (!stream)
+        std::fclose(host);
+    return stream;
+}
+
 FILE* OpenStream(LPCWSTR path, LPCWSTR mode)
 {
     const auto parsed = path && mode ? ParseMode(mode) : std::nullopt;
@@ -82,6 +124,8 @@ FILE* OpenStream(LPCWSTR path, LPCWSTR mode)
     if (error != NO_ERROR)
         return FailSettingErrno(error);
     FILE* stream = std::fopen(entry.host().c_str(), parsed->host.c_str());
+    if (stream && parsed->writes && DiskIsFull(Device::Current().stateFolder()))
+        stream = OnFullDisk(stream, parsed->host);
     return stream ? stream : FailSettingErrno(ErrorFromErrno(errno));
 }
 

@@ -33,7 +33,7 @@ DWORD QueryVolume(LPCWSTR folder, VolumeSpace& space)
     const DiskSpaceSetting setting = ReadDiskSpaceSetting(Device::Current().stateFolder());
     if (setting.kind == DiskSpaceSetting::Kind::Failing)
         return ERROR_NOT_READY;
-    if (setting.kind == DiskSpaceSetting::Kind::Fixed) {
+    if (setting.kind == DiskSpaceSetting::Kind::Fixed || setting.kind == DiskSpaceSetting::Kind::Full) {
         space.free = setting.freeBytes;
         space.total = std::max(space.total, space.free);
     }

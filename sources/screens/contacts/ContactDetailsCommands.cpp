@@ -1,5 +1,7 @@
 #include "screens/contacts/ContactDetailsWindow.h"
 
+#include "app/AppFolders.h"
+#include "app/AppSettings.h"
 #include "app/LanguageTable.h"
 #include "app/Resources.h"
 #include "app/SystemUtils.h"
@@ -14,10 +16,16 @@
 #include "screens/contacts/ContactCardScreen.h"
 #include "screens/contacts/ContactPickerDialog.h"
 #include "screens/contacts/FavouriteToggle.h"
+#include "screens/settings/FileChooserWindow.h"
+#include "ui/MessageDialog.h"
 
 #include <memory>
 
 namespace {
+
+// The message that a chosen photo could not be stored: an error with OK.
+constexpr int kFailureNotice = 2;
+constexpr int kNoticeId = -1;
 
 bool IsPhone(int index)
 {
@@ -149,13 +157,10 @@ void ContactDetailsWindow::RunCommand(int command)
         SystemUtils::SetClipboardText(Stripped(latestCall_->Number));
         break;
     case Photo:
-        if (contact_ && contact_->HasPhoto())
-            Confirm(Photo, StringId::DeleteContactCaption, StringId::DeletePhotoQuestion);
-        else
-            ChoosePhoto();
+        ChoosePhoto();
         break;
     case RingTone:
-        ChooseRingTone();
+        OpenChooser(ChooserMode::Audio);
         break;
     case Edit:
         OpenEditor();
@@ -203,13 +208,10 @@ void ContactDetailsWindow::RunEditorCommand(int command)
         card_->ConfirmClearField();
         break;
     case Photo:
-        if (contact_ && contact_->HasPhoto())
-            Confirm(Photo, StringId::DeleteContactCaption, StringId::DeletePhotoQuestion);
-        else
-            ChoosePhoto();
+        ChoosePhoto();
         break;
     case RingTone:
-        ChooseRingTone();
+        OpenChooser(ChooserMode::Audio);
         break;
     default:
         break;
@@ -266,4 +268,45 @@ void ContactDetailsWindow::CreateAppointment(bool fromCall)
         }
     }
     OpenNewAppointment(subject, text);
+}
+
+void ContactDetailsWindow::ChoosePhoto()
+{
+    if (contact_ && contact_->HasPhoto())
+        Confirm(Photo, StringId::DeleteContactCaption, StringId::DeletePhotoQuestion);
+    else
+        OpenChooser(ChooserMode::Pictures);
+}
+
+void ContactDetailsWindow::OpenChooser(ChooserMode mode)
+{
+    ShowPopup(std::make_unique<FileChooserWindow>(mode,
+                                                  mode == ChooserMode::Pictures ? kPicturesSlot : kSoundsSlot,
+                                                  GetAppFolder(kMediaFolder), kFileChooserId),
+              OwnerView::Hidden);
+    if (card_)
+        card_->InvalidateItem(-1);
+}
+
+void ContactDetailsWindow::TakeChosen(const FileChooserWindow& chooser)
+{
+    if (chooser.chooserState().mode == ChooserMode::Pictures) {
+        // A crop that gave no picture could not be stored either.
+        const Image* picture = chooser.croppedPicture();
+        if (!contact_ || !picture || !contact_->SavePhoto(*picture))
+            ShowPopup(std::make_unique<MessageDialog>(
+                AppSettings::Instance(), kFailureNotice, GetLanguageString(StringId::DeleteContactCaption),
+                GetLanguageString(StringId::PictureNotStored), kNoticeId));
+        LoadPhoto();
+        if (card_)
+            card_->InvalidateItem(card_->FindTopItem());
+        return;
+    }
+    const std::u16string path = chooser.GetSelectedPath();
+    if (!contact_ || path.empty())
+        return;
+    const bool editing = mode_ != Mode::View;
+    contact_->SetRingTone(path, editing ? WriteBack::No : WriteBack::Yes);
+    if (card_)
+        card_->BuildRows(editing ? ListControl::OffsetReset::Keep : ListControl::OffsetReset::Reset);
 }

@@ -131,13 +131,3 @@ void ContactDetailsWindow::TakeEditorPlace(SkinElement* popup)
     const ContactCardScreen::ScrollPosition place = editor->card()->SaveScrollPosition();
     card_->RestoreScrollPosition(place.distance, place.field);
 }
-
-void ContactDetailsWindow::ChoosePhoto()
-{
-    // The file chooser's picture mode opens here once it is there.
-}
-
-void ContactDetailsWindow::ChooseRingTone()
-{
-    // The file chooser's sound mode opens here once it is there.
-}

@@ -24,6 +24,7 @@
 #include "screens/contacts/FieldEditorWindow.h"
 #include "screens/contacts/NotesWindow.h"
 #include "screens/phone/pages/PhoneWindow.h"
+#include "screens/settings/FileChooserWindow.h"
 #include "ui/BitmapImage.h"
 #include "ui/ContainerPanel.h"
 #include "ui/MessageDialog.h"
@@ -224,6 +225,11 @@ void ContactDetailsWindow::OnMessageOk(SkinElement* popup)
         if (const auto* picker = dynamic_cast<const ContactPickerDialog*>(popup);
             picker && popup->id() == kNumberTargetPickerId) {
             SaveNumberTo(picker->pickedContact(), picker->pickedField());
+            return;
+        }
+        if (const auto* chooser = dynamic_cast<const FileChooserWindow*>(popup);
+            chooser && popup->id() == kFileChooserId) {
+            TakeChosen(*chooser);
             return;
         }
         if (popup && popup->id() == kAccountChooserId) {

@@ -9,6 +9,7 @@
 #include "data/CallLogListener.h"
 #include "data/ContactsListener.h"
 #include "screens/contacts/ContactCardOwner.h"
+#include "screens/settings/FileChooserState.h"
 #include "ui/Screen.h"
 
 #include <memory>
@@ -19,6 +20,7 @@ class ContactCardHeader;
 class ContactCardScreen;
 class ContactDetailsMenuBar;
 class ContactRecord;
+class FileChooserWindow;
 struct CallLogEntry;
 
 class ContactDetailsWindow : public Screen,
@@ -31,6 +33,7 @@ public:
 
     // The popups the window tells apart by their element id.
     static constexpr int kConfirmationId = 3;
+    static constexpr int kFileChooserId = 5;
     static constexpr int kNumberTargetPickerId = 6;
     static constexpr int kPhotoViewId = 7;
     static constexpr int kAddFieldId = 8;
@@ -130,9 +133,6 @@ private:
     void OpenEditor();
     // The edit panel's card place becomes this card's.
     void TakeEditorPlace(SkinElement* popup);
-    // The photo and ring-tone file choosers.
-    void ChoosePhoto();
-    void ChooseRingTone();
     void DeletePhoto();
     // Back to the page below, as the Back soft key goes.
     void Leave();
@@ -148,6 +148,11 @@ private:
     // The contact picker's choice for the newest call's number: the chosen
     // contact's field takes it, or a new contact is edited with it.
     void SaveNumberTo(ContactRecord* contact, int field);
+    // The chooser of the contact's photo or ring tone, and what it chose.
+    // A photo is asked to be deleted first; without one the picture chooser opens.
+    void ChoosePhoto();
+    void OpenChooser(ChooserMode mode);
+    void TakeChosen(const FileChooserWindow& chooser);
 
     std::unique_ptr<ContactRecord> ownContact_;
     ContactRecord* contact_ = nullptr;

@@ -2,7 +2,9 @@
 // company, once their confirmation is answered.
 #include "screens/contacts/ContactsFilterScreen.h"
 
+#include "app/AppFolders.h"
 #include "app/AppSettings.h"
+#include "app/LanguageTable.h"
 #include "app/Log.h"
 #include "app/Resources.h"
 #include "app/TextPair.h"
@@ -16,8 +18,10 @@
 #include "screens/contacts/ContactsFilterMenuBar.h"
 #include "screens/contacts/FilterRecordFields.h"
 #include "screens/phone/pages/PhoneWindow.h"
+#include "screens/settings/FileChooserWindow.h"
 #include "ui/MessageDialog.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,11 +65,11 @@ void ContactsFilterScreen::AskPicture(bool category)
                                      !FilterPictureOf(*categoriesList_->SelectedRecord()).empty())
                                   : (companiesList_->SelectedRecord() &&
                                      !FilterPictureOf(*companiesList_->SelectedRecord()).empty());
-    // Without a picture the command offers the file chooser, which is not
-    // there yet: nothing shows.
     if (present)
         Confirm(category ? StringId::CategoryCaption : StringId::CompanyCaption,
                 StringId::DeletePhotoQuestion, category ? Cmd::CategoryPicture : Cmd::CompanyPicture);
+    else
+        OpenChooser(ChooserMode::Pictures, category);
     RedrawSelected(category);
 }
 
@@ -75,10 +79,50 @@ void ContactsFilterScreen::AskRingTone(bool category)
                                      !FilterRingToneOf(*categoriesList_->SelectedRecord()).empty())
                                   : (companiesList_->SelectedRecord() &&
                                      !FilterRingToneOf(*companiesList_->SelectedRecord()).empty());
-    // As for the picture, the chooser of a new ring tone is not there yet.
     if (present)
         Confirm(category ? StringId::CategoryCaption : StringId::CompanyCaption,
                 StringId::DeleteRingToneQuestion, category ? Cmd::CategoryRingTone : Cmd::CompanyRingTone);
+    else
+        OpenChooser(ChooserMode::Audio, category);
+    RedrawSelected(category);
+}
+
+void ContactsFilterScreen::OpenChooser(ChooserMode mode, bool category)
+{
+    if (category ? !categoriesList_->SelectedRecord() : !companiesList_->SelectedRecord())
+        return;
+    ShowPopup(std::make_unique<FileChooserWindow>(
+                  mode, mode == ChooserMode::Pictures ? kPicturesSlot : kSoundsSlot,
+                  GetAppFolder(kMediaFolder), category ? kCategoryChooserId : kCompanyChooserId),
+              OwnerView::Hidden);
+}
+
+void ContactsFilterScreen::TakeChosen(const FileChooserWindow& chooser)
+{
+    const bool category = chooser.id() == kCategoryChooserId;
+    CategoryRecord* categoryRecord = categoriesList_->SelectedRecord();
+    CompanyRecord* company = companiesList_->SelectedRecord();
+    if (category ? !categoryRecord : !company)
+        return;
+    if (chooser.chooserState().mode == ChooserMode::Pictures) {
+        // A crop that gave no picture is a failure too, not a removal.
+        const Image* picture = chooser.croppedPicture();
+        const bool stored =
+            picture && (category ? categoryRecord->SetPicture(picture) : company->SetPicture(picture));
+        if (!stored)
+            ShowPopup(std::make_unique<MessageDialog>(
+                AppSettings::Instance(), MessageDialog::Ok,
+                GetLanguageString(category ? StringId::CategoryCaption : StringId::CompanyCaption),
+                GetLanguageString(StringId::PictureNotStored), kNoticeId));
+    } else {
+        const std::u16string path = chooser.GetSelectedPath();
+        if (path.empty())
+            return;
+        if (category)
+            categoryRecord->SetSoundPath(path);
+        else
+            company->SetRingTone(path);
+    }
     RedrawSelected(category);
 }
 
@@ -129,6 +173,14 @@ void ContactsFilterScreen::DeleteCategory()
 
 void ContactsFilterScreen::OnMessageOk(SkinElement* popup)
 {
+    if (const auto* chooser = dynamic_cast<const FileChooserWindow*>(popup)) {
+        try {
+            TakeChosen(*chooser);
+        } catch (...) {
+            WriteLogWarning(u"CFS:M %d", chooser->id());
+        }
+        return;
+    }
     const auto* dialog = dynamic_cast<const MessageDialog*>(popup);
     if (!dialog || dialog->id() != kConfirmationId || dialog->result() != 1)
         return;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "phone/SoundClient.h"
+#include "screens/settings/FileChooserState.h"
 #include "ui/SkinElement.h"
 
 #include <cstdint>
@@ -22,6 +23,7 @@ class CompaniesList;
 class CompanyRecord;
 class ContactRecord;
 class ContactsFilterMenuBar;
+class FileChooserWindow;
 class FilterContactsList;
 
 class ContactsFilterScreen : public SkinElement, public SoundClient {
@@ -38,6 +40,8 @@ public:
     // The file choosers of a category's and a company's picture or ring tone.
     static constexpr int kCategoryChooserId = 5;
     static constexpr int kCompanyChooserId = 6;
+    // The message that a chosen picture could not be stored.
+    static constexpr int kNoticeId = 7;
 
     ContactsFilterScreen(int id, const std::vector<CompanyRecord*>& companies,
                          const std::vector<CategoryRecord*>& categories, const std::set<char16_t>& letters,
@@ -83,6 +87,10 @@ private:
     // The picture and ring-tone commands of a category (true) or company.
     void AskPicture(bool category);
     void AskRingTone(bool category);
+    void OpenChooser(ChooserMode mode, bool category);
+    // Stores what the chooser of the selected category's or company's picture
+    // or ring tone chose.
+    void TakeChosen(const FileChooserWindow& chooser);
     void SendSmsToMembers(const std::set<ContactRecord*>& members) const;
     void DeleteCompany();
     void DeleteCategory();

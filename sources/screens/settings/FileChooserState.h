@@ -9,6 +9,9 @@
 
 enum class ChooserMode { Pictures = 0, Audio = 1, Folders = 2, Files = 3 };
 
+// The remembered folders of the settings, one per purpose.
+enum ChooserSlot : size_t { kPicturesSlot = 0, kSoundsSlot = 1, kOptionFilesSlot = 2 };
+
 // The extensions of the sounds the audio chooser lists.
 inline constexpr std::u16string_view kAudioExtensions =
     u"wma;mp3;wmv;asf;wav;dvr-ms;rmi;mid;midi;wm;snd;au;aif;mpg;m1v;mp2;mpa";

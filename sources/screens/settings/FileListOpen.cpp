@@ -209,9 +209,8 @@ void FileListControl::OpenFile(const std::u16string& name)
 void FileListControl::OpenCropWindow(const std::u16string& path)
 {
     try {
-        // The crop window that takes the picture is not there yet: the
-        // picture is decoded and let go.
-        DecodeCropPicture(path);
+        if (std::unique_ptr<Image> picture = DecodeCropPicture(path))
+            owner_.ShowCropWindow(std::move(picture), path);
     } catch (const std::exception&) {
         WriteLogWarning(u"EW:FL:OIC error.");
     }

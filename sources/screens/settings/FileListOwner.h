@@ -6,8 +6,10 @@
 #include "screens/settings/FileChooserState.h"
 #include "ui/SkinElement.h"
 
+#include <memory>
 #include <string>
 
+class Image;
 class SettingsStore;
 
 class FileListOwner {
@@ -21,6 +23,9 @@ public:
     // The file or folder the chooser hands its caller when it closes.
     virtual void SetChosenPath(const std::u16string& path) = 0;
     virtual void CloseChooser(PopupResult result) = 0;
+    // The crop window takes the decoded picture over and shows over the
+    // chooser.
+    virtual void ShowCropWindow(std::unique_ptr<Image> picture, const std::u16string& path) = 0;
     // The commands that depend on the folder shown (up) are asked again.
     virtual void UpdateCommands() = 0;
 };

@@ -30,6 +30,11 @@ public:
     static constexpr int kDialogId = 5;
     static constexpr int kNoticeId = -1;
     static constexpr int kPreviewId = 3;
+    // The file choosers: an option file to load, the folder to save one in,
+    // a path row's sound.
+    static constexpr int kLoadChooserId = 6;
+    static constexpr int kSaveChooserId = 7;
+    static constexpr int kPathChooserId = 10;
     // What a question was asked for.
     enum Question : int {
         NoQuestion = 0,
@@ -62,6 +67,8 @@ public:
     void LayOut();
     void RunCommand(int32_t command);
     bool IsCommandEnabled(int32_t command) const;
+    // The sound chooser of the selected path row, over the hidden page.
+    void OpenPathChooser();
 
     void OnResize(int width, int height) override;
     void OnMessageOk(SkinElement* popup) override;
@@ -84,6 +91,11 @@ private:
     void FetchNews();
     void OpenLink();
     void ShowSkinPreview();
+    void OpenOptionFileChooser(bool save);
+    void SaveOptionsIn(const std::u16string& folder);
+    void LoadOptionsFrom(const std::u16string& path);
+    // An option file's notice or error over the settings window.
+    void ShowOptionFileResult(int buttonSet, const std::u16string& text);
     void BuildNewsEntries();
     // The reports a fetch made on another thread, taken up on this one.
     void TakeNewsReports();

@@ -1,6 +1,8 @@
 #include "screens/settings/OptionPageWindow.h"
 
+#include "app/AppFolders.h"
 #include "app/AppSettings.h"
+#include "app/FormatString.h"
 #include "app/LanguageTable.h"
 #include "app/Log.h"
 #include "app/Resources.h"
@@ -11,10 +13,12 @@
 #include "platform/windows/message.h"
 #include "screens/ScreenHost.h"
 #include "screens/settings/ActionOptionItem.h"
+#include "screens/settings/FileChooserWindow.h"
 #include "screens/settings/FontOptionItem.h"
 #include "screens/settings/ListEntryOptionItem.h"
 #include "screens/settings/MakeMaskExample.h"
 #include "screens/settings/NewsOptionItem.h"
+#include "screens/settings/OptionFiles.h"
 #include "screens/settings/OptionsMenuBar.h"
 #include "screens/settings/OptionsScreen.h"
 #include "screens/settings/PictureView.h"
@@ -23,6 +27,9 @@
 #include "ui/MessageDialog.h"
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -32,6 +39,11 @@ constexpr int kDefaultTemplates = 4;
 // The news page's notice and error: both only tell, with an OK button.
 constexpr int kNewsNoticeSet = MessageDialog::Ok;
 constexpr int kNewsErrorSet = 2;
+// An option file's notice and error, and the tag they carry.
+constexpr int kOptionFileNotice = MessageDialog::Ok;
+constexpr int kOptionFileError = 3;
+constexpr int kOptionFileTag = -1;
+constexpr std::u16string_view kOptionFileExtensions = u"qopt";
 
 // The child of the list's page that a row shows; -1 for none.
 int ChildOfRow(const OptionsScreen& list, int row)
@@ -107,10 +119,67 @@ void OptionPageWindow::RunCommand(int32_t command)
     case OptionsMenuBar::AddText:
         AddTextEntry();
         return;
+    case OptionsMenuBar::LoadOptions:
+    case OptionsMenuBar::SaveOptions:
+        OpenOptionFileChooser(command == OptionsMenuBar::SaveOptions);
+        return;
     default:
-        // Loading and saving option files come with the file chooser.
         return;
     }
+}
+
+void OptionPageWindow::OpenPathChooser()
+{
+    ShowPopup(std::make_unique<FileChooserWindow>(ChooserMode::Audio, kSoundsSlot, GetAppFolder(kMediaFolder),
+                                                  kPathChooserId),
+              OwnerView::Hidden);
+}
+
+void OptionPageWindow::OpenOptionFileChooser(bool save)
+{
+    std::u16string folder = GetAppFolder(kExportFolder);
+    if (save) {
+        ShowPopup(std::make_unique<FileChooserWindow>(
+                      ChooserMode::Folders, kOptionFilesSlot, std::move(folder), kSaveChooserId,
+                      std::u16string_view(), GetLanguageString(StringId::SaveOptionsCaption)),
+                  OwnerView::Hidden);
+        return;
+    }
+    if (folder.empty())
+        folder = GetAppFolder(kProgramFolder);
+    ShowPopup(std::make_unique<FileChooserWindow>(ChooserMode::Files, kOptionFilesSlot, std::move(folder),
+                                                  kLoadChooserId, kOptionFileExtensions),
+              OwnerView::Hidden);
+}
+
+void OptionPageWindow::SaveOptionsIn(const std::u16string& folder)
+{
+    if (const std::optional<std::u16string> name = SaveOptionFile(item_, folder))
+        ShowOptionFileResult(kOptionFileNotice,
+                             FormatString(GetLanguageString(StringId::OptionsSaved), *name));
+    else
+        ShowOptionFileResult(kOptionFileError, GetLanguageString(StringId::OptionsNotSaved));
+}
+
+void OptionPageWindow::LoadOptionsFrom(const std::u16string& path)
+{
+    if (path.empty())
+        return;
+    if (LoadOptionFile(item_, path))
+        ShowOptionFileResult(kOptionFileNotice, FormatString(GetLanguageString(StringId::OptionsLoaded),
+                                                             path.substr(path.find_last_of(u'\\') + 1)));
+    else
+        ShowOptionFileResult(kOptionFileError, GetLanguageString(StringId::OptionsNotLoaded));
+    if (list_)
+        list_->InvalidateItem(-1);
+}
+
+void OptionPageWindow::ShowOptionFileResult(int buttonSet, const std::u16string& text)
+{
+    auto dialog =
+        std::make_unique<MessageDialog>(AppSettings::Instance(), buttonSet, item_.name(), text, kDialogId);
+    dialog->SetRequestCode(kOptionFileTag);
+    window_.ShowPopup(std::move(dialog));
 }
 
 void OptionPageWindow::AskQuestion(Question question, int text)
@@ -131,6 +200,16 @@ void OptionPageWindow::ShowNotice(int buttonSet, int text)
 void OptionPageWindow::OnMessageOk(SkinElement* popup)
 {
     try {
+        if (const auto* chooser = dynamic_cast<const FileChooserWindow*>(popup)) {
+            const std::u16string chosen = chooser->GetSelectedPath();
+            if (popup->id() == kPathChooserId && list_ && !chosen.empty())
+                list_->SetSelectedPath(chosen);
+            else if (popup->id() == kSaveChooserId)
+                SaveOptionsIn(chosen);
+            else if (popup->id() == kLoadChooserId)
+                LoadOptionsFrom(chosen);
+            return;
+        }
         if (popup == nullptr || popup->id() != kDialogId)
             return;
         const auto* dialog = static_cast<const MessageDialog*>(popup);

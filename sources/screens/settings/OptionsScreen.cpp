@@ -216,6 +216,10 @@ void OptionsScreen::Process()
         const int row = pressedRow_;
         pressedRow_ = -1;
         InvalidateItem(row);
+        if (const OptionItem* selected = SelectedItem(); selected && selected->kind() == OptionKind::Path) {
+            page_.OpenPathChooser();
+            return;
+        }
     }
     ListControl::Process();
 }

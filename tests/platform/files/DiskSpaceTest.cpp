@@ -3,6 +3,9 @@
 #include "platform/device/Device.h"
 #include "platform/files/DiskSpaceSetting.h"
 
+#include <cstdio>
+#include <string>
+
 namespace {
 
 using platform::DiskSpaceSetting;
@@ -71,9 +74,47 @@ TEST_F(DiskSpaceTest, FailsWithTheReasonAndLeavesTheOutputs)
     }
 }
 
+TEST_F(DiskSpaceTest, OnAFullDiskNoWriteReachesAFileAndNothingElseChanges)
+{
+    Set({DiskSpaceSetting::Kind::Full, 0});
+    ULARGE_INTEGER free{7};
+    ASSERT_TRUE(GetDiskFreeSpaceExW(u"\\", nullptr, nullptr, &free));
+    EXPECT_EQ(free.QuadPart, 0u);
+
+    const HANDLE file = CreateFileW(u"\\note.txt", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, 0);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0xdeadbeef;
+    SetLastError(0);
+    EXPECT_FALSE(WriteFile(file, "more", 4, &written, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_DISK_FULL));
+    EXPECT_EQ(written, 0xdeadbeefu);
+    char read[8] = {};
+    DWORD got = 0;
+    EXPECT_TRUE(ReadFile(file, read, sizeof read, &got, nullptr));
+    EXPECT_EQ(std::string(read, got), "note");
+    CloseHandle(file);
+
+    // The runtime's streams open, read and seek, but what they write fails
+    // when it is flushed.
+    FILE* stream = _wfopen(u"\\note.txt", u"r+b");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(std::fread(read, 1, 4, stream), 4u);
+    EXPECT_EQ(std::fseek(stream, 0, SEEK_SET), 0);
+    std::fwrite("over", 1, 4, stream);
+    EXPECT_NE(std::fclose(stream), 0);
+    EXPECT_EQ(ReadHostFile(u"\\note.txt"), "note");
+
+    Set({});
+    stream = _wfopen(u"\\note.txt", u"ab");
+    ASSERT_NE(stream, nullptr);
+    std::fwrite("!", 1, 1, stream);
+    EXPECT_EQ(std::fclose(stream), 0);
+    EXPECT_EQ(ReadHostFile(u"\\note.txt"), "note!");
+}
+
 TEST(DiskSpaceSettingText, ReadsBackWhatItWrites)
 {
-    for (const char* text : {"host", "failing", "0", "18446744073709551615"})
+    for (const char* text : {"host", "failing", "full", "0", "18446744073709551615"})
         EXPECT_EQ(platform::DiskSpaceSettingText(platform::DiskSpaceSettingNamed(text).value()), text);
     for (const char* text : {"", "-1", "12k", "18446744073709551616", "Host"})
         EXPECT_FALSE(platform::DiskSpaceSettingNamed(text).has_value()) << text;

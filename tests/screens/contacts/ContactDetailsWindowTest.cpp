@@ -1,6 +1,8 @@
 #include "screens/phone/calllog/CallHistory.h"
 #include "screens/phone/pages/MainPagesTest.h"
 
+#include "app/AppFolders.h"
+#include "app/FileHelpers.h"
 #include "app/SystemUtils.h"
 #include "data/CallLogDatabase.h"
 #include "data/CallLogEntry.h"
@@ -9,8 +11,10 @@
 #include "data/ContactsDatabase.h"
 #include "data/ContactsListener.h"
 #include "data/Poom.h"
+#include "image/Image.h"
 #include "platform/device/PimService.h"
 #include "platform/device/SimService.h"
+#include "platform/files/DiskSpaceSetting.h"
 #include "screens/contacts/ContactCardFields.h"
 #include "screens/contacts/ContactCardScreen.h"
 #include "screens/contacts/ContactDetailsWindow.h"
@@ -21,10 +25,12 @@
 #include "screens/contacts/ContactPickerWindow.h"
 #include "screens/contacts/NumberPickerList.h"
 #include "screens/contacts/NumberPickerWindow.h"
+#include "screens/settings/FileChooserWindow.h"
 #include "screens/settings/TextOptionItem.h"
 #include "support/BoundedWait.h"
 #include "support/MovingClock.h"
 #include "ui/MessageDialog.h"
+#include "ui/WaitCursor.h"
 
 #include <gmock/gmock.h>
 
@@ -422,6 +428,68 @@ TEST_F(ContactDetailsWindowTest, DeletingTheContactAsksFirstAndThePhotoAndRingTo
     EXPECT_EQ(dialog->caption(), u"Delete contact");
     EXPECT_EQ(dialog->text(), u"Delete contact?");
     EXPECT_TRUE(ContactsDatabase::Contacts().contains(-2)) << "nothing goes before the answer";
+}
+
+// The photo command without a photo and the ring-tone command open the
+// chooser; what it chose is stored, and a photo that cannot be (too little
+// room) is reported and leaves the contact without one.
+TEST_F(ContactDetailsWindowTest, ThePhotoAndRingToneChoosersStoreTheirChoiceOrSayWhyNot)
+{
+    UseTexts(u"||581|Delete contact||\n||604|Not stored||\n");
+    SetAppFolder(kMediaFolder, u"\\Media");
+    ContactsDatabase::SetDataFolder(u"\\Data");
+    CreateFolderTree(ContactsDatabase::ImagesFolder(), FolderCreation::WithParents);
+    // The photo is written through the imaging component.
+    ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+    CallMovingClock([] { WaitCursor::Begin(); });
+    ContactRecord* contact = AddContact(-2, u"030111");
+    ContactDetailsWindow& window = Open(contact, {}, View::Fields);
+    const auto chooser = [&](ChooserMode mode) {
+        auto* shown = dynamic_cast<FileChooserWindow*>(window.popup());
+        EXPECT_NE(shown, nullptr);
+        if (shown) {
+            EXPECT_EQ(shown->id(), ContactDetailsWindow::kFileChooserId);
+            EXPECT_EQ(shown->chooserState().mode, mode);
+        }
+        return shown;
+    };
+    const auto choosePhoto = [&] {
+        window.RunCommand(Command::Photo);
+        FileChooserWindow* photos = chooser(ChooserMode::Pictures);
+        ASSERT_NE(photos, nullptr);
+        auto picture = std::make_unique<Image>();
+        picture->SetData(40, 30, nullptr, false);
+        photos->SetChosenPath(u"\\Media\\face.jpg");
+        photos->ShowCropWindow(std::move(picture), u"\\Media\\face.jpg");
+        photos->popup()->ClosePopup(PopupResult::Accepted);
+        Pass();
+    };
+
+    window.RunCommand(Command::RingTone);
+    FileChooserWindow* sounds = chooser(ChooserMode::Audio);
+    ASSERT_NE(sounds, nullptr);
+    sounds->SetChosenPath(u"\\Media\\bell.wav");
+    sounds->ClosePopup(PopupResult::Accepted);
+    Pass();
+    EXPECT_EQ(contact->ringTone, u"\\Media\\bell.wav");
+
+    ASSERT_TRUE(platform::WriteDiskSpaceSetting(device().stateFolder(),
+                                                {platform::DiskSpaceSetting::Kind::Fixed, 0}));
+    choosePhoto();
+    const auto* failure = dynamic_cast<MessageDialog*>(window.popup());
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->caption(), u"Delete contact");
+    EXPECT_EQ(failure->text(), u"Not stored");
+    EXPECT_FALSE(contact->HasPhoto());
+    window.popup()->ClosePopup(PopupResult::Accepted);
+    Pass();
+
+    ASSERT_TRUE(platform::WriteDiskSpaceSetting(device().stateFolder(), {}));
+    choosePhoto();
+    EXPECT_EQ(window.popup(), nullptr);
+    EXPECT_TRUE(contact->HasPhoto());
+    WaitCursor::End();
+    CoUninitialize();
 }
 
 // The calls of a number of no contact save it through the contact picker:

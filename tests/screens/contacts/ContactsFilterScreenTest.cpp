@@ -1,7 +1,11 @@
 #include "screens/contacts/ContactsPageTest.h"
 
+#include "app/AppFolders.h"
 #include "app/SettingsFlags.h"
+#include "data/CategoryDatabase.h"
 #include "data/CategoryListener.h"
+#include "data/CategoryRecord.h"
+#include "data/CompanyRecord.h"
 #include "image/Image.h"
 #include "platform/device/MessagingService.h"
 #include "screens/contacts/CategoriesList.h"
@@ -9,9 +13,11 @@
 #include "screens/contacts/ContactsFilterMenuBar.h"
 #include "screens/contacts/ContactsFilterScreen.h"
 #include "screens/contacts/FilterContactsList.h"
+#include "screens/settings/FileChooserWindow.h"
 #include "support/MovingClock.h"
 #include "ui/MessageDialog.h"
 #include "ui/Surface.h"
+#include "ui/WaitCursor.h"
 
 #include <gtest/gtest.h>
 
@@ -311,6 +317,68 @@ TEST_F(ContactsFilterScreenTest, RemovingARingToneThroughItsConfirmationClearsIt
     EXPECT_TRUE(work->sound.empty());
     EXPECT_FALSE(MenuBar::FindItem(screen.menuBar().items(), FilterCmd::CategoryRingTone)
                      ->Has(MenuState::Highlighted));
+}
+
+// Without a picture or ring tone the commands open the chooser; what it
+// chose is stored on the selected category or company, and a picture that
+// cannot be stored, or a crop that gave none, is reported.
+TEST_F(ContactsFilterScreenTest, TheChoosersOfPicturesAndRingTonesStoreTheirChoiceOrSayWhyNot)
+{
+    UseTexts(u"||582|Category||\n||583|Company||\n||604|Not stored||\n");
+    SetAppFolder(kMediaFolder, u"\\Media");
+    CallMovingClock([] { WaitCursor::Begin(); });
+    ContactsFilterScreen& screen = Open(MainMenuList::FilterCategories);
+    CategoriesList& categories = screen.categoriesList();
+    categories.SetSelection(IndexOfName(categories, u"Family"), ListControl::Search::Forward,
+                            ListControl::HeaderPull::Off);
+    CategoryRecord* family = CategoryDatabase::FindByName(u"Family");
+    const auto chooser = [&](int id, ChooserMode mode) {
+        auto* shown = dynamic_cast<FileChooserWindow*>(screen.popup());
+        EXPECT_NE(shown, nullptr);
+        if (shown) {
+            EXPECT_EQ(shown->id(), id);
+            EXPECT_EQ(shown->chooserState().mode, mode);
+        }
+        return shown;
+    };
+    const auto crop = [&](FileChooserWindow& pictures, std::unique_ptr<Image> picture) {
+        pictures.SetChosenPath(u"\\Media\\sky.jpg");
+        pictures.ShowCropWindow(std::move(picture), u"\\Media\\sky.jpg");
+        pictures.popup()->ClosePopup(PopupResult::Accepted);
+        Pass();
+    };
+
+    screen.RunCommand(FilterCmd::CategoryRingTone);
+    FileChooserWindow* sounds = chooser(ContactsFilterScreen::kCategoryChooserId, ChooserMode::Audio);
+    ASSERT_NE(sounds, nullptr);
+    sounds->SetChosenPath(u"\\Media\\bell.wav");
+    sounds->ClosePopup(PopupResult::Accepted);
+    Pass();
+    EXPECT_EQ(family->sound, u"\\Media\\bell.wav");
+
+    screen.RunCommand(FilterCmd::CategoryPicture);
+    FileChooserWindow* pictures = chooser(ContactsFilterScreen::kCategoryChooserId, ChooserMode::Pictures);
+    ASSERT_NE(pictures, nullptr);
+    auto picture = std::make_unique<Image>();
+    picture->SetData(40, 30, nullptr, false);
+    crop(*pictures, std::move(picture));
+    EXPECT_EQ(screen.popup(), nullptr);
+    EXPECT_FALSE(family->PicturePath().empty());
+
+    screen.ShowTab(ContactsFilterScreen::Companies, true);
+    CompaniesList& companies = screen.companiesList();
+    companies.SetSelection(IndexOfName(companies, u"Bolt"), ListControl::Search::Forward,
+                           ListControl::HeaderPull::Off);
+    screen.RunCommand(FilterCmd::CompanyPicture);
+    pictures = chooser(ContactsFilterScreen::kCompanyChooserId, ChooserMode::Pictures);
+    ASSERT_NE(pictures, nullptr);
+    crop(*pictures, nullptr);
+    const auto* failure = dynamic_cast<const MessageDialog*>(screen.popup());
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->caption(), u"Company");
+    EXPECT_EQ(failure->text(), u"Not stored");
+    EXPECT_TRUE(companies.SelectedRecord()->PicturePath().empty());
+    WaitCursor::End();
 }
 
 TEST_F(ContactsFilterScreenTest,

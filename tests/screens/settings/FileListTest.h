@@ -14,6 +14,7 @@
 #include "ui/WaitCursor.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,11 +33,17 @@ public:
     void SetChosenPath(const std::u16string& path) override { chosen = path; }
     void CloseChooser(PopupResult result) override { closed.push_back(result); }
     void UpdateCommands() override { ++commandUpdates; }
+    void ShowCropWindow(std::unique_ptr<Image>, const std::u16string& path) override
+    {
+        cropped.push_back(path);
+    }
 
     FileChooserState state;
     AppSettings appSettings;
     std::u16string chosen;
     std::vector<PopupResult> closed;
+    // The pictures the crop window was asked to show.
+    std::vector<std::u16string> cropped;
     int commandUpdates = 0;
 };
 
