@@ -52,6 +52,8 @@ ContactDetailsWindow::CommandState ContactDetailsWindow::StateOf(int command) co
     case Close:
     case Edit:
     case DeleteContact:
+    case Cancel:
+    case Save:
         return {true};
     case Message:
         return {IsPhone(phone)};
@@ -90,6 +92,10 @@ void ContactDetailsWindow::RunCommand(int command)
 {
     if (card_)
         card_->StopPreview();
+    if (mode_ == Mode::ChooseFields) {
+        RunChooseFieldsCommand(command);
+        return;
+    }
     if (mode_ != Mode::View || !StateOf(command).enabled)
         return;
     switch (command) {
@@ -135,6 +141,10 @@ void ContactDetailsWindow::RunCommand(int command)
     case DeleteContact:
         Confirm(DeleteContact, StringId::DeleteContactCaption, StringId::DeleteContactQuestion);
         break;
+    case SendCard:
+    case SendCardFromCalls:
+        OpenCardSender();
+        break;
     case SaveNumber:
         ShowPopup(std::make_unique<ContactPickerDialog>(
                       kNumberTargetPickerId, ContactPickerDialog::Mode::NumberTarget,
@@ -142,8 +152,7 @@ void ContactDetailsWindow::RunCommand(int command)
                   OwnerView::Hidden);
         break;
     default:
-        // Editing, the ring tone and sending the card come with their
-        // screens.
+        // Editing and the ring tone come with their screens.
         break;
     }
 }

@@ -45,6 +45,13 @@ ContactDetailsWindow::ContactDetailsWindow(Mode mode, std::unique_ptr<ContactRec
 {
 }
 
+ContactDetailsWindow::ContactDetailsWindow(Mode mode, ContactRecord* contact, int id)
+    : Screen(id), contact_(contact), mode_(mode)
+{
+    LoadPhoto();
+    Build(View::Fields);
+}
+
 ContactDetailsWindow::~ContactDetailsWindow() = default;
 
 void ContactDetailsWindow::EditNewContact(SkinElement& owner, int pickedField, std::u16string number)
@@ -193,6 +200,14 @@ void ContactDetailsWindow::OnMessageOk(SkinElement* popup)
             SaveNumberTo(picker->pickedContact(), picker->pickedField());
             return;
         }
+        if (popup && popup->id() == kCardRecipientPickerId) {
+            if (const auto* picker = dynamic_cast<const ContactPickerDialog*>(popup);
+                picker && picker->pickedContact() && picker->pickedField() >= 0)
+                SendCardTo(*picker->pickedContact(), picker->pickedField());
+            else
+                Leave();
+            return;
+        }
         if (popup && popup->id() == kAccountChooserId) {
             if (const std::optional<std::u16string> account = ChosenAccount(*popup); account && card_)
                 PhoneWindow::ComposeEmail(card_->SelectedRowText(), *account);
@@ -229,6 +244,16 @@ void ContactDetailsWindow::OnMessageOk(SkinElement* popup)
         }
     } catch (...) {
         WriteLogWarning(u"DIW:OMO error.");
+    }
+}
+
+void ContactDetailsWindow::OnMessageCancel(SkinElement* popup)
+{
+    try {
+        if (popup && popup->id() == kCardRecipientPickerId)
+            Leave();
+    } catch (...) {
+        WriteLogWarning(u"DIW:OMC");
     }
 }
 
@@ -309,7 +334,7 @@ void ContactDetailsWindow::OnCallDeleted(const CallLogEntry& entry)
 
 void ContactDetailsWindow::Process()
 {
-    if (mode_ == Mode::View || leaving_)
+    if (mode_ == Mode::View || mode_ == Mode::ChooseFields || leaving_)
         return;
     // The editors' stand-in.
     const InputQueue& input = InputQueue::Instance();
@@ -328,7 +353,7 @@ void ContactDetailsWindow::Process()
 void ContactDetailsWindow::Draw(Surface& surface, int x, int y)
 {
     surface.FillRect(x, y, width(), height(), ElementSkinColor(SkinColorId::PageBackground));
-    if (mode_ == Mode::View || !contact_)
+    if (mode_ == Mode::View || mode_ == Mode::ChooseFields || !contact_)
         return;
     const RECT area{x, y, x + width(), y + height()};
     DrawSurfaceText(surface, contact_->DisplayName(), area, ElementSkinColor(SkinColorId::PageText),

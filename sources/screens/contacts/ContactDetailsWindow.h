@@ -33,6 +33,7 @@ public:
     static constexpr int kNumberTargetPickerId = 6;
     static constexpr int kPhotoViewId = 7;
     static constexpr int kAccountChooserId = 10;
+    static constexpr int kCardRecipientPickerId = 11;
 
     struct CommandState {
         bool enabled = false;
@@ -47,6 +48,9 @@ public:
     // Edits a record the window owns; an empty one is made when none is
     // given.
     ContactDetailsWindow(Mode mode, std::unique_ptr<ContactRecord> contact, int id);
+    // Mode ChooseFields: which fields of a contact of the contacts database
+    // go when it is sent as a card. The record stays the database's.
+    ContactDetailsWindow(Mode mode, ContactRecord* contact, int id);
     ~ContactDetailsWindow() override;
 
     // A new contact to edit, of the SIM when the contact picker's first
@@ -83,6 +87,7 @@ public:
     // Hidden, it stops the ring tone's preview.
     void OnShow(bool shown) override;
     void OnMessageOk(SkinElement* popup) override;
+    void OnMessageCancel(SkinElement* popup) override;
     // A field window pushed over this one ended with Done: the card takes
     // its result.
     void OnPageClosing(Screen* above) override;
@@ -115,6 +120,11 @@ private:
     // The contact picker's choice for the newest call's number: the chosen
     // contact's field takes it, or a new contact is edited with it.
     void SaveNumberTo(ContactRecord* contact, int field);
+    // Sending the contact as a card: a window of its own over this one
+    // chooses the fields, then the recipient, and sends.
+    void OpenCardSender();
+    void RunChooseFieldsCommand(int command);
+    void SendCardTo(const ContactRecord& recipient, int phoneIndex);
 
     std::unique_ptr<ContactRecord> ownContact_;
     ContactRecord* contact_ = nullptr;
