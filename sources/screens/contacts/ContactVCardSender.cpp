@@ -8,13 +8,18 @@
 
 #include <vector>
 
-std::u16string VCardRecipientText(const std::u16string& name, const std::u16string& number)
+namespace {
+
+// "\"name\" <number>", or "<number>" without a name.
+std::u16string RecipientText(const std::u16string& name, const std::u16string& number)
 {
     std::u16string text;
     if (!name.empty())
         text = u"\"" + name + u"\" ";
     return text + u"<" + number + u">";
 }
+
+} // namespace
 
 void SendContactVCard(const std::u16string& card, const ContactRecord& recipient, int phoneIndex)
 {
@@ -26,6 +31,5 @@ void SendContactVCard(const std::u16string& card, const ContactRecord& recipient
     if (!AppSettings::Instance().GetFlag(SettingsFlag::SmsInterfaceFirst) &&
         MessageWriter::Send(MessageKind::SmsVCard, recipients, card))
         return;
-    MessageWriter::ComposeMessage(MessageKind::SmsVCard, VCardRecipientText(name, number), u"", card, u"",
-                                  {});
+    MessageWriter::ComposeMessage(MessageKind::SmsVCard, RecipientText(name, number), u"", card, u"", {});
 }

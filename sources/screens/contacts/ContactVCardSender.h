@@ -11,5 +11,3 @@ class ContactRecord;
 // The recipient is the number at the phone index of the contact, with the
 // contact's name when it has one.
 void SendContactVCard(const std::u16string& card, const ContactRecord& recipient, int phoneIndex);
-// "\"name\" <number>", or "<number>" without a name.
-std::u16string VCardRecipientText(const std::u16string& name, const std::u16string& number);

@@ -23,7 +23,7 @@ constexpr const char16_t* kPhoneTags[kPhoneIndexCount] = {
 };
 
 // The parts with a semicolon between each two.
-std::u16string Joined(std::initializer_list<std::u16string_view> parts)
+std::u16string CardValueParts(std::initializer_list<std::u16string_view> parts)
 {
     std::u16string text;
     bool first = true;
@@ -36,27 +36,28 @@ std::u16string Joined(std::initializer_list<std::u16string_view> parts)
     return text;
 }
 
-std::u16string Address(const CompactText& street, const CompactText& city, const CompactText& region,
-                       const CompactText& postalCode, const CompactText& country)
+std::u16string CardAddress(const CompactText& street, const CompactText& city, const CompactText& region,
+                           const CompactText& postalCode, const CompactText& country)
 {
-    return Joined({street, city, region, postalCode, country});
+    return CardValueParts({street, city, region, postalCode, country});
 }
 
-std::u16string Date(double date)
+std::u16string CardDate(double date)
 {
     SYSTEMTIME time{};
     VariantTimeToSystemTime(date, &time);
     return platform::Format(u"%04d%02d%02d", time.wYear, time.wMonth, time.wDay);
 }
 
-// The tag and value of a field's line, the value empty where an empty one
-// writes nothing; none for a kind without a line.
+// The tag and value of a field's line. An empty value writes nothing, but
+// for the fields whose value is put together from parts.
 struct FieldLine {
     std::u16string_view tag;
     std::u16string value;
     bool writtenEmpty = false;
 };
 
+// None for a kind a card has no line for.
 std::optional<FieldLine> LineOf(const ContactRecord& contact, uint32_t field)
 {
     if (field <= PhoneLast) {
@@ -75,25 +76,25 @@ std::optional<FieldLine> LineOf(const ContactRecord& contact, uint32_t field)
         return FieldLine{u"URL:", contact.webPage.str()};
     case WorkAddress:
         return FieldLine{u"ADR;WORK;PREF:;;",
-                         Address(contact.workStreet, contact.workCity, contact.workRegion,
-                                 contact.workPostalCode, contact.workCountry),
+                         CardAddress(contact.workStreet, contact.workCity, contact.workRegion,
+                                     contact.workPostalCode, contact.workCountry),
                          true};
     case HomeAddress:
         return FieldLine{u"ADR;HOME:;;",
-                         Address(contact.homeStreet, contact.homeCity, contact.homeRegion,
-                                 contact.homePostalCode, contact.homeCountry),
+                         CardAddress(contact.homeStreet, contact.homeCity, contact.homeRegion,
+                                     contact.homePostalCode, contact.homeCountry),
                          true};
     case PostalAddress:
         return FieldLine{u"ADR;POSTAL:;;",
-                         Address(contact.postalStreet, contact.postalCity, contact.postalRegion,
-                                 contact.postalPostalCode, contact.postalCountry),
+                         CardAddress(contact.postalStreet, contact.postalCity, contact.postalRegion,
+                                     contact.postalPostalCode, contact.postalCountry),
                          true};
     case WorkFax:
         return FieldLine{u"TEL;WORK;FAX:", contact.workFax.str()};
     case HomeFax:
         return FieldLine{u"TEL;HOME;FAX:", contact.homeFax.str()};
     case Birthday:
-        return FieldLine{u"BDAY;VALUE=DATE:", Date(contact.birthday), true};
+        return FieldLine{u"BDAY;VALUE=DATE:", CardDate(contact.birthday), true};
     case Notes:
         return FieldLine{u"NOTE:", contact.notes.str()};
     default:
@@ -101,7 +102,7 @@ std::optional<FieldLine> LineOf(const ContactRecord& contact, uint32_t field)
     }
 }
 
-class CardText {
+class CardLines {
 public:
     void Line(std::u16string_view tag, std::u16string_view value)
     {
@@ -125,9 +126,10 @@ private:
 std::u16string ContactVCardText(const ContactRecord& contact,
                                 std::span<const ContactCardScreen::MarkedField> fields)
 {
-    CardText card;
+    CardLines card;
     card.Append(u"BEGIN:VCARD\r\nVERSION:2.1\r\n");
-    card.Line(u"N:", Joined({contact.lastName, contact.NameOrPlaceholder(), contact.middleName, u"", u""}));
+    card.Line(u"N:",
+              CardValueParts({contact.lastName, contact.NameOrPlaceholder(), contact.middleName, u"", u""}));
     card.LineIfSet(u"FN:", contact.DisplayName());
     card.LineIfSet(u"ORG:", contact.company);
     card.LineIfSet(u"DEPT:", contact.department);
