@@ -1,6 +1,7 @@
 #include "app/AppFolders.h"
 #include "app/Log.h"
 #include "data/ContactRecord.h"
+#include "data/VCardLine.h"
 #include "platform/base/format.h"
 #include "platform/files/files.h"
 #include "platform/kernel/time.h"
@@ -31,15 +32,7 @@ public:
 
     void Line(std::string_view tag, std::u16string_view value)
     {
-        std::u16string text(UpToNul(value));
-        std::string head(tag);
-        // A line break inside a value would end the property, and a note's
-        // "END:VCARD" line the card.
-        if (text.find_first_of(u"\r\n") != std::u16string::npos) {
-            head.insert(head.find(':'), ";ENCODING=QUOTED-PRINTABLE");
-            text = Encoded(text);
-        }
-        Write(head + ToAnsi(text) + '\n');
+        Write(ToAnsi(VCardLine(std::u16string(tag.begin(), tag.end()), UpToNul(value))) + '\n');
     }
     // Only when the value is set.
     void LineIfSet(std::string_view tag, std::u16string_view value)
@@ -56,21 +49,6 @@ public:
     void Write(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), file_); }
 
 private:
-    static std::u16string Encoded(std::u16string_view value)
-    {
-        std::u16string encoded;
-        for (const char16_t unit : value) {
-            if (unit == u'\r')
-                encoded += u"=0D";
-            else if (unit == u'\n')
-                encoded += u"=0A";
-            else if (unit == u'=')
-                encoded += u"=3D";
-            else
-                encoded += unit;
-        }
-        return encoded;
-    }
     // The whole value in the device's ANSI code page; a character the page
     // lacks becomes its default character.
     static std::string ToAnsi(std::u16string_view value)

@@ -42,7 +42,8 @@ bool Send(MessageKind kind, std::vector<TextPair>& recipients, std::u16string_vi
 bool SendSms(std::u16string_view number, std::u16string_view text);
 // Opens the platform's compose window filled in; true when it opened. Email
 // without an account goes from "ActiveSync"; Mms from "MMS" when that store
-// exists, else "SMS". Empty texts are left out.
+// exists, else "SMS". Empty texts are left out, as is an SmsVCard text
+// that the user's ANSI code page cannot be had for.
 bool ComposeMessage(MessageKind kind, std::u16string_view to, std::u16string_view account,
                     std::u16string_view text, std::u16string_view subject,
                     const std::vector<std::u16string>& attachments);

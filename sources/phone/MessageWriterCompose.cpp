@@ -71,8 +71,10 @@ bool ComposeMessage(MessageKind kind, std::u16string_view to, std::u16string_vie
         const std::u16string accountText = AccountOf(kind, account);
         const std::u16string messageClass = ClassOf(kind);
         std::u16string body(text);
+        // A card the user's code page cannot carry still opens the window,
+        // without a body, for the user to write one.
         if (kind == MessageKind::SmsVCard && !body.empty() && !ToAnsiUnits(text, body))
-            return false;
+            body.clear();
         std::u16string attachmentList;
         for (const std::u16string& path : attachments) {
             attachmentList += path;

@@ -609,6 +609,23 @@ TEST_F(MessageStoresTest, ComposeMessageFillsTheComposeWindow)
     }
 }
 
+TEST_F(MessageStoresTest, ABusinessCardWithoutAUsableCodePageStillOpensTheComposeWindowWithoutABody)
+{
+    // The user's locale is not installed: its code page cannot be had.
+    device().settings().SetInstalledLocales({0x0409});
+    device().settings().SetUserLocale(0x0419);
+    ASSERT_TRUE(
+        MessageWriter::ComposeMessage(MessageKind::SmsVCard, u"<123>", u"", u"BEGIN:VCARD\r\n", u"", {}));
+    std::vector<platform::ComposeRequest> requests;
+    ASSERT_EQ(messaging().ComposeRequests(requests), ERROR_SUCCESS);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].flags, DWORD(2));
+    EXPECT_EQ(requests[0].to, u"<123>");
+    EXPECT_EQ(requests[0].messageClass, u"IPM.SMStext.vCard");
+    EXPECT_TRUE(requests[0].body.empty());
+    EXPECT_TRUE(requests[0].bodyBytes.empty());
+}
+
 TEST_F(MessageStoresTest, ComposeMessageFailsWhenTheComposeWindowDoes)
 {
     ASSERT_EQ(messaging().SetFault(MessagingStep::Compose, DWORD(E_FAIL)), ERROR_SUCCESS);

@@ -139,11 +139,19 @@ void ContactCardBuilder::SimFields(const ContactRecord& contact, Mode mode)
         std::u16string text = CardFieldText(contact, field);
         if (text.empty() && !IsCreating(mode))
             continue;
+        const bool choosing = mode == Mode::ChooseFields;
+        if (choosing && HiddenWhenChoosingFields(field))
+            continue;
         Header(group);
-        if (text.empty())
+        if (text.empty()) {
             AddRow(field, label);
-        else
-            Row(ItemKind::Field, field, std::move(text));
+            continue;
+        }
+        Row(ItemKind::Field, field, std::move(text));
+        // A SIM contact's card sent without its number would carry its name
+        // alone.
+        if (choosing)
+            card_.markedFields_.push_back({field, true});
     }
 }
 

@@ -116,6 +116,8 @@ void ContactCardScreen::OnItemTap(int index, int x, int yInItem)
     const ContactRecord* contact = owner_.contact();
     const Mode mode = owner_.mode();
     const int row = RowOf(index);
+    if (view_ == View::Fields && mode == Mode::ChooseFields && FlipIncludeMark(index, x))
+        return;
     if (view_ == View::Fields && IsCreatingMode(mode)) {
         if (index != selectedIndex())
             lastTap_ = 0;
@@ -173,6 +175,22 @@ void ContactCardScreen::OnItemTap(int index, int x, int yInItem)
     }
 }
 
+bool ContactCardScreen::FlipIncludeMark(int index, int x)
+{
+    const ListItem* item = GetItem(index);
+    const int row = RowOf(index);
+    if (!item || KindOf(index) != ItemKind::Field || row < 0 || size_t(row) >= markedFields_.size())
+        return false;
+    const bool selected = index == selectedIndex();
+    if (!selected && x < width() - item->height)
+        return false;
+    markedFields_[size_t(row)].marked = !markedFields_[size_t(row)].marked;
+    if (selected)
+        Press();
+    InvalidateItem(index);
+    return true;
+}
+
 void ContactCardScreen::MoveSelection(SelectionMove move)
 {
     if (move != SelectionMove::Up && move != SelectionMove::Down && IsHeld(move))
@@ -188,7 +206,10 @@ void ContactCardScreen::MoveSelection(SelectionMove move)
     }
     switch (move) {
     case SelectionMove::Left:
-        owner_.RunCommand(ContactCardOwner::Close);
+        // Choosing the fields to send, the window stands on a panel of its
+        // own: there is no page to go back to.
+        if (mode != Mode::ChooseFields)
+            owner_.RunCommand(ContactCardOwner::Close);
         break;
     case SelectionMove::Talk:
         if (SelectedRowIndex() >= 0 && CanEditSelected())

@@ -200,6 +200,10 @@ private:
     std::vector<ItemInfo> itemInfo_;
     // Makes the phone of the row the contact's default number.
     void MakeDefaultNumber(int phone);
+    // While the fields to send are chosen: a tap on a field row's mark
+    // square, or on the selected field row, flips whether its field goes.
+    // True when the tap flipped one and ends there.
+    bool FlipIncludeMark(int index, int x);
     void Press();
     void UpdateCommands();
     void PushFieldWindow(std::unique_ptr<Screen> window);

@@ -76,6 +76,8 @@ ContactDetailsWindow::CommandState ContactDetailsWindow::StateOf(int command) co
     case Close:
     case Edit:
     case DeleteContact:
+    case Cancel:
+    case Save:
         return {true};
     case Message:
         return {IsPhone(phone)};
@@ -122,14 +124,16 @@ void ContactDetailsWindow::RunCommand(int command)
 {
     if (card_)
         card_->StopPreview();
+    if (mode_ == Mode::ChooseFields) {
+        RunChooseFieldsCommand(command);
+        return;
+    }
     if (!StateOf(command).enabled)
         return;
     if (mode_ == Mode::NewContact || mode_ == Mode::EditContact) {
         RunEditorCommand(command);
         return;
     }
-    if (mode_ != Mode::View)
-        return;
     switch (command) {
     case Close:
         Leave();
@@ -177,6 +181,10 @@ void ContactDetailsWindow::RunCommand(int command)
     case DeleteContact:
         Confirm(DeleteContact, StringId::DeleteContactCaption, StringId::DeleteContactQuestion);
         break;
+    case SendCard:
+    case SendCardFromCalls:
+        OpenCardSender();
+        break;
     case SaveNumber:
         ShowPopup(std::make_unique<ContactPickerDialog>(
                       kNumberTargetPickerId, ContactPickerDialog::Mode::NumberTarget,
@@ -184,7 +192,6 @@ void ContactDetailsWindow::RunCommand(int command)
                   OwnerView::Hidden);
         break;
     default:
-        // Sending the card comes with its screen.
         break;
     }
 }

@@ -38,6 +38,7 @@ public:
     static constexpr int kPhotoViewId = 7;
     static constexpr int kAddFieldId = 8;
     static constexpr int kAccountChooserId = 10;
+    static constexpr int kCardRecipientPickerId = 11;
     static constexpr int kEditorId = 12;
     static constexpr int kEditPanelId = 13;
 
@@ -55,7 +56,8 @@ public:
     // when none is given.
     ContactDetailsWindow(Mode mode, std::unique_ptr<ContactRecord> contact, int id);
     // Edits a copy of a stored contact (EditContact), which saving writes
-    // back into it; other modes work on the contact itself.
+    // back into it; choosing the fields to send (ChooseFields) works on the
+    // contact itself, which stays the contacts database's.
     ContactDetailsWindow(Mode mode, ContactRecord& contact, int id);
     ~ContactDetailsWindow() override;
 
@@ -153,6 +155,11 @@ private:
     void ChoosePhoto();
     void OpenChooser(ChooserMode mode);
     void TakeChosen(const FileChooserWindow& chooser);
+    // Sending the contact as a card: a window of its own over this one
+    // chooses the fields, then the recipient, and sends.
+    void OpenCardSender();
+    void RunChooseFieldsCommand(int command);
+    void SendCardTo(const ContactRecord& recipient, int phoneIndex);
 
     std::unique_ptr<ContactRecord> ownContact_;
     ContactRecord* contact_ = nullptr;

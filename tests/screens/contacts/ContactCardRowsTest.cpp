@@ -71,6 +71,7 @@ const Shape kShapes[] = {
      ContactKind::Store,
      {"top", "#1", "0", "#3", "13", "#4", "22", "#5", "33"}},
     {"SimViewed", Mode::View, {0, 13, 24, 33}, ContactKind::Sim, {"top", "#1", "0", "#4", "24"}},
+    {"SimChosenFrom", Mode::ChooseFields, {0, 24}, ContactKind::Sim, {"top", "#1", "0"}},
     {"SimNumberOnly", Mode::View, {0}, ContactKind::Sim, {"top", "#1", "0"}},
     {"SimMade", Mode::NewContact, {13}, ContactKind::Sim, {"top", "#1", "+0", "#4", "+24"}},
 };
@@ -89,7 +90,7 @@ TEST_P(ContactCardShapeTest, BuildsTheGroupsAndRowsOfTheShape)
     EXPECT_THAT(Items(), ElementsAreArray(shape.items));
 
     // The marked fields follow the field rows, all of them marked; a SIM
-    // contact has none.
+    // contact has none but while its fields are chosen for sending.
     std::vector<uint32_t> fieldRows;
     for (int i = 0; i < card_->itemCount(); ++i)
         if (card_->KindOf(i) == ContactCardScreen::ItemKind::Field)
@@ -99,7 +100,7 @@ TEST_P(ContactCardShapeTest, BuildsTheGroupsAndRowsOfTheShape)
         EXPECT_TRUE(entry.marked);
         marked.push_back(entry.field);
     }
-    if (shape.kind == ContactKind::Sim)
+    if (shape.kind == ContactKind::Sim && shape.mode != Mode::ChooseFields)
         EXPECT_THAT(marked, testing::IsEmpty());
     else
         EXPECT_EQ(marked, fieldRows);
