@@ -189,6 +189,7 @@
     X(CallEnding, 806, 1, "state line of the in-call screen once the user has asked to end the call")        \
     X(IncomingCallTitle, 807, 1, "what the call strip says of a call that is offered")                       \
     X(FontStyleFirst, 810, 4, "font styles after a font's size: bold, italic, underline, ClearType")         \
+    X(FontFaceTitle, 814, 1, "name of a font's face choice and title of its page of the device's faces")     \
     X(ResetQuestion, 815, 1, "question whether to reset fonts or restore the default templates")             \
     X(DeleteEntryQuestion, 816, 1, "question whether to delete the selected entry of an editable list")      \
     X(SwitchOn, 821, 1, "value of a switch that is on")                                                      \
@@ -257,7 +258,8 @@
       "background of the selected list row while its text part is tapped; also the call strip")              \
     X(TallRowFirst, 92, 9,                                                                                   \
       "tall row in three parts (top, stretched middle, bottom): normal, selected, pressed; the selected "    \
-      "and pressed middles also frame a chosen tile or picture cell")                                        \
+      "and pressed middles also frame a chosen tile or picture cell; the normal middle, tiled from the "     \
+      "top left, is the font chooser's ground")                                                              \
     X(FavouriteCaption, 101, 1, "caption strip under a plain favourite tile; its height is the strip's")     \
     X(GroupHeader, 102, 1, "background of a group header row")                                               \
     X(ListTexture, 103, 1,                                                                                   \
@@ -447,6 +449,17 @@
       "cell of a date picker column, whose size lays the picker out; tiled behind the column's values")      \
     X(DatePickerColumn, 485, 1,                                                                              \
       "band of a date picker column, whose width is the column's; drawn over it about the centre line")      \
+    X(StyleBar, 486, 1,                                                                                      \
+      "two halves stacked, each in three slices across: the plain bar (a date label, the font style "        \
+      "bar), then a segment that is selected or pressed (a font style toggle that is on)")                   \
+    X(StyleSeparator, 487, 1, "line between two font style toggles; its height sets the style bar's margin") \
+    X(SliderTrack, 488, 1,                                                                                   \
+      "font size slider's track in four quarters across: left end, the part up to the knob, the part "       \
+      "after it, right end")                                                                                 \
+    X(SliderKnob, 489, 1, "font size slider's knob; half its width keeps the track's ends clear")            \
+    X(FontPreviewFrame, 490, 1,                                                                              \
+      "font preview button: two rows (normal, pressed) of three slices; a third of its width insets "        \
+      "the text")                                                                                            \
     X(CardPersonIcon, 501, 1, "icon of a contact's manager, assistant and children on the contact card")     \
     X(CardOfficeIcon, 504, 1, "icon of a contact's office on the contact card")                              \
     X(CardIdIcon, 505, 1, "icon of a contact's customer and government IDs on the contact card")             \
@@ -511,7 +524,10 @@
     X(DialNumberText, 1, 1, "number typed on the dial pad")                                                  \
     X(DialHintText, 2, 1, "hint line under the number typed on the dial pad")                                \
     X(DatePickerValue, 3, 1, "values of the date picker's columns")                                          \
-    X(DialFieldText, 4, 1, "name, company, number and call time in the dial pad's field")                    \
+    X(DialFieldText, 4, 1, "name, company, number and call time in the dial pad's field; the font preview")  \
+    X(FontPreviewPressedText, 5, 1, "text of the font preview while it is pressed")                          \
+    X(StyleBarText, 6, 2,                                                                                    \
+      "text over the style bar: a date label and a font style toggle that is off, then one that is on")      \
     X(RowText, 8, 2, "text of a picture list row: normal, selected; the selected one also the call strip's") \
     X(DisabledRowText, 10, 2, "text of a disabled option row, and a text row's hint: normal, selected")      \
     X(SearchMatch, 12, 2, "the part of a row's text that matches the search: normal, selected")              \

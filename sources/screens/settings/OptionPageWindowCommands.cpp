@@ -11,6 +11,7 @@
 #include "platform/windows/message.h"
 #include "screens/ScreenHost.h"
 #include "screens/settings/ActionOptionItem.h"
+#include "screens/settings/FontChooser.h"
 #include "screens/settings/FontOptionItem.h"
 #include "screens/settings/ListEntryOptionItem.h"
 #include "screens/settings/MakeMaskExample.h"
@@ -205,6 +206,8 @@ void OptionPageWindow::ResetFonts(bool all)
         }
     } else {
         reset(item_);
+        if (fontChooser_)
+            fontChooser_->Refresh();
         Invalidate();
     }
 }
