@@ -4,6 +4,7 @@
 #include "app/Log.h"
 #include "app/Resources.h"
 #include "app/ScreenMetrics.h"
+#include "screens/common/ScreenDrawing.h"
 #include "screens/settings/ChoiceOptionItem.h"
 #include "screens/settings/FontOptionItem.h"
 #include "screens/settings/FontStyleToggle.h"
@@ -12,18 +13,6 @@
 #include "ui/Skin.h"
 
 #include <algorithm>
-
-namespace {
-
-enum Style : int { Bold = 0, Italic = 1, Underline = 2, ClearType = 3 };
-
-int ImageHeight(int number)
-{
-    const Skin* skin = SkinElement::skin();
-    return skin ? int(skin->GetImageHeight(uint32_t(number))) : 0;
-}
-
-} // namespace
 
 FontChooser::FontChooser(int id, FontOptionItem& item, OptionPageWindow& page)
     : SkinElement(id), item_(item), page_(page)
@@ -61,10 +50,10 @@ void FontChooser::Refresh()
     const LOGFONTW& font = item_.logfont();
     preview_->SetLogfont(font);
     slider_->SetValue(FontOptionItem::PointSize(font));
-    styleBar_->toggle(Bold).SetOn(font.lfWeight == FW_BOLD);
-    styleBar_->toggle(Italic).SetOn(font.lfItalic == 1);
-    styleBar_->toggle(Underline).SetOn(font.lfUnderline == 1);
-    styleBar_->toggle(ClearType).SetOn(font.lfQuality == CLEARTYPE_QUALITY);
+    styleBar_->toggle(FontStyleBar::Bold).SetOn(font.lfWeight == FW_BOLD);
+    styleBar_->toggle(FontStyleBar::Italic).SetOn(font.lfItalic == 1);
+    styleBar_->toggle(FontStyleBar::Underline).SetOn(font.lfUnderline == 1);
+    styleBar_->toggle(FontStyleBar::ClearType).SetOn(font.lfQuality == CLEARTYPE_QUALITY);
     const auto face = std::find(faces_.begin(), faces_.end(), FontOptionItem::FaceName(font));
     if (face != faces_.end())
         faceChoice_->SetSelectedIndex(uint32_t(face - faces_.begin()));
@@ -96,16 +85,16 @@ void FontChooser::OnStyleToggled(int index)
 {
     LOGFONTW font = item_.logfont();
     switch (index) {
-    case Bold:
+    case FontStyleBar::Bold:
         font.lfWeight = font.lfWeight != FW_BOLD ? FW_BOLD : FW_NORMAL;
         break;
-    case Italic:
+    case FontStyleBar::Italic:
         font.lfItalic = font.lfItalic != 1 ? 1 : 0;
         break;
-    case Underline:
+    case FontStyleBar::Underline:
         font.lfUnderline = font.lfUnderline != 1 ? 1 : 0;
         break;
-    case ClearType:
+    case FontStyleBar::ClearType:
         font.lfQuality = font.lfQuality != CLEARTYPE_QUALITY ? CLEARTYPE_QUALITY : DEFAULT_QUALITY;
         break;
     default:
@@ -146,8 +135,8 @@ bool FontChooser::Notify(NotifyCode code)
 
 void FontChooser::OnResize(int width, int)
 {
-    const int previewHeight = ImageHeight(SkinImageId::FontPreviewFrame) / 2;
-    const int barHeight = ImageHeight(SkinImageId::StyleBar) / 2;
+    const int previewHeight = SkinImageHeight(SkinImageId::FontPreviewFrame) / 2;
+    const int barHeight = SkinImageHeight(SkinImageId::StyleBar) / 2;
     preview_->SetRect(RECT{0, 0, width, previewHeight});
     styleBar_->SetRect(RECT{0, previewHeight, width, previewHeight + barHeight});
     slider_->SetRect(RECT{0, previewHeight + barHeight, width,

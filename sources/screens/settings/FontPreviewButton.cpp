@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr uint32_t kCentred = TextFlag::Centre | TextFlag::VerticalCentre;
+constexpr uint32_t kPreviewCentred = TextFlag::Centre | TextFlag::VerticalCentre;
 // Too wide to centre, the text starts at the left and runs off the end.
-constexpr uint32_t kLeftAligned = TextFlag::VerticalCentre;
+constexpr uint32_t kPreviewLeftAligned = TextFlag::VerticalCentre;
 
 } // namespace
 
@@ -66,7 +66,8 @@ void FontPreviewButton::Draw(Surface& surface, int x, int y)
     const bool fits = MeasureText(MeasuringDC(), font, text, measured, 0) &&
                       measured.right - measured.left < inside.right - inside.left;
     surface.DrawTextInColorSet(
-        font, fits ? kCentred : kLeftAligned, text, CentreLineVertically(MeasuringDC(), font, text, inside),
+        font, fits ? kPreviewCentred : kPreviewLeftAligned, text,
+        CentreLineVertically(MeasuringDC(), font, text, inside),
         *skin->GetColorSet(pressed ? ColorSetId::FontPreviewPressedText : ColorSetId::DialFieldText));
     DeleteObject(font);
 }

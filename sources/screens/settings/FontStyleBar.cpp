@@ -1,8 +1,8 @@
 #include "screens/settings/FontStyleBar.h"
 
 #include "app/Resources.h"
+#include "screens/common/ScreenDrawing.h"
 #include "screens/settings/FontStyleToggle.h"
-#include "ui/Skin.h"
 
 #include <cmath>
 #include <memory>
@@ -15,9 +15,8 @@ FontStyleBar::FontStyleBar(int id, Listener& listener) : SkinElement(id)
 
 void FontStyleBar::OnResize(int width, int height)
 {
-    const Skin* skin = SkinElement::skin();
-    const int barHeight = skin ? int(skin->GetImageHeight(SkinImageId::StyleBar)) / 2 : 0;
-    const int separator = skin ? int(skin->GetImageHeight(SkinImageId::StyleSeparator)) : 0;
+    const int barHeight = SkinImageHeight(SkinImageId::StyleBar) / 2;
+    const int separator = SkinImageHeight(SkinImageId::StyleSeparator);
     // The bar's ends keep as far from the edges as the separators from the
     // bar's top and bottom.
     const int margin = (barHeight - separator) / 2;

@@ -19,6 +19,8 @@ public:
         ~Listener() = default;
     };
 
+    // The toggles' ids.
+    enum Style : int { Bold = 0, Italic = 1, Underline = 2, ClearType = 3 };
     static constexpr int kToggleCount = 4;
 
     FontStyleBar(int id, Listener& listener);

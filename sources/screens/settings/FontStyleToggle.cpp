@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr uint32_t kLabelFlags = TextFlag::Centre | TextFlag::VerticalCentre;
-constexpr int kLast = FontStyleBar::kToggleCount - 1;
+constexpr uint32_t kToggleLabelFlags = TextFlag::Centre | TextFlag::VerticalCentre;
+constexpr int kLastToggle = FontStyleBar::kToggleCount - 1;
 
 } // namespace
 
@@ -53,7 +53,7 @@ void FontStyleToggle::DrawSegment(Surface& surface, int x, int y) const
         return;
     // The bar's rounded ends belong to the outer toggles; the middle repeats.
     const int left = id() == 0 ? third : 0;
-    const int right = id() == kLast ? third : 0;
+    const int right = id() == kLastToggle ? third : 0;
     if (left > 0)
         bar->Draw(surface, x, y, 0, top, left, rows);
     if (width() > left + right)
@@ -74,12 +74,12 @@ void FontStyleToggle::Draw(Surface& surface, int x, int y)
         const int half = int(separator->width()) / 2;
         if (id() > 0)
             separator->Draw(surface, x - half, top);
-        if (id() < kLast)
+        if (id() < kLastToggle)
             separator->Draw(surface, x + width() - half, top);
     }
     const HFONT font = AppSettings::Instance().GetFont(FontSlot::ContactLine);
     const RECT rect{x, y, x + width(), y + height()};
-    surface.DrawTextInColorSet(font, kLabelFlags, label_,
+    surface.DrawTextInColorSet(font, kToggleLabelFlags, label_,
                                CentreLineVertically(SkinElement::MeasuringDC(), font, label_, rect),
                                *skin->GetColorSet(ColorSetId::StyleBarText + (on_ ? 1 : 0)));
 }

@@ -1,6 +1,7 @@
 #include "screens/settings/ValueSlider.h"
 
 #include "app/Resources.h"
+#include "screens/common/ScreenDrawing.h"
 #include "ui/BitmapImage.h"
 #include "ui/InputQueue.h"
 #include "ui/Skin.h"
@@ -16,21 +17,9 @@ constexpr int kTrackParts = 4;
 constexpr int kGlideTenths = 7;
 constexpr int kTenths = 10;
 
-int RoundHalfUp(double value)
+int RoundSliderHalfUp(double value)
 {
     return int(std::floor(value + 0.5));
-}
-
-int ImageWidth(int number)
-{
-    const Skin* skin = SkinElement::skin();
-    return skin ? int(skin->GetImageWidth(uint32_t(number))) : 0;
-}
-
-int ImageHeight(int number)
-{
-    const Skin* skin = SkinElement::skin();
-    return skin ? int(skin->GetImageHeight(uint32_t(number))) : 0;
 }
 
 } // namespace
@@ -39,7 +28,7 @@ ValueSlider::ValueSlider(int id, Listener& listener) : SkinElement(id), listener
 
 int ValueSlider::GetPreferredHeight()
 {
-    return std::max(ImageHeight(SkinImageId::SliderTrack), ImageHeight(SkinImageId::SliderKnob));
+    return std::max(SkinImageHeight(SkinImageId::SliderTrack), SkinImageHeight(SkinImageId::SliderKnob));
 }
 
 void ValueSlider::SetRange(int value, int minimum, int maximum, int valueShare, int trackShare)
@@ -51,13 +40,13 @@ void ValueSlider::SetRange(int value, int minimum, int maximum, int valueShare, 
     value_ = std::clamp(value, minimum_, maximum_);
 
     const int count = maximum_ - minimum_ + 1;
-    const int firstCount = RoundHalfUp(double(count) * valueShare_ / kPercent);
+    const int firstCount = RoundSliderHalfUp(double(count) * valueShare_ / kPercent);
     const int secondCount = count - firstCount;
-    const int halfKnob = ImageWidth(SkinImageId::SliderKnob) / 2;
+    const int halfKnob = SkinImageWidth(SkinImageId::SliderKnob) / 2;
     trackLeft_ = halfKnob;
     trackRight_ = std::max(trackLeft_, width() - halfKnob);
     const int length = trackRight_ - trackLeft_;
-    const int firstLength = RoundHalfUp(double(length) * trackShare_ / kPercent);
+    const int firstLength = RoundSliderHalfUp(double(length) * trackShare_ / kPercent);
     const double firstStep = firstCount > 0 ? double(firstLength) / firstCount : 0.0;
     const double secondStep = secondCount > 0 ? double(length - firstLength) / secondCount : 0.0;
 
@@ -65,7 +54,7 @@ void ValueSlider::SetRange(int value, int minimum, int maximum, int valueShare, 
     positions_.reserve(size_t(count));
     double position = 0.0;
     for (int index = 0; index < count; ++index) {
-        positions_.push_back(RoundHalfUp(position));
+        positions_.push_back(RoundSliderHalfUp(position));
         position += index < firstCount ? firstStep : secondStep;
     }
     knobTarget_ = knobX_ = KnobXOf(value_);
@@ -109,7 +98,7 @@ void ValueSlider::TakeInput()
     POINT local{};
     switch (input.gesture()) {
     case Gesture::Press: {
-        const int halfKnob = ImageWidth(SkinImageId::SliderKnob) / 2;
+        const int halfKnob = SkinImageWidth(SkinImageId::SliderKnob) / 2;
         if (visibility() == Visibility::Shown && ToLocal(input.currentPoint(), local) &&
             local.x >= knobX_ - halfKnob && local.x < knobX_ + halfKnob) {
             dragging_ = true;
@@ -139,7 +128,8 @@ void ValueSlider::Glide()
 {
     if (knobX_ == knobTarget_)
         return;
-    knobX_ = RoundHalfUp(double(kGlideTenths * knobTarget_ + (kTenths - kGlideTenths) * knobX_) / kTenths);
+    knobX_ =
+        RoundSliderHalfUp(double(kGlideTenths * knobTarget_ + (kTenths - kGlideTenths) * knobX_) / kTenths);
     Invalidate();
 }
 
