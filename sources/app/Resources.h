@@ -261,7 +261,7 @@
     X(CallEnding, 806, 1, "state line of the in-call screen once the user has asked to end the call")        \
     X(IncomingCallTitle, 807, 1, "what the call strip says of a call that is offered")                       \
     X(FontStyleFirst, 810, 4, "font styles after a font's size: bold, italic, underline, ClearType")         \
-    X(FaceChoiceName, 814, 1, "name of the font chooser's face choice")                                      \
+    X(FontFaceTitle, 814, 1, "name of a font's face choice and title of its page of the device's faces")     \
     X(ResetQuestion, 815, 1, "question whether to reset fonts or restore the default templates")             \
     X(DeleteEntryQuestion, 816, 1, "question whether to delete the selected entry of an editable list")      \
     X(OptionsLoaded, 817, 1, "notice that an option file was loaded; %s is its name")                        \
@@ -353,7 +353,8 @@
       "background of the selected list row while its text part is tapped; also the call strip")              \
     X(TallRowFirst, 92, 9,                                                                                   \
       "tall row in three parts (top, stretched middle, bottom): normal, selected, pressed; the selected "    \
-      "and pressed middles also frame a chosen tile or picture cell")                                        \
+      "and pressed middles also frame a chosen tile or picture cell; the normal middle, tiled from the "     \
+      "top left, is the font chooser's ground")                                                              \
     X(FavouriteCaption, 101, 1, "caption strip under a plain favourite tile; its height is the strip's")     \
     X(GroupHeader, 102, 1, "background of a group header row")                                               \
     X(ListTexture, 103, 1,                                                                                   \
@@ -546,7 +547,17 @@
       "cell of a date picker column, whose size lays the picker out; tiled behind the column's values")      \
     X(DatePickerColumn, 485, 1,                                                                              \
       "band of a date picker column, whose width is the column's; drawn over it about the centre line")      \
-    X(StyleBar, 486, 1, "bar in two halves: upper the plain bar behind a date, lower a pressed segment")     \
+    X(StyleBar, 486, 1,                                                                                      \
+      "two halves stacked, each in three slices across: the plain bar (a date label, the font style "        \
+      "bar), then a segment that is selected or pressed (a font style toggle that is on)")                   \
+    X(StyleSeparator, 487, 1, "line between two font style toggles; its height sets the style bar's margin") \
+    X(SliderTrack, 488, 1,                                                                                   \
+      "font size slider's track in four quarters across: left end, the part up to the knob, the part "       \
+      "after it, right end")                                                                                 \
+    X(SliderKnob, 489, 1, "font size slider's knob; half its width keeps the track's ends clear")            \
+    X(FontPreviewFrame, 490, 1,                                                                              \
+      "font preview button: two rows (normal, pressed) of three slices; a third of its width insets "        \
+      "the text")                                                                                            \
     X(FontsPageIcon, 491, 1, "icon of the fonts page's row")                                                 \
     X(SkinOptionIcon, 492, 1, "icon of the skin row")                                                        \
     X(SystemPageIcon, 493, 1, "icon of the system settings page's row")                                      \
@@ -627,10 +638,10 @@
     X(DialNumberText, 1, 1, "number typed on the dial pad")                                                  \
     X(DialHintText, 2, 1, "hint line under the number typed on the dial pad")                                \
     X(DatePickerValue, 3, 1, "values of the date picker's columns")                                          \
-    X(DialFieldText, 4, 1, "name, company, number and call time in the dial pad's field")                    \
-    X(FontPreviewPressed, 5, 1, "text of the font chooser's preview while it is pressed")                    \
-    X(FontStyleLabels, 6, 2,                                                                                 \
-      "labels of the font style toggles: off, on; the first also a date field's text")                       \
+    X(DialFieldText, 4, 1, "name, company, number and call time in the dial pad's field; the font preview")  \
+    X(FontPreviewPressedText, 5, 1, "text of the font preview while it is pressed")                          \
+    X(StyleBarText, 6, 2,                                                                                    \
+      "text over the style bar: a date label and a font style toggle that is off, then one that is on")      \
     X(RowText, 8, 2, "text of a picture list row: normal, selected; the selected one also the call strip's") \
     X(DisabledRowText, 10, 2, "text of a disabled option row, and a text row's hint: normal, selected")      \
     X(SearchMatch, 12, 2, "the part of a row's text that matches the search: normal, selected")              \

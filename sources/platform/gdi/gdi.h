@@ -238,6 +238,20 @@ int GetDeviceCaps(HDC dc, int index);
 
 // NULL with ERROR_INVALID_PARAMETER for a NULL record.
 HFONT CreateFontIndirectW(const LOGFONTW* font);
+
+inline constexpr DWORD TRUETYPE_FONTTYPE = 0x0004;
+using FONTENUMPROCW = int (*)(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD fontType, LPARAM data);
+// The device's faces are a fixed list, whatever the host has: "Tahoma" (the
+// system face), "DejaVu Sans", "DejaVu Sans Mono" and "DejaVu Serif". Calls
+// back once per face in that order, or only for the face named (compared
+// without case), with the face at the system font's size on the context: the
+// record's height is the cell height, the metrics those GetTextMetricsW
+// gives, the type TRUETYPE_FONTTYPE. Stops when the callback returns 0, and
+// returns what it returned last; 1 when no face is called back. 0 with
+// ERROR_INVALID_PARAMETER for a NULL callback, ERROR_INVALID_HANDLE for a bad
+// context and ERROR_NOT_SUPPORTED when no font file loads. The context's
+// selected font is left as it was.
+int EnumFontsW(HDC dc, LPCWSTR face, FONTENUMPROCW callback, LPARAM data);
 // Copies the object's record (a font's LOGFONTW, 92 bytes; a bitmap's
 // BITMAP; a brush's LOGBRUSH; a pen's LOGPEN) and returns the bytes copied,
 // at most size; with a NULL buffer or size 0 copies nothing and returns the

@@ -30,7 +30,7 @@ void DateFieldLabel::Draw(Surface& surface, int x, int y)
         return;
     if (const BitmapImage* bar = skin->GetImage(SkinImageId::StyleBar, this))
         bar->DrawThreePart(surface, x, y, width(), ThreePartRow::Normal);
-    const ColorSet* colours = skin->GetColorSet(ColorSetId::FontStyleLabels);
+    const ColorSet* colours = skin->GetColorSet(ColorSetId::StyleBarText);
     if (!colours || text_.empty())
         return;
     surface.DrawTextInColorSet(AppSettings::Instance().GetFont(FontSlot::ContactLine),

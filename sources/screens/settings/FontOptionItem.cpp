@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr float kPointsPerInch = 72.0f;
-
 // The style's name after a space, or nothing while it is off.
 std::u16string StyleSuffix(bool on, int style)
 {
@@ -29,20 +27,28 @@ FontOptionItem::FontOptionItem(int32_t id, OptionItem* parent, std::u16string_vi
 {
 }
 
-std::u16string FontOptionItem::GetDisplayText() const
+int FontOptionItem::PointSize(const LOGFONTW& logfont)
 {
     const int dpi = ScreenPixelsPerInch();
-    int points = 0;
-    if (dpi > 0) {
-        const float exact = std::fabs(float(logfont_.lfHeight)) * kPointsPerInch / float(dpi);
-        const float whole = std::floor(exact);
-        // A damaged height must not overflow the size.
-        points = whole >= float(INT_MAX) ? INT_MAX : int(whole) + (exact - whole >= 0.5f ? 1 : 0);
-    }
-    const WCHAR* faceEnd = std::find(logfont_.lfFaceName, logfont_.lfFaceName + LF_FACESIZE, u'\0');
-    const std::u16string_view face(logfont_.lfFaceName, size_t(faceEnd - logfont_.lfFaceName));
-    return FormatString(u"%s, %d%s%s%s%s", face, points, StyleSuffix(logfont_.lfWeight == FW_BOLD, 0),
-                        StyleSuffix(logfont_.lfItalic != 0, 1), StyleSuffix(logfont_.lfUnderline != 0, 2),
+    if (dpi <= 0)
+        return 0;
+    const float exact = std::fabs(float(logfont.lfHeight)) * float(kPointsPerInch) / float(dpi);
+    const float whole = std::floor(exact);
+    // A damaged height must not overflow the size.
+    return whole >= float(INT_MAX) ? INT_MAX : int(whole) + (exact - whole >= 0.5f ? 1 : 0);
+}
+
+std::u16string_view FontOptionItem::FaceName(const LOGFONTW& logfont)
+{
+    const WCHAR* faceEnd = std::find(logfont.lfFaceName, logfont.lfFaceName + LF_FACESIZE, u'\0');
+    return std::u16string_view(logfont.lfFaceName, size_t(faceEnd - logfont.lfFaceName));
+}
+
+std::u16string FontOptionItem::GetDisplayText() const
+{
+    return FormatString(u"%s, %d%s%s%s%s", FaceName(logfont_), PointSize(logfont_),
+                        StyleSuffix(logfont_.lfWeight == FW_BOLD, 0), StyleSuffix(logfont_.lfItalic != 0, 1),
+                        StyleSuffix(logfont_.lfUnderline != 0, 2),
                         StyleSuffix(logfont_.lfQuality == CLEARTYPE_QUALITY, 3));
 }
 

@@ -11,6 +11,8 @@
 #include "screens/common/ScreenDrawing.h"
 #include "screens/settings/ActionOptionItem.h"
 #include "screens/settings/ExampleLabel.h"
+#include "screens/settings/FontChooser.h"
+#include "screens/settings/FontOptionItem.h"
 #include "screens/settings/InfoLabel.h"
 #include "screens/settings/ListEntryEditor.h"
 #include "screens/settings/ListEntryOptionItem.h"
@@ -67,6 +69,9 @@ OptionPageWindow::OptionPageWindow(SettingsWindow& window, OptionItem& item, Opt
         editor_ = AddChild(std::make_unique<ListEntryEditor>(static_cast<ListEntryOptionItem*>(&item),
                                                              std::move(label), true));
     }
+    if (item.kind() == OptionKind::Font)
+        fontChooser_ = AddChild(std::make_unique<FontChooser>(FontChooser::kElementId,
+                                                              static_cast<FontOptionItem&>(item), *this));
     menuBar_ = AddChild(std::make_unique<OptionsMenuBar>(*this));
     if (IsNewsPage())
         BuildNewsEntries();
@@ -92,7 +97,9 @@ void OptionPageWindow::GoBack()
 {
     if (parentPage_ == nullptr)
         return;
-    if (editor_ != nullptr)
+    if (FontChooser* chooser = parentPage_->fontChooser())
+        chooser->OnFacePicked();
+    else if (editor_ != nullptr)
         editor_->Apply();
     if (IsNewsPage() && NewsFeed::Unread() != 0) {
         NewsFeed::SetUnread(0);
@@ -127,6 +134,8 @@ void OptionPageWindow::LayOut()
         list_->SetRect(content);
     if (editor_)
         editor_->SetRect(content);
+    if (fontChooser_)
+        fontChooser_->SetRect(content);
 }
 
 void OptionPageWindow::Process()

@@ -1,6 +1,6 @@
 // One page of the settings window: the page of an option item, with a title,
-// its content (the option list, or for a list entry its editor) and the soft
-// keys of the item's kind. Pages slide in on top of the page that opened
+// its content (the option list, for a font its chooser, for a list entry its
+// editor) and the soft keys of the item's kind. Pages slide in on top of the page that opened
 // them and go back to it.
 //
 // The news page hears of the fetches it starts. A report that comes on
@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+class FontChooser;
 class ListEntryEditor;
 class OptionItem;
 class OptionTitleLabel;
@@ -59,6 +60,8 @@ public:
     OptionsMenuBar& menuBar() const { return *menuBar_; }
     OptionTitleLabel* title() const { return title_; }
     ListEntryEditor* editor() const { return editor_; }
+    // Null on all but the pages of fonts.
+    FontChooser* fontChooser() const { return fontChooser_; }
 
     // Pushes a page for the item on the settings window, this page below it.
     void OpenItemPage(OptionItem& item);
@@ -107,6 +110,7 @@ private:
     OptionsScreen* list_ = nullptr;
     OptionsMenuBar* menuBar_ = nullptr;
     ListEntryEditor* editor_ = nullptr;
+    FontChooser* fontChooser_ = nullptr;
     // The thread the page lives on, and the window its pass runs for.
     DWORD uiThread_ = 0;
     HWND hostWindow_ = 0;

@@ -14,6 +14,7 @@
 #include "screens/ScreenHost.h"
 #include "screens/settings/ActionOptionItem.h"
 #include "screens/settings/FileChooserWindow.h"
+#include "screens/settings/FontChooser.h"
 #include "screens/settings/FontOptionItem.h"
 #include "screens/settings/ListEntryOptionItem.h"
 #include "screens/settings/MakeMaskExample.h"
@@ -284,6 +285,8 @@ void OptionPageWindow::ResetFonts(bool all)
         }
     } else {
         reset(item_);
+        if (fontChooser_)
+            fontChooser_->Refresh();
         Invalidate();
     }
 }

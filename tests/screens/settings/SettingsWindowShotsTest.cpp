@@ -7,6 +7,7 @@
 #include "phone/NewsFeed.h"
 #include "platform/files/files.h"
 #include "screens/phone/pages/MainMenuList.h"
+#include "screens/settings/FontChooser.h"
 #include "screens/settings/PictureView.h"
 #include "ui/AppSkin.h"
 
@@ -88,6 +89,21 @@ TEST_F(SettingsWindowShotsTest, EveryPageKindDrawsWithTheShippedSkin)
 
         OpenRow(RowOf(Id::About));
         ShootScene("about");
+        Back();
+
+        OpenRow(RowOf(Id::Fonts));
+        LOGFONTW font{};
+        font.lfHeight = -(width >= 480 ? 40 : 20);
+        font.lfWeight = FW_BOLD;
+        font.lfQuality = CLEARTYPE_QUALITY;
+        std::copy_n(u"DejaVu Serif", 12, font.lfFaceName);
+        static_cast<FontOptionItem&>(*Top().item().FindById(Id::Fonts + 1)).SetLogfont(font);
+        OpenRow(RowOf(Id::Fonts + 1));
+        ShootScene("font-chooser");
+        Tap(POINT{width / 2, Top().fontChooser()->preview().ScreenRect().top + 10});
+        ShootScene("font-faces");
+        Back();
+        Back();
         Back();
 
         const BitmapImage* preview = skin_->GetImage(SkinImageId::SkinPreview);
