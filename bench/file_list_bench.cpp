@@ -3,12 +3,13 @@
 // row and sizes each file. Showing it must take less than 100 ms. The wait
 // cursor is held around the runs, so its one-time 100 ms pause before the
 // first work is not counted.
+#include "BenchFileListOwner.h"
+
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
 #include "platform/device/Device.h"
 #include "platform/device/DeviceOptions.h"
 #include "screens/settings/FileListControl.h"
-#include "screens/settings/FileListOwner.h"
 #include "ui/WaitCursor.h"
 
 #include <benchmark/benchmark.h>
@@ -19,20 +20,6 @@
 #include <string>
 
 namespace {
-
-class BenchChooser : public FileListOwner {
-public:
-    const FileChooserState& chooserState() const override { return state_; }
-    SettingsStore& settings() override { return settings_; }
-    HWND mainWindow() const override { return 0; }
-    void SetChosenPath(const std::u16string&) override {}
-    void CloseChooser(PopupResult) override {}
-    void UpdateCommands() override {}
-
-private:
-    FileChooserState state_{ChooserMode::Files, 0, u"txt;"};
-    AppSettings settings_;
-};
 
 class FileListFixture : public benchmark::Fixture {
 public:
@@ -62,7 +49,7 @@ public:
 
 protected:
     std::filesystem::path root_;
-    BenchChooser chooser_;
+    BenchFileListOwner chooser_{FileChooserState{ChooserMode::Files, 0, u"txt;"}};
     std::unique_ptr<FileListControl> list_;
 };
 

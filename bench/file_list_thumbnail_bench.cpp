@@ -3,6 +3,7 @@
 // one pass that makes the thumbnail of a 2048 x 1536 camera photo on a
 // 480 x 800 screen (142-pixel cells): the file read, the reduced decode and
 // the averaging down to the cell. The target is under 20 ms.
+#include "BenchFileListOwner.h"
 #include "GeneratedPhoto.h"
 
 #include "app/AppFolders.h"
@@ -12,7 +13,6 @@
 #include "platform/device/DeviceOptions.h"
 #include "platform/device/DeviceSettings.h"
 #include "screens/settings/FileListControl.h"
-#include "screens/settings/FileListOwner.h"
 #include "ui/WaitCursor.h"
 
 #include <benchmark/benchmark.h>
@@ -25,20 +25,6 @@ namespace {
 
 constexpr UINT kPhotoWidth = 2048;
 constexpr UINT kPhotoHeight = 1536;
-
-class PictureChooser : public FileListOwner {
-public:
-    const FileChooserState& chooserState() const override { return state_; }
-    SettingsStore& settings() override { return settings_; }
-    HWND mainWindow() const override { return 0; }
-    void SetChosenPath(const std::u16string&) override {}
-    void CloseChooser(PopupResult) override {}
-    void UpdateCommands() override {}
-
-private:
-    FileChooserState state_{ChooserMode::Pictures, 0, u"jpg;"};
-    AppSettings settings_;
-};
 
 class ThumbnailFixture : public benchmark::Fixture {
 public:
@@ -75,7 +61,7 @@ public:
 
 protected:
     std::filesystem::path root_;
-    PictureChooser chooser_;
+    BenchFileListOwner chooser_{FileChooserState{ChooserMode::Pictures, 0, u"jpg;"}};
     std::unique_ptr<FileListControl> list_;
 };
 

@@ -107,9 +107,6 @@ ContactDetailsWindow::CommandState ContactDetailsWindow::StateOf(int command) co
         return {card_ && !card_->SelectedRowText().empty()};
     case Favourite:
         return {IsPhone(phone), contact_ && IsPhone(phone) && contact_->favouriteSlots[size_t(phone)] != 0};
-    case Cancel:
-    case Save:
-        return {editing};
     case AddField:
         return {editing && contact_ && !contact_->IsSim() && !HasEveryOptionalField(*contact_)};
     case RemoveField:

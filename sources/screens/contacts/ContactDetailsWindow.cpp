@@ -230,157 +230,157 @@ void ContactDetailsWindow::OnMessageOk(SkinElement* popup)
         if (const auto* chooser = dynamic_cast<const FileChooserWindow*>(popup);
             chooser && popup->id() == kFileChooserId) {
             TakeChosen(*chooser);
-            if (popup && popup->id() == kCardRecipientPickerId) {
-                if (const auto* picker = dynamic_cast<const ContactPickerDialog*>(popup);
-                    picker && picker->pickedContact() && picker->pickedField() >= 0)
-                    SendCardTo(*picker->pickedContact(), picker->pickedField());
-                else
-                    Leave();
-                return;
-            }
-            if (popup && popup->id() == kAccountChooserId) {
-                if (const std::optional<std::u16string> account = ChosenAccount(*popup); account && card_)
-                    PhoneWindow::ComposeEmail(card_->SelectedRowText(), *account);
-                return;
-            }
-            if (const auto* chooser = dynamic_cast<const AddFieldWindow*>(popup); chooser && card_) {
-                card_->AddMoreField(chooser->chosenEntry());
-                return;
-            }
-            if (popup && popup->id() == kEditPanelId) {
-                TakeEditorPlace(popup);
-                return;
-            }
-            const auto* dialog = dynamic_cast<const MessageDialog*>(popup);
-            if (dialog && popup->id() == ContactCardScreen::kClearFieldConfirmationId) {
-                if (dialog->result() == 1 && card_)
-                    card_->ClearSelectedField();
-                return;
-            }
-            if (!dialog || popup->id() != kConfirmationId || dialog->result() != 1)
-                return;
-            switch (dialog->requestCode()) {
-            case DeleteCall:
-                if (const CallLogEntry* call = SelectedCall())
-                    CallLogDatabase::DeleteCall(call);
-                break;
-            case DeleteAllCalls: {
-                const std::vector<const CallLogEntry*> calls = calls_;
-                CallLogDatabase::DeleteCalls(calls);
-                break;
-            }
-            case Photo:
-                DeletePhoto();
-                break;
-            case DeleteContact:
-                // The window follows the deletion's notification.
-                if (contact_)
-                    ContactsDatabase::DeleteSimContact(*contact_);
-                break;
-            default:
-                break;
-            }
+            return;
         }
-        catch (...)
-        {
-            WriteLogWarning(u"DIW:OMO error.");
-        }
-    }
-
-    void ContactDetailsWindow::OnMessageCancel(SkinElement * popup)
-    {
-        try {
-            if (popup && popup->id() == kEditPanelId)
-                TakeEditorPlace(popup);
-            if (popup && popup->id() == kCardRecipientPickerId)
+        if (popup && popup->id() == kCardRecipientPickerId) {
+            if (const auto* picker = dynamic_cast<const ContactPickerDialog*>(popup);
+                picker && picker->pickedContact() && picker->pickedField() >= 0)
+                SendCardTo(*picker->pickedContact(), picker->pickedField());
+            else
                 Leave();
-        } catch (...) {
-            WriteLogWarning(u"DIW:OMC");
-        }
-    }
-
-    void ContactDetailsWindow::TakeNewestAsLatest()
-    {
-        latestCall_ = calls_.empty() ? nullptr : calls_.front();
-    }
-
-    void ContactDetailsWindow::OnContactAdded(ContactRecord & contact)
-    {
-        if (contact_ || calls_.empty() || PhoneNumber::MatchContact(contact, calls_.front()->Number) < 0)
-            return;
-        contact_ = &contact;
-        Refresh();
-    }
-
-    void ContactDetailsWindow::OnContactChanged(ContactRecord & contact)
-    {
-        if (!contact_) {
-            OnContactAdded(contact);
             return;
         }
-        if (&contact != contact_)
+        if (popup && popup->id() == kAccountChooserId) {
+            if (const std::optional<std::u16string> account = ChosenAccount(*popup); account && card_)
+                PhoneWindow::ComposeEmail(card_->SelectedRowText(), *account);
             return;
-        const auto dropped = std::ranges::remove_if(calls_, [&](const CallLogEntry* call) {
-            return PhoneNumber::MatchContact(contact, call->Number) < 0;
-        });
-        if (!dropped.empty()) {
-            if (std::ranges::find(dropped, callToSelect_) != dropped.end())
-                callToSelect_ = nullptr;
-            calls_.erase(dropped.begin(), dropped.end());
-            TakeNewestAsLatest();
         }
-        Refresh();
+        if (const auto* chooser = dynamic_cast<const AddFieldWindow*>(popup); chooser && card_) {
+            card_->AddMoreField(chooser->chosenEntry());
+            return;
+        }
+        if (popup && popup->id() == kEditPanelId) {
+            TakeEditorPlace(popup);
+            return;
+        }
+        const auto* dialog = dynamic_cast<const MessageDialog*>(popup);
+        if (dialog && popup->id() == ContactCardScreen::kClearFieldConfirmationId) {
+            if (dialog->result() == 1 && card_)
+                card_->ClearSelectedField();
+            return;
+        }
+        if (!dialog || popup->id() != kConfirmationId || dialog->result() != 1)
+            return;
+        switch (dialog->requestCode()) {
+        case DeleteCall:
+            if (const CallLogEntry* call = SelectedCall())
+                CallLogDatabase::DeleteCall(call);
+            break;
+        case DeleteAllCalls: {
+            const std::vector<const CallLogEntry*> calls = calls_;
+            CallLogDatabase::DeleteCalls(calls);
+            break;
+        }
+        case Photo:
+            DeletePhoto();
+            break;
+        case DeleteContact:
+            // The window follows the deletion's notification.
+            if (contact_)
+                ContactsDatabase::DeleteSimContact(*contact_);
+            break;
+        default:
+            break;
+        }
+    } catch (...) {
+        WriteLogWarning(u"DIW:OMO error.");
     }
+}
 
-    void ContactDetailsWindow::OnContactDeleted(ContactRecord & contact)
-    {
-        if (&contact == stored_) {
-            // The copy has nothing left to replace.
-            stored_ = nullptr;
-            CancelEdit();
-            return;
-        }
-        if (&contact != contact_)
-            return;
-        contact_ = nullptr;
-        photo_.reset();
-        if (view_ == View::Fields)
+void ContactDetailsWindow::OnMessageCancel(SkinElement* popup)
+{
+    try {
+        if (popup && popup->id() == kEditPanelId)
+            TakeEditorPlace(popup);
+        if (popup && popup->id() == kCardRecipientPickerId)
             Leave();
-        else if (card_)
-            card_->BuildRows(ListControl::OffsetReset::Keep);
+    } catch (...) {
+        WriteLogWarning(u"DIW:OMC");
     }
+}
 
-    void ContactDetailsWindow::OnCallAdded(const CallLogEntry& entry)
-    {
-        if (mode_ != Mode::View || std::ranges::find(calls_, &entry) != calls_.end())
-            return;
-        const bool ours = contact_ ? PhoneNumber::MatchContact(*contact_, entry.Number) >= 0
-                                   : latestCall_ && entry.Number == latestCall_->Number;
-        if (!ours)
-            return;
-        calls_.insert(calls_.begin(), &entry);
-        latestCall_ = &entry;
-        if (card_)
-            card_->BuildRows(ListControl::OffsetReset::Keep);
+void ContactDetailsWindow::TakeNewestAsLatest()
+{
+    latestCall_ = calls_.empty() ? nullptr : calls_.front();
+}
+
+void ContactDetailsWindow::OnContactAdded(ContactRecord& contact)
+{
+    if (contact_ || calls_.empty() || PhoneNumber::MatchContact(contact, calls_.front()->Number) < 0)
+        return;
+    contact_ = &contact;
+    Refresh();
+}
+
+void ContactDetailsWindow::OnContactChanged(ContactRecord& contact)
+{
+    if (!contact_) {
+        OnContactAdded(contact);
+        return;
     }
-
-    void ContactDetailsWindow::OnCallDeleted(const CallLogEntry& entry)
-    {
-        const auto found = std::ranges::find(calls_, &entry);
-        if (found == calls_.end())
-            return;
-        calls_.erase(found);
-        if (callToSelect_ == &entry)
+    if (&contact != contact_)
+        return;
+    const auto dropped = std::ranges::remove_if(calls_, [&](const CallLogEntry* call) {
+        return PhoneNumber::MatchContact(contact, call->Number) < 0;
+    });
+    if (!dropped.empty()) {
+        if (std::ranges::find(dropped, callToSelect_) != dropped.end())
             callToSelect_ = nullptr;
-        // The log frees the entry once its listeners heard of it.
+        calls_.erase(dropped.begin(), dropped.end());
         TakeNewestAsLatest();
-        if (calls_.empty() && view_ == View::Calls)
-            Leave();
-        else if (card_)
-            card_->BuildRows(ListControl::OffsetReset::Keep);
     }
+    Refresh();
+}
 
-    void ContactDetailsWindow::Draw(Surface & surface, int x, int y)
-    {
-        surface.FillRect(x, y, width(), height(), ElementSkinColor(SkinColorId::PageBackground));
+void ContactDetailsWindow::OnContactDeleted(ContactRecord& contact)
+{
+    if (&contact == stored_) {
+        // The copy has nothing left to replace.
+        stored_ = nullptr;
+        CancelEdit();
+        return;
     }
+    if (&contact != contact_)
+        return;
+    contact_ = nullptr;
+    photo_.reset();
+    if (view_ == View::Fields)
+        Leave();
+    else if (card_)
+        card_->BuildRows(ListControl::OffsetReset::Keep);
+}
+
+void ContactDetailsWindow::OnCallAdded(const CallLogEntry& entry)
+{
+    if (mode_ != Mode::View || std::ranges::find(calls_, &entry) != calls_.end())
+        return;
+    const bool ours = contact_ ? PhoneNumber::MatchContact(*contact_, entry.Number) >= 0
+                               : latestCall_ && entry.Number == latestCall_->Number;
+    if (!ours)
+        return;
+    calls_.insert(calls_.begin(), &entry);
+    latestCall_ = &entry;
+    if (card_)
+        card_->BuildRows(ListControl::OffsetReset::Keep);
+}
+
+void ContactDetailsWindow::OnCallDeleted(const CallLogEntry& entry)
+{
+    const auto found = std::ranges::find(calls_, &entry);
+    if (found == calls_.end())
+        return;
+    calls_.erase(found);
+    if (callToSelect_ == &entry)
+        callToSelect_ = nullptr;
+    // The log frees the entry once its listeners heard of it.
+    TakeNewestAsLatest();
+    if (calls_.empty() && view_ == View::Calls)
+        Leave();
+    else if (card_)
+        card_->BuildRows(ListControl::OffsetReset::Keep);
+}
+
+void ContactDetailsWindow::Draw(Surface& surface, int x, int y)
+{
+    surface.FillRect(x, y, width(), height(), ElementSkinColor(SkinColorId::PageBackground));
+}

@@ -170,8 +170,9 @@ TEST_F(SettingsPagesTest, TheRootHoldsEveryPageInOrderWithItsIdIconAndAction)
         EXPECT_EQ(row.kind(), expected[i].kind);
         EXPECT_EQ(row.icon(), expected[i].icon);
         EXPECT_FALSE(row.name().empty());
-        if (row.kind() == OptionKind::Action)
+        if (row.kind() == OptionKind::Action) {
             EXPECT_EQ(static_cast<const ActionOptionItem&>(row).actionCode(), expected[i].action);
+        }
     }
     // The skin row lists the shipped skin with its file's date.
     auto& skin = Row<ChoiceOptionItem>(Rows::kSkinId);

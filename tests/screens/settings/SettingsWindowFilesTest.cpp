@@ -5,8 +5,10 @@
 
 #include "app/AppFolders.h"
 #include "platform/files/DiskSpaceSetting.h"
+#include "screens/settings/FileChooserMenuBar.h"
 #include "screens/settings/FileChooserTitle.h"
 #include "screens/settings/FileChooserWindow.h"
+#include "screens/settings/FileListControl.h"
 #include "support/MovingClock.h"
 #include "ui/MessageDialog.h"
 #include "ui/WaitCursor.h"

@@ -5,6 +5,8 @@
 #include "phone/Keys.h"
 #include "phone/NewsFeed.h"
 #include "platform/windows/keyboard.h"
+#include "screens/settings/InfoLabel.h"
+#include "screens/settings/ListEntryEditor.h"
 #include "support/BoundedThread.h"
 #include "ui/EditControlManager.h"
 #include "ui/MessageDialog.h"

@@ -48,7 +48,7 @@ TEST_F(SettingsWindowShotsTest, EveryPageKindDrawsWithTheShippedSkin)
         {u"Tolvar 3.0 is here", u"Faster contacts, a new dial pad and fresh skins.", u"http://n/1"},
         {u"Tips", u"Hold a contact to call its default number.", u""}};
     NewsFeed::SetUnread(1);
-    for (const auto [width, height] : {std::pair{480, 800}, std::pair{240, 320}}) {
+    for (const auto& [width, height] : {std::pair{480, 800}, std::pair{240, 320}}) {
         SCOPED_TRACE(width);
         UseShippedLooks(width, height);
         Open();
