@@ -39,7 +39,7 @@ bool Near(uint32_t actual, uint32_t expected, uint32_t tolerance)
 TEST_F(SkinCompilerTest, WritesTheHeaderAndFullTablesOfTheCurrentVersion)
 {
     WriteSource("art/halves.svg", kHalvesSvg);
-    WriteManifest("color 0 - #102030\n"
+    WriteManifest("color 0 CropBackground #102030\n"
                   "define accent #2f80ed80\n"
                   "color 118 SearchEditBackground accent\n"
                   "colorset 45 DialMatchCount #010203 #040506 #07080904 accent\n"
@@ -184,7 +184,7 @@ TEST_F(SkinCompilerTest, DrawsArtworkAtItsDesignSizeTimesTheScale)
 TEST_F(SkinCompilerTest, WritesTheOldLayoutForVersions1210And1200)
 {
     WriteSource("art/opaque.svg", kOpaqueSvg);
-    WriteManifest("color 0 - #102030\n"
+    WriteManifest("color 0 CropBackground #102030\n"
                   "color 113 TodayPanelTint #405060\n"
                   "image 89 ListRow art/opaque.svg\n"
                   "image 482 TodayDataFirst+2 art/opaque.svg\n");

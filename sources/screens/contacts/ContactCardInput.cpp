@@ -96,16 +96,22 @@ bool ContactCardScreen::EditorTap(int index, int x, int yInItem)
     if (MenuBar* bar = owner_.menuBar();
         bar && bar->SetOpenItem(MenuBar::Opening::Close, nullptr, bar->items()))
         bar->UpdateLayout(MenuBar::Layout::Keep);
+    PressOnTap();
+    return false;
+}
+
+void ContactCardScreen::PressOnTap()
+{
     const uint32_t now = GetTickTotal();
     if (!AppSettings::Instance().GetFlag(SettingsFlag::DoubleTapActs)) {
         Press();
     } else if (lastTap_ != 0 && now - lastTap_ <= kDoubleTapMs) {
+        // The first tap only arms; the second within the time acts.
         lastTap_ = 0;
         Press();
     } else {
         lastTap_ = now;
     }
-    return false;
 }
 
 void ContactCardScreen::OnItemTap(int index, int x, int yInItem)
@@ -144,16 +150,7 @@ void ContactCardScreen::OnItemTap(int index, int x, int yInItem)
                 else
                     StartPreview();
             } else if (CanEditSelected()) {
-                const uint32_t now = GetTickTotal();
-                if (!AppSettings::Instance().GetFlag(SettingsFlag::DoubleTapActs)) {
-                    Press();
-                } else if (lastTap_ != 0 && now - lastTap_ <= kDoubleTapMs) {
-                    // The first tap only arms; the second within the time acts.
-                    lastTap_ = 0;
-                    Press();
-                } else {
-                    lastTap_ = now;
-                }
+                PressOnTap();
             }
         } else if (index != selectedIndex()) {
             lastTap_ = 0;

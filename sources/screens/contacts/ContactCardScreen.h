@@ -205,6 +205,9 @@ private:
     // True when the tap flipped one and ends there.
     bool FlipIncludeMark(int index, int x);
     void Press();
+    // A tap on an editable row presses it at once, or with the second-tap
+    // setting only when it follows a first tap within the time.
+    void PressOnTap();
     void UpdateCommands();
     void PushFieldWindow(std::unique_ptr<Screen> window);
     // The row action while a contact is made or edited: the selected row's

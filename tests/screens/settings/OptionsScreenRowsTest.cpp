@@ -4,6 +4,8 @@
 #include "SettingsWindowTest.h"
 
 #include "platform/device/SoundService.h"
+#include "screens/settings/FileChooserWindow.h"
+#include "ui/WaitCursor.h"
 
 #include <ostream>
 
@@ -41,6 +43,14 @@ protected:
     {
         SettingsWindowTest::SetUp();
         WriteHostFile(u"\\Windows\\ring.wav", "no header: the device's default length");
+        // A sound row that acts opens the sound chooser, whose first listing
+        // would wait for the device's time under the wait cursor.
+        CallMovingClock([] { WaitCursor::Begin(); });
+    }
+    void TearDown() override
+    {
+        WaitCursor::End();
+        SettingsWindowTest::TearDown();
     }
 
     std::vector<platform::SoundPlay> Plays()
@@ -193,7 +203,7 @@ TEST_F(OptionsScreenRowsTest, KeysActByTheSelectedRowsKind)
     }
 }
 
-TEST_F(OptionsScreenRowsTest, ARowThatActsShowsPressedForItsTimeThenSelected)
+TEST_F(OptionsScreenRowsTest, ARowThatActsShowsPressedForItsTimeThenActs)
 {
     Open();
     OpenRow(1);
@@ -215,7 +225,8 @@ TEST_F(OptionsScreenRowsTest, ARowThatActsShowsPressedForItsTimeThenSelected)
     const uint64_t released = device().clock().Ticks();
     EXPECT_GE(released - beforeTap, OptionsScreen::kPressMs);
     EXPECT_LE(released - afterTap, OptionsScreen::kPressMs);
-    EXPECT_EQ(RowGround(row), TestSkinPixel565(SkinImageId::ListRowSelected));
+    // The sound row acts once its pressed look ends: its chooser covers the page.
+    EXPECT_NE(dynamic_cast<FileChooserWindow*>(Top().popup()), nullptr);
 }
 
 TEST_F(OptionsScreenRowsTest, TheCaptionOfTheTopRowsSectionIsPinnedAndPushedOutByTheNext)
