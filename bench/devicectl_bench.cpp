@@ -3,20 +3,19 @@
 // line of a device-filling script used to pay; and a command file of
 // scripts/make-book making 5,000 contacts and 5,000 calls, run over one
 // connection, which must take less than a minute.
+#include "HeadlessDevice.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -30,26 +29,8 @@ public:
         if (!mkdtemp(pattern.data()))
             return;
         root_ = pattern;
-        int output[2];
-        if (pipe(output) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, output[0]);
-        const std::string root = root_.string();
-        std::vector<char*> argv{const_cast<char*>(TOLVAR_SIMDEVICE), const_cast<char*>("--root"),
-                                const_cast<char*>(root.c_str()), const_cast<char*>("--headless"), nullptr};
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(output[1]);
-        std::string line;
-        char c = 0;
-        while (read(output[0], &c, 1) == 1 && c != '\n')
-            line.push_back(c);
-        close(output[0]);
-        ready_ = pid_ > 0 && line == "ready";
+        pid_ = StartHeadlessDevice(root_);
+        ready_ = pid_ > 0;
     }
     ~RunningDevice()
     {

@@ -4,6 +4,8 @@
 // the device service each use over that second, read from /proc. Lists that
 // fling, menus that slide and the call screens animate on that timer, so it
 // has to cost next to nothing beyond what the frames draw.
+#include "HeadlessDevice.h"
+
 #include "deviceshell/TaskBarMessages.h"
 #include "phoneapp/PhoneAppMessages.h"
 #include "platform/device/Device.h"
@@ -23,15 +25,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -138,26 +137,8 @@ public:
 private:
     bool StartService()
     {
-        int output[2];
-        if (pipe(output) != 0)
-            return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, output[0]);
-        const std::string root = root_.string();
-        std::vector<char*> argv{const_cast<char*>(TOLVAR_SIMDEVICE), const_cast<char*>("--root"),
-                                const_cast<char*>(root.c_str()), const_cast<char*>("--headless"), nullptr};
-        if (posix_spawn(&servicePid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            servicePid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(output[1]);
-        std::string line;
-        char c = 0;
-        while (read(output[0], &c, 1) == 1 && c != '\n')
-            line.push_back(c);
-        close(output[0]);
-        return servicePid_ > 0 && line == "ready";
+        servicePid_ = StartHeadlessDevice(root_);
+        return servicePid_ > 0;
     }
 
     static std::vector<platform::ProcessRecord> ListedProcesses()

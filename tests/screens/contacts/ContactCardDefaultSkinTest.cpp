@@ -42,6 +42,15 @@ using View = ContactCardOwner::View;
 
 constexpr char kBuiltFiles[] = TOLVAR_DEVICE_FILES "/Program Files/Tolvar";
 
+// The bars' styles are the process's: the next test starts without them.
+struct MenuStylesGone {
+    ~MenuStylesGone()
+    {
+        BarStyle().Clear();
+        PopupStyle().Clear();
+    }
+};
+
 class ContactCardDefaultSkinTest : public ContactCardTest {
 protected:
     void SetUp() override
@@ -87,7 +96,7 @@ protected:
 
 TEST_F(ContactCardDefaultSkinTest, EveryFieldHasItsIconLabelAndGroupTitleInTheShippedSkinAndTexts)
 {
-    for (const auto [width, height] : {std::pair{480, 800}, std::pair{240, 320}}) {
+    for (const auto& [width, height] : {std::pair{480, 800}, std::pair{240, 320}}) {
         SCOPED_TRACE(width);
         UseDefaultSkin(width, height);
         Skin* skin = SkinElement::skin();
@@ -108,7 +117,7 @@ TEST_F(ContactCardDefaultSkinTest, ScenesAtBothSizes)
 {
     using callhistory::AsFileTime;
     using callhistory::At;
-    for (const auto [width, height] : {std::pair{480, 800}, std::pair{240, 320}}) {
+    for (const auto& [width, height] : {std::pair{480, 800}, std::pair{240, 320}}) {
         SCOPED_TRACE(width);
         UseDefaultSkin(width, height);
         owner_ = {};
@@ -189,15 +198,8 @@ TEST_F(ContactCardDefaultSkinTest, ScenesAtBothSizes)
 // the card.
 TEST_F(ContactCardDefaultSkinTest, FieldWindowScenesAtBothSizes)
 {
-    // The bars' styles are the process's: the next test starts without them.
-    struct StylesGone {
-        ~StylesGone()
-        {
-            BarStyle().Clear();
-            PopupStyle().Clear();
-        }
-    } stylesGone;
-    for (const auto [width, height] : {std::pair{480, 800}, std::pair{240, 320}}) {
+    const MenuStylesGone stylesGone;
+    for (const auto& [width, height] : {std::pair{480, 800}, std::pair{240, 320}}) {
         SCOPED_TRACE(width);
         UseDefaultSkin(width, height);
         MainMenuList::InstallMenuStyles();
@@ -275,14 +277,8 @@ TEST_F(ContactCardDefaultSkinTest, FieldWindowScenesAtBothSizes)
 // add-field, date and notes windows, in the shipped skin.
 TEST_F(ContactCardDefaultSkinTest, EditorScenesAtBothSizes)
 {
-    struct StylesGone {
-        ~StylesGone()
-        {
-            BarStyle().Clear();
-            PopupStyle().Clear();
-        }
-    } stylesGone;
-    for (const auto [width, height] : {std::pair{480, 800}, std::pair{240, 320}}) {
+    const MenuStylesGone stylesGone;
+    for (const auto& [width, height] : {std::pair{480, 800}, std::pair{240, 320}}) {
         SCOPED_TRACE(width);
         UseDefaultSkin(width, height);
         MainMenuList::InstallMenuStyles();
