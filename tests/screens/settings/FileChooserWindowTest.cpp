@@ -4,6 +4,7 @@
 #include "support/MovingClock.h"
 #include "support/ScreenTest.h"
 #include "support/TestPictures.h"
+#include "support/TextRecorder.h"
 
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -127,6 +129,30 @@ TEST_F(FileChooserWindowTest, TheLabelsStandOnTopAndTheListTakesTheRoomOfAMissin
     EXPECT_EQ(chooser_->pathLabel().rect().top, 0);
     EXPECT_EQ(chooser_->list().rect().top, kLabel);
     EXPECT_EQ(chooser_->list().height(), withCaption + kLabel);
+}
+
+TEST_F(FileChooserWindowTest, EachLabelsTextStandsInTheMiddleOfItsBand)
+{
+    Show(ChooserMode::Folders, std::u16string(kMedia), u"Save in");
+    Pass();
+    TextRecorder recorder;
+    Paint();
+    const struct {
+        const char* name;
+        std::u16string text;
+        int bandTop;
+    } cases[] = {
+        {.name = "the caption", .text = u"Save in", .bandTop = 0},
+        {.name = "the path", .text = std::u16string(kMedia), .bandTop = kLabel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto drawn = std::ranges::find(recorder.texts(), c.text, &DrawnText::text);
+        ASSERT_NE(drawn, recorder.texts().end());
+        ASSERT_LT(drawn->extent.cy, kLabel) << "a line lower than the band";
+        EXPECT_EQ(drawn->rect.top, c.bandTop + (kLabel - drawn->extent.cy) / 2);
+        EXPECT_EQ(drawn->rect.bottom - drawn->rect.top, drawn->extent.cy);
+    }
 }
 
 TEST_F(FileChooserWindowTest, ThePathLabelFollowsTheFolderAndUpIsDisabledAtTheRoot)
