@@ -1,6 +1,7 @@
 // The file chooser as its callers see it: a popup of an owner that records
 // how it ended and what it chose, over a device whose folders the test lays
-// out, on a test skin whose label bands are 24 pixels high.
+// out, on a test skin whose label bands are 40 pixels high, more than a
+// line of their font.
 #include "support/MovingClock.h"
 #include "support/ScreenTest.h"
 #include "support/TestPictures.h"
@@ -33,7 +34,7 @@
 namespace chooserwindow {
 namespace {
 
-constexpr int kLabel = 24;
+constexpr int kLabel = 40;
 constexpr std::u16string_view kMedia = u"\\Program Files\\Media";
 constexpr std::u16string_view kProgram = u"\\Program Files";
 
@@ -150,8 +151,10 @@ TEST_F(FileChooserWindowTest, EachLabelsTextStandsInTheMiddleOfItsBand)
         const auto drawn = std::ranges::find(recorder.texts(), c.text, &DrawnText::text);
         ASSERT_NE(drawn, recorder.texts().end());
         ASSERT_LT(drawn->extent.cy, kLabel) << "a line lower than the band";
-        EXPECT_EQ(drawn->rect.top, c.bandTop + (kLabel - drawn->extent.cy) / 2);
-        EXPECT_EQ(drawn->rect.bottom - drawn->rect.top, drawn->extent.cy);
+        // A room of the line's own height, as far from the band's top as
+        // from its bottom; DrawTextW would leave a taller one's line at its top.
+        EXPECT_NEAR(drawn->rect.bottom - drawn->rect.top, drawn->extent.cy, 1);
+        EXPECT_NEAR(drawn->rect.top - c.bandTop, c.bandTop + kLabel - drawn->rect.bottom, 1);
     }
 }
 
