@@ -36,8 +36,12 @@ void FileChooserTitle::Draw(Surface& surface, int x, int y)
     const RECT room{x + inset, y, x + width() - inset, y + height()};
     RECT measured{0, 0, 0, 0};
     MeasureText(SkinElement::MeasuringDC(), font, text_, measured, 0);
-    uint32_t flags = TextFlag::VerticalCentre;
+    uint32_t flags = 0;
     if (style_ == TitleStyle::Caption || measured.right - measured.left > room.right - room.left)
         flags |= TextFlag::Centre;
-    surface.DrawTextInColorSet(font, flags, text_, room, *skin->GetColorSet(ColorSetId::GroupHeaderText));
+    // The text functions leave a line at the top of a multi-line format, so
+    // the line is given a room of its own height in the band's middle.
+    surface.DrawTextInColorSet(font, flags, text_,
+                               CentreLineVertically(SkinElement::MeasuringDC(), font, text_, room),
+                               *skin->GetColorSet(ColorSetId::GroupHeaderText));
 }

@@ -1,9 +1,11 @@
 // The file chooser as its callers see it: a popup of an owner that records
 // how it ended and what it chose, over a device whose folders the test lays
-// out, on a test skin whose label bands are 24 pixels high.
+// out, on a test skin whose label bands are 40 pixels high, more than a
+// line of their font.
 #include "support/MovingClock.h"
 #include "support/ScreenTest.h"
 #include "support/TestPictures.h"
+#include "support/TextRecorder.h"
 
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -31,7 +34,7 @@
 namespace chooserwindow {
 namespace {
 
-constexpr int kLabel = 24;
+constexpr int kLabel = 40;
 constexpr std::u16string_view kMedia = u"\\Program Files\\Media";
 constexpr std::u16string_view kProgram = u"\\Program Files";
 
@@ -127,6 +130,32 @@ TEST_F(FileChooserWindowTest, TheLabelsStandOnTopAndTheListTakesTheRoomOfAMissin
     EXPECT_EQ(chooser_->pathLabel().rect().top, 0);
     EXPECT_EQ(chooser_->list().rect().top, kLabel);
     EXPECT_EQ(chooser_->list().height(), withCaption + kLabel);
+}
+
+TEST_F(FileChooserWindowTest, EachLabelsTextStandsInTheMiddleOfItsBand)
+{
+    Show(ChooserMode::Folders, std::u16string(kMedia), u"Save in");
+    Pass();
+    TextRecorder recorder;
+    Paint();
+    const struct {
+        const char* name;
+        std::u16string text;
+        int bandTop;
+    } cases[] = {
+        {.name = "the caption", .text = u"Save in", .bandTop = 0},
+        {.name = "the path", .text = std::u16string(kMedia), .bandTop = kLabel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto drawn = std::ranges::find(recorder.texts(), c.text, &DrawnText::text);
+        ASSERT_NE(drawn, recorder.texts().end());
+        ASSERT_LT(drawn->extent.cy, kLabel) << "a line lower than the band";
+        // A room of the line's own height, as far from the band's top as
+        // from its bottom; DrawTextW would leave a taller one's line at its top.
+        EXPECT_NEAR(drawn->rect.bottom - drawn->rect.top, drawn->extent.cy, 1);
+        EXPECT_NEAR(drawn->rect.top - c.bandTop, c.bandTop + kLabel - drawn->rect.bottom, 1);
+    }
 }
 
 TEST_F(FileChooserWindowTest, ThePathLabelFollowsTheFolderAndUpIsDisabledAtTheRoot)
