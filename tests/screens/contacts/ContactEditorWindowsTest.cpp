@@ -5,6 +5,7 @@
 #include "app/DateTime.h"
 #include "platform/oleaut/oleaut.h"
 #include "platform/windows/keyboard.h"
+#include "platform/windows/window.h"
 #include "screens/contacts/AddFieldList.h"
 #include "screens/contacts/AddFieldWindow.h"
 #include "screens/contacts/ContactFieldTrees.h"
@@ -12,11 +13,14 @@
 #include "screens/contacts/DateFieldLabel.h"
 #include "screens/contacts/DateFieldWindow.h"
 #include "screens/contacts/FieldDoneMenuBar.h"
+#include "screens/contacts/NotesTextArea.h"
 #include "screens/contacts/NotesWindow.h"
 #include "screens/settings/TextOptionItem.h"
 #include "support/MovingClock.h"
 #include "ui/ContainerPanel.h"
 #include "ui/DateTimePicker.h"
+#include "ui/EditBox.h"
+#include "ui/EditControlManager.h"
 #include "ui/MessageDialog.h"
 
 #include <gmock/gmock.h>
@@ -344,6 +348,45 @@ TEST_F(ContactEditorWindowsTest, TheLeftKeyFinishesTheDateAndNotesWindowsLikeDon
     Settle();
     EXPECT_EQ(std::u16string(contact_->notes), u"Gate code 4711\r\nBring the boat keys");
     EXPECT_EQ(SelectedField(), Notes);
+}
+
+// Typing a note raises the input panel: the window then keeps to the part
+// of the screen above it, the soft keys standing on the panel, and the text
+// area and its edit box end above them. With the panel down again the area
+// reaches the soft keys at the screen's foot.
+TEST_F(ContactEditorWindowsTest, TheNotesAreaEndsAboveTheInputPanelWhileItIsUp)
+{
+    constexpr char16_t kHostClass[] = u"NotesHost";
+    const WNDCLASSW windowClass{.lpfnWndProc = DefWindowProcW, .lpszClassName = kHostClass};
+    ASSERT_NE(RegisterClassW(&windowClass), 0);
+    const HWND host =
+        CreateWindowExW(0, kHostClass, u"", WS_VISIBLE, 0, 0, width_, height_, 0, 0, 0, nullptr);
+    ASSERT_NE(host, HWND(0));
+    EditControlManager& edit = EditControlManager::Instance();
+    edit.SetHost(0, host);
+    NotesWindow& notes = *Place(std::make_unique<NotesWindow>(u"Notes", u"Gate code 4711"));
+    const RECT whole = notes.textArea().ScreenRect();
+    EXPECT_EQ(whole.bottom, height_ - notes.menuBar().height());
+
+    const RECT area = notes.textArea().ScreenRect();
+    Tap({(area.left + area.right) / 2, (area.top + area.bottom) / 2});
+    ASSERT_TRUE(edit.IsEditing());
+    // The main window hands the panel's notice on as it does on the device.
+    edit.OnInputPanelChange();
+    const RECT panel = edit.GetInputPanelRect();
+    ASSERT_GT(panel.top, whole.top) << "the panel is up";
+    ASSERT_LT(panel.top, whole.bottom);
+    const RECT raised = notes.textArea().ScreenRect();
+    EXPECT_EQ(raised.top, whole.top);
+    EXPECT_EQ(raised.bottom, panel.top - notes.menuBar().height());
+    EXPECT_EQ(notes.menuBar().ScreenRect().bottom, panel.top);
+    EXPECT_LE(edit.box()->Rect().bottom, raised.bottom) << "the box stays inside the area";
+
+    edit.EndEdit(true);
+    edit.OnInputPanelChange();
+    EXPECT_EQ(notes.textArea().ScreenRect().bottom, whole.bottom);
+    root_->RemoveChild(&notes);
+    DestroyWindow(host);
 }
 
 // In the editor the header's photo square chooses a photo and the rest of
