@@ -19,12 +19,14 @@
 #include "support/MovingClock.h"
 #include "ui/ContainerPanel.h"
 #include "ui/DateTimePicker.h"
+#include "ui/DirtyRegion.h"
 #include "ui/EditBox.h"
 #include "ui/EditControlManager.h"
 #include "ui/MessageDialog.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -351,9 +353,9 @@ TEST_F(ContactEditorWindowsTest, TheLeftKeyFinishesTheDateAndNotesWindowsLikeDon
 }
 
 // Typing a note raises the input panel: the window then keeps to the part
-// of the screen above it, the soft keys standing on the panel, and the text
-// area and its edit box end above them. With the panel down again the area
-// reaches the soft keys at the screen's foot.
+// of the screen above it, the soft keys standing on the panel and painted
+// whole there, and the text area and its edit box end above them. With the
+// panel down again the area reaches the soft keys at the screen's foot.
 TEST_F(ContactEditorWindowsTest, TheNotesAreaEndsAboveTheInputPanelWhileItIsUp)
 {
     constexpr char16_t kHostClass[] = u"NotesHost";
@@ -371,6 +373,7 @@ TEST_F(ContactEditorWindowsTest, TheNotesAreaEndsAboveTheInputPanelWhileItIsUp)
     const RECT area = notes.textArea().ScreenRect();
     Tap({(area.left + area.right) / 2, (area.top + area.bottom) / 2});
     ASSERT_TRUE(edit.IsEditing());
+    Paint();
     // The main window hands the panel's notice on as it does on the device.
     edit.OnInputPanelChange();
     const RECT panel = edit.GetInputPanelRect();
@@ -381,6 +384,11 @@ TEST_F(ContactEditorWindowsTest, TheNotesAreaEndsAboveTheInputPanelWhileItIsUp)
     EXPECT_EQ(raised.bottom, panel.top - notes.menuBar().height());
     EXPECT_EQ(notes.menuBar().ScreenRect().bottom, panel.top);
     EXPECT_LE(edit.box()->Rect().bottom, raised.bottom) << "the box stays inside the area";
+    const RECT bar = notes.menuBar().ScreenRect();
+    EXPECT_TRUE(std::ranges::any_of(DirtyRegion::Pending(), [&](const RECT& rect) {
+        return rect.left <= bar.left && rect.right >= bar.right && rect.top <= bar.top &&
+               rect.bottom >= bar.bottom;
+    })) << "the bar is painted whole where it moved to";
 
     edit.EndEdit(true);
     edit.OnInputPanelChange();
