@@ -4,6 +4,7 @@
 
 #include "app/DateTime.h"
 #include "platform/oleaut/oleaut.h"
+#include "platform/shell/shell.h"
 #include "platform/windows/keyboard.h"
 #include "platform/windows/window.h"
 #include "screens/contacts/AddFieldList.h"
@@ -21,6 +22,7 @@
 #include "ui/DateTimePicker.h"
 #include "ui/DirtyRegion.h"
 #include "ui/EditBox.h"
+#include "ui/EditClient.h"
 #include "ui/EditControlManager.h"
 #include "ui/MessageDialog.h"
 
@@ -394,6 +396,49 @@ TEST_F(ContactEditorWindowsTest, TheNotesAreaEndsAboveTheInputPanelWhileItIsUp)
     edit.OnInputPanelChange();
     EXPECT_EQ(notes.textArea().ScreenRect().bottom, whole.bottom);
     root_->RemoveChild(&notes);
+    DestroyWindow(host);
+}
+
+// Done while a note is still being typed ends the edit first: the input
+// panel goes down and the card below takes the typed text, its row then in
+// view whole at the card's foot.
+TEST_F(ContactEditorWindowsTest, DoneWhileANoteIsTypedEndsTheEditBeforeTheCardTakesTheNote)
+{
+    constexpr char16_t kHostClass[] = u"NotesDoneHost";
+    const WNDCLASSW windowClass{.lpfnWndProc = DefWindowProcW, .lpszClassName = kHostClass};
+    ASSERT_NE(RegisterClassW(&windowClass), 0);
+    const HWND host =
+        CreateWindowExW(0, kHostClass, u"", WS_VISIBLE, 0, 0, width_, height_, 0, 0, 0, nullptr);
+    ASSERT_NE(host, HWND(0));
+    EditControlManager& edit = EditControlManager::Instance();
+    edit.SetHost(0, host);
+    Show(MakeContact({0, 1, 3, EmailFirst, HomeAddress, Birthday, Manager}));
+    Select(Notes, true);
+    card_->OpenNotesWindow();
+    Settle();
+    NotesWindow* notes = Top<NotesWindow>();
+    ASSERT_NE(notes, nullptr);
+    const RECT area = notes->textArea().ScreenRect();
+    Tap({(area.left + area.right) / 2, (area.top + area.bottom) / 2});
+    ASSERT_TRUE(edit.IsEditing());
+    edit.OnInputPanelChange();
+    const std::u16string typed =
+        u"Gate code 4711\r\nBring the boat keys\r\nCall after six\r\nNever on Sundays";
+    edit.box()->SetText(typed);
+    edit.client()->OnEditTextChanged(edit.kind(), typed);
+
+    notes->Finish();
+    EXPECT_FALSE(edit.IsEditing());
+    SIPINFO panel{};
+    panel.cbSize = kSipInfoSize;
+    ASSERT_TRUE(SHSipInfo(SPI_GETSIPINFO, 0, &panel, 0));
+    EXPECT_EQ(panel.fdwFlags & SIPF_ON, 0u) << "the input panel went down";
+    Settle();
+    EXPECT_EQ(std::u16string(contact_->notes), typed);
+    ASSERT_EQ(SelectedField(), Notes);
+    const ListItem& row = card_->items()[size_t(card_->selectedIndex())];
+    EXPECT_GE(row.top, card_->scrollOffset());
+    EXPECT_LE(row.top + row.height, card_->scrollOffset() + card_->height());
     DestroyWindow(host);
 }
 
