@@ -262,10 +262,19 @@ void ContactCardScreen::DrawInPlaceRow(Surface& surface, int y, int index, int h
     if (!colours || (edit.IsEditing() && edit.client() == static_cast<const EditClient*>(this)))
         return;
     const HFONT font = CardFont(FontSlot::ContactLine);
-    const RECT area{third, y, width() - third, y + height};
-    surface.DrawTextInColorSet(font, kCardLineFlags, rows_[size_t(row)].text,
-                               CentreLineVertically(MeasuringDC(), font, rows_[size_t(row)].text, area),
-                               *colours);
+    surface.DrawTextInColorSet(
+        font, kCardLineFlags, rows_[size_t(row)].text,
+        CentreLineVertically(MeasuringDC(), font, rows_[size_t(row)].text, InPlaceLine(y, height)), *colours);
+}
+
+RECT ContactCardScreen::InPlaceLine(int y, int height) const
+{
+    const int third = SkinImageWidth(SkinImageId::ValueBox) / 3;
+    RECT measured{0, 0, width(), height};
+    MeasureText(MeasuringDC(), CardFont(FontSlot::ContactLine), u"Text", measured, 0);
+    const int line = std::min(height, int(measured.bottom - measured.top));
+    const int top = y + (height - line) / 2;
+    return {third, top, width() - third, top + line};
 }
 
 void ContactCardScreen::DrawFieldRow(Surface& surface, int y, int index, int height)

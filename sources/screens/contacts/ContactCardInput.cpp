@@ -296,10 +296,9 @@ void ContactCardScreen::BeginRowEdit()
     InvalidateItem(selectedIndex());
     const RECT screen = ScreenRect();
     const int top = int(screen.top) + item->top - scrollOffset();
-    // The text stands inside the value box's slices.
-    const int third = SkinImageWidth(SkinImageId::ValueBox) / 3;
+    const RECT line = InPlaceLine(top, item->height);
     const EditControlManager::Field box{
-        .box = {screen.left + third, top, screen.right - third, top + item->height},
+        .box = {screen.left + line.left, line.top, screen.left + line.right, line.bottom},
         .editArea = {screen.left, top, screen.right, top + item->height},
         .font = AppSettings::Instance().GetFont(FontSlot::ContactLine),
         .background = skin->GetColor(SkinColorId::SearchEditBackground)->ToColorRef(),

@@ -188,6 +188,10 @@ private:
     void DrawFieldRow(Surface& surface, int y, int index, int height);
     // The row's text in the value box, edited in place.
     void DrawInPlaceRow(Surface& surface, int y, int index, int height);
+    // The line an in-place row's text stands on, for a row at y: the drawn
+    // text and the edit box share it, so that opening the box does not move
+    // the text.
+    RECT InPlaceLine(int y, int height) const;
     void DrawCallRow(Surface& surface, int y, int index, int height);
     void DrawRowBackground(Surface& surface, int y, int index, int height);
     // The header's left and right texts.

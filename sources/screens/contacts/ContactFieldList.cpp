@@ -14,6 +14,9 @@
 #include "ui/EditControlManager.h"
 #include "ui/ScrollBar.h"
 #include "ui/Skin.h"
+#include "ui/TextDrawing.h"
+
+#include <algorithm>
 
 ContactFieldList::ContactFieldList(ContactFieldWindow& window, OptionItem& root)
     : ListControl(kElementId), window_(window), root_(root)
@@ -128,6 +131,17 @@ int ContactFieldList::ClearButtonLeft() const
     return width() - SkinImageWidth(SkinImageId::ClearButton);
 }
 
+RECT ContactFieldList::ValueLine(int y, int height, LineEnd end) const
+{
+    const int third = SkinImageWidth(SkinImageId::ValueBox) / 3;
+    const int right = end == LineEnd::ClearButton ? ClearButtonLeft() : width() - third;
+    RECT measured{0, 0, width(), height};
+    MeasureText(MeasuringDC(), AppSettings::Instance().GetFont(FontSlot::ContactLine), u"Text", measured, 0);
+    const int line = std::min(height, int(measured.bottom - measured.top));
+    const int top = y + (height - line) / 2;
+    return {third + third / 2, top, right - third / 2, top + line};
+}
+
 void ContactFieldList::OnItemTap(int index, int x, int)
 {
     const ListItem* item = GetItem(index);
@@ -203,12 +217,14 @@ void ContactFieldList::BeginEdit(int index)
     const RECT screen = ScreenRect();
     const ListItem& item = items()[size_t(index)];
     const int top = int(screen.top) + item.top - scrollOffset();
-    const int third = SkinImageWidth(SkinImageId::ValueBox) / 3;
-    const RECT rowRect{screen.left, top, screen.right, top + item.height};
-    const int right = int(screen.left) + (text->text().empty() ? width() - third : ClearButtonLeft());
+    // The clear button shows once text is typed, so the box leaves it free
+    // from the start, and a tap on it empties the box.
+    const RECT line = ValueLine(top, item.height, LineEnd::ClearButton);
+    const RECT clear{screen.left + ClearButtonLeft(), top, screen.right, top + item.height};
     const EditControlManager::Field field{
-        .box = {screen.left + third, top, right, top + item.height},
-        .editArea = rowRect,
+        .box = {screen.left + line.left, line.top, screen.left + line.right, line.bottom},
+        .editArea = {screen.left, top, screen.right, top + item.height},
+        .clearArea = &clear,
         .font = AppSettings::Instance().GetFont(FontSlot::ContactLine),
         .background = skin->GetColor(SkinColorId::SearchEditBackground)->ToColorRef(),
         .text = (*skin->GetColorSet(ColorSetId::RowText))[0].ToColorRef(),

@@ -64,6 +64,13 @@ private:
     void BeginEdit(int index);
     void UpdateBar();
     int ClearButtonLeft() const;
+    // Where a text row's value line ends: inside the value box, or before
+    // the clear button.
+    enum class LineEnd { Box, ClearButton };
+    // The line a text row's value stands on inside its value box, in list
+    // coordinates for a row at y: the drawn text and the edit box share it,
+    // so that opening the box does not move the text.
+    RECT ValueLine(int y, int height, LineEnd end) const;
     void DrawHeading(Surface& surface, int y, int height, const std::u16string& text);
     void DrawRowBackground(Surface& surface, int y, int index, int height);
     void DrawTextRow(Surface& surface, int y, int height, const TextOptionItem& text, bool selected,

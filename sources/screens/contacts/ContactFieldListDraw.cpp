@@ -137,11 +137,6 @@ void ContactFieldList::DrawTextRow(Surface& surface, int y, int height, const Te
     const BitmapImage* clear = text.text().empty() ? nullptr : FieldListImage(SkinImageId::ClearButton, this);
     const int third = box ? int(box->width()) / 3 : 0;
     const int right = clear ? width() - int(clear->width()) : width() - third;
-    const HFONT font = FieldFont(FontSlot::ContactLine);
-    RECT measured{0, 0, width(), height};
-    MeasureText(MeasuringDC(), font, u"Text", measured, 0);
-    const int boxHeight = std::min(height, int(measured.bottom - measured.top));
-    const int boxTop = y + (height - boxHeight) / 2;
     if (box && third > 0 && right - third >= 2 * third) {
         // The image's own height, centred on the text's line.
         const int rows = int(box->height());
@@ -159,7 +154,8 @@ void ContactFieldList::DrawTextRow(Surface& surface, int y, int height, const Te
     const std::u16string shown = text.text().empty() ? text.valueText() : text.GetFormattedText();
     const int hint = text.text().empty() ? 2 : 0;
     const ColorSet* colours = skin->GetColorSet(ColorSetId::RowText + (selected && !hint ? 1 : 0));
-    const RECT inBox{third + third / 2, boxTop, right - third / 2, boxTop + boxHeight};
+    const HFONT font = FieldFont(FontSlot::ContactLine);
+    const RECT line = ValueLine(y, height, clear ? LineEnd::ClearButton : LineEnd::Box);
     surface.DrawTextInColorSet(font, TextFlag::Ellipsis, shown,
-                               CentreLineVertically(MeasuringDC(), font, shown, inBox), *colours);
+                               CentreLineVertically(MeasuringDC(), font, shown, line), *colours);
 }

@@ -16,6 +16,10 @@ void FieldEditorWindow::Finish()
     if (finished_)
         return;
     finished_ = true;
+    // The text being typed is the window's before the page below reads it,
+    // and the input panel goes down with the box.
+    if (EditControlManager& edit = EditControlManager::Instance(); edit.IsEditing())
+        edit.EndEdit(true);
     if (auto* panel = dynamic_cast<ContainerPanel*>(parent()); panel && panel->pageCount() >= 2) {
         panel->PopPage(ContainerPanel::Animation::On);
         return;

@@ -67,4 +67,7 @@ void NotesWindow::LayOut()
     header_->SetRect({0, 0, areaRight, headerHeight});
     area_->SetRect({0, headerHeight, areaRight, std::max(headerHeight, bottom)});
     area_->FitEditBox();
+    // The bar moved over where the text area was drawn: the whole window is
+    // painted again, or the screen keeps the old frame beside the bar.
+    Invalidate();
 }

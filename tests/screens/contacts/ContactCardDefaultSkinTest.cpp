@@ -9,6 +9,7 @@
 #include "data/ContactsDatabase.h"
 #include "platform/com/com.h"
 #include "platform/files/files.h"
+#include "platform/windows/window.h"
 #include "screens/common/ScreenDrawing.h"
 #include "screens/contacts/AccountChooser.h"
 #include "screens/contacts/AddFieldWindow.h"
@@ -27,8 +28,12 @@
 #include "ui/AppSkin.h"
 #include "ui/ContainerPanel.h"
 #include "ui/Display.h"
+#include "ui/EditBox.h"
+#include "ui/EditClient.h"
+#include "ui/EditControlManager.h"
 #include "ui/MenuStyle.h"
 #include "ui/Skin.h"
+#include "ui/TextDrawing.h"
 
 #include <filesystem>
 #include <string>
@@ -270,6 +275,75 @@ TEST_F(ContactCardDefaultSkinTest, FieldWindowScenesAtBothSizes)
         Pass();
         root_->RemoveChild(panel);
         AppSettings::Instance().SetFileAsAllContacts(0);
+    }
+}
+
+// A name entry edited in place looks as it does drawn: the edit box stands
+// on the value's line, centred in the row at the height of the text, and
+// leaves the clear button that typing brings up uncovered, to be tapped.
+TEST_F(ContactCardDefaultSkinTest, ANameEntryEditedInPlaceKeepsItsTextLineAndItsClearButton)
+{
+    constexpr char16_t kHostClass[] = u"FieldEditHost";
+    const WNDCLASSW windowClass{.lpfnWndProc = DefWindowProcW, .lpszClassName = kHostClass};
+    ASSERT_NE(RegisterClassW(&windowClass), 0);
+    EditControlManager& edit = EditControlManager::Instance();
+    for (const auto& [width, height] : {std::pair{480, 800}, std::pair{240, 320}}) {
+        SCOPED_TRACE(width);
+        UseDefaultSkin(width, height);
+        const HWND host =
+            CreateWindowExW(0, kHostClass, u"", WS_VISIBLE, 0, 0, width, height, 0, 0, 0, nullptr);
+        ASSERT_NE(host, HWND(0));
+        edit.SetHost(0, host);
+        owner_ = {};
+        std::unique_ptr<ContactRecord> contact = std::make_unique<ContactRecord>();
+        owner_.contact_ = contact.get();
+        owner_.mode_ = Mode::NewContact;
+        auto* panel = Place(std::make_unique<ContainerPanel>(-1));
+        panel->PushPage(std::make_unique<Screen>(-1));
+        owner_.panel_ = panel;
+        Open();
+        card_->SetVisible(false);
+        card_->OpenNameWindow();
+        for (int pass = 0; pass < 40 && panel->slide() != ContainerPanel::Slide::None; ++pass)
+            Pass();
+        ContactFieldList& list = dynamic_cast<ContactFieldWindow&>(*panel->topPage()).list();
+        int index = 0;
+        while (index < list.itemCount() &&
+               !(list.RowAt(index)->item && list.RowAt(index)->item->id() == FieldOption::FamilyName))
+            ++index;
+        ASSERT_LT(index, list.itemCount());
+        const ListItem& item = list.items()[size_t(index)];
+        const int rowTop = int(list.ScreenRect().top) + item.top - list.scrollOffset();
+        const POINT middle{width / 2, rowTop + item.height / 2};
+        Tap(middle);
+        Tap(middle);
+        ASSERT_TRUE(edit.IsEditing());
+        edit.box()->SetText(u"Zeller");
+        edit.client()->OnEditTextChanged(edit.kind(), u"Zeller");
+
+        RECT line{0, 0, width, 0};
+        ASSERT_TRUE(MeasureText(SkinElement::MeasuringDC(),
+                                AppSettings::Instance().GetFont(FontSlot::ContactLine), u"Text", line, 0));
+        const RECT box = edit.box()->Rect();
+        EXPECT_EQ(box.bottom - box.top, line.bottom - line.top) << "one line of text high";
+        EXPECT_NEAR((box.top + box.bottom) / 2.0, rowTop + item.height / 2.0, 1.0) << "centred in the row";
+        EXPECT_GE(box.left, SkinImageWidth(SkinImageId::ValueBox) / 3) << "inside the value box";
+        EXPECT_LE(box.right, width - SkinImageWidth(SkinImageId::ClearButton)) << "the clear button free";
+        Shoot("field-name-editing");
+
+        edit.EndEdit(true);
+        EXPECT_EQ(contact->lastName, u"Zeller");
+        Tap(middle);
+        ASSERT_TRUE(edit.IsEditing());
+        Tap({width - SkinImageWidth(SkinImageId::ClearButton) / 2, middle.y});
+        EXPECT_TRUE(edit.IsEditing()) << "the clear button empties the box and the edit goes on";
+        EXPECT_EQ(edit.box()->GetText(), u"");
+        edit.EndEdit(false);
+        root_->RemoveChild(panel);
+        root_->RemoveChild(card_);
+        card_ = nullptr;
+        owner_.contact_ = nullptr;
+        DestroyWindow(host);
     }
 }
 

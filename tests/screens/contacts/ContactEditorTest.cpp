@@ -9,6 +9,8 @@
 #include "data/ContactsListener.h"
 #include "data/Poom.h"
 #include "platform/com/com.h"
+#include "platform/device/PimService.h"
+#include "platform/device/PimVolumeLayout.h"
 #include "platform/device/SimService.h"
 #include "screens/contacts/ContactCardFields.h"
 #include "screens/contacts/ContactCardScreen.h"
@@ -137,6 +139,71 @@ TEST_F(ContactEditorTest, ACancelledEditLeavesTheStoredContactAndAPhotoFileThatI
     EXPECT_EQ(contact->GetPhone(3), u"030222");
     EXPECT_EQ(card.rows()[size_t(card.SelectedRowIndex())].field, editorField)
         << "the card takes the editor's place";
+}
+
+// Saving an edit writes the stored contact's changed fields and nothing
+// else: a number changed and a field removed, the other fields as they
+// were. The viewing card below shows the saved values.
+TEST_F(ContactEditorTest, SavingAnEditWritesOnlyTheChangedFieldsAndTheCardShowsThem)
+{
+    ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+    ASSERT_TRUE(Poom::Logon());
+    ContactRecord made;
+    made.lastName = u"Archer";
+    made.fileAs = u"Archer";
+    made.SetPhone(0, u"030111");
+    made.SetPhone(3, u"030222");
+    made.manager = u"Beatrice Bell";
+    std::u16string noPhoto;
+    ASSERT_TRUE(ContactsDatabase::SaveContact(made, nullptr, noPhoto));
+    ContactRecord* contact = ContactsDatabase::Contacts().at(made.id).get();
+    auto owned = std::make_unique<ContactDetailsWindow>(contact, std::vector<const CallLogEntry*>{},
+                                                        View::Fields, nullptr);
+    ContactDetailsWindow& window = *owned;
+    phone_->PushPage(std::move(owned));
+    Settle(*phone_);
+    platform::PimService& store = *device().sharedPim();
+    std::vector<platform::PimWrite> writes;
+    ASSERT_EQ(store.Writes(writes), DWORD(ERROR_SUCCESS));
+    const size_t before = writes.size();
+
+    window.RunCommand(Command::Edit);
+    Pass();
+    ContactDetailsWindow* editor = EditorOver(window);
+    ASSERT_NE(editor, nullptr);
+    editor->contact()->SetPhone(3, u"030999");
+    ContactCardScreen& editing = *editor->card();
+    for (int i = 0; i < editing.itemCount(); ++i)
+        if (editing.RowOf(i) >= 0 && editing.rows()[size_t(editing.RowOf(i))].field == CardField::Manager)
+            editing.SetSelection(i, ListControl::Search::Forward, ListControl::HeaderPull::Off);
+    ASSERT_EQ(editing.rows()[size_t(editing.SelectedRowIndex())].field, CardField::Manager);
+    editor->RunCommand(Command::RemoveField);
+    Answer(*editor, 1);
+    editor->RunCommand(Command::Save);
+    Pass();
+    EXPECT_EQ(window.popup(), nullptr);
+
+    writes.clear();
+    ASSERT_EQ(store.Writes(writes), DWORD(ERROR_SUCCESS));
+    ASSERT_EQ(writes.size(), before + 1) << "one write";
+    const platform::PimWrite& write = writes.back();
+    EXPECT_EQ(int32_t(write.item), contact->id);
+    std::vector<std::pair<DWORD, std::u16string>> written;
+    for (const platform::PimProperty& property : write.properties)
+        written.emplace_back(property.id, property.text);
+    EXPECT_THAT(written,
+                ::testing::ElementsAre(
+                    std::pair{platform::PropertyId(0x99, platform::CEVT_LPWSTR), std::u16string(u"030999")},
+                    std::pair{platform::PropertyId(0x8D, platform::CEVT_LPWSTR), std::u16string()}))
+        << "the home number and the emptied manager";
+
+    std::vector<std::pair<uint32_t, std::u16string>> shown;
+    for (const ContactCardScreen::CardRow& row : window.card()->rows())
+        shown.emplace_back(row.field, row.text);
+    EXPECT_THAT(shown, ::testing::ElementsAre(std::pair{0u, std::u16string(u"030111")},
+                                              std::pair{3u, std::u16string(u"030999")}));
+    Poom::Logoff();
+    CoUninitialize();
 }
 
 // A SIM contact's editor has only the number and the ring tone, and no

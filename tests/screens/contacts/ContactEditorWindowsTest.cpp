@@ -4,7 +4,9 @@
 
 #include "app/DateTime.h"
 #include "platform/oleaut/oleaut.h"
+#include "platform/shell/shell.h"
 #include "platform/windows/keyboard.h"
+#include "platform/windows/window.h"
 #include "screens/contacts/AddFieldList.h"
 #include "screens/contacts/AddFieldWindow.h"
 #include "screens/contacts/ContactFieldTrees.h"
@@ -12,15 +14,21 @@
 #include "screens/contacts/DateFieldLabel.h"
 #include "screens/contacts/DateFieldWindow.h"
 #include "screens/contacts/FieldDoneMenuBar.h"
+#include "screens/contacts/NotesTextArea.h"
 #include "screens/contacts/NotesWindow.h"
 #include "screens/settings/TextOptionItem.h"
 #include "support/MovingClock.h"
 #include "ui/ContainerPanel.h"
 #include "ui/DateTimePicker.h"
+#include "ui/DirtyRegion.h"
+#include "ui/EditBox.h"
+#include "ui/EditClient.h"
+#include "ui/EditControlManager.h"
 #include "ui/MessageDialog.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -344,6 +352,94 @@ TEST_F(ContactEditorWindowsTest, TheLeftKeyFinishesTheDateAndNotesWindowsLikeDon
     Settle();
     EXPECT_EQ(std::u16string(contact_->notes), u"Gate code 4711\r\nBring the boat keys");
     EXPECT_EQ(SelectedField(), Notes);
+}
+
+// Typing a note raises the input panel: the window then keeps to the part
+// of the screen above it, the soft keys standing on the panel and painted
+// whole there, and the text area and its edit box end above them. With the
+// panel down again the area reaches the soft keys at the screen's foot.
+TEST_F(ContactEditorWindowsTest, TheNotesAreaEndsAboveTheInputPanelWhileItIsUp)
+{
+    constexpr char16_t kHostClass[] = u"NotesHost";
+    const WNDCLASSW windowClass{.lpfnWndProc = DefWindowProcW, .lpszClassName = kHostClass};
+    ASSERT_NE(RegisterClassW(&windowClass), 0);
+    const HWND host =
+        CreateWindowExW(0, kHostClass, u"", WS_VISIBLE, 0, 0, width_, height_, 0, 0, 0, nullptr);
+    ASSERT_NE(host, HWND(0));
+    EditControlManager& edit = EditControlManager::Instance();
+    edit.SetHost(0, host);
+    NotesWindow& notes = *Place(std::make_unique<NotesWindow>(u"Notes", u"Gate code 4711"));
+    const RECT whole = notes.textArea().ScreenRect();
+    EXPECT_EQ(whole.bottom, height_ - notes.menuBar().height());
+
+    const RECT area = notes.textArea().ScreenRect();
+    Tap({(area.left + area.right) / 2, (area.top + area.bottom) / 2});
+    ASSERT_TRUE(edit.IsEditing());
+    Paint();
+    // The main window hands the panel's notice on as it does on the device.
+    edit.OnInputPanelChange();
+    const RECT panel = edit.GetInputPanelRect();
+    ASSERT_GT(panel.top, whole.top) << "the panel is up";
+    ASSERT_LT(panel.top, whole.bottom);
+    const RECT raised = notes.textArea().ScreenRect();
+    EXPECT_EQ(raised.top, whole.top);
+    EXPECT_EQ(raised.bottom, panel.top - notes.menuBar().height());
+    EXPECT_EQ(notes.menuBar().ScreenRect().bottom, panel.top);
+    EXPECT_LE(edit.box()->Rect().bottom, raised.bottom) << "the box stays inside the area";
+    const RECT bar = notes.menuBar().ScreenRect();
+    EXPECT_TRUE(std::ranges::any_of(DirtyRegion::Pending(), [&](const RECT& rect) {
+        return rect.left <= bar.left && rect.right >= bar.right && rect.top <= bar.top &&
+               rect.bottom >= bar.bottom;
+    })) << "the bar is painted whole where it moved to";
+
+    edit.EndEdit(true);
+    edit.OnInputPanelChange();
+    EXPECT_EQ(notes.textArea().ScreenRect().bottom, whole.bottom);
+    root_->RemoveChild(&notes);
+    DestroyWindow(host);
+}
+
+// Done while a note is still being typed ends the edit first: the input
+// panel goes down and the card below takes the typed text, its row then in
+// view whole at the card's foot.
+TEST_F(ContactEditorWindowsTest, DoneWhileANoteIsTypedEndsTheEditBeforeTheCardTakesTheNote)
+{
+    constexpr char16_t kHostClass[] = u"NotesDoneHost";
+    const WNDCLASSW windowClass{.lpfnWndProc = DefWindowProcW, .lpszClassName = kHostClass};
+    ASSERT_NE(RegisterClassW(&windowClass), 0);
+    const HWND host =
+        CreateWindowExW(0, kHostClass, u"", WS_VISIBLE, 0, 0, width_, height_, 0, 0, 0, nullptr);
+    ASSERT_NE(host, HWND(0));
+    EditControlManager& edit = EditControlManager::Instance();
+    edit.SetHost(0, host);
+    Show(MakeContact({0, 1, 3, EmailFirst, HomeAddress, Birthday, Manager}));
+    Select(Notes, true);
+    card_->OpenNotesWindow();
+    Settle();
+    NotesWindow* notes = Top<NotesWindow>();
+    ASSERT_NE(notes, nullptr);
+    const RECT area = notes->textArea().ScreenRect();
+    Tap({(area.left + area.right) / 2, (area.top + area.bottom) / 2});
+    ASSERT_TRUE(edit.IsEditing());
+    edit.OnInputPanelChange();
+    const std::u16string typed =
+        u"Gate code 4711\r\nBring the boat keys\r\nCall after six\r\nNever on Sundays";
+    edit.box()->SetText(typed);
+    edit.client()->OnEditTextChanged(edit.kind(), typed);
+
+    notes->Finish();
+    EXPECT_FALSE(edit.IsEditing());
+    SIPINFO panel{};
+    panel.cbSize = kSipInfoSize;
+    ASSERT_TRUE(SHSipInfo(SPI_GETSIPINFO, 0, &panel, 0));
+    EXPECT_EQ(panel.fdwFlags & SIPF_ON, 0u) << "the input panel went down";
+    Settle();
+    EXPECT_EQ(std::u16string(contact_->notes), typed);
+    ASSERT_EQ(SelectedField(), Notes);
+    const ListItem& row = card_->items()[size_t(card_->selectedIndex())];
+    EXPECT_GE(row.top, card_->scrollOffset());
+    EXPECT_LE(row.top + row.height, card_->scrollOffset() + card_->height());
+    DestroyWindow(host);
 }
 
 // In the editor the header's photo square chooses a photo and the rest of
