@@ -202,7 +202,10 @@ TEST_F(FontChooserTest, TheStyleTogglesShareTheBarInsideItsMargin)
 
 TEST_F(FontChooserTest, AStyleLabelTooWideForItsToggleIsDrawnSmallerAndAShortOneAsItIs)
 {
-    UseTexts(u"||810|Bold||\n||811|Italic||\n||812|Underline||\n||813|ClearType||\n");
+    // The labels take the font of the contact lines, which the user may have
+    // made large.
+    UseTexts(u"||810|B||\n||811|Italic||\n||812|Underline||\n||813|ClearType||\n");
+    AppSettings::Instance().SetFont(FontSlot::ContactLine, Font(-20, u"Tahoma"));
     FontChooser& chooser = OpenFont(Font(-16, u"Tahoma"));
     const HFONT font = AppSettings::Instance().GetFont(FontSlot::ContactLine);
     const TextRecorder recorder;
