@@ -69,7 +69,10 @@ void ContainerPanel::PushPage(std::unique_ptr<Screen> page)
     snapshots_ = false;
     added->Notify(NotifyCode::Shown);
     added->SetVisible(false);
-    added->SetActive(true);
+    // The rest of the pass that pushed it walks on into the new page: active,
+    // it would act again on the key press that opened it. The slide's first
+    // pass wakes it.
+    added->SetActive(false);
     Page(childCount() - 2)->SetActive(false);
 }
 

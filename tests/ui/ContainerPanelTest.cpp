@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,7 +32,16 @@ public:
     ~Page() override { journal_.Add(name_ + " deleted"); }
 
     int draws = 0;
+    int passes = 0;
+    // Runs in the page's pass, as a press the page acts on would.
+    std::function<void()> onPass;
 
+    void Process() override
+    {
+        ++passes;
+        if (onPass)
+            onPass();
+    }
     void OnMove(int x, int) override { journal_.Add(name_ + " at " + std::to_string(x)); }
     void OnShownOnTop(Screen* below) override { journal_.Add(name_ + " on top over " + NameOf(below)); }
     void OnPageClosing(Screen* above) override { journal_.Add(name_ + " takes " + NameOf(above)); }
@@ -170,6 +180,23 @@ TEST_F(ContainerPanelTest, APushSlidesTheNewPageInAlongTheCosineWithTheClockStar
     EXPECT_TRUE(upper->isActive());
     EXPECT_FALSE(lower->isActive());
     EXPECT_EQ(BoxOf(upper->rect()), (Box{0, 0, kWidth, kHeight}));
+}
+
+TEST_F(ContainerPanelTest, APagePushedDuringAPassSitsOutTheRestOfThatPass)
+{
+    Page* lower = Push("lower");
+    Page* upper = nullptr;
+    lower->onPass = [&] {
+        if (upper == nullptr)
+            upper = Push("upper");
+    };
+    Pass();
+    ASSERT_NE(upper, nullptr);
+    EXPECT_FALSE(upper->isActive());
+    EXPECT_EQ(upper->passes, 0) << "the key press that pushed the page would reach it as well";
+
+    Pass();
+    EXPECT_EQ(upper->passes, 1);
 }
 
 TEST_F(ContainerPanelTest, APopSlidesTheTopPageOutToTheRightAndDeletesItOnceTheSlideIsOver)

@@ -8,10 +8,14 @@
 #include "ui/Skin.h"
 #include "ui/TextDrawing.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t kToggleLabelFlags = TextFlag::Centre | TextFlag::VerticalCentre;
 constexpr int kLastToggle = FontStyleBar::kToggleCount - 1;
+// The label keeps a sixteenth of the toggle clear at either end.
+constexpr int kToggleLabelMarginDivisor = 16;
 
 } // namespace
 
@@ -77,7 +81,11 @@ void FontStyleToggle::Draw(Surface& surface, int x, int y)
         if (id() < kLastToggle)
             separator->Draw(surface, x + width() - half, top);
     }
-    const HFONT font = AppSettings::Instance().GetFont(FontSlot::ContactLine);
+    // The labels are drawn in a font the user chooses, and the longer ones
+    // outgrow a quarter of a narrow screen even in the default font.
+    const int margin = width() / kToggleLabelMarginDivisor;
+    const HFONT font = fitted_.For(AppSettings::Instance().GetFont(FontSlot::ContactLine), label_,
+                                   {std::max(width() - 2 * margin, 0), height()}, kToggleLabelFlags);
     const RECT rect{x, y, x + width(), y + height()};
     surface.DrawTextInColorSet(font, kToggleLabelFlags, label_,
                                CentreLineVertically(SkinElement::MeasuringDC(), font, label_, rect),

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "screens/settings/FontStyleBar.h"
+#include "ui/FittedFont.h"
 #include "ui/SkinElement.h"
 
 #include <string>
@@ -26,4 +27,5 @@ private:
     FontStyleBar::Listener& listener_;
     bool on_ = false;
     std::u16string label_;
+    FittedFont fitted_;
 };

@@ -44,7 +44,9 @@ void ListEntryEditor::OnResize(int width, int height)
     const int fieldHeight = skin ? int(skin->GetImageHeight(SkinImageId::ValueBox)) : 0;
     field_->SetRect({0, 0, width, fieldHeight});
     if (label_) {
+        // In line with the field's text, which keeps clear of the box's ends.
+        const int inset = std::min(width / 2, skin ? int(skin->GetImageWidth(SkinImageId::ValueBox)) / 3 : 0);
         const int top = std::min(height, fieldHeight + GetLayoutSpacings().large);
-        label_->SetRect({0, top, width, height});
+        label_->SetRect({inset, top, width - inset, height});
     }
 }

@@ -5,10 +5,16 @@
 // to 230.
 #include "SettingsWindowTest.h"
 
+#include "app/AppSettings.h"
+#include "app/Resources.h"
 #include "screens/settings/FontChooser.h"
 #include "screens/settings/FontStyleToggle.h"
+#include "support/TextRecorder.h"
 #include "ui/InputQueue.h"
+#include "ui/SkinElement.h"
+#include "ui/TextDrawing.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace settingswindow {
@@ -192,6 +198,39 @@ TEST_F(FontChooserTest, TheStyleTogglesShareTheBarInsideItsMargin)
     EXPECT_EQ(chooser.styleBar().rect().top, 40);
     EXPECT_EQ(chooser.slider().rect().top, 70);
     EXPECT_EQ(chooser.slider().height(), 30);
+}
+
+TEST_F(FontChooserTest, AStyleLabelTooWideForItsToggleIsDrawnSmallerAndAShortOneAsItIs)
+{
+    // The labels take the font of the contact lines, which the user may have
+    // made large.
+    UseTexts(u"||810|B||\n||811|Italic||\n||812|Underline||\n||813|ClearType||\n");
+    AppSettings::Instance().SetFont(FontSlot::ContactLine, Font(-20, u"Tahoma"));
+    FontChooser& chooser = OpenFont(Font(-16, u"Tahoma"));
+    const HFONT font = AppSettings::Instance().GetFont(FontSlot::ContactLine);
+    const TextRecorder recorder;
+    Paint();
+    const struct {
+        int toggle;
+        bool shrinks;
+    } cases[] = {{.toggle = FontStyleBar::Bold, .shrinks = false},
+                 {.toggle = FontStyleBar::Underline, .shrinks = true}};
+    for (const auto& c : cases) {
+        const FontStyleToggle& toggle = chooser.styleBar().toggle(c.toggle);
+        SCOPED_TRACE(testing::PrintToString(toggle.label()));
+        RECT natural{0, 0, 1000, 0};
+        ASSERT_TRUE(MeasureText(SkinElement::MeasuringDC(), font, toggle.label(), natural,
+                                TextFlag::Centre | TextFlag::VerticalCentre));
+        ASSERT_EQ(natural.right - natural.left > toggle.width(), c.shrinks);
+        const auto drawn = std::find_if(recorder.texts().begin(), recorder.texts().end(),
+                                        [&](const DrawnText& text) { return text.text == toggle.label(); });
+        ASSERT_NE(drawn, recorder.texts().end());
+        EXPECT_LT(drawn->extent.cx, toggle.width());
+        if (c.shrinks)
+            EXPECT_LT(drawn->extent.cy, natural.bottom - natural.top);
+        else
+            EXPECT_EQ(drawn->extent.cx, natural.right - natural.left);
+    }
 }
 
 TEST_F(FontChooserTest, LookingAtAFontChangesNoneOfItsBytes)

@@ -21,6 +21,7 @@ namespace {
 
 constexpr char kBuiltFiles[] = TOLVAR_DEVICE_FILES "/Program Files/Tolvar";
 constexpr char16_t kHostClass[] = u"EntryEditorHost";
+constexpr int kBoxWidth = 30;
 constexpr int kBoxHeight = 24;
 constexpr int kClearSide = 16;
 
@@ -46,7 +47,7 @@ protected:
         OpenScreen(240, 320);
         UseSkin({.width = 240,
                  .height = 320,
-                 .sizes = {{SkinImageId::ValueBox, {30, kBoxHeight}},
+                 .sizes = {{SkinImageId::ValueBox, {kBoxWidth, kBoxHeight}},
                            {SkinImageId::ClearButton, {kClearSide, kClearSide}}}});
         const WNDCLASSW windowClass{.lpfnWndProc = DefWindowProcW, .lpszClassName = kHostClass};
         ASSERT_NE(RegisterClassW(&windowClass), 0);
@@ -95,6 +96,9 @@ TEST_F(ListEntryEditorTest, TheFieldLiesAcrossTheTopAndTheLabelBelowIt)
     ASSERT_NE(editor.label(), nullptr);
     EXPECT_GE(editor.label()->rect().top, kBoxHeight);
     EXPECT_EQ(editor.label()->rect().bottom, 320);
+    // The example starts where the field's text does, clear of the box's end.
+    EXPECT_EQ(editor.label()->rect().left, kBoxWidth / 3);
+    EXPECT_EQ(editor.label()->rect().right, 240 - kBoxWidth / 3);
     EXPECT_EQ(editor.field().text(), u"xxx-xx");
     EXPECT_EQ(editor.label()->text(), u"Example: 123-45");
 }

@@ -222,6 +222,29 @@ TEST_F(SettingsWindowTest, LeftRightAndActionKeysAreIgnoredWhileHeld)
     }
 }
 
+TEST_F(SettingsWindowTest, OneActionPressOpensOnePageAndLeavesItsRowsAlone)
+{
+    class PressedAction : public NavigationKeys {
+    public:
+        bool AnyKeyActive() const override { return true; }
+        Event EventOf(Key key) const override { return key == Key::Action ? Event::Press : Event::None; }
+    };
+    Open();
+    if (List().selectedIndex() != RowOf(Id::Page))
+        TapRow(RowOf(Id::Page), 10);
+    Settle();
+    {
+        PressedAction keys;
+        Pass();
+    }
+    Settle();
+    ASSERT_EQ(window_->pageCount(), 2u);
+    EXPECT_EQ(Top().item().id(), Id::Page);
+    EXPECT_EQ(List().selectedIndex(), RowOf(Id::Master));
+    EXPECT_TRUE(static_cast<CheckOptionItem&>(*Top().item().FindById(Id::Master)).on())
+        << "the press that opened the page switched its first row too";
+}
+
 // The answer of the page's question, as its yes button gives it.
 void AnswerYes(OptionPageWindow& page)
 {
