@@ -4,6 +4,7 @@
 #include "platform/files/files.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -68,7 +69,8 @@ BYTE* FileWriter::Room(size_t n)
 
 bool FileWriter::WriteU32(DWORD value)
 {
-    const BYTE bytes[4] = {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
+    BYTE bytes[4];
+    PutU32(bytes, value);
     return Write(bytes, sizeof bytes);
 }
 
@@ -80,29 +82,45 @@ bool FileWriter::WriteFileTime(const FILETIME& value)
 
 bool FileWriter::WriteString(std::u16string_view text)
 {
-    const size_t count = std::min(text.size(), text.find(u'\0'));
-    if (count > UINT32_MAX / 2)
+    const std::u16string_view units = UnitsToWrite(text);
+    if (units.size() > UINT32_MAX / 2)
         return false;
+    const size_t size = 4 + units.size() * 2;
     // Buffered, the text is laid out in its place: a save of thousands of
     // records makes no copy of each.
-    std::vector<BYTE> unbuffered;
-    BYTE* bytes = nullptr;
     if (buffered_) {
-        if (!(bytes = Room(4 + count * 2)))
-            return false;
+        BYTE* bytes = Room(size);
+        if (bytes)
+            PutUnits(bytes, units);
+        return bytes != nullptr;
+    }
+    std::vector<BYTE> unbuffered(size);
+    PutUnits(unbuffered.data(), units);
+    return Write(unbuffered.data(), unbuffered.size());
+}
+
+BYTE* FileWriter::PutU32(BYTE* at, DWORD value)
+{
+    at[0] = BYTE(value);
+    at[1] = BYTE(value >> 8);
+    at[2] = BYTE(value >> 16);
+    at[3] = BYTE(value >> 24);
+    return at + 4;
+}
+
+BYTE* FileWriter::PutUnits(BYTE* at, std::u16string_view units)
+{
+    at = PutU32(at, DWORD(units.size()));
+    if constexpr (std::endian::native == std::endian::little) {
+        if (!units.empty())
+            std::memcpy(at, units.data(), units.size() * 2);
     } else {
-        unbuffered.resize(4 + count * 2);
-        bytes = unbuffered.data();
+        for (size_t i = 0; i < units.size(); ++i) {
+            at[2 * i] = BYTE(units[i]);
+            at[2 * i + 1] = BYTE(units[i] >> 8);
+        }
     }
-    bytes[0] = BYTE(count);
-    bytes[1] = BYTE(count >> 8);
-    bytes[2] = BYTE(count >> 16);
-    bytes[3] = BYTE(count >> 24);
-    for (size_t i = 0; i < count; ++i) {
-        bytes[4 + 2 * i] = BYTE(text[i]);
-        bytes[5 + 2 * i] = BYTE(text[i] >> 8);
-    }
-    return buffered_ || Write(bytes, unbuffered.size());
+    return at + units.size() * 2;
 }
 
 bool FileWriter::Seek(DWORD position)
@@ -120,6 +138,18 @@ DWORD FileWriter::Position() const
     if (!buffered_)
         return file_ ? DWORD(ftell(file_)) : 0;
     return position_;
+}
+
+void FileWriter::Reserve(size_t n)
+{
+    const size_t end = size_t(position_) + n;
+    if (buffered_ && end <= UINT32_MAX && end > buffer_.capacity())
+        buffer_.reserve(end);
+}
+
+BYTE* FileWriter::Claim(size_t n)
+{
+    return buffered_ ? Room(n) : nullptr;
 }
 
 bool FileWriter::Close()

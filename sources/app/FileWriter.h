@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/FileReader.h"
+#include "app/UninitializedAllocator.h"
 #include "platform/base/types.h"
 
 #include <cstdio>
@@ -36,6 +37,28 @@ public:
     bool Seek(DWORD position);
     DWORD Position() const;
 
+    // Buffered: makes room for n more bytes past the position at once, so
+    // that a file written in many small pieces grows its buffer once.
+    void Reserve(size_t n);
+    // Buffered: the n bytes at the position, which moves past them, for the
+    // caller to fill in place; valid until the next write. Null when
+    // unbuffered or when the file would pass 4 GB.
+    BYTE* Claim(size_t n);
+
+    // How WriteU32 and WriteString lay their values out, for a caller that
+    // fills claimed bytes: each puts its bytes at the place and gives the
+    // place after them.
+    static BYTE* PutU32(BYTE* at, DWORD value);
+    // The units of the text that WriteString writes: those before the first
+    // NUL.
+    static std::u16string_view UnitsToWrite(std::u16string_view text)
+    {
+        return text.substr(0, text.find(u'\0'));
+    }
+    // The count of the units, then the units, all of them: what WriteString
+    // writes of a text when given its UnitsToWrite.
+    static BYTE* PutUnits(BYTE* at, std::u16string_view units);
+
     // False when the data did not reach the file. A buffered writer without
     // data creates no file and leaves an existing one alone.
     bool Close();
@@ -51,5 +74,7 @@ private:
     bool failed_ = false;
     DWORD position_ = 0;
     std::u16string path_;
-    std::vector<BYTE> buffer_;
+    // Every byte up to its size is written before the file is, so growing it
+    // need not zero the new bytes first.
+    std::vector<BYTE, UninitializedAllocator<BYTE>> buffer_;
 };

@@ -5,22 +5,6 @@
 #include <limits>
 #include <stdexcept>
 
-std::u16string_view CompactText::view() const
-{
-    if (!units_)
-        return {};
-    return std::u16string_view(units_.get() + kHeaderUnits, size());
-}
-
-size_t CompactText::size() const
-{
-    if (!units_)
-        return 0;
-    uint32_t size = 0;
-    std::memcpy(&size, units_.get(), sizeof size);
-    return size;
-}
-
 void CompactText::Assign(std::u16string_view text)
 {
     if (text.empty()) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,11 +24,21 @@ public:
     }
     CompactText& operator=(CompactText&&) noexcept = default;
 
-    std::u16string_view view() const;
+    std::u16string_view view() const
+    {
+        return units_ ? std::u16string_view(units_.get() + kHeaderUnits, size()) : std::u16string_view();
+    }
     operator std::u16string_view() const { return view(); }
     std::u16string str() const { return std::u16string(view()); }
     bool empty() const { return !units_; }
-    size_t size() const;
+    size_t size() const
+    {
+        if (!units_)
+            return 0;
+        uint32_t size = 0;
+        std::memcpy(&size, units_.get(), sizeof size);
+        return size;
+    }
     void clear() { units_.reset(); }
 
     friend bool operator==(const CompactText& a, std::u16string_view b) { return a.view() == b; }

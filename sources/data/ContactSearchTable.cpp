@@ -334,29 +334,42 @@ void ContactSearchTable::FindInColumn(size_t key, PhoneNumber::SearchMode mode, 
     const KeyNeeds needs(mode, typedAs, typed);
     if (needs.impossible)
         return;
-    for (size_t row = 0; row < contacts_.size(); ++row) {
-        if (const std::optional<PhoneNumber::KeyMatch> match =
-                FindInRow(row, key, needs, typedAs, typed, matchLength))
+    // The masks and the finder are chosen once for the column rather than at
+    // every row: a pass over every contact spends most of its time on rows
+    // the masks rule out.
+    const MaskColumns& masks = columns_[key].masks;
+    const std::vector<uint16_t>& classes = mode == PhoneNumber::SearchMode::Number ? masks.dialable
+                                           : mode == PhoneNumber::SearchMode::WordStart
+                                               ? masks.wordStartEntries
+                                               : masks.entries;
+    const std::vector<uint64_t>& pairs =
+        mode == PhoneNumber::SearchMode::Number ? masks.dialablePairs : masks.entryPairs;
+    const bool phones = key == kPhonesKey && mode == PhoneNumber::SearchMode::Number;
+    // One typed digit: the leads tell the rows whose numbers it can start a
+    // match in, as Matches takes them.
+    const bool byLeads = phones && needs.single && matchLength == numbers_.leadsMatchLength;
+    const Column& column = columns_[key];
+    // In locals, which the matches pushed meanwhile cannot alias.
+    const uint16_t* const rowClasses = classes.data();
+    const uint64_t* const rowPairs = pairs.data();
+    const uint16_t* const leads = numbers_.leads.data();
+    const uint16_t needClasses = needs.filtered ? needs.classes : 0;
+    const uint64_t needPairs = needs.filtered ? needs.pairs : 0;
+    const size_t rows = contacts_.size();
+    for (size_t row = 0; row < rows; ++row) {
+        if ((rowClasses[row] & needClasses) != needClasses || (rowPairs[row] & needPairs) != needPairs)
+            continue;
+        if (byLeads && !(leads[row] & needClasses))
+            continue;
+        const std::optional<PhoneNumber::KeyMatch> match =
+            phones ? FindInPhones(row, typed, matchLength)
+                   : PhoneNumber::FindInKey(mode, typedAs,
+                                            std::u16string_view(column.text.data() + column.starts[row],
+                                                                column.starts[row + 1] - column.starts[row]),
+                                            typed);
+        if (match)
             matches.push_back({uint32_t(row), *match});
     }
-}
-
-bool ContactSearchTable::PassesMasks(size_t row, size_t key, const KeyNeeds& needs) const
-{
-    if (needs.impossible)
-        return false;
-    if (!needs.filtered)
-        return true;
-    const MaskColumns& masks = columns_[key].masks;
-    uint16_t classes = masks.entries[row];
-    uint64_t pairs = masks.entryPairs[row];
-    if (needs.mode == PhoneNumber::SearchMode::Number) {
-        classes = masks.dialable[row];
-        pairs = masks.dialablePairs[row];
-    } else if (needs.mode == PhoneNumber::SearchMode::WordStart) {
-        classes = masks.wordStartEntries[row];
-    }
-    return (classes & needs.classes) == needs.classes && (pairs & needs.pairs) == needs.pairs;
 }
 
 std::optional<PhoneNumber::KeyMatch>

@@ -185,3 +185,22 @@ private:
     uint64_t keyLettersStamp_ = 0;
     uint64_t revision_ = 0;
 };
+
+// Inline: the walks in an order of their own ask it of every row.
+inline bool ContactSearchTable::PassesMasks(size_t row, size_t key, const KeyNeeds& needs) const
+{
+    if (needs.impossible)
+        return false;
+    if (!needs.filtered)
+        return true;
+    const MaskColumns& masks = columns_[key].masks;
+    uint16_t classes = masks.entries[row];
+    uint64_t pairs = masks.entryPairs[row];
+    if (needs.mode == PhoneNumber::SearchMode::Number) {
+        classes = masks.dialable[row];
+        pairs = masks.dialablePairs[row];
+    } else if (needs.mode == PhoneNumber::SearchMode::WordStart) {
+        classes = masks.wordStartEntries[row];
+    }
+    return (classes & needs.classes) == needs.classes && (pairs & needs.pairs) == needs.pairs;
+}

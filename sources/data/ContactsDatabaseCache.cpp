@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <ranges>
+#include <vector>
 
 namespace ContactsDatabase {
 
@@ -99,15 +101,11 @@ void ReadOwnData(FileReader& reader, ContactRecord& contact, SpeedDials speedDia
     ReadTable(reader, contact.favouriteSlots);
 }
 
-// In one write: a cache of many contacts is mostly these tables.
-void WriteTable(FileWriter& writer, const std::array<DWORD, kPhoneIndexCount>& table)
+BYTE* PutTable(BYTE* at, const std::array<DWORD, kPhoneIndexCount>& table)
 {
-    std::array<BYTE, kTableSize> bytes;
-    for (size_t word = 0; word < table.size(); ++word) {
-        for (size_t byte = 0; byte < 4; ++byte)
-            bytes[word * 4 + byte] = BYTE(table[word] >> (8 * byte));
-    }
-    writer.Write(bytes.data(), bytes.size());
+    for (const DWORD word : table)
+        at = FileWriter::PutU32(at, word);
+    return at;
 }
 
 void Repair(ContactRecord& contact)
@@ -309,12 +307,40 @@ bool SaveFile(const std::u16string& path, const std::u16string& companion, Write
     return CopyFileWithProgress(path, companion);
 }
 
+// At least as many bytes as the record takes: exactly as many unless a text
+// holds a NUL, where the writer cuts it.
+size_t RecordBound(const ContactRecord& contact, CacheRecord form)
+{
+    size_t size = 4 + 2 * kTextSize + contact.photoFileName.size() * 2 + contact.ringTone.size() * 2 + 4 +
+                  2 * kTableSize;
+    if (form == CacheRecord::Short)
+        size += 2 * kTextSize + contact.lastName.size() * 2 + contact.mobilePhone.size() * 2;
+    else
+        for (const Field field : kFullRecordTexts)
+            size += kTextSize + (contact.*field).size() * 2;
+    return size;
+}
+
+template <typename Contacts> size_t RecordsBound(const Contacts& contacts, CacheRecord form)
+{
+    size_t size = 0;
+    for (const auto& contact : contacts)
+        size += RecordBound(*contact, form);
+    return size;
+}
+
 void WriteContactsCache(FileWriter& writer)
 {
+    const auto mapped = Contacts() | std::views::values;
+    // The file's size is bounded before its first byte: its buffer is taken
+    // once, and every record is laid out straight into it.
+    writer.Reserve(12 + RecordsBound(mapped, CacheRecord::Short) +
+                   RecordsBound(HeldStoreContacts(), CacheRecord::Short) +
+                   RecordsBound(PendingSimContacts(), CacheRecord::Short) + CacheTrailer().size());
     writer.WriteU32(kWrittenVersion);
     writer.WriteU32(DWORD(Contacts().size() + HeldStoreContacts().size() + PendingSimContacts().size()));
     writer.WriteU32(FavouriteOrder());
-    for (const auto& [id, contact] : Contacts())
+    for (const auto& contact : mapped)
         WriteRecord(writer, *contact, CacheRecord::Short);
     for (const std::unique_ptr<ContactRecord>& contact : HeldStoreContacts())
         WriteRecord(writer, *contact, CacheRecord::Short);
@@ -330,6 +356,7 @@ void WriteFavouritesCache(FileWriter& writer)
         if (contact->FavouriteCount() > 0)
             favourites.push_back(contact.get());
     }
+    writer.Reserve(8 + RecordsBound(favourites, CacheRecord::Full));
     writer.WriteU32(kWrittenVersion);
     writer.WriteU32(DWORD(favourites.size()));
     for (const ContactRecord* contact : favourites)
@@ -340,20 +367,45 @@ void WriteFavouritesCache(FileWriter& writer)
 
 void WriteRecord(FileWriter& writer, const ContactRecord& contact, CacheRecord form)
 {
-    writer.WriteU32(DWORD(contact.id));
+    // The texts in file order, each cut once for both the size and the bytes.
+    std::array<std::u16string_view, 4 + kFullRecordTexts.size()> texts;
+    size_t count = 0;
+    size_t size = 4 + 4 + 2 * kTableSize;
+    const auto take = [&](const CompactText& text) {
+        texts[count] = FileWriter::UnitsToWrite(text.view());
+        size += kTextSize + texts[count++].size() * 2;
+    };
     if (form == CacheRecord::Short) {
-        writer.WriteString(contact.lastName.view());
-        writer.WriteString(contact.mobilePhone.view());
+        take(contact.lastName);
+        take(contact.mobilePhone);
     }
-    writer.WriteString(contact.photoFileName.view());
-    writer.WriteString(contact.ringTone.view());
-    writer.WriteU32(DWORD(contact.defaultPhoneIndex));
-    WriteTable(writer, contact.speedDialKeys);
-    WriteTable(writer, contact.favouriteSlots);
-    if (form == CacheRecord::Full) {
+    take(contact.photoFileName);
+    take(contact.ringTone);
+    if (form == CacheRecord::Full)
         for (const Field field : kFullRecordTexts)
-            writer.WriteString((contact.*field).view());
+            take(contact.*field);
+
+    std::vector<BYTE> unbuffered;
+    BYTE* at = writer.Claim(size);
+    if (!at) {
+        unbuffered.resize(size);
+        at = unbuffered.data();
     }
+    const std::u16string_view* text = texts.data();
+    at = FileWriter::PutU32(at, DWORD(contact.id));
+    if (form == CacheRecord::Short) {
+        at = FileWriter::PutUnits(at, *text++);
+        at = FileWriter::PutUnits(at, *text++);
+    }
+    at = FileWriter::PutUnits(at, *text++);
+    at = FileWriter::PutUnits(at, *text++);
+    at = FileWriter::PutU32(at, DWORD(contact.defaultPhoneIndex));
+    at = PutTable(at, contact.speedDialKeys);
+    at = PutTable(at, contact.favouriteSlots);
+    for (; text != texts.data() + count; ++text)
+        at = FileWriter::PutUnits(at, *text);
+    if (!unbuffered.empty())
+        writer.Write(unbuffered.data(), unbuffered.size());
 }
 
 void SaveCache()

@@ -5,12 +5,12 @@
 // imaging component and go out through its JPEG or BMP encoder.
 #pragma once
 
+#include "app/UninitializedAllocator.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 struct IImage;
@@ -37,25 +37,6 @@ enum class ScaleQuality : uint32_t {
     Bilinear = 1,
     Bicubic = 2,
     Averaging = 3,
-};
-
-// Bytes that are left as they are on allocation: a buffer about to be
-// written whole need not be zero-filled first.
-template <typename T> class UninitializedAllocator : public std::allocator<T> {
-public:
-    template <typename U> struct rebind {
-        using other = UninitializedAllocator<U>;
-    };
-    UninitializedAllocator() = default;
-    template <typename U> UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
-    template <typename U> void construct(U* place) noexcept(std::is_nothrow_default_constructible_v<U>)
-    {
-        ::new (static_cast<void*>(place)) U;
-    }
-    template <typename U, typename... Args> void construct(U* place, Args&&... args)
-    {
-        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
-    }
 };
 
 class Image {

@@ -135,7 +135,8 @@ bool Skin::LoadFile(std::u16string_view folder, std::u16string_view extension, s
     if (!FileExists(path))
         return false;
     path_ = path;
-    FileReader reader(FileBuffering::Direct);
+    // Read whole: the image headers lie all over the file.
+    FileReader reader(FileBuffering::Buffered);
     if (!reader.Open(path_)) {
         WriteLogWarning(u"Skin %s can't be opened.\n", fileName);
         return false;
@@ -428,7 +429,7 @@ BitmapImage* Skin::TakeImage(uint32_t number, const void* owner)
 Skin::ImageLoad Skin::LoadImage(uint32_t number, std::unique_ptr<BitmapImage>& image)
 {
     if (!reader_) {
-        auto reader = std::make_unique<FileReader>(FileBuffering::Direct);
+        auto reader = std::make_unique<FileReader>(FileBuffering::Buffered);
         if (!reader->Open(path_))
             return ImageLoad::FileMissing;
         reader_ = std::move(reader);
@@ -462,7 +463,6 @@ void Skin::TrimImageCache()
 {
     if (parent_)
         parent_->TrimImageCache();
-    reader_.reset();
     for (int freed = 0; freed < 2 && !releaseQueue_.empty(); ++freed) {
         const uint32_t number = releaseQueue_.front();
         if (number < slots_.size()) {

@@ -100,8 +100,6 @@ public:
 
     // Takes up to two queued images out of their slots in each skin of the
     // chain, the parent's first; they are kept aside for their next use.
-    // Also lets go of the skin file that the decodes since the last trim
-    // shared.
     void TrimImageCache();
     // Queues the decoded pinned images the owner holds, in every skin of the
     // chain; nothing for a null owner.
@@ -191,8 +189,9 @@ private:
     std::vector<ImageSlot> slots_;
     std::unique_ptr<BitmapImage> placeholder_;
     std::map<uint32_t, const void*> pinnedOwners_;
-    // The skin file, open from the first decode after a trim to the next
-    // trim: the images a screen draws in one pass share one opening.
+    // The skin file, read whole at the first decode and kept until the skin
+    // closes: every image decodes from memory, without seeking or reading the
+    // file again.
     std::unique_ptr<FileReader> reader_;
     size_t decodeCount_ = 0;
 };

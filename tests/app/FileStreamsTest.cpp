@@ -212,3 +212,31 @@ TEST_F(FileStreamsTest, OpeningAMissingFileFails)
     FileWriter writer(FileBuffering::Direct);
     EXPECT_FALSE(writer.Open(u"\\missing\\x.dat"));
 }
+
+TEST_F(FileStreamsTest, ClaimedBytesFilledInPlaceAreTheBytesTheWritesWouldHaveWritten)
+{
+    FileWriter writer(FileBuffering::Buffered);
+    ASSERT_TRUE(writer.Open(kPath));
+    writer.Reserve(kRecordBytes.size());
+    writer.WriteU32(1);
+    BYTE* at = writer.Claim(8 + 10 + 4);
+    ASSERT_NE(at, nullptr);
+    at = FileWriter::PutU32(at, 0x11223344);
+    at = FileWriter::PutU32(at, 0x55667788);
+    at = FileWriter::PutUnits(at, FileWriter::UnitsToWrite(u"abc\0def"s));
+    FileWriter::PutUnits(at, FileWriter::UnitsToWrite(u""));
+    EXPECT_EQ(writer.Position(), DWORD(kRecordBytes.size()));
+    // Seeking back, a claim overwrites what was there and grows the file.
+    ASSERT_TRUE(writer.Seek(DWORD(kRecordBytes.size()) - 4));
+    at = writer.Claim(8);
+    ASSERT_NE(at, nullptr);
+    FileWriter::PutU32(FileWriter::PutU32(at, 0x04030201), 0x08070605);
+    ASSERT_TRUE(writer.Close());
+    EXPECT_EQ(ReadHostFile(kPath),
+              kRecordBytes.substr(0, kRecordBytes.size() - 4) + "\x01\x02\x03\x04\x05\x06\x07\x08"s);
+
+    FileWriter direct(FileBuffering::Direct);
+    ASSERT_TRUE(direct.Open(kPath));
+    EXPECT_EQ(direct.Claim(4), nullptr);
+    EXPECT_TRUE(direct.Close());
+}

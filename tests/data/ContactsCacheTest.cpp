@@ -14,6 +14,7 @@
 
 using ContactsDatabase::CacheLoad;
 using ContactsDatabase::CacheMode;
+using ContactsDatabase::CacheRecord;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
@@ -128,6 +129,78 @@ TEST_F(ContactsCacheTest, TheFavouritesCacheHoldsFullRecordsOfTheFavouritesAlone
     expected.Text(u"999");
     EXPECT_EQ(ReadHostFile(files().favouritesCache), expected.str());
     EXPECT_EQ(ReadHostFile(files().favouritesCacheCopy), expected.str());
+}
+
+// Laid out in place, each record must be what writing its fields one by one
+// writes: many records of every shape, texts cut at an embedded NUL among
+// them, end to end.
+TEST_F(ContactsCacheTest, ACacheOfManyContactsIsTheirRecordsWrittenFieldByField)
+{
+    FillForSave();
+    for (int32_t n = 1; n <= 300; ++n) {
+        ContactRecord& contact =
+            Add(n % 7 == 0 ? 100 + n : -100 - n, std::u16string(size_t(n % 23), u'\u0416'),
+                n % 5 ? u"+44 20 7946 " + std::u16string(size_t(n % 4), u'1') : u"");
+        contact.firstName = n % 3 ? u"Jo\0hidden" : u"";
+        contact.workPhone = std::u16string(size_t(n % 11), u'9');
+        contact.photoFileName = n % 2 ? u"P" + std::u16string(size_t(n % 9), u'x') + u".dat" : u"";
+        contact.speedDialKeys[size_t(n % 10)] = DWORD(n % 8 + 2);
+        contact.favouriteSlots[size_t(n % 10)] = n % 4 ? 0 : DWORD(n);
+        contact.FixDefaultPhone();
+    }
+    ContactsDatabase::SetReady(true);
+
+    ContactsDatabase::SaveCache();
+
+    const auto writeFields = [](FileWriter& writer, const ContactRecord& contact, CacheRecord form) {
+        writer.WriteU32(DWORD(contact.id));
+        if (form == CacheRecord::Short) {
+            writer.WriteString(contact.lastName.view());
+            writer.WriteString(contact.mobilePhone.view());
+        }
+        writer.WriteString(contact.photoFileName.view());
+        writer.WriteString(contact.ringTone.view());
+        writer.WriteU32(DWORD(contact.defaultPhoneIndex));
+        for (const DWORD key : contact.speedDialKeys)
+            writer.WriteU32(key);
+        for (const DWORD slot : contact.favouriteSlots)
+            writer.WriteU32(slot);
+        if (form == CacheRecord::Full) {
+            for (const auto field :
+                 {&ContactRecord::firstName, &ContactRecord::middleName, &ContactRecord::lastName,
+                  &ContactRecord::mobilePhone, &ContactRecord::carPhone, &ContactRecord::homePhone,
+                  &ContactRecord::homePhone2, &ContactRecord::workPhone, &ContactRecord::workPhone2,
+                  &ContactRecord::workFax, &ContactRecord::homeFax, &ContactRecord::pagerPhone,
+                  &ContactRecord::radioPhone, &ContactRecord::preferredPhone, &ContactRecord::tenthPhone})
+                writer.WriteString((contact.*field).view());
+        }
+    };
+    FileWriter contacts(FileBuffering::Direct);
+    ASSERT_TRUE(contacts.Open(u"\\contacts.expected"));
+    contacts.WriteU32(8);
+    contacts.WriteU32(DWORD(ContactsDatabase::Contacts().size() + 1));
+    contacts.WriteU32(3);
+    for (const auto& [id, contact] : ContactsDatabase::Contacts())
+        writeFields(contacts, *contact, CacheRecord::Short);
+    writeFields(contacts, *ContactsDatabase::PendingSimContacts().front(), CacheRecord::Short);
+    contacts.Write(kTrailer.data(), kTrailer.size());
+    ASSERT_TRUE(contacts.Close());
+    FileWriter favourites(FileBuffering::Direct);
+    ASSERT_TRUE(favourites.Open(u"\\favourites.expected"));
+    std::vector<const ContactRecord*> chosen;
+    for (const auto& [id, contact] : ContactsDatabase::Contacts())
+        if (contact->FavouriteCount() > 0)
+            chosen.push_back(contact.get());
+    favourites.WriteU32(8);
+    favourites.WriteU32(DWORD(chosen.size()));
+    for (const ContactRecord* contact : chosen)
+        writeFields(favourites, *contact, CacheRecord::Full);
+    ASSERT_TRUE(favourites.Close());
+
+    EXPECT_GT(chosen.size(), 50u);
+    EXPECT_EQ(ReadHostFile(files().contactsCache), ReadHostFile(u"\\contacts.expected"));
+    EXPECT_EQ(ReadHostFile(files().favouritesCache), ReadHostFile(u"\\favourites.expected"));
+    EXPECT_EQ(ReadHostFile(files().contactsCacheCopy), ReadHostFile(files().contactsCache));
 }
 
 TEST_F(ContactsCacheTest, ASaveWhileTheContactsLoadWritesNothing)

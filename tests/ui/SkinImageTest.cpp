@@ -252,6 +252,19 @@ TEST_F(SkinImageTest, AMagentaPlaceholderStandsInWhileTheSkinFileIsGone)
     EXPECT_EQ(DrawnPixel(*first), 0xF81F);
 }
 
+TEST_F(SkinImageTest, TheImagesOfALoadDecodeFromOneReadingOfTheSkinFile)
+{
+    ASSERT_NE(skin_.GetImage(9), nullptr);
+    ASSERT_TRUE(std::filesystem::remove(Host(SkinPath(u"Cobalt"))));
+    skin_.TrimImageCache();
+
+    const BitmapImage* image = skin_.GetImage(10);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width(), 3u);
+    EXPECT_EQ(DrawnPixel(*image), TestSkinPixel565(10));
+    EXPECT_EQ(skin_.decodeCount(), 2u);
+}
+
 TEST_F(SkinImageTest, AReleasedImageIsDroppedAndDecodedAgainOnItsNextUseButAPinnedOneStays)
 {
     skin_.GetImage(9);

@@ -11,6 +11,7 @@
 #include "image/Image.h"
 #include "platform/base/wstring.h"
 #include "screens/common/ScreenDrawing.h"
+#include "screens/contacts/CollationKey.h"
 #include "screens/contacts/ContactSearchFields.h"
 #include "screens/contacts/ContactsSearchBar.h"
 #include "screens/phone/pages/MainPagesWindow.h"
@@ -19,8 +20,11 @@
 #include "ui/IndexBar.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -163,11 +167,27 @@ void ContactsPage::Reload(const ContactsFilter* filter)
     SetHeader(active, {});
     RelayoutPages();
     BuildFilterCaption();
-    shown_.clear();
+    // Sorted first by collation keys made once per contact, then taken in
+    // that order: each lands at the set's end, where the set compares it
+    // once instead of at every level of its tree.
+    struct Keyed {
+        std::string key;
+        ContactRecord* contact;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(ContactsDatabase::Contacts().size());
     for (const auto& [id, contact] : ContactsDatabase::Contacts()) {
         if (!IsFilteredOut(*contact))
-            shown_.insert(contact.get());
+            keyed.push_back({CollationKeyOf(contact->searchKeys[kNameKey]), contact.get()});
     }
+    std::ranges::sort(keyed, [](const Keyed& a, const Keyed& b) {
+        if (const int order = a.key.compare(b.key); order != 0)
+            return order < 0;
+        return std::less<const ContactRecord*>()(a.contact, b.contact);
+    });
+    shown_.clear();
+    for (const Keyed& entry : keyed)
+        shown_.insert(shown_.end(), entry.contact);
     BuildRows(true, nullptr);
     SelectFirstRow();
 }

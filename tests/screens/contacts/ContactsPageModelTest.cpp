@@ -1,12 +1,15 @@
 #include "screens/contacts/ContactsPageTest.h"
 
 #include "app/SettingsFlags.h"
+#include "screens/contacts/CompareContactNames.h"
 #include "screens/contacts/ContactsSearchBar.h"
 #include "ui/EditControlManager.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -107,6 +110,26 @@ TEST_F(ContactsPageModelTest, TheFilterAndTheSimFlagDecideWhoIsShownAndTheCaptio
         Page().OnHeaderTap();
         EXPECT_FALSE(Page().filterActive()) << "a tap on the caption clears the filter";
     }
+}
+
+// A reload sorts by collation keys and hands the set its contacts in that
+// order: the set must end up exactly in the order its own comparison gives,
+// through case, accents, equal names and a contact without a name.
+TEST_F(ContactsPageModelTest, AReloadListsTheContactsInTheSetsOwnNameOrder)
+{
+    for (const char16_t* name :
+         {u"\u00e9mile", u"Emile", u"emile", u"Zo\u00eb", u"zoe", u"", u"Anna", u"anna", u"\u00c5sa", u"Asa",
+          u"O'Brien", u"obrien", u"Anna", u"\u0416enya", u"10 Downing"})
+        Add({.name = name});
+    Load();
+
+    const std::vector<ContactRecord*> shown(Page().shownContacts().begin(), Page().shownContacts().end());
+    std::vector<ContactRecord*> expected;
+    for (const auto& [id, contact] : ContactsDatabase::Contacts())
+        expected.push_back(contact.get());
+    std::ranges::sort(expected, CompareContactNames);
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(std::ranges::is_sorted(Page().shownContacts(), CompareContactNames));
 }
 
 TEST_F(ContactsPageModelTest, TheCaptionLeavesOutCategoriesOfTheFirstKind)
