@@ -7,6 +7,14 @@ namespace platform {
 
 namespace pim_calls = wire::pim_calls;
 
+namespace {
+
+// The copies' watches have numbers of their own, apart from the object
+// store's handles' (counted up from 1).
+constexpr DWORD kCopiesWatch = 0x80000000;
+
+} // namespace
+
 DWORD RemotePim::Mount()
 {
     return wire::Invoke<pim_calls::Mount>(channel_.get());
@@ -32,6 +40,30 @@ DWORD RemotePim::ReadRecord(CEOID oid, PimRead form, PimRecord& record)
     return wire::Invoke<pim_calls::ReadRecord>(channel_.get(), oid, form, record);
 }
 
+DWORD RemotePim::ReadRecords(CEOID database, CEOID after, DWORD limit, std::vector<PimRecordRead>& reads)
+{
+    const bool kept = CopiesFollow(database);
+    const uint64_t changes = copies_->Changes(database);
+    const DWORD status = wire::Invoke<pim_calls::ReadRecords>(channel_.get(), database, after, limit, reads);
+    if (status == ERROR_SUCCESS && kept)
+        copies_->Keep(database, changes, reads);
+    return status;
+}
+
+bool RemotePim::CopiesFollow(CEOID database)
+{
+    if (!pushesTaken_ || database >= kCopiesWatch)
+        return false;
+    if (copies_->Watches(database))
+        return true;
+    const DWORD status = Watch(kCopiesWatch | database, database,
+                               [copies = copies_](const PimChange& change) { copies->Changed(change); });
+    if (status != ERROR_SUCCESS && status != ERROR_ALREADY_EXISTS)
+        return false;
+    copies_->Watching(database);
+    return true;
+}
+
 DWORD RemotePim::CreateDatabase(std::u16string_view name, DWORD type, CEOID& database)
 {
     return wire::Invoke<pim_calls::CreateDatabase>(channel_.get(), name, type, database);
@@ -39,11 +71,13 @@ DWORD RemotePim::CreateDatabase(std::u16string_view name, DWORD type, CEOID& dat
 
 DWORD RemotePim::WriteRecord(CEOID database, CEOID& oid, const PimProperties& properties)
 {
+    copies_->ForgetRecord(oid);
     return wire::Invoke<pim_calls::WriteRecord>(channel_.get(), database, oid, properties);
 }
 
 DWORD RemotePim::DeleteRecord(CEOID oid)
 {
+    copies_->ForgetRecord(oid);
     return wire::Invoke<pim_calls::DeleteRecord>(channel_.get(), oid);
 }
 
@@ -72,16 +106,32 @@ DWORD RemotePim::Unwatch(DWORD watch)
 
 DWORD RemotePim::FindItem(DWORD item, DWORD& itemType, CEOID& oid)
 {
+    if (const auto copy = copies_->Find(item)) {
+        itemType = copy->itemType;
+        oid = copy->oid;
+        return ERROR_SUCCESS;
+    }
     return wire::Invoke<pim_calls::FindItem>(channel_.get(), item, itemType, oid);
+}
+
+DWORD RemotePim::ItemSummary(DWORD item, PimItemSummary& summary)
+{
+    if (auto copy = copies_->Find(item)) {
+        summary = std::move(*copy);
+        return ERROR_SUCCESS;
+    }
+    return wire::Invoke<pim_calls::ItemSummary>(channel_.get(), item, summary);
 }
 
 DWORD RemotePim::SaveItem(DWORD itemType, DWORD& item, CEOID& oid, const PimProperties& properties)
 {
+    copies_->ForgetItem(item);
     return wire::Invoke<pim_calls::SaveItem>(channel_.get(), itemType, item, oid, properties);
 }
 
 DWORD RemotePim::DeleteItem(DWORD item)
 {
+    copies_->ForgetItem(item);
     return wire::Invoke<pim_calls::DeleteItem>(channel_.get(), item);
 }
 
@@ -125,8 +175,9 @@ DWORD RemotePim::EditorAnswer(DWORD& answer)
     return wire::Invoke<pim_calls::EditorAnswer>(channel_.get(), answer);
 }
 
-std::function<void(wire::WireReader& push)> RemotePim::PushHandler() const
+std::function<void(wire::WireReader& push)> RemotePim::PushHandler()
 {
+    pushesTaken_ = true;
     return [sinks = sinks_](wire::WireReader& push) {
         uint8_t kind = 0;
         uint32_t watch = 0;
