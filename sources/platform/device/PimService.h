@@ -117,10 +117,15 @@ public:
     // record seeks, in one answer.
     virtual DWORD RecordCount(CEOID database, DWORD& count) = 0;
     // The records that follow after (0: from the first) in walk order, at
-    // most limit of them, each read as ReadRecord's raw form reads it, in one
-    // answer; none past the last record.
+    // most limit of them (fewer when they are large, but at least one), each
+    // read as ReadRecord's raw form reads it, in one answer; none past the
+    // last record.
     virtual DWORD ReadRecords(CEOID database, CEOID after, DWORD limit,
                               std::vector<PimRecordRead>& reads) = 0;
+    // A number that moves at each change of the database this process
+    // hears of or makes, and at each fault or limit it sets, so that what a
+    // batch read may be known to be past; asks the service nothing.
+    virtual uint64_t Changes(CEOID database) = 0;
     virtual DWORD CreateDatabase(std::u16string_view name, DWORD type, CEOID& database) = 0;
     // Creates a record (oid 0, which then names it) or sets the properties
     // given on an existing one, keeping the others.

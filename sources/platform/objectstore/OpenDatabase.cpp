@@ -66,8 +66,10 @@ DWORD OpenDatabase::Seek(DWORD mode, DWORD value, CEOID& found)
         status = ReadBatch(0, batchSize_);
         if (status == ERROR_SUCCESS)
             found = batch_.front().oid;
-    } else if (const auto place = BatchPlace(); mode == CEDB_SEEK_CURRENT && value == 1 && place) {
-        if (*place + 1 < batch_.size()) {
+    } else if (mode == CEDB_SEEK_CURRENT && value == 1 && !batch_.empty() && current_ != 0) {
+        // The next record of a batch still current; else the next batch, from
+        // the current record on, which keeps its place when it is gone.
+        if (const auto place = BatchPlace(); place && *place + 1 < batch_.size()) {
             found = batch_[*place + 1].oid;
         } else {
             batchSize_ = std::min(batchSize_ * 2, kLargestBatch);
@@ -87,6 +89,7 @@ DWORD OpenDatabase::Seek(DWORD mode, DWORD value, CEOID& found)
 DWORD OpenDatabase::ReadBatch(CEOID after, DWORD size)
 {
     std::vector<PimRecordRead> batch;
+    batchChanges_ = volume_->Changes(database_);
     DWORD status = volume_->ReadRecords(database_, after, size, batch);
     // The walk has passed the last record, as a seek would find.
     if (status == ERROR_SUCCESS && batch.empty())
@@ -95,33 +98,29 @@ DWORD OpenDatabase::ReadBatch(CEOID after, DWORD size)
     return status;
 }
 
-std::optional<size_t> OpenDatabase::BatchPlace() const
+std::optional<size_t> OpenDatabase::BatchPlace()
 {
     const CEOID current = current_;
     const auto found = std::ranges::find(batch_, current, &PimRecordRead::oid);
-    if (current == 0 || found == batch_.end())
+    if (current == 0 || found == batch_.end() || volume_->Changes(database_) != batchChanges_)
         return std::nullopt;
     return size_t(found - batch_.begin());
 }
 
 DWORD OpenDatabase::ReadCurrent(PimRecord& record)
 {
-    {
-        std::lock_guard guard(walkMutex_);
-        if (const auto place = BatchPlace()) {
-            const PimRecordRead& read = batch_[*place];
-            if (read.status == ERROR_SUCCESS)
-                record = read.record;
-            return read.status;
-        }
-    }
-    return volume_->ReadRecord(current_, PimRead::Raw, record);
-}
-
-void OpenDatabase::Deleted()
-{
     std::lock_guard guard(walkMutex_);
-    batch_.clear();
+    const CEOID current = current_;
+    auto place = BatchPlace();
+    // A walk's batch overtaken by a change is read again from here on.
+    if (!place && !batch_.empty() && current != 0 && ReadBatch(current - 1, batchSize_) == ERROR_SUCCESS)
+        place = BatchPlace();
+    if (!place)
+        return volume_->ReadRecord(current, PimRead::Raw, record);
+    const PimRecordRead& read = batch_[*place];
+    if (read.status == ERROR_SUCCESS)
+        record = read.record;
+    return read.status;
 }
 
 } // namespace platform

@@ -3,8 +3,9 @@
 // window, which ends with the handle. A walk (a seek to the first record,
 // then to the next one each time) reads its records in batches, each asked
 // for in one request when the walk reaches it: a few first, so that looking
-// at a database's first record stays cheap, then more and more. Any other
-// seek, and a deletion through the handle, leaves the batch.
+// at a database's first record stays cheap, then more and more. A batch
+// that a change of the database (or a fault set) may have overtaken is read
+// again from the current record; any other seek leaves the batch.
 #pragma once
 
 #include "platform/device/PimService.h"
@@ -41,14 +42,13 @@ public:
     DWORD Seek(DWORD mode, DWORD value, CEOID& found);
     // The current record as a raw read gives it.
     DWORD ReadCurrent(PimRecord& record);
-    // A record of the database is deleted through this handle.
-    void Deleted();
 
 private:
     // The batch that follows after, in the walk; the service's status.
     DWORD ReadBatch(CEOID after, DWORD size);
-    // The current record's place in the batch, if it is there.
-    std::optional<size_t> BatchPlace() const;
+    // The current record's place in the batch, if it is there and the
+    // batch is still what the database holds.
+    std::optional<size_t> BatchPlace();
 
     const std::shared_ptr<PimService> volume_;
     const CEOID database_;
@@ -58,6 +58,7 @@ private:
     std::mutex walkMutex_;
     std::vector<PimRecordRead> batch_;
     DWORD batchSize_ = 0;
+    uint64_t batchChanges_ = 0;
 };
 
 } // namespace platform

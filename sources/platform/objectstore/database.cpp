@@ -139,10 +139,8 @@ BOOL CeDeleteRecord(HANDLE hDatabase, CEOID oidRecord)
         return FALSE;
     CEOID found = 0;
     DWORD status = database->volume().Seek(database->database(), 0, CEDB_SEEK_CEOID, oidRecord, found);
-    if (status == ERROR_SUCCESS) {
-        database->Deleted();
+    if (status == ERROR_SUCCESS)
         status = database->volume().DeleteRecord(oidRecord);
-    }
     if (status != ERROR_SUCCESS) {
         SetLastError(status);
         return FALSE;

@@ -25,6 +25,7 @@ constexpr int64_t kFirstItemNumber = 1;
 constexpr int64_t kFirstCategoryId = 1;
 // As many properties as a read's count (a WORD) can name.
 constexpr size_t kMaxProperties = 0xFFFF;
+constexpr size_t kBatchBytes = 1 << 20;
 // The latest item writes the log keeps.
 constexpr size_t kMaxWrites = 1024;
 // The platform's longest database name.
@@ -416,6 +417,7 @@ DWORD LocalPim::Store(CEOID database, CEOID& oid, const PimProperties& propertie
 
 void LocalPim::Notify(const PimChange& change)
 {
+    ++changes_[change.parent];
     for (const auto& [number, watcher] : watchers_) {
         if (watcher.database == change.parent && watcher.sink)
             watcher.sink(change);
@@ -542,16 +544,17 @@ DWORD LocalPim::ReadRecords(CEOID database, CEOID after, DWORD limit, std::vecto
         return ERROR_FILE_NOT_FOUND;
     Statement batch(db_, "SELECT oid, properties FROM records WHERE db = ? AND oid > ? ORDER BY oid LIMIT ?");
     batch.Bind(1, database).Bind(2, after).Bind(3, int64_t(limit));
-    while (batch.Step()) {
+    // The answer stays well within a frame: a batch of large records ends
+    // early, after at least one, and the next takes up after it.
+    size_t bytes = 0;
+    while (bytes < kBatchBytes && batch.Step()) {
+        const std::vector<uint8_t> encoded = batch.Blob(1);
+        bytes += encoded.size();
         PimRecordRead& read = reads.emplace_back();
         read.oid = CEOID(batch.Integer(0));
-        if (failingRecords_.contains(read.oid)) {
-            read.status = ERROR_READ_FAULT;
-            continue;
-        }
         read.record.oid = read.oid;
         read.record.database = database;
-        if (!Decode(batch.Blob(1), read.record.properties)) {
+        if (!Decode(encoded, read.record.properties)) {
             read.status = ERROR_READ_FAULT;
             read.record = {};
             continue;
@@ -573,9 +576,22 @@ DWORD LocalPim::ReadRecords(CEOID database, CEOID after, DWORD limit, std::vecto
                 read.summary = {};
             }
         }
+        // A raw read's fault leaves the object model's answers as they are.
+        if (failingRecords_.contains(read.oid)) {
+            read.status = ERROR_READ_FAULT;
+            read.record = {};
+            continue;
+        }
         MakeRaw(read.record);
     }
     return ERROR_SUCCESS;
+}
+
+uint64_t LocalPim::Changes(CEOID database)
+{
+    std::lock_guard guard(mutex_);
+    const auto found = changes_.find(database);
+    return settingsChanged_ + (found == changes_.end() ? 0 : found->second);
 }
 
 DWORD LocalPim::CreateDatabase(std::u16string_view name, DWORD type, CEOID& database)
@@ -837,6 +853,7 @@ DWORD LocalPim::Writes(std::vector<PimWrite>& writes)
 DWORD LocalPim::SetFault(PimFault fault, CEOID oid, bool failing)
 {
     std::lock_guard guard(mutex_);
+    ++settingsChanged_;
     switch (fault) {
     case PimFault::Mount:
         mountFails_ = failing;
@@ -860,6 +877,7 @@ DWORD LocalPim::SetFault(PimFault fault, CEOID oid, bool failing)
 DWORD LocalPim::SetTextLimit(DWORD characters)
 {
     std::lock_guard guard(mutex_);
+    ++settingsChanged_;
     textLimit_ = characters;
     return ERROR_SUCCESS;
 }

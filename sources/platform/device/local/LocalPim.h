@@ -52,6 +52,7 @@ public:
     DWORD RecordCount(CEOID database, DWORD& count) override;
     DWORD ReadRecord(CEOID oid, PimRead form, PimRecord& record) override;
     DWORD ReadRecords(CEOID database, CEOID after, DWORD limit, std::vector<PimRecordRead>& reads) override;
+    uint64_t Changes(CEOID database) override;
     DWORD CreateDatabase(std::u16string_view name, DWORD type, CEOID& database) override;
     DWORD WriteRecord(CEOID database, CEOID& oid, const PimProperties& properties) override;
     DWORD DeleteRecord(CEOID oid) override;
@@ -116,6 +117,8 @@ private:
     sqlite3* db_ = nullptr;
     PimRecovery recovery_;
     std::map<DWORD, Watcher> watchers_;
+    std::map<CEOID, uint64_t> changes_;
+    uint64_t settingsChanged_ = 0;
     bool mountFails_ = false;
     std::set<CEOID> failingDatabases_;
     std::set<CEOID> failingRecords_;

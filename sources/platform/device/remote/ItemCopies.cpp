@@ -28,7 +28,7 @@ void ItemCopies::Keep(CEOID database, uint64_t changes, const std::vector<PimRec
     if (!watched_.contains(database) || (counted == changes_.end() ? 0 : counted->second) != changes)
         return;
     for (const PimRecordRead& read : reads) {
-        if (read.item == 0 || read.status != 0)
+        if (read.item == 0)
             continue;
         ForgetRecordLocked(read.oid);
         ForgetItemLocked(read.item);

@@ -50,14 +50,19 @@ DWORD RemotePim::ReadRecords(CEOID database, CEOID after, DWORD limit, std::vect
     return status;
 }
 
+uint64_t RemotePim::Changes(CEOID database)
+{
+    return ownChanges_ + copies_->Changes(database);
+}
+
 bool RemotePim::CopiesFollow(CEOID database)
 {
     if (!pushesTaken_ || database >= kCopiesWatch)
         return false;
     if (copies_->Watches(database))
         return true;
-    const DWORD status = Watch(kCopiesWatch | database, database,
-                               [copies = copies_](const PimChange& change) { copies->Changed(change); });
+    // Its pushes are followed before any sink is called.
+    const DWORD status = Watch(kCopiesWatch | database, database, [](const PimChange&) {});
     if (status != ERROR_SUCCESS && status != ERROR_ALREADY_EXISTS)
         return false;
     copies_->Watching(database);
@@ -71,12 +76,14 @@ DWORD RemotePim::CreateDatabase(std::u16string_view name, DWORD type, CEOID& dat
 
 DWORD RemotePim::WriteRecord(CEOID database, CEOID& oid, const PimProperties& properties)
 {
+    ++ownChanges_;
     copies_->ForgetRecord(oid);
     return wire::Invoke<pim_calls::WriteRecord>(channel_.get(), database, oid, properties);
 }
 
 DWORD RemotePim::DeleteRecord(CEOID oid)
 {
+    ++ownChanges_;
     copies_->ForgetRecord(oid);
     return wire::Invoke<pim_calls::DeleteRecord>(channel_.get(), oid);
 }
@@ -125,12 +132,14 @@ DWORD RemotePim::ItemSummary(DWORD item, PimItemSummary& summary)
 
 DWORD RemotePim::SaveItem(DWORD itemType, DWORD& item, CEOID& oid, const PimProperties& properties)
 {
+    ++ownChanges_;
     copies_->ForgetItem(item);
     return wire::Invoke<pim_calls::SaveItem>(channel_.get(), itemType, item, oid, properties);
 }
 
 DWORD RemotePim::DeleteItem(DWORD item)
 {
+    ++ownChanges_;
     copies_->ForgetItem(item);
     return wire::Invoke<pim_calls::DeleteItem>(channel_.get(), item);
 }
@@ -152,16 +161,19 @@ DWORD RemotePim::Writes(std::vector<PimWrite>& writes)
 
 DWORD RemotePim::AddCategory(std::u16string_view name, CEOID& oid)
 {
+    ++ownChanges_;
     return wire::Invoke<pim_calls::AddCategory>(channel_.get(), name, oid);
 }
 
 DWORD RemotePim::SetFault(PimFault fault, CEOID oid, bool failing)
 {
+    ++ownChanges_;
     return wire::Invoke<pim_calls::SetFault>(channel_.get(), fault, oid, failing);
 }
 
 DWORD RemotePim::SetTextLimit(DWORD characters)
 {
+    ++ownChanges_;
     return wire::Invoke<pim_calls::SetTextLimit>(channel_.get(), characters);
 }
 
@@ -178,13 +190,17 @@ DWORD RemotePim::EditorAnswer(DWORD& answer)
 std::function<void(wire::WireReader& push)> RemotePim::PushHandler()
 {
     pushesTaken_ = true;
-    return [sinks = sinks_](wire::WireReader& push) {
+    return [sinks = sinks_, copies = copies_](wire::WireReader& push) {
         uint8_t kind = 0;
         uint32_t watch = 0;
         PimChange change;
         if (!push.U8(kind) || kind != uint8_t(wire::PimPush::Change) || !push.U32(watch) ||
             !wire::ReadPimChange(push, change) || !push.AtEnd())
             return;
+        // The first push of a change forgets what it changed, before any
+        // sink can tell someone who would ask about it.
+        if (copies->Watches(change.parent))
+            copies->Changed(change);
         std::lock_guard guard(sinks->mutex);
         if (const auto found = sinks->sinks.find(watch); found != sinks->sinks.end() && found->second)
             found->second(change);

@@ -30,6 +30,7 @@ public:
     DWORD RecordCount(CEOID database, DWORD& count) override;
     DWORD ReadRecord(CEOID oid, PimRead form, PimRecord& record) override;
     DWORD ReadRecords(CEOID database, CEOID after, DWORD limit, std::vector<PimRecordRead>& reads) override;
+    uint64_t Changes(CEOID database) override;
     DWORD CreateDatabase(std::u16string_view name, DWORD type, CEOID& database) override;
     DWORD WriteRecord(CEOID database, CEOID& oid, const PimProperties& properties) override;
     DWORD DeleteRecord(CEOID oid) override;
@@ -67,6 +68,9 @@ private:
     const std::shared_ptr<Sinks> sinks_ = std::make_shared<Sinks>();
     const std::shared_ptr<ItemCopies> copies_ = std::make_shared<ItemCopies>();
     std::atomic<bool> pushesTaken_ = false;
+    // This process's own writes, faults and limits, which a tool that takes
+    // no pushes hears of too.
+    std::atomic<uint64_t> ownChanges_ = 0;
 };
 
 } // namespace platform
