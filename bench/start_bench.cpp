@@ -1,5 +1,5 @@
 // The program's start on a running device (a headless simdevice with a real
-// clock), timed from the program's start as another process of the device
+// clock, its shell and phone application up), timed from the program's start as another process of the device
 // sees the screen: the first frame, and the contacts list shown (the first
 // frame after the loading has saved the contacts cache, which it does as it
 // announces the contacts to the page); and how many requests the device
@@ -9,6 +9,9 @@
 // the list under 1 s and fewer than 1,000 requests with 5,000 contacts.
 #include "HeadlessDevice.h"
 
+#include "deviceshell/TaskBarMessages.h"
+#include "phoneapp/PhoneAppMessages.h"
+
 #include "platform/device/Device.h"
 #include "platform/device/DeviceOptions.h"
 #include "platform/device/DeviceProcesses.h"
@@ -16,6 +19,7 @@
 #include "platform/device/ProcessService.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/process.h"
+#include "platform/kernel/sync.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,6 +62,9 @@ public:
             return;
         std::filesystem::copy(TOLVAR_DEVICE_FILES, root_, std::filesystem::copy_options::recursive);
         std::filesystem::create_symlink(TOLVAR_PROGRAM, root_ / "Program Files" / "Tolvar" / "Tolvar.exe");
+        std::filesystem::create_directories(root_ / "Windows");
+        std::filesystem::create_symlink(TOLVAR_DEVICESHELL, root_ / "Windows" / "explorer.exe");
+        std::filesystem::create_symlink(TOLVAR_PHONEAPP, root_ / "Windows" / "cprog.exe");
         if (contacts == 0 && calls == 0) {
             ready_ = true;
             return;
@@ -93,6 +100,14 @@ struct StartFigures {
     uint64_t requests = 0;
 };
 
+bool AwaitEvent(const char16_t* name)
+{
+    const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, name);
+    const bool set = WaitForSingleObject(event, 60000) == WAIT_OBJECT_0;
+    CloseHandle(event);
+    return set;
+}
+
 uint64_t RequestsOf(DWORD processId)
 {
     std::vector<platform::ProcessRecord> records;
@@ -118,8 +133,10 @@ std::optional<StartFigures> Start(const TemplateRoot& from)
     std::optional<StartFigures> figures;
     if (service > 0) {
         platform::Device::Start({.root = root, .connection = platform::DeviceConnection::ServiceIfRunning});
+        AwaitEvent(kShellReadyEvent);
+        AwaitEvent(kPhoneAppReadyEvent);
         platform::DeviceScreen& screen = platform::Device::Current().screen();
-        const std::filesystem::path cache = root / "Program Files" / "Tolvar" / "Data" / "qlcdb.qdb";
+        const std::filesystem::path cache = root / "Program Files" / "Tolvar" / "data" / "qlcdb.qdb";
         std::u16string commandLine;
         PROCESS_INFORMATION started{};
         const uint64_t before = screen.Changes();
