@@ -1,7 +1,9 @@
 // The program's start on a running device (a headless simdevice with a real
-// clock, its shell and phone application up), timed from the program's start as another process of the device
-// sees the screen: the first frame, and the contacts list shown (the first
-// frame after the loading has saved the contacts cache, which it does as it
+// clock, its shell and phone application up), timed from the program's
+// start as another process of the device sees the screen: the program's
+// first frame (the first after its main window is made, so that the shell's
+// own drawing does not count), and the contacts list shown (the first frame
+// after the loading has saved the contacts cache, which it does as it
 // announces the contacts to the page); and how many requests the device
 // service answered for the program by then. Once on an empty device, once
 // on a device that scripts/make-book filled with 5,000 contacts and 5,000
@@ -20,6 +22,7 @@
 #include "platform/kernel/handles.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/sync.h"
+#include "platform/windows/window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -139,7 +142,6 @@ std::optional<StartFigures> Start(const TemplateRoot& from)
         const std::filesystem::path cache = root / "Program Files" / "Tolvar" / "data" / "qlcdb.qdb";
         std::u16string commandLine;
         PROCESS_INFORMATION started{};
-        const uint64_t before = screen.Changes();
         const auto start = std::chrono::steady_clock::now();
         if (CreateProcessW(kProgram, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                            nullptr, &started)) {
@@ -148,10 +150,13 @@ std::optional<StartFigures> Start(const TemplateRoot& from)
                     .count();
             };
             StartFigures seen;
+            std::optional<uint64_t> windowMade;
             std::optional<uint64_t> cacheSaved;
             while (std::chrono::steady_clock::now() - start < kGiveUp) {
                 const uint64_t changes = screen.Changes();
-                if (seen.firstFrameMs == 0 && changes != before)
+                if (!windowMade && FindWindowW(u"QLTolvar", u"Tolvar"))
+                    windowMade = changes;
+                if (seen.firstFrameMs == 0 && windowMade && changes != *windowMade)
                     seen.firstFrameMs = since();
                 if (!cacheSaved && std::filesystem::exists(cache))
                     cacheSaved = changes;
