@@ -61,12 +61,36 @@ struct PimChange {
 // Runs with the service's lock held: it must only queue or post the change.
 using PimChangeSink = std::function<void(const PimChange& change)>;
 
+// What the object model reads of an item most often, without the rest of
+// its record: the item's type and record, its categories and notes as a
+// whole read gives them (only those the record holds), and whether its
+// picture holds bytes.
+struct PimItemSummary {
+    DWORD itemType = 0;
+    CEOID oid = 0;
+    PimProperties texts;
+    bool picture = false;
+};
+
+// One record of a batch read: the record as a raw read gives it, or the
+// error that read would give; for the record that FindItem finds for its
+// item number, that item (0 for none) and its summary.
+struct PimRecordRead {
+    CEOID oid = 0;
+    DWORD status = 0;
+    PimRecord record;
+    DWORD item = 0;
+    PimItemSummary summary;
+};
+
 // What a test or tool can make fail: mounting the volume, opening one
 // database, reading one record.
 enum class PimFault : uint8_t { Mount = 1, OpenDatabase, ReadRecord };
 
 // How a record is read: as the object store gives it to a program (with the
-// read faults and the text limit), or whole, as the object model reads it.
+// read faults and the text limit, and streams without their bytes, which a
+// program opens through the object model), or whole, as the object model
+// reads it.
 enum class PimRead : uint8_t { Raw = 1, Whole };
 
 // One write the object model (or a tool, through the same code) was asked
@@ -92,6 +116,16 @@ public:
     // How many records the database holds: as many as a walk from its first
     // record seeks, in one answer.
     virtual DWORD RecordCount(CEOID database, DWORD& count) = 0;
+    // The records that follow after (0: from the first) in walk order, at
+    // most limit of them (fewer when they are large, but at least one), each
+    // read as ReadRecord's raw form reads it, in one answer; none past the
+    // last record.
+    virtual DWORD ReadRecords(CEOID database, CEOID after, DWORD limit,
+                              std::vector<PimRecordRead>& reads) = 0;
+    // A number that moves at each change of the database this process
+    // hears of or makes, and at each fault or limit it sets, so that what a
+    // batch read may be known to be past; asks the service nothing.
+    virtual uint64_t Changes(CEOID database) = 0;
     virtual DWORD CreateDatabase(std::u16string_view name, DWORD type, CEOID& database) = 0;
     // Creates a record (oid 0, which then names it) or sets the properties
     // given on an existing one, keeping the others.
@@ -103,6 +137,8 @@ public:
 
     // The item's type and record; ERROR_FILE_NOT_FOUND for an unknown item.
     virtual DWORD FindItem(DWORD item, DWORD& itemType, CEOID& oid) = 0;
+    // FindItem's answer with the item's summary; its errors.
+    virtual DWORD ItemSummary(DWORD item, PimItemSummary& summary) = 0;
     // Saves an item of the contacts (itemType 2) or appointments (1)
     // database: a new one (item 0, which then names it) or the properties
     // given on an existing one.

@@ -98,13 +98,10 @@ CEOID CeSeekDatabaseEx(HANDLE hDatabase, DWORD dwSeekType, DWORD dwValue, WORD, 
     if (!database)
         return 0;
     CEOID found = 0;
-    const DWORD status =
-        database->volume().Seek(database->database(), database->current(), dwSeekType, dwValue, found);
-    if (status != ERROR_SUCCESS) {
+    if (const DWORD status = database->Seek(dwSeekType, dwValue, found); status != ERROR_SUCCESS) {
         SetLastError(status);
         return 0;
     }
-    database->SetCurrent(found);
     return found;
 }
 
@@ -122,9 +119,7 @@ CEOID CeReadRecordPropsEx(HANDLE hDbase, DWORD dwFlags, WORD* lpcPropID, CEPROPI
     if (database->current() == 0)
         return FailRead(ERROR_NO_MORE_ITEMS);
     platform::PimRecord record;
-    if (const DWORD status =
-            database->volume().ReadRecord(database->current(), platform::PimRead::Raw, record);
-        status != ERROR_SUCCESS)
+    if (const DWORD status = database->ReadCurrent(record); status != ERROR_SUCCESS)
         return FailRead(status);
     const size_t size = platform::PackedPropertiesSize(record.properties);
     if (size == SIZE_MAX || record.properties.size() > CEDB_MAXPROPERTIES)

@@ -29,44 +29,17 @@ std::shared_ptr<CallLogObject> FindLog(HANDLE handle)
     return platform::HandleTable::Instance().Get<CallLogObject>(handle);
 }
 
-// Whether the database has a record at index (0 the first).
-bool HasRecordAt(CallLogObject& log, DWORD index, DWORD& status)
-{
-    CEOID found = 0;
-    status = log.volume->Seek(log.database, 0, CEDB_SEEK_BEGINNING, index, found);
-    return status == ERROR_SUCCESS;
-}
-
-// The number of records, found with a logarithmic number of seeks: the
-// volume may be a service in another process.
+// The number of records, in one answer of the volume, which may be a
+// service in another process.
 HRESULT CountRecords(CallLogObject& log, DWORD& count)
 {
-    DWORD status = ERROR_SUCCESS;
-    if (!HasRecordAt(log, 0, status)) {
+    const DWORD status = log.volume->RecordCount(log.database, count);
+    if (status == ERROR_FILE_NOT_FOUND) {
+        // A log whose database is gone holds nothing, as a walk would find.
         count = 0;
-        return status == ERROR_FILE_NOT_FOUND ? S_OK : HRESULT_FROM_WIN32(status);
+        return S_OK;
     }
-    DWORD present = 0;
-    DWORD absent = 1;
-    while (HasRecordAt(log, absent, status)) {
-        present = absent;
-        if (absent > 0x7FFFFFFF)
-            return E_FAIL;
-        absent *= 2;
-    }
-    if (status != ERROR_FILE_NOT_FOUND)
-        return HRESULT_FROM_WIN32(status);
-    while (absent - present > 1) {
-        const DWORD middle = present + (absent - present) / 2;
-        if (HasRecordAt(log, middle, status))
-            present = middle;
-        else if (status == ERROR_FILE_NOT_FOUND)
-            absent = middle;
-        else
-            return HRESULT_FROM_WIN32(status);
-    }
-    count = absent;
-    return S_OK;
+    return HRESULT_FROM_WIN32(status);
 }
 
 } // namespace

@@ -96,6 +96,24 @@ PimProperties OutlookItem::Current()
     return record.properties;
 }
 
+PimProperties OutlookItem::Current(std::span<const DWORD> wanted)
+{
+    const auto summarised = [](DWORD id) {
+        return id == kCategoriesProperty || id == kNotesProperty || id == kPictureProperty;
+    };
+    if (item_ == 0 || !std::ranges::all_of(wanted, summarised))
+        return Current();
+    PimItemSummary summary;
+    volume_->ItemSummary(item_, summary);
+    // A picture's bytes come with the whole record alone.
+    if (summary.picture && std::ranges::find(wanted, kPictureProperty) != wanted.end())
+        return Current();
+    PimProperties properties = std::move(summary.texts);
+    for (const PimProperty& property : pending_)
+        Merge(properties, property);
+    return properties;
+}
+
 void OutlookItem::Set(PimProperty property)
 {
     Merge(pending_, std::move(property));
@@ -109,7 +127,7 @@ HRESULT OutlookItem::GetProps(const CEPROPID* ids, ULONG flags, WORD count, CEPR
     if (count == 0 || (flags & ~CEDB_ALLOWREALLOC) || !IsProcessHeap(heap))
         return E_INVALIDARG;
     std::lock_guard guard(mutex_);
-    const PimProperties current = Current();
+    const PimProperties current = Current(std::span(ids, count));
     PimProperties answer;
     std::vector<bool> missing;
     for (WORD i = 0; i < count; ++i) {
@@ -225,7 +243,8 @@ HRESULT OutlookItem::OpenProperty(CEPROPID id, DWORD access, IStream** stream)
     std::vector<uint8_t> bytes;
     {
         std::lock_guard guard(mutex_);
-        const PimProperties current = Current();
+        static constexpr DWORD kPicture[] = {kPictureProperty};
+        const PimProperties current = Current(kPicture);
         if (const PimProperty* picture = FindProperty(current, kPictureProperty))
             bytes = picture->bytes;
     }

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <mutex>
+#include <span>
 
 namespace platform {
 
@@ -42,6 +43,10 @@ public:
 private:
     // The record's properties with those set since the save over them.
     PimProperties Current();
+    // The same, for the properties wanted alone: from the item's summary
+    // when it holds them all (the categories, the notes, and the picture of
+    // an item that has none), which a process may know without asking.
+    PimProperties Current(std::span<const DWORD> wanted);
     void Set(PimProperty property);
 
     const std::shared_ptr<PimService> volume_;

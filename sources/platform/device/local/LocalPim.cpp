@@ -25,6 +25,7 @@ constexpr int64_t kFirstItemNumber = 1;
 constexpr int64_t kFirstCategoryId = 1;
 // As many properties as a read's count (a WORD) can name.
 constexpr size_t kMaxProperties = 0xFFFF;
+constexpr size_t kBatchBytes = 1 << 20;
 // The latest item writes the log keeps.
 constexpr size_t kMaxWrites = 1024;
 // The platform's longest database name.
@@ -416,6 +417,7 @@ DWORD LocalPim::Store(CEOID database, CEOID& oid, const PimProperties& propertie
 
 void LocalPim::Notify(const PimChange& change)
 {
+    ++changes_[change.parent];
     for (const auto& [number, watcher] : watchers_) {
         if (watcher.database == change.parent && watcher.sink)
             watcher.sink(change);
@@ -516,14 +518,80 @@ DWORD LocalPim::ReadRecord(CEOID oid, PimRead form, PimRecord& record)
         return ERROR_READ_FAULT;
     if (const DWORD status = Load(oid, record); status != ERROR_SUCCESS)
         return status;
-    if (form == PimRead::Raw && textLimit_ != 0) {
-        for (PimProperty& property : record.properties) {
-            if ((property.id == kCategoriesProperty || property.id == kNotesProperty) &&
-                property.text.size() > textLimit_)
-                property.text.resize(textLimit_);
+    if (form == PimRead::Raw)
+        MakeRaw(record);
+    return ERROR_SUCCESS;
+}
+
+void LocalPim::MakeRaw(PimRecord& record) const
+{
+    for (PimProperty& property : record.properties) {
+        if (PropertyType(property.id) == CEVT_STREAM)
+            property.bytes.clear();
+        if (textLimit_ != 0 && (property.id == kCategoriesProperty || property.id == kNotesProperty) &&
+            property.text.size() > textLimit_)
+            property.text.resize(textLimit_);
+    }
+}
+
+DWORD LocalPim::ReadRecords(CEOID database, CEOID after, DWORD limit, std::vector<PimRecordRead>& reads)
+{
+    std::lock_guard guard(mutex_);
+    reads.clear();
+    if (!Ready())
+        return ERROR_ACCESS_DENIED;
+    if (!DatabaseExists(database))
+        return ERROR_FILE_NOT_FOUND;
+    Statement batch(db_, "SELECT oid, properties FROM records WHERE db = ? AND oid > ? ORDER BY oid LIMIT ?");
+    batch.Bind(1, database).Bind(2, after).Bind(3, int64_t(limit));
+    // The answer stays well within a frame: a batch of large records ends
+    // early, after at least one, and the next takes up after it.
+    size_t bytes = 0;
+    while (bytes < kBatchBytes && batch.Step()) {
+        const std::vector<uint8_t> encoded = batch.Blob(1);
+        bytes += encoded.size();
+        PimRecordRead& read = reads.emplace_back();
+        read.oid = CEOID(batch.Integer(0));
+        read.record.oid = read.oid;
+        read.record.database = database;
+        if (!Decode(encoded, read.record.properties)) {
+            read.status = ERROR_READ_FAULT;
+            read.record = {};
+            continue;
         }
+        // The item's summary comes from the record FindItem finds for its
+        // number, as the object model would read it.
+        if (const PimProperty* number = Find(read.record.properties, kItemNumberProperty)) {
+            const DWORD item = DWORD(number->number) | kItemIdBit;
+            if (FoundItem(item, read.summary.itemType, read.summary.oid) == ERROR_SUCCESS &&
+                read.summary.oid == read.oid) {
+                read.item = item;
+                for (const PimProperty& property : read.record.properties) {
+                    if (property.id == kCategoriesProperty || property.id == kNotesProperty)
+                        read.summary.texts.push_back(property);
+                    else if (property.id == kPictureProperty)
+                        read.summary.picture = !property.bytes.empty();
+                }
+            } else {
+                read.summary = {};
+            }
+        }
+        // A raw read's fault leaves the object model's answers as they are.
+        if (failingRecords_.contains(read.oid)) {
+            read.status = ERROR_READ_FAULT;
+            read.record = {};
+            continue;
+        }
+        MakeRaw(read.record);
     }
     return ERROR_SUCCESS;
+}
+
+uint64_t LocalPim::Changes(CEOID database)
+{
+    std::lock_guard guard(mutex_);
+    const auto found = changes_.find(database);
+    return settingsChanged_ + (found == changes_.end() ? 0 : found->second);
 }
 
 DWORD LocalPim::CreateDatabase(std::u16string_view name, DWORD type, CEOID& database)
@@ -597,6 +665,35 @@ DWORD LocalPim::FindItem(DWORD item, DWORD& itemType, CEOID& oid)
     oid = 0;
     if (!Ready())
         return ERROR_ACCESS_DENIED;
+    return FoundItem(item, itemType, oid);
+}
+
+DWORD LocalPim::ItemSummary(DWORD item, PimItemSummary& summary)
+{
+    std::lock_guard guard(mutex_);
+    summary = {};
+    if (!Ready())
+        return ERROR_ACCESS_DENIED;
+    PimItemSummary found;
+    PimRecord record;
+    if (const DWORD status = FoundItem(item, found.itemType, found.oid); status != ERROR_SUCCESS)
+        return status;
+    if (const DWORD status = Load(found.oid, record); status != ERROR_SUCCESS)
+        return status;
+    for (PimProperty& property : record.properties) {
+        if (property.id == kCategoriesProperty || property.id == kNotesProperty)
+            found.texts.push_back(std::move(property));
+        else if (property.id == kPictureProperty)
+            found.picture = !property.bytes.empty();
+    }
+    summary = std::move(found);
+    return ERROR_SUCCESS;
+}
+
+DWORD LocalPim::FoundItem(DWORD item, DWORD& itemType, CEOID& oid)
+{
+    itemType = 0;
+    oid = 0;
     for (const DWORD type : {kContactItem, kAppointmentItem}) {
         Statement find(db_, "SELECT oid FROM records WHERE item = ? AND db = ? ORDER BY oid LIMIT 1");
         if ((item & kItemIdBit) &&
@@ -756,6 +853,7 @@ DWORD LocalPim::Writes(std::vector<PimWrite>& writes)
 DWORD LocalPim::SetFault(PimFault fault, CEOID oid, bool failing)
 {
     std::lock_guard guard(mutex_);
+    ++settingsChanged_;
     switch (fault) {
     case PimFault::Mount:
         mountFails_ = failing;
@@ -779,6 +877,7 @@ DWORD LocalPim::SetFault(PimFault fault, CEOID oid, bool failing)
 DWORD LocalPim::SetTextLimit(DWORD characters)
 {
     std::lock_guard guard(mutex_);
+    ++settingsChanged_;
     textLimit_ = characters;
     return ERROR_SUCCESS;
 }

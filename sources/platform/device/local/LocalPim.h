@@ -51,12 +51,15 @@ public:
     DWORD Seek(CEOID database, CEOID current, DWORD mode, DWORD value, CEOID& found) override;
     DWORD RecordCount(CEOID database, DWORD& count) override;
     DWORD ReadRecord(CEOID oid, PimRead form, PimRecord& record) override;
+    DWORD ReadRecords(CEOID database, CEOID after, DWORD limit, std::vector<PimRecordRead>& reads) override;
+    uint64_t Changes(CEOID database) override;
     DWORD CreateDatabase(std::u16string_view name, DWORD type, CEOID& database) override;
     DWORD WriteRecord(CEOID database, CEOID& oid, const PimProperties& properties) override;
     DWORD DeleteRecord(CEOID oid) override;
     DWORD Watch(DWORD watch, CEOID database, PimChangeSink sink) override;
     DWORD Unwatch(DWORD watch) override;
     DWORD FindItem(DWORD item, DWORD& itemType, CEOID& oid) override;
+    DWORD ItemSummary(DWORD item, PimItemSummary& summary) override;
     DWORD SaveItem(DWORD itemType, DWORD& item, CEOID& oid, const PimProperties& properties) override;
     DWORD DeleteItem(DWORD item) override;
     DWORD ItemCount(DWORD itemType, DWORD& count) override;
@@ -95,6 +98,10 @@ private:
     bool DatabaseExists(CEOID database);
     CEOID DatabaseOf(CEOID record);
     DWORD Load(CEOID oid, PimRecord& record);
+    // What a raw read makes of a whole record.
+    void MakeRaw(PimRecord& record) const;
+    // FindItem's work, with the volume open and the lock held.
+    DWORD FoundItem(DWORD item, DWORD& itemType, CEOID& oid);
     DWORD Store(CEOID database, CEOID& oid, const PimProperties& properties);
     // The names of the categories database's records.
     std::vector<std::u16string> CategoryNames(CEOID database);
@@ -110,6 +117,8 @@ private:
     sqlite3* db_ = nullptr;
     PimRecovery recovery_;
     std::map<DWORD, Watcher> watchers_;
+    std::map<CEOID, uint64_t> changes_;
+    uint64_t settingsChanged_ = 0;
     bool mountFails_ = false;
     std::set<CEOID> failingDatabases_;
     std::set<CEOID> failingRecords_;

@@ -7,6 +7,14 @@ namespace platform {
 
 namespace pim_calls = wire::pim_calls;
 
+namespace {
+
+// The copies' watches have numbers of their own, apart from the object
+// store's handles' (counted up from 1).
+constexpr DWORD kCopiesWatch = 0x80000000;
+
+} // namespace
+
 DWORD RemotePim::Mount()
 {
     return wire::Invoke<pim_calls::Mount>(channel_.get());
@@ -32,6 +40,35 @@ DWORD RemotePim::ReadRecord(CEOID oid, PimRead form, PimRecord& record)
     return wire::Invoke<pim_calls::ReadRecord>(channel_.get(), oid, form, record);
 }
 
+DWORD RemotePim::ReadRecords(CEOID database, CEOID after, DWORD limit, std::vector<PimRecordRead>& reads)
+{
+    const bool kept = CopiesFollow(database);
+    const uint64_t changes = copies_->Changes(database);
+    const DWORD status = wire::Invoke<pim_calls::ReadRecords>(channel_.get(), database, after, limit, reads);
+    if (status == ERROR_SUCCESS && kept)
+        copies_->Keep(database, changes, reads);
+    return status;
+}
+
+uint64_t RemotePim::Changes(CEOID database)
+{
+    return ownChanges_ + copies_->Changes(database);
+}
+
+bool RemotePim::CopiesFollow(CEOID database)
+{
+    if (!pushesTaken_ || database >= kCopiesWatch)
+        return false;
+    if (copies_->Watches(database))
+        return true;
+    // Its pushes are followed before any sink is called.
+    const DWORD status = Watch(kCopiesWatch | database, database, [](const PimChange&) {});
+    if (status != ERROR_SUCCESS && status != ERROR_ALREADY_EXISTS)
+        return false;
+    copies_->Watching(database);
+    return true;
+}
+
 DWORD RemotePim::CreateDatabase(std::u16string_view name, DWORD type, CEOID& database)
 {
     return wire::Invoke<pim_calls::CreateDatabase>(channel_.get(), name, type, database);
@@ -39,11 +76,15 @@ DWORD RemotePim::CreateDatabase(std::u16string_view name, DWORD type, CEOID& dat
 
 DWORD RemotePim::WriteRecord(CEOID database, CEOID& oid, const PimProperties& properties)
 {
+    ++ownChanges_;
+    copies_->ForgetRecord(oid);
     return wire::Invoke<pim_calls::WriteRecord>(channel_.get(), database, oid, properties);
 }
 
 DWORD RemotePim::DeleteRecord(CEOID oid)
 {
+    ++ownChanges_;
+    copies_->ForgetRecord(oid);
     return wire::Invoke<pim_calls::DeleteRecord>(channel_.get(), oid);
 }
 
@@ -72,16 +113,34 @@ DWORD RemotePim::Unwatch(DWORD watch)
 
 DWORD RemotePim::FindItem(DWORD item, DWORD& itemType, CEOID& oid)
 {
+    if (const auto copy = copies_->Find(item)) {
+        itemType = copy->itemType;
+        oid = copy->oid;
+        return ERROR_SUCCESS;
+    }
     return wire::Invoke<pim_calls::FindItem>(channel_.get(), item, itemType, oid);
+}
+
+DWORD RemotePim::ItemSummary(DWORD item, PimItemSummary& summary)
+{
+    if (auto copy = copies_->Find(item)) {
+        summary = std::move(*copy);
+        return ERROR_SUCCESS;
+    }
+    return wire::Invoke<pim_calls::ItemSummary>(channel_.get(), item, summary);
 }
 
 DWORD RemotePim::SaveItem(DWORD itemType, DWORD& item, CEOID& oid, const PimProperties& properties)
 {
+    ++ownChanges_;
+    copies_->ForgetItem(item);
     return wire::Invoke<pim_calls::SaveItem>(channel_.get(), itemType, item, oid, properties);
 }
 
 DWORD RemotePim::DeleteItem(DWORD item)
 {
+    ++ownChanges_;
+    copies_->ForgetItem(item);
     return wire::Invoke<pim_calls::DeleteItem>(channel_.get(), item);
 }
 
@@ -102,16 +161,19 @@ DWORD RemotePim::Writes(std::vector<PimWrite>& writes)
 
 DWORD RemotePim::AddCategory(std::u16string_view name, CEOID& oid)
 {
+    ++ownChanges_;
     return wire::Invoke<pim_calls::AddCategory>(channel_.get(), name, oid);
 }
 
 DWORD RemotePim::SetFault(PimFault fault, CEOID oid, bool failing)
 {
+    ++ownChanges_;
     return wire::Invoke<pim_calls::SetFault>(channel_.get(), fault, oid, failing);
 }
 
 DWORD RemotePim::SetTextLimit(DWORD characters)
 {
+    ++ownChanges_;
     return wire::Invoke<pim_calls::SetTextLimit>(channel_.get(), characters);
 }
 
@@ -125,15 +187,20 @@ DWORD RemotePim::EditorAnswer(DWORD& answer)
     return wire::Invoke<pim_calls::EditorAnswer>(channel_.get(), answer);
 }
 
-std::function<void(wire::WireReader& push)> RemotePim::PushHandler() const
+std::function<void(wire::WireReader& push)> RemotePim::PushHandler()
 {
-    return [sinks = sinks_](wire::WireReader& push) {
+    pushesTaken_ = true;
+    return [sinks = sinks_, copies = copies_](wire::WireReader& push) {
         uint8_t kind = 0;
         uint32_t watch = 0;
         PimChange change;
         if (!push.U8(kind) || kind != uint8_t(wire::PimPush::Change) || !push.U32(watch) ||
             !wire::ReadPimChange(push, change) || !push.AtEnd())
             return;
+        // The first push of a change forgets what it changed, before any
+        // sink can tell someone who would ask about it.
+        if (copies->Watches(change.parent))
+            copies->Changed(change);
         std::lock_guard guard(sinks->mutex);
         if (const auto found = sinks->sinks.find(watch); found != sinks->sinks.end() && found->second)
             found->second(change);

@@ -15,12 +15,14 @@ PimServer::PimServer(const std::filesystem::path& volume, PushFunction push)
     calls_.On<calls::Seek>(&volume_, &LocalPim::Seek);
     calls_.On<calls::ReadRecord>(&volume_, &LocalPim::ReadRecord);
     calls_.On<calls::RecordCount>(&volume_, &LocalPim::RecordCount);
+    calls_.On<calls::ReadRecords>(&volume_, &LocalPim::ReadRecords);
     calls_.On<calls::CreateDatabase>(&volume_, &LocalPim::CreateDatabase);
     calls_.On<calls::WriteRecord>(&volume_, &LocalPim::WriteRecord);
     calls_.On<calls::DeleteRecord>(&volume_, &LocalPim::DeleteRecord);
     calls_.On<calls::Watch>(this, &PimServer::Watch);
     calls_.On<calls::Unwatch>(this, &PimServer::Unwatch);
     calls_.On<calls::FindItem>(&volume_, &LocalPim::FindItem);
+    calls_.On<calls::ItemSummary>(&volume_, &LocalPim::ItemSummary);
     calls_.On<calls::SaveItem>(&volume_, &LocalPim::SaveItem);
     calls_.On<calls::DeleteItem>(&volume_, &LocalPim::DeleteItem);
     calls_.On<calls::ItemCount>(&volume_, &LocalPim::ItemCount);

@@ -37,6 +37,37 @@ bool ReadPimRecord(WireReader& reader, PimRecord& record)
            WireValue<PimProperties>::Read(reader, record.properties);
 }
 
+void WritePimItemSummary(WireWriter& writer, const PimItemSummary& summary)
+{
+    writer.U32(summary.itemType).U32(summary.oid);
+    WireValue<PimProperties>::Write(writer, summary.texts);
+    writer.U8(summary.picture ? 1 : 0);
+}
+
+bool ReadPimItemSummary(WireReader& reader, PimItemSummary& summary)
+{
+    uint8_t picture = 0;
+    if (!reader.U32(summary.itemType) || !reader.U32(summary.oid) ||
+        !WireValue<PimProperties>::Read(reader, summary.texts) || !reader.U8(picture) || picture > 1)
+        return false;
+    summary.picture = picture == 1;
+    return true;
+}
+
+void WritePimRecordRead(WireWriter& writer, const PimRecordRead& read)
+{
+    writer.U32(read.oid).U32(read.status);
+    WritePimRecord(writer, read.record);
+    writer.U32(read.item);
+    WritePimItemSummary(writer, read.summary);
+}
+
+bool ReadPimRecordRead(WireReader& reader, PimRecordRead& read)
+{
+    return reader.U32(read.oid) && reader.U32(read.status) && ReadPimRecord(reader, read.record) &&
+           reader.U32(read.item) && ReadPimItemSummary(reader, read.summary);
+}
+
 void WritePimChange(WireWriter& writer, const PimChange& change)
 {
     writer.U32(change.type).U32(change.oid).U32(change.parent);

@@ -36,6 +36,8 @@ enum class PimCall : uint8_t {
     EditorAnswer,
     AddCategory,
     RecordCount,
+    ReadRecords,
+    ItemSummary,
 };
 
 enum class PimPush : uint8_t {
@@ -49,6 +51,10 @@ void WritePimDatabase(WireWriter& writer, const PimDatabase& database);
 bool ReadPimDatabase(WireReader& reader, PimDatabase& database);
 void WritePimRecord(WireWriter& writer, const PimRecord& record);
 bool ReadPimRecord(WireReader& reader, PimRecord& record);
+void WritePimItemSummary(WireWriter& writer, const PimItemSummary& summary);
+bool ReadPimItemSummary(WireReader& reader, PimItemSummary& summary);
+void WritePimRecordRead(WireWriter& writer, const PimRecordRead& read);
+bool ReadPimRecordRead(WireReader& reader, PimRecordRead& read);
 void WritePimChange(WireWriter& writer, const PimChange& change);
 bool ReadPimChange(WireReader& reader, PimChange& change);
 void WritePimWrite(WireWriter& writer, const PimWrite& write);
@@ -80,6 +86,8 @@ using SetEditorAnswer = StatusCall<PimCall::SetEditorAnswer, decltype(&PimServic
 using EditorAnswer = StatusCall<PimCall::EditorAnswer, decltype(&PimService::EditorAnswer)>;
 using AddCategory = StatusCall<PimCall::AddCategory, decltype(&PimService::AddCategory)>;
 using RecordCount = StatusCall<PimCall::RecordCount, decltype(&PimService::RecordCount)>;
+using ReadRecords = StatusCall<PimCall::ReadRecords, decltype(&PimService::ReadRecords)>;
+using ItemSummary = StatusCall<PimCall::ItemSummary, decltype(&PimService::ItemSummary)>;
 } // namespace pim_calls
 
 } // namespace platform::wire
@@ -87,5 +95,7 @@ using RecordCount = StatusCall<PimCall::RecordCount, decltype(&PimService::Recor
 TOLVAR_WIRE_VALUE(platform::PimProperty, WritePimProperty, ReadPimProperty)
 TOLVAR_WIRE_VALUE(platform::PimDatabase, WritePimDatabase, ReadPimDatabase)
 TOLVAR_WIRE_VALUE(platform::PimRecord, WritePimRecord, ReadPimRecord)
+TOLVAR_WIRE_VALUE(platform::PimItemSummary, WritePimItemSummary, ReadPimItemSummary)
+TOLVAR_WIRE_VALUE(platform::PimRecordRead, WritePimRecordRead, ReadPimRecordRead)
 TOLVAR_WIRE_VALUE(platform::PimChange, WritePimChange, ReadPimChange)
 TOLVAR_WIRE_VALUE(platform::PimWrite, WritePimWrite, ReadPimWrite)
