@@ -23,9 +23,15 @@ void FileListControl::Process()
         pendingOpen_ = 0;
         InvalidateItem(selectedIndex());
         OpenItem(selectedIndex());
+    } else if (pendingOpen_ != 0) {
+        RequestPassBy(pendingOpen_ + kOpenDelayMs + 1);
     }
-    if (mode_ == ChooserMode::Pictures)
+    if (mode_ == ChooserMode::Pictures) {
         ProcessThumbnails();
+        // One thumbnail a pass: the next comes at once.
+        if (!loadQueue_.empty())
+            RequestPassBy(GetTickTotal());
+    }
     ListControl::Process();
 }
 

@@ -195,6 +195,10 @@ void PhoneDialog::Process()
             callList().Reset(true);
             SetShowMode(CallMode::Hidden);
         }
+        if (takeoverRetryStart_ != 0)
+            RequestPassBy(takeoverRetryStart_ + kTakeoverPeriodMs + 1);
+        if (hidePendingSince_ != 0)
+            RequestPassBy(hidePendingSince_ + kHideDelayMs + 1);
     } catch (...) {
         WriteLogWarning(u"PD: process");
         throw;
