@@ -332,7 +332,7 @@ void PhoneDialog::OnTimer(uint32_t id)
         return;
     CallListPage& list = callList();
     const CallInfoView& view = list.view();
-    if (view.visibility() == Visibility::Shown) {
+    if (view.visibility() == Visibility::Shown && list.TakeClockChange()) {
         // Only the caller area shows the running time.
         const RECT callerArea{0, 0, view.width(), view.width()};
         list.Invalidate(&callerArea);
