@@ -28,8 +28,9 @@ void FileListControl::Process()
     }
     if (mode_ == ChooserMode::Pictures) {
         ProcessThumbnails();
-        // One thumbnail a pass: the next comes at once.
-        if (!loadQueue_.empty())
+        // One thumbnail a pass, none while the list moves or is touched:
+        // once it rests, the next comes at once.
+        if ((!loadQueue_.empty() || rebuildVisibleRange_) && !IsInputInProgress())
             RequestPassBy(GetTickTotal());
     }
     ListControl::Process();
