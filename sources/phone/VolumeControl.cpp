@@ -302,6 +302,13 @@ void VolumeControl::Process()
             DestroySetVolumeThread();
             SetActive(false);
         }
+        // A level still being written is read back a while after it is.
+        if (takenAt_ != 0)
+            RequestPassBy(volumePending_ ? now + kRereadMs : takenAt_ + kRereadMs + 1);
+        if (shownAt_ != 0)
+            RequestPassBy(shownAt_ + kShowMs + 1);
+        if (releasedAt_ != 0)
+            RequestPassBy(releasedAt_ + kWorkerLingerMs + 1);
     } catch (...) {
         WriteLogWarning(u"VC: process");
         throw;

@@ -44,6 +44,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -355,6 +356,8 @@ FrameWindow::PassState FrameWindow::ProcessPass(bool paint)
         UpdateTicks();
         const uint32_t now = GetTickTotal();
         const uint64_t framesBefore = DirtyRegion::PaintCount();
+        // What the screens wait for is asked again by this pass.
+        SkinElement::TakePassDeadline();
         // Passes may come faster than the display shows frames: what changed
         // in between waits for the next refresh and goes out in one frame.
         const bool present = paint && (lastFrameTick_ == 0 || now - lastFrameTick_ >= kFramePeriodMs);
@@ -401,21 +404,32 @@ FrameWindow::PassState FrameWindow::ProcessPass(bool paint)
 
 void FrameWindow::ArmNextPass(PassState state)
 {
+    const std::optional<uint32_t> due = SkinElement::TakePassDeadline();
     if (processingTimer_ == 0 || !fast_)
         return;
     const uint32_t now = GetTickTotal();
-    UINT wait = kQuietPeriodMs;
+    // The pass that finds the frame idle comes on time.
+    UINT wait = kIdleLimitMs + 1;
+    if (lastProcessingTick_ != 0) {
+        const uint32_t idleFor = now - lastProcessingTick_;
+        wait = idleFor <= kIdleLimitMs ? kIdleLimitMs + 1 - idleFor : 1;
+    }
+    if (WatchesOtherThreads())
+        wait = std::min(wait, kSlowPeriodMs);
+    if (due)
+        wait = std::min<UINT>(wait, UINT(std::max<int32_t>(int32_t(*due - now), 0)));
     if (state == PassState::Pressed)
         wait = kFastPeriodMs;
     else if (state == PassState::Moving)
-        wait = kFramePeriodMs - std::min<uint32_t>(now - lastFrameTick_, kFramePeriodMs - 1);
-    // The pass that finds the frame idle comes on time.
-    if (lastProcessingTick_ != 0) {
-        const uint32_t idleFor = now - lastProcessingTick_;
-        const uint32_t untilIdle = idleFor <= kIdleLimitMs ? kIdleLimitMs + 1 - idleFor : 1;
-        wait = std::min<UINT>(wait, untilIdle);
-    }
+        wait = std::min<UINT>(wait,
+                              kFramePeriodMs - std::min<uint32_t>(now - lastFrameTick_, kFramePeriodMs - 1));
     SetPassWait(std::max<UINT>(wait, kFastPeriodMs));
+}
+
+bool FrameWindow::WatchesOtherThreads() const
+{
+    return inCall_ || callWatchTick_ != 0 || IncomingCallWindow::State() != IncomingCallState::Idle ||
+           PhoneWindow::PromptState() != 0 || ContactsDatabase::IsLoading();
 }
 
 void FrameWindow::SetPassWait(UINT wait)

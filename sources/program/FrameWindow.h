@@ -11,7 +11,8 @@
 // pace is 1 ms only while the pointer or a key is down, so that holds and
 // repeats keep their times; while something moves the passes come once per
 // display refresh, each presenting what changed, and while nothing moves they
-// come only as often as waiting screens need (see ArmNextPass).
+// sleep until the first time a screen waits for (SkinElement::RequestPassBy),
+// a redraw request or an input (see ArmNextPass).
 //
 // Everything runs on the user-interface thread under the application lock,
 // except CheckCallStarted, which TAPI's hook calls on TAPI's thread under the
@@ -88,10 +89,6 @@ public:
     static constexpr UINT kFastPeriodMs = 1;
     // The display shows at most one new frame per refresh (60 a second).
     static constexpr UINT kFramePeriodMs = 16;
-    // At the fast pace with nothing moving, the screens that wait for a time
-    // of their own (a hold turning into a fade, a check after two seconds)
-    // still see a pass this often.
-    static constexpr UINT kQuietPeriodMs = 50;
     static constexpr UINT kSlowPeriodMs = 200;
     static constexpr uint32_t kIdleLimitMs = 1000;
     static constexpr DWORD kPowerWatchMs = 300;
@@ -258,6 +255,9 @@ private:
     // Sets the running fast timer to wake for what the last pass found: the
     // timer's record keeps the pace, only its next wait changes.
     void ArmNextPass(PassState state);
+    // What other threads hand the pass (calls, the incoming window's
+    // requests, prompts) is looked for at the slow pace at least.
+    bool WatchesOtherThreads() const;
     void SetPassWait(UINT wait);
     void OnTurnOffTick();
     void ApplyModeRefresh();

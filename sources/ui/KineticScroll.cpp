@@ -76,8 +76,10 @@ void KineticScroll::Start(uint32_t now, uint32_t duration, int distance, int bas
 
 void KineticScroll::AddDrag(int distance, int position)
 {
-    if (distance_ == 0)
+    if (distance_ == 0) {
         base_ = position;
+        dragSteps_.Restart();
+    }
     distance_ += distance;
 }
 
@@ -89,18 +91,22 @@ bool KineticScroll::Stop(uint32_t now)
     start_.reset();
     distance_ = 0;
     bounce_ = false;
+    dragSteps_.Restart();
     return running;
 }
 
-int KineticScroll::StepDrag()
+int KineticScroll::StepDrag(uint32_t now)
 {
-    // Half of what is left each pass, so the content follows the finger
-    // smoothly.
-    int step = distance_ / 2;
-    if (step == 0)
-        step = distance_;
-    base_ += step;
-    distance_ -= step;
+    // Half of what is left each millisecond, so the content follows the
+    // finger smoothly and in the same time however often the passes come.
+    const uint32_t steps = dragSteps_.Take(now);
+    for (uint32_t i = 0; i < steps && distance_ != 0; ++i) {
+        int step = distance_ / 2;
+        if (step == 0)
+            step = distance_;
+        base_ += step;
+        distance_ -= step;
+    }
     return base_;
 }
 

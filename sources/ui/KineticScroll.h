@@ -1,11 +1,13 @@
 // The movement a finger gives a scrolling control, shared by the list and
 // the scroll strip: the samples of the current drag (what the finger did in
 // the last 250 ms of its current direction), the drag that the passes follow
-// at half of what is left each pass, and a timed movement with a quartic
+// at half of what is left each millisecond, and a timed movement with a quartic
 // ease-out that turns, when it runs past an end, into a short overshoot
 // from that end. The control owns its position; this class only says where
 // the position should go.
 #pragma once
+
+#include "ui/ClockSteps.h"
 
 #include <cstdint>
 #include <deque>
@@ -18,6 +20,8 @@ public:
     // does not fling.
     static constexpr uint32_t kGestureWindowMs = 1000;
     static constexpr uint32_t kBounceMs = 550;
+    // Halving any distance ends within this many steps.
+    static constexpr uint32_t kMaxDragSteps = 32;
 
     // What a timed movement that ran past an end turns into: an overshoot
     // from that end of a sixteenth of the time and distance it had left,
@@ -74,8 +78,9 @@ public:
     void SetBounce(bool bounce) { bounce_ = bounce; }
 
     // The next position of a pending drag: half of what is left (all of a
-    // single pixel).
-    int StepDrag();
+    // single pixel) for each millisecond since the previous step, and one
+    // step for a pass within the same millisecond.
+    int StepDrag(uint32_t now);
     // The position of the timed movement now; its end once its time is over.
     int Position(uint32_t now) const;
     bool IsOver(uint32_t now) const { return start_ && now - *start_ >= duration_; }
@@ -96,6 +101,7 @@ private:
     int base_ = 0;
     bool bounce_ = false;
     std::optional<uint32_t> stopTime_;
+    ClockSteps dragSteps_{kMaxDragSteps};
     uint32_t windowStart_ = 0;
     uint32_t lastSample_ = 0;
     int signedMovement_ = 0;

@@ -163,7 +163,7 @@ void ListControl::StepMovement(uint32_t now)
 {
     if (!motion_.IsTimed() &&
         (motion_.distance() != 0 || (pressed_ && motion_.totalMovement() > threshold_))) {
-        SetScrollOffset(motion_.StepDrag(), Overscroll::Allowed);
+        SetScrollOffset(motion_.StepDrag(now), Overscroll::Allowed);
         return;
     }
     if (motion_.IsTimed()) {

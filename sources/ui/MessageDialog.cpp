@@ -3,6 +3,7 @@
 #include "app/LanguageTable.h"
 #include "app/Resources.h"
 #include "app/SettingsStore.h"
+#include "app/TickCounter.h"
 #include "platform/kernel/ProcessState.h"
 #include "ui/DialogButton.h"
 #include "ui/EditControlManager.h"
@@ -132,6 +133,8 @@ void MessageDialog::Process()
             button->SetPressState(Button::PressEvent::Press);
     if (progress == kFinished)
         ClosePopup(PopupResult::Accepted);
+    else if (buttonSet_ == Progress)
+        RequestPassBy(GetTickTotal() + kProgressPollMs);
 }
 
 void MessageDialog::Draw(Surface& surface, int x, int y)

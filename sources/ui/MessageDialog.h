@@ -40,6 +40,9 @@ public:
     };
     static constexpr int32_t kFinished = -1;
     static constexpr int32_t kFullProgress = 1000;
+    // The progress comes from another thread: a shown progress dialog looks
+    // for it this often.
+    static constexpr uint32_t kProgressPollMs = 50;
 
     MessageDialog(SettingsStore& fonts, int buttonSet, std::u16string caption, std::u16string text, int id,
                   const MessageDialogStyle& style = {});

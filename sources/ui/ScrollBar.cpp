@@ -70,6 +70,8 @@ void ScrollBar::Process()
     }
     if (level_ != before || wasHolding != hold_.has_value())
         Invalidate();
+    if (hold_)
+        RequestPassBy(*hold_ + kHoldMs + 1);
 }
 
 ScrollBar::Thumb ScrollBar::ThumbOf() const

@@ -294,7 +294,7 @@ void ScrollWidget::StepMovement(uint32_t now)
 {
     if (!motion_.IsTimed() &&
         (motion_.distance() != 0 || (pressed_ && motion_.totalMovement() > threshold_))) {
-        SetPosition(motion_.StepDrag(), Overscroll::Allowed);
+        SetPosition(motion_.StepDrag(now), Overscroll::Allowed);
         if (!pressed_ && motion_.distance() == 0)
             Snap(kSnapMs);
         return;

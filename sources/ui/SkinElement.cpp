@@ -1,6 +1,7 @@
 #include "ui/SkinElement.h"
 
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/ProcessState.h"
 #include "ui/DirtyRegion.h"
 #include "ui/Skin.h"
 
@@ -15,6 +16,7 @@ struct SharedState {
     SkinElement::RedrawHook redrawHook;
     bool redrawRequested = false;
     bool fullRedraw = false;
+    std::optional<uint32_t> passDeadline;
     Skin* skin = nullptr;
     int instances = 0;
     HDC measuringDC = 0;
@@ -52,6 +54,8 @@ void DeleteMeasuringDC(SharedState& shared)
     shared.measuringBitmap = 0;
     shared.replacedBitmap = 0;
 }
+
+platform::ProcessState::Holder g_passDeadlineReset([] { Shared().passDeadline.reset(); });
 
 bool IsEmpty(const RECT& rect)
 {
@@ -367,6 +371,19 @@ void SkinElement::SetRedrawHook(RedrawHook hook)
     SharedState& shared = Shared();
     shared.redrawHook = std::move(hook);
     shared.redrawRequested = false;
+}
+
+void SkinElement::RequestPassBy(uint32_t tick)
+{
+    std::optional<uint32_t>& deadline = Shared().passDeadline;
+    // Ticks wrap: the earlier of two is the one the other lies ahead of.
+    if (!deadline || int32_t(tick - *deadline) < 0)
+        deadline = tick;
+}
+
+std::optional<uint32_t> SkinElement::TakePassDeadline()
+{
+    return std::exchange(Shared().passDeadline, std::nullopt);
 }
 
 void SkinElement::RequestFullRedraw()

@@ -15,8 +15,10 @@
 #include "platform/base/types.h"
 
 #include <concepts>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Skin;
@@ -117,6 +119,13 @@ public:
     static void RequestRedraw();
     static bool IsRedrawRequested();
     static void SetRedrawHook(RedrawHook hook);
+    // A pass is due by the tick (the program's tick total): an element that
+    // waits for a time of its own says so on every pass that finds it
+    // waiting, so that the passes may sleep while nothing moves.
+    static void RequestPassBy(uint32_t tick);
+    // The earliest tick asked for since the last call; none when nothing
+    // waits. Clears the request.
+    static std::optional<uint32_t> TakePassDeadline();
     // The next paint covers the whole screen.
     static void RequestFullRedraw();
     static bool IsFullRedrawRequested();

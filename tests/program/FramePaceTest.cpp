@@ -2,10 +2,13 @@
 
 #include "phone/Keys.h"
 
+#include <optional>
+
 namespace {
 
 // A child that counts its passes and, while moving, changes on every pass as
-// an animation does.
+// an animation does; while it waits for a time it asks for a pass then, and
+// notes when the pass that finds the time come arrives.
 class PacedChild : public SkinElement {
 public:
     PacedChild() : SkinElement(60) {}
@@ -15,10 +18,20 @@ public:
         ++passes;
         if (moving)
             Invalidate();
+        if (!due)
+            return;
+        if (int32_t(GetTickTotal() - *due) < 0) {
+            RequestPassBy(*due);
+            return;
+        }
+        arrivedAt = GetTickTotal();
+        due.reset();
     }
 
     int passes = 0;
     bool moving = false;
+    std::optional<uint32_t> due;
+    std::optional<uint32_t> arrivedAt;
 };
 
 class FramePaceTest : public FrameTest {
@@ -55,15 +68,55 @@ protected:
     PacedChild* child_ = nullptr;
 };
 
-TEST_F(FramePaceTest, WithNothingMovingTheFastPaceSleepsBetweenPasses)
+TEST_F(FramePaceTest, WithNothingMovingOrWaitingTheFastPaceSleepsUntilTheFrameGoesIdle)
 {
     frame().SetProcessing(true, FrameWindow::Pace::Fast);
-    const Counted counted = RunCounting(500);
+    const uint32_t started = GetTickTotal();
+    Counted counted = RunCounting(500);
     EXPECT_TRUE(frame().fast());
-    EXPECT_LE(counted.passes, int(500 / FrameWindow::kQuietPeriodMs) + 1);
-    EXPECT_GE(counted.passes, int(500 / FrameWindow::kQuietPeriodMs) - 1);
+    EXPECT_LE(counted.passes, 1);
     EXPECT_EQ(counted.frames, 0u);
-    EXPECT_EQ(frame().nextPassWait(), FrameWindow::kQuietPeriodMs);
+
+    // The one pass that comes finds the frame idle and slows it down.
+    while (frame().fast() && GetTickTotal() - started < 2 * FrameWindow::kIdleLimitMs)
+        counted.passes += RunCounting(1).passes;
+    EXPECT_EQ(GetTickTotal() - started, FrameWindow::kIdleLimitMs + 1);
+    EXPECT_LE(counted.passes, 2);
+}
+
+TEST_F(FramePaceTest, AWaitingScreenGetsItsPassOnTimeAndNoneBefore)
+{
+    const struct {
+        const char* name;
+        uint32_t waitMs;
+    } cases[] = {{.name = "soon", .waitMs = 37}, {.name = "later", .waitMs = 420}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        frame().SetProcessing(true, FrameWindow::Pace::Fast);
+        RunCounting(1);
+        const uint32_t due = GetTickTotal() + each.waitMs;
+        child_->due = due;
+        child_->arrivedAt.reset();
+        // The child asks on the next pass, which a redraw request brings.
+        child_->Invalidate();
+        const Counted counted = RunCounting(each.waitMs + 10);
+        ASSERT_TRUE(child_->arrivedAt.has_value());
+        EXPECT_EQ(*child_->arrivedAt, due);
+        EXPECT_LE(counted.passes, 4) << "a pass for the redraw, one after its frame, one on time";
+    }
+}
+
+TEST_F(FramePaceTest, WhileAnotherThreadMayHandThePassWorkItLooksAtTheSlowPace)
+{
+    frame().SetProcessing(true, FrameWindow::Pace::Fast);
+    IncomingCallWindow::State() = IncomingCallState::Shown;
+    const Counted counted = RunCounting(FrameWindow::kIdleLimitMs / 2);
+    EXPECT_TRUE(frame().fast());
+    EXPECT_EQ(frame().nextPassWait(), FrameWindow::kSlowPeriodMs);
+    const int expected = int(FrameWindow::kIdleLimitMs / 2 / FrameWindow::kSlowPeriodMs);
+    EXPECT_GE(counted.passes, expected - 1);
+    EXPECT_LE(counted.passes, expected + 1);
+    IncomingCallWindow::State() = IncomingCallState::Idle;
 }
 
 TEST_F(FramePaceTest, AnAnimationIsPresentedOncePerDisplayRefresh)
@@ -80,7 +133,7 @@ TEST_F(FramePaceTest, AnAnimationIsPresentedOncePerDisplayRefresh)
     // last change.
     child_->moving = false;
     RunCounting(2 * FrameWindow::kFramePeriodMs);
-    EXPECT_EQ(frame().nextPassWait(), FrameWindow::kQuietPeriodMs);
+    EXPECT_GT(frame().nextPassWait(), FrameWindow::kSlowPeriodMs);
 }
 
 TEST_F(FramePaceTest, WhilePressedThePassesKeepTheMillisecondPace)
@@ -122,8 +175,8 @@ TEST_F(FramePaceTest, WhilePressedThePassesKeepTheMillisecondPace)
 TEST_F(FramePaceTest, ARedrawRequestWakesASleepingPassAtOnce)
 {
     frame().SetProcessing(true, FrameWindow::Pace::Fast);
-    RunCounting(3 * FrameWindow::kQuietPeriodMs);
-    ASSERT_EQ(frame().nextPassWait(), FrameWindow::kQuietPeriodMs);
+    RunCounting(FrameWindow::kSlowPeriodMs);
+    ASSERT_GT(frame().nextPassWait(), FrameWindow::kSlowPeriodMs);
 
     const uint64_t framesBefore = DirtyRegion::PaintCount();
     child_->Invalidate();

@@ -136,6 +136,34 @@ TEST_F(InCallPageTest, TheClockTicksTheCallerAreaAndTheCallStripTextUntilTheCall
     EXPECT_EQ(list().clockTimer(), 0u);
 }
 
+TEST_F(InCallPageTest, AClockTickRedrawsTheCallerAreaOnlyWhenItsTimeMoved)
+{
+    MakePhoneApplication();
+    ASSERT_TRUE(PhoneManager::Start(PhoneManager::StartMode::Initial));
+    const DWORD call = Act(CallAction::Incoming, 0, u"5550100");
+    Pass();
+    Act(CallAction::Answer, call);
+    Pass();
+    ASSERT_TRUE(frame().CheckCallStarted());
+    ASSERT_EQ(list().view().visibility(), Visibility::Shown);
+    const struct {
+        const char* name;
+        uint32_t advanceMs;
+        bool redrawn;
+    } ticks[] = {{.name = "the first tick", .advanceMs = 1000, .redrawn = true},
+                 {.name = "within the same second", .advanceMs = 0, .redrawn = false},
+                 {.name = "a second later", .advanceMs = 1000, .redrawn = true}};
+    for (const auto& tick : ticks) {
+        SCOPED_TRACE(tick.name);
+        AdvanceClock(tick.advanceMs);
+        DirtyRegion::BeginPaint();
+        dialog().OnTimer(uint32_t(CallListPage::kClockTimerId));
+        EXPECT_EQ(!DirtyRegion::Pending().empty(), tick.redrawn);
+    }
+    Act(CallAction::Hangup, call);
+    Pass();
+}
+
 TEST_F(InCallPageTest, TheTakeOverRepeatsWithinItsBudgetForTheWholeRun)
 {
     const DWORD call = Act(CallAction::Dial, 0, u"111");

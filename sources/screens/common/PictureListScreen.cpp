@@ -209,6 +209,8 @@ void PictureListScreen::Process()
             shared.tapTime = 0;
             shared.shown = false;
             InvalidateItem(selectedIndex());
+        } else {
+            RequestPassBy(shared.tapTime + kHighlightMs + 1);
         }
     }
     ListControl::Process();

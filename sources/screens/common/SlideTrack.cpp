@@ -14,6 +14,7 @@ void SlideTrack::Setup(const Ends& ends)
     shown_ = ends.rest;
     target_ = ends.rest;
     glideFrom_ = ends.rest;
+    followSteps_.Restart();
 }
 
 void SlideTrack::Press(bool fromStart)
@@ -23,6 +24,7 @@ void SlideTrack::Press(bool fromStart)
     // A knob caught while it glides follows the finger from where it is.
     gliding_ = false;
     target_ = shown_;
+    followSteps_.Restart();
 }
 
 void SlideTrack::DragTo(int position, int low, int high)
@@ -50,18 +52,21 @@ void SlideTrack::Release(uint32_t now)
 bool SlideTrack::Step(uint32_t now)
 {
     const int before = shown_;
+    const uint32_t steps = followSteps_.Take(now);
     if (gliding_) {
         const uint32_t elapsed = std::min(now - glideStart_, kGlideMs);
         const int64_t t = int64_t(elapsed) * 1000 / kGlideMs;
         shown_ = int(((1000 - t) * glideFrom_ + t * target_) / 1000);
         if (elapsed >= kGlideMs)
             gliding_ = false;
-    } else if (shown_ != target_) {
-        const int next = (7 * target_ + 3 * shown_) / 10;
-        // The easing rounds towards zero and would stop a pixel short of a
-        // target it approaches from that side: the knob would never reach
-        // an end it was dragged to.
-        shown_ = next == shown_ ? target_ : next;
+    } else {
+        for (uint32_t i = 0; i < steps && shown_ != target_; ++i) {
+            const int next = (7 * target_ + 3 * shown_) / 10;
+            // The easing rounds towards zero and would stop a pixel short of
+            // a target it approaches from that side: the knob would never
+            // reach an end it was dragged to.
+            shown_ = next == shown_ ? target_ : next;
+        }
     }
     return shown_ != before;
 }

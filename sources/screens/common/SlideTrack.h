@@ -4,12 +4,16 @@
 // pixels along the axis, in whatever origin the slider chooses.
 #pragma once
 
+#include "ui/ClockSteps.h"
+
 #include <cstdint>
 
 class SlideTrack {
 public:
     // How long the glide after a release takes, in milliseconds.
     static constexpr uint32_t kGlideMs = 150;
+    // Following the finger closes any gap within this many steps.
+    static constexpr uint32_t kMaxFollowSteps = 32;
 
     struct Ends {
         int start = 0;
@@ -28,7 +32,8 @@ public:
     // The glide starts at now, to the end the knob is near or to the rest;
     // an end sets arrived.
     void Release(uint32_t now);
-    // One pass: gliding, or following the drag. True when the knob moved.
+    // One pass: gliding, or following the drag by 70% of what is left for
+    // each millisecond since the previous pass. True when the knob moved.
     bool Step(uint32_t now);
     void ClearArrived() { arrived_ = false; }
 
@@ -50,4 +55,5 @@ private:
     int target_ = 0;
     int glideFrom_ = 0;
     Ends ends_;
+    ClockSteps followSteps_{kMaxFollowSteps};
 };

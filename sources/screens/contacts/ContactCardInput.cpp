@@ -69,6 +69,8 @@ void ContactCardScreen::Process()
         if (GetTickTotal() - pressTime_ >= kPressedMs) {
             pressTime_ = 0;
             InvalidateItem(selectedIndex());
+        } else {
+            RequestPassBy(pressTime_ + kPressedMs);
         }
     }
     ListControl::Process();

@@ -122,6 +122,8 @@ void ContactFieldList::Process()
         pressTick_ = 0;
         InvalidateItem(pressedIndex_);
         pressedIndex_ = -1;
+    } else if (pressTick_ != 0) {
+        RequestPassBy(pressTick_ + kPressedMs);
     }
     ListControl::Process();
 }

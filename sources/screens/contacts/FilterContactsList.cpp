@@ -81,6 +81,8 @@ void FilterContactsList::Process()
         tapTime_ = 0;
         InvalidateItem(selectedIndex());
         screen_.ApplyFilter();
+    } else if (tapTime_ != 0) {
+        RequestPassBy(tapTime_ + kApplyDelayMs + 1);
     }
     ListControl::Process();
 }

@@ -229,6 +229,8 @@ template <class Record> void FilterRecordList<Record>::Process()
         } else if (GetTickTotal() - tapTime_ > kHighlightMs) {
             tapTime_ = 0;
             InvalidateItem(selected);
+        } else {
+            this->RequestPassBy(tapTime_ + kHighlightMs + 1);
         }
     }
     ListControl::Process();

@@ -66,6 +66,8 @@ bool PickerRowTap::Process(ListControl& list)
     const Step step = Advance(GetTickTotal());
     if (step != Step::None)
         list.InvalidateItem(list.selectedIndex());
+    if (tapTime_ != 0)
+        SkinElement::RequestPassBy(tapTime_ + pressedMs_);
     return step == Step::Choose;
 }
 

@@ -23,9 +23,16 @@ void FileListControl::Process()
         pendingOpen_ = 0;
         InvalidateItem(selectedIndex());
         OpenItem(selectedIndex());
+    } else if (pendingOpen_ != 0) {
+        RequestPassBy(pendingOpen_ + kOpenDelayMs + 1);
     }
-    if (mode_ == ChooserMode::Pictures)
+    if (mode_ == ChooserMode::Pictures) {
         ProcessThumbnails();
+        // One thumbnail a pass, none while the list moves or is touched:
+        // once it rests, the next comes at once.
+        if ((!loadQueue_.empty() || rebuildVisibleRange_) && !IsInputInProgress())
+            RequestPassBy(GetTickTotal());
+    }
     ListControl::Process();
 }
 

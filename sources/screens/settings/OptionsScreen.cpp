@@ -220,6 +220,8 @@ void OptionsScreen::Process()
             page_.OpenPathChooser();
             return;
         }
+    } else if (pressedRow_ >= 0) {
+        RequestPassBy(pressTime_ + kPressMs);
     }
     ListControl::Process();
 }

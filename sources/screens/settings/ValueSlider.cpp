@@ -1,6 +1,7 @@
 #include "screens/settings/ValueSlider.h"
 
 #include "app/Resources.h"
+#include "app/TickCounter.h"
 #include "screens/common/ScreenDrawing.h"
 #include "ui/BitmapImage.h"
 #include "ui/InputQueue.h"
@@ -87,7 +88,7 @@ void ValueSlider::OnResize(int, int)
 void ValueSlider::Process()
 {
     TakeInput();
-    Glide();
+    Glide(GetTickTotal());
     if (dragging_)
         ReportValueUnderKnob();
 }
@@ -124,12 +125,14 @@ void ValueSlider::TakeInput()
     }
 }
 
-void ValueSlider::Glide()
+void ValueSlider::Glide(uint32_t now)
 {
+    const uint32_t steps = glideSteps_.Take(now);
     if (knobX_ == knobTarget_)
         return;
-    knobX_ =
-        RoundSliderHalfUp(double(kGlideTenths * knobTarget_ + (kTenths - kGlideTenths) * knobX_) / kTenths);
+    for (uint32_t i = 0; i < steps && knobX_ != knobTarget_; ++i)
+        knobX_ = RoundSliderHalfUp(double(kGlideTenths * knobTarget_ + (kTenths - kGlideTenths) * knobX_) /
+                                   kTenths);
     Invalidate();
 }
 

@@ -6,6 +6,7 @@
 // reported: only the user changes what the slider stands for.
 #pragma once
 
+#include "ui/ClockSteps.h"
 #include "ui/SkinElement.h"
 
 #include <vector>
@@ -49,7 +50,8 @@ public:
 
 private:
     void TakeInput();
-    void Glide();
+    // 70% of what is left for each millisecond since the previous pass.
+    void Glide(uint32_t now);
     void ReportValueUnderKnob();
     // The knob's x of a value in range; the track's left end without a scale.
     int KnobXOf(int value) const;
@@ -67,6 +69,9 @@ private:
     bool dragging_ = false;
     // Where the finger took the knob, from its centre.
     int dragOffset_ = 0;
+    // Any gap is closed within this many steps.
+    static constexpr uint32_t kMaxGlideSteps = 32;
+    ClockSteps glideSteps_{kMaxGlideSteps};
     int lastReported_ = 0;
     std::vector<int> positions_;
 };

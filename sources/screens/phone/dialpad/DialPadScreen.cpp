@@ -513,6 +513,8 @@ void DialPadScreen::ProcessToneStop()
     if (toneStopArmed_ && GetTickTotal() - started >= kToneMinimumMs) {
         WavePlayer::Stop();
         toneStopArmed_ = false;
+    } else if (toneStopArmed_) {
+        RequestPassBy(started + kToneMinimumMs);
     }
 }
 
@@ -539,8 +541,12 @@ void DialPadScreen::ProcessField()
 
 void DialPadScreen::ProcessCallKeyLock()
 {
-    if (dialTick_ == 0 || GetTickTotal() - dialTick_ < kCallKeyLockMs)
+    if (dialTick_ == 0)
         return;
+    if (GetTickTotal() - dialTick_ < kCallKeyLockMs) {
+        RequestPassBy(dialTick_ + kCallKeyLockMs);
+        return;
+    }
     matchList_->Rebuild(contact_, callEntry_);
     dialTick_ = 0;
     ApplyKeyImages();

@@ -92,6 +92,8 @@ void CallInfoView::Process()
         if (autoLockStart_ != 0 && now - autoLockStart_ >= autoLockDelay_ &&
             !InputQueue::Instance().IsPointerDown())
             SetLock(true, false);
+        else if (autoLockStart_ != 0)
+            RequestPassBy(autoLockStart_ + autoLockDelay_);
         if (Keys::AnyKeyActive())
             ProcessKeys();
     } catch (...) {
@@ -114,6 +116,9 @@ void CallInfoView::ProcessSpeakerWindow(uint32_t now)
         if (!HandsfreeAudio::IsSpeakerOn())
             PhoneControl::SetSpeakerphone(true);
     }
+    RequestPassBy(speakerWindowStart_ + kSpeakerWindowMs + 1);
+    if (speakerRetryAt_ != 0)
+        RequestPassBy(speakerRetryAt_ + kSpeakerRetryMs + 1);
 }
 
 void CallInfoView::ProcessKeys()

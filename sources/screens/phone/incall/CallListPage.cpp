@@ -15,6 +15,7 @@
 #include "ui/Skin.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -210,6 +211,17 @@ std::u16string CallListPage::StateTextOf(const CallEntry& entry, CallState state
         break;
     }
     return {};
+}
+
+bool CallListPage::TakeClockChange()
+{
+    std::u16string clock;
+    for (const CallEntry& entry : entries_)
+        clock += GetStateText(entry) + u'\n';
+    if (clock == shownClock_)
+        return false;
+    shownClock_ = std::move(clock);
+    return true;
 }
 
 std::u16string CallListPage::GetTitleText() const

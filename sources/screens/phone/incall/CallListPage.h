@@ -69,6 +69,9 @@ public:
     std::u16string GetStateText(const CallEntry& entry) const;
     // The first entry's state text; empty without entries.
     std::u16string GetTitleText() const;
+    // Whether the entries' texts moved since the last look: the clock ticks
+    // several times a second, their running times once.
+    bool TakeClockChange();
 
 private:
     void OnContactDeleted(ContactRecord& contact) override;
@@ -79,4 +82,6 @@ private:
     int secondIndex_ = -1;
     std::vector<CallEntry> entries_;
     UINT_PTR clockTimer_ = 0;
+    // The entries' texts at the last look.
+    std::u16string shownClock_;
 };

@@ -195,6 +195,10 @@ void PhoneDialog::Process()
             callList().Reset(true);
             SetShowMode(CallMode::Hidden);
         }
+        if (takeoverRetryStart_ != 0)
+            RequestPassBy(takeoverRetryStart_ + kTakeoverPeriodMs + 1);
+        if (hidePendingSince_ != 0)
+            RequestPassBy(hidePendingSince_ + kHideDelayMs + 1);
     } catch (...) {
         WriteLogWarning(u"PD: process");
         throw;
@@ -328,7 +332,7 @@ void PhoneDialog::OnTimer(uint32_t id)
         return;
     CallListPage& list = callList();
     const CallInfoView& view = list.view();
-    if (view.visibility() == Visibility::Shown) {
+    if (view.visibility() == Visibility::Shown && list.TakeClockChange()) {
         // Only the caller area shows the running time.
         const RECT callerArea{0, 0, view.width(), view.width()};
         list.Invalidate(&callerArea);

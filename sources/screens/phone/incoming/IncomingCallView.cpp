@@ -502,7 +502,12 @@ void IncomingCallView::Process()
             Init();
         if (!initialised_)
             return;
-        if (shownTime_ != 0 && UpdateTicks() - shownTime_ >= kCallerWaitMs) {
+        // The times are the platform's tick counts; the pass is asked for on
+        // the program's.
+        const uint32_t shownFor = shownTime_ != 0 ? UpdateTicks() - shownTime_ : 0;
+        if (shownTime_ != 0 && shownFor < kCallerWaitMs)
+            RequestPassBy(GetTickTotal() + (kCallerWaitMs - shownFor));
+        if (shownTime_ != 0 && shownFor >= kCallerWaitMs) {
             shownTime_ = 0;
             std::lock_guard guard(lock_);
             if (callerText_.Get().empty() && contact_ == nullptr && !caller_.hasContact &&
@@ -521,9 +526,12 @@ void IncomingCallView::Process()
             LoadCallerPicture();
             Invalidate();
         }
-        if (silencePending_ && (unlockTime_ == 0 || UpdateTicks() - unlockTime_ > kUnlockQuietMs)) {
+        const uint32_t unlockedFor = unlockTime_ != 0 ? UpdateTicks() - unlockTime_ : 0;
+        if (silencePending_ && (unlockTime_ == 0 || unlockedFor > kUnlockQuietMs)) {
             silencePending_ = false;
             PressVolumeDown();
+        } else if (silencePending_) {
+            RequestPassBy(GetTickTotal() + (kUnlockQuietMs - unlockedFor) + 1);
         }
         ProcessKeys();
     } catch (...) {

@@ -180,6 +180,8 @@ void PhoneWindow::ProcessPrompts()
         } else if ((g_promptState & kPromptReadSim) &&
                    GetTickTotal() - g_firstPromptTick >= kSimPromptDelayMs) {
             OfferSim();
+        } else if (g_promptState & kPromptReadSim) {
+            RequestPassBy(g_firstPromptTick + kSimPromptDelayMs);
         }
     } catch (...) {
         WriteLogWarning(u"PW: p");

@@ -160,6 +160,8 @@ void SmsTemplatesList::Process()
             g_actionStarted = false;
             InvalidateItem(selectedIndex());
         }
+        if (tapTime_ != 0)
+            RequestPassBy(tapTime_ + kPressedMs + 1);
     } else if (g_actionStarted) {
         g_actionStarted = false;
         InvalidateItem(selectedIndex());

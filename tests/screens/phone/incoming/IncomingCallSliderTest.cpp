@@ -1,5 +1,6 @@
 #include "screens/phone/incoming/IncomingCallTest.h"
 
+#include "screens/common/SlideTrack.h"
 #include "screens/phone/incoming/SlideListener.h"
 
 #include <string>
@@ -360,6 +361,36 @@ TEST_F(IncomingCallSliderTest, EachDesignDrawsItsKnobWhereItIsShown)
         Lift(c.stroke.x + c.stroke.dx, c.stroke.y + c.stroke.dy);
         Settle();
         root_->RemoveChild(slider_);
+    }
+}
+
+// The knob closes 70% of its way to the finger each millisecond: how often
+// the passes come changes only how often it is drawn.
+TEST(SlideTrackTest, TheKnobFollowsTheFingerByTheClockWhateverThePaceOfThePasses)
+{
+    const SlideTrack::Ends ends{.start = 0, .far = 400, .rest = 0, .snap = 20};
+    SlideTrack reference;
+    reference.Setup(ends);
+    reference.Press(true);
+    reference.DragTo(300, 0, 400);
+    int expected[31] = {};
+    for (uint32_t ms = 1; ms <= 30; ++ms) {
+        reference.Step(1000 + ms);
+        expected[ms] = reference.shown();
+    }
+    EXPECT_EQ(expected[1], 210);
+    EXPECT_EQ(expected[30], 300);
+    for (const uint32_t paceMs : {1u, 10u, 15u}) {
+        SCOPED_TRACE(paceMs);
+        SlideTrack track;
+        track.Setup(ends);
+        track.Step(900);
+        track.Press(true);
+        track.DragTo(300, 0, 400);
+        for (uint32_t ms = 1; ms <= 30; ms += paceMs) {
+            track.Step(1000 + ms);
+            EXPECT_EQ(track.shown(), expected[ms]) << ms << " ms";
+        }
     }
 }
 
