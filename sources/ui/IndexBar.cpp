@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kSmallDisplaySide = 321;
 constexpr int kFirstEntryWeight = 1000;
 
 enum StripPart {
@@ -77,7 +76,7 @@ void DrawThreePart(Surface& surface, const RECT& rect, const BitmapImage* top, c
 IndexBar::IndexBar(SettingsStore& fonts, IndexBarListener* listener, int id)
     : SkinElement(id), fonts_(fonts), listener_(listener)
 {
-    padding_ = GetScreenMetrics().shorterSide < kSmallDisplaySide ? 3 : 6;
+    padding_ = IsHighResolution() ? 6 : 3;
 }
 
 int IndexBar::GetWidth() const

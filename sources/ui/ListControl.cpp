@@ -9,15 +9,9 @@
 #include <memory>
 #include <utility>
 
-namespace {
-
-constexpr int kSmallDisplaySide = 321;
-
-} // namespace
-
 ListControl::ListControl(int id) : SkinElement(id)
 {
-    threshold_ = GetScreenMetrics().shorterSide < kSmallDisplaySide ? 15 : 40;
+    threshold_ = IsHighResolution() ? 40 : 15;
     scrollBar_ = AddChild(std::make_unique<ScrollBar>(kScrollBarId));
 }
 

@@ -325,7 +325,7 @@ void FileListControl::FillDetails(const std::u16string& path)
 void FileListControl::BuildGridGeometry()
 {
     const ScreenMetrics& screen = GetScreenMetrics();
-    cell_ = screen.shorterSide < 321 ? 72 : 144;
+    cell_ = IsHighResolution() ? 144 : 72;
     // A screen narrower than one cell, or not measured yet, still shows one
     // column rather than none.
     columns_ = std::max(1, screen.width / cell_);

@@ -19,7 +19,7 @@ constexpr uint32_t kCellTextFlags = TextFlag::WordWrap | TextFlag::Centre;
 
 int FileListMargin()
 {
-    return GetScreenMetrics().shorterSide < 321 ? 4 : 6;
+    return IsHighResolution() ? 6 : 4;
 }
 
 int ShortcutIcon(ShortcutClass shortcut)
