@@ -5,6 +5,7 @@
 #include "support/MovingClock.h"
 #include "support/ScreenTest.h"
 #include "support/TestPictures.h"
+#include "support/TestSkin.h"
 #include "support/TextRecorder.h"
 
 #include "app/AppFolders.h"
@@ -12,6 +13,7 @@
 #include "app/Resources.h"
 #include "image/Image.h"
 #include "platform/com/com.h"
+#include "screens/phone/pages/MainMenuList.h"
 #include "screens/settings/FileChooserMenuBar.h"
 #include "screens/settings/FileChooserTitle.h"
 #include "screens/settings/FileChooserWindow.h"
@@ -170,6 +172,38 @@ TEST_F(FileChooserWindowTest, ThePathLabelFollowsTheFolderAndUpIsDisabledAtTheRo
     EXPECT_EQ(chooser_->list().currentFolder(), u"");
     EXPECT_EQ(chooser_->pathLabel().text(), u"My Device");
     EXPECT_TRUE(Key(FileChooserMenuBar::Up).Has(MenuState::Disabled));
+}
+
+TEST_F(FileChooserWindowTest, ADisabledKeyIsDrawnInTheBarsDisabledLabelColours)
+{
+    MainMenuList::InstallMenuStyles();
+    Show(ChooserMode::Files);
+    Pass();
+    // Whether the up key's cell on the screen shows the text colour of the
+    // label colour set.
+    const auto upLabelIn = [&](uint32_t colourSet) {
+        Paint();
+        const MenuBar& bar = chooser_->menuBar();
+        const MenuItem::Cell& cell = Key(FileChooserMenuBar::Up).cell();
+        const int left = bar.rect().left + cell.x;
+        const int top = bar.rect().top + cell.y;
+        const uint16_t text = TestSkinColorSet(colourSet)[0].To565();
+        for (int y = top; y < top + cell.height; ++y)
+            for (int x = left; x < left + cell.width; ++x)
+                if (At(x, y) == text)
+                    return true;
+        return false;
+    };
+    ASSERT_FALSE(Key(FileChooserMenuBar::Up).Has(MenuState::Disabled));
+    EXPECT_TRUE(upLabelIn(ColorSetId::MenuBarLabels));
+    EXPECT_FALSE(upLabelIn(ColorSetId::MenuBarLabels + 3));
+
+    Command(FileChooserMenuBar::Up);
+    Command(FileChooserMenuBar::Up);
+    Pass();
+    ASSERT_TRUE(Key(FileChooserMenuBar::Up).Has(MenuState::Disabled));
+    EXPECT_FALSE(upLabelIn(ColorSetId::MenuBarLabels));
+    EXPECT_TRUE(upLabelIn(ColorSetId::MenuBarLabels + 3));
 }
 
 TEST_F(FileChooserWindowTest, HomeGoesToTheStartFolderOrToTheProgramFolderWithoutOne)
