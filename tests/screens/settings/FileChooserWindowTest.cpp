@@ -176,11 +176,30 @@ TEST_F(FileChooserWindowTest, ThePathLabelFollowsTheFolderAndUpIsDisabledAtTheRo
 
 TEST_F(FileChooserWindowTest, ADisabledKeyIsDrawnInTheBarsDisabledLabelColours)
 {
+    namespace I = SkinImageId;
+    // The test skin's neighbouring colour sets draw alike in 5-6-5: the
+    // disabled labels take the last set's colours, which stand apart.
+    constexpr uint32_t kNormal = ColorSetId::MenuBarLabels;
+    constexpr uint32_t kDisabled = kSkinColorSetCount - 1;
+    const TestImageSize key{.width = 100, .height = 60};
+    UseSkin({.width = 480,
+             .height = 800,
+             .sizes = {{102, {4, kLabel}},
+                       {I::MenuBarCell, key},
+                       {I::MenuBarLabelBox, {90, 30}},
+                       {I::MenuBarImageBand, {1, 30}},
+                       {I::TemplatesBackKey, key},
+                       {I::ChooserUpKey, key},
+                       {I::OptionsResetKey, key},
+                       {I::TemplatesSendKey, key}}},
+            [](SkinContent& content) {
+                content.colorSets[ColorSetId::MenuBarLabels + 3] = content.colorSets[kDisabled];
+            });
     MainMenuList::InstallMenuStyles();
     Show(ChooserMode::Files);
     Pass();
     // Whether the up key's cell on the screen shows the text colour of the
-    // label colour set.
+    // colour set.
     const auto upLabelIn = [&](uint32_t colourSet) {
         Paint();
         const MenuBar& bar = chooser_->menuBar();
@@ -195,15 +214,15 @@ TEST_F(FileChooserWindowTest, ADisabledKeyIsDrawnInTheBarsDisabledLabelColours)
         return false;
     };
     ASSERT_FALSE(Key(FileChooserMenuBar::Up).Has(MenuState::Disabled));
-    EXPECT_TRUE(upLabelIn(ColorSetId::MenuBarLabels));
-    EXPECT_FALSE(upLabelIn(ColorSetId::MenuBarLabels + 3));
+    EXPECT_TRUE(upLabelIn(kNormal));
+    EXPECT_FALSE(upLabelIn(kDisabled));
 
     Command(FileChooserMenuBar::Up);
     Command(FileChooserMenuBar::Up);
     Pass();
     ASSERT_TRUE(Key(FileChooserMenuBar::Up).Has(MenuState::Disabled));
-    EXPECT_FALSE(upLabelIn(ColorSetId::MenuBarLabels));
-    EXPECT_TRUE(upLabelIn(ColorSetId::MenuBarLabels + 3));
+    EXPECT_FALSE(upLabelIn(kNormal));
+    EXPECT_TRUE(upLabelIn(kDisabled));
 }
 
 TEST_F(FileChooserWindowTest, HomeGoesToTheStartFolderOrToTheProgramFolderWithoutOne)

@@ -82,6 +82,7 @@ TEST_F(FileListInputTest, ThePreviewPlaysFromTheRowsRightEndAndStopsElsewhere)
 
 TEST_F(FileListInputTest, APreviewShorterThanHalfASecondEndsAndTheNextOnePlays)
 {
+    Folder(u"\\Program Files\\Media\\Sounds");
     File(u"\\Program Files\\Media\\a.wav", WaveFileOf(400));
     Open(ChooserMode::Audio);
     const int row = RowNamed(u"a.wav");
