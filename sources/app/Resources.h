@@ -148,7 +148,7 @@
       "the dial pad's empty field in speed-dial mode; before the key, a picker's title")                     \
     X(FavouritePickerTitle, 571, 1, "title of the contact picker that adds a favourite")                     \
     X(DeleteCallsCaption, 580, 1, "caption of the questions whether to delete calls of the call log")        \
-    X(DeleteContactCaption, 581, 1, "caption of the question whether to delete a contact")                   \
+    X(ContactCaption, 581, 1, "caption of the questions and messages about a contact and its entries")       \
     X(CategoryCaption, 582, 1, "caption of the contacts filter's questions and messages about a category")   \
     X(CompanyCaption, 583, 1, "caption of the contacts filter's questions and messages about a company")     \
     X(ServiceReplyCaption, 584, 1, "caption of the dialog that shows a service code's reply")                \

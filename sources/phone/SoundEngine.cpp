@@ -32,6 +32,9 @@ constexpr DWORD kShutdownWaitMs = 100;
 // The watch thread's word that the platform's stop event was set; the window
 // ends the playback, so that clients are only ever told on its thread.
 constexpr UINT kStopEventMessage = WM_USER + 1;
+// The notification window's timer that ends a playback whose completion came
+// before the minimum play time was up.
+constexpr UINT_PTR kHeldCompletionTimer = 1;
 
 using PlayFunction = HRESULT (*)(LPCWSTR event, LPCWSTR script, HWND notify);
 using StopFunction = HRESULT (*)();
@@ -71,19 +74,43 @@ void EndPlaybackForClients()
     }
 }
 
+// A completion held back must not end a later sound.
+void ForgetHeldCompletion()
+{
+    if (g_engine.window)
+        KillTimer(g_engine.window, kHeldCompletionTimer);
+}
+
+void EndPlayback()
+{
+    ForgetHeldCompletion();
+    g_engine.playing = false;
+    g_engine.playStart = 0;
+    EndPlaybackForClients();
+}
+
+// A sound shorter than the minimum play time still ends: its completion is
+// held until that time is up, and every play asked for meanwhile is dropped.
+void Complete(HWND window)
+{
+    if (!g_engine.playing || g_engine.playStart == 0)
+        return;
+    const uint32_t played = UpdateTicks() - g_engine.playStart;
+    if (played > SoundEngine::kMinimumPlayMs)
+        EndPlayback();
+    else
+        SetTimer(window, kHeldCompletionTimer, SoundEngine::kMinimumPlayMs + 1 - played, nullptr);
+}
+
 LRESULT NotificationProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == kEventSoundDoneMessage && g_engine.playing) {
-        const uint32_t now = UpdateTicks();
-        if (g_engine.playStart != 0 && now - g_engine.playStart > SoundEngine::kMinimumPlayMs) {
-            g_engine.playStart = 0;
-            g_engine.playing = false;
-            EndPlaybackForClients();
-        }
+    if (message == kEventSoundDoneMessage) {
+        Complete(window);
+    } else if (message == WM_TIMER && wParam == kHeldCompletionTimer) {
+        KillTimer(window, kHeldCompletionTimer);
+        Complete(window);
     } else if (message == kStopEventMessage) {
-        g_engine.playing = false;
-        g_engine.playStart = 0;
-        EndPlaybackForClients();
+        EndPlayback();
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -243,6 +270,7 @@ void Play(HINSTANCE instance, const WCHAR* path, DWORD level, const WCHAR* scrip
 
 void Shutdown()
 {
+    ForgetHeldCompletion();
     g_engine.playing = false;
     EndStopWatch();
     if (g_engine.window) {
@@ -265,6 +293,7 @@ void Stop()
         return;
     if (g_engine.stop)
         g_engine.stop();
+    ForgetHeldCompletion();
     g_engine.playing = false;
 }
 

@@ -23,8 +23,9 @@ namespace SoundEngine {
 
 // The level that leaves the category's volume as it is.
 inline constexpr DWORD kKeepLevel = 6;
-// A completion message that comes this soon after the start belongs to the
-// sound before it.
+// A playback lasts longer than this: a completion that comes sooner ends it
+// only once this much has passed since the start, and a play asked for
+// meanwhile is dropped.
 inline constexpr DWORD kMinimumPlayMs = 500;
 inline constexpr WCHAR kEventName[] = u"QuillentSound";
 inline constexpr WCHAR kCategoryName[] = u"QuillentSoundCategory";

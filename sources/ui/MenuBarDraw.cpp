@@ -314,8 +314,11 @@ void MenuBar::DrawItem(MenuItem& item, Part part)
                     .For(font, label, {std::max(room - 2 * margin, 0), kAnyHeight}, kLabelFlags);
             const int top = cell.y + ImageSize(style[MenuStyleSlot::ImageBand]).cy;
             const int left = cell.x + (cell.width - box.cx) / 2;
+            // A soft key whose second image is its pressed background has no
+            // disabled image; its label alone shows that it cannot be chosen.
+            const bool disabledLabel = disabledLook || item.Has(MenuState::Disabled);
             const MenuStyleSlot coloursSlot =
-                disabledLook
+                disabledLabel
                     ? MenuStyleSlot::ColoursDisabled
                     : SlotOf(look, MenuStyleSlot::Colours, MenuStyleSlot::ColoursA, MenuStyleSlot::ColoursB);
             const ColorSet& colours = *skin->GetColorSet(uint32_t(style[coloursSlot]));

@@ -24,6 +24,7 @@
 #include "support/BoundedWait.h"
 #include "support/DeviceTest.h"
 #include "support/ProcessList.h"
+#include "support/TestSounds.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,27 @@ TEST_F(MissedCallNotifierTest, TwoRemindersDueTogetherPlayOneAfterTheOtherAndACo
     EXPECT_TRUE(Plays().back().stoppedAt) << "the playing reminder stops";
     EXPECT_FALSE(Reminder(u"-rum"));
     EXPECT_TRUE(Reminder(u"-rmc"));
+}
+
+TEST_F(MissedCallNotifierTest, RemindersShorterThanHalfASecondStillPlayOneAfterTheOther)
+{
+    WriteHostFile(kSound, WaveFileOf(400));
+    SetMissedCalls(1);
+    SetState(u"System\\State\\Messages\\SMS\\Unread", u"Count", 1);
+    MissedCallNotifier::Start();
+    MissedCallNotifier::OnCountChanged(MissedCallNotifier::kMissedCalls);
+    MissedCallNotifier::OnCountChanged(MissedCallNotifier::kUnreadMessages);
+    ASSERT_EQ(Plays().size(), 1u);
+    Advance(500);
+    EXPECT_EQ(Plays().size(), 1u) << "the first counts as playing for half a second";
+    Advance(1);
+    ASSERT_EQ(Plays().size(), 2u) << "the second follows the first";
+    EXPECT_EQ(MissedCallNotifier::SoundQueue()->queued(), 0u);
+    Advance(501);
+    EXPECT_FALSE(SoundEngine::IsPlaying());
+
+    MissedCallNotifier::OnCountChanged(MissedCallNotifier::kMissedCalls);
+    EXPECT_EQ(Plays().size(), 3u) << "the queue is free for the next reminder";
 }
 
 TEST_F(MissedCallNotifierTest, AReminderDueDuringACallReschedulesWithoutSound)

@@ -13,6 +13,7 @@
 #include "platform/windows/window.h"
 #include "support/BoundedWait.h"
 #include "support/DeviceTest.h"
+#include "support/TestSounds.h"
 
 #include <gtest/gtest.h>
 
@@ -168,28 +169,67 @@ TEST_F(SoundEngineTest, ASecondPlayWhileOnePlaysChangesNeitherTheRegistryNorTheP
     EXPECT_EQ(client_->heard, std::vector<std::string>{"start"});
 }
 
-TEST_F(SoundEngineTest, ACompletionWithinHalfASecondOfTheStartIsIgnored)
+TEST_F(SoundEngineTest, ACompletionWithinHalfASecondOfTheStartEndsThePlaybackOnlyOnceThatIsUp)
 {
     struct Case {
         const char* name;
         uint64_t after;
-        bool ends;
+        // How long after the completion the playback ends.
+        uint64_t endsAfter;
     };
     const Case cases[] = {
-        {.name = "500 ms", .after = 500, .ends = false},
-        {.name = "501 ms", .after = 501, .ends = true},
+        {.name = "at the start", .after = 0, .endsAfter = 501},
+        {.name = "500 ms", .after = 500, .endsAfter = 1},
+        {.name = "501 ms", .after = 501, .endsAfter = 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         client_->heard.clear();
-        SoundEngine::Stop();
         SoundEngine::Play(0, u"\\tune.wav", SoundEngine::kKeepLevel, u"p");
         ASSERT_TRUE(SoundEngine::IsPlaying());
         AdvanceClock(c.after);
         Complete();
-        EXPECT_EQ(SoundEngine::IsPlaying(), !c.ends);
-        EXPECT_EQ(client_->heard.size(), c.ends ? 2u : 1u);
+        if (c.endsAfter > 0) {
+            Advance(c.endsAfter - 1);
+            EXPECT_TRUE(SoundEngine::IsPlaying());
+            EXPECT_EQ(client_->heard, std::vector<std::string>{"start"});
+            Advance(1);
+        }
+        EXPECT_FALSE(SoundEngine::IsPlaying());
+        EXPECT_EQ(client_->heard, (std::vector<std::string>{"start", "done"}));
     }
+}
+
+TEST_F(SoundEngineTest, ASoundShorterThanHalfASecondEndsHalfASecondAfterItsStartAndTheNextThenPlays)
+{
+    WriteHostFile(u"\\short.wav", WaveFileOf(400));
+    SoundEngine::Play(0, u"\\short.wav", SoundEngine::kKeepLevel, u"p");
+    Advance(400);
+    SoundEngine::Play(0, u"\\other.wav", SoundEngine::kKeepLevel, u"p");
+    EXPECT_EQ(Plays().size(), 1u) << "dropped while the first counts as playing";
+    Advance(100);
+    EXPECT_TRUE(SoundEngine::IsPlaying());
+    Advance(1);
+    EXPECT_FALSE(SoundEngine::IsPlaying());
+    EXPECT_EQ(client_->heard, (std::vector<std::string>{"start", "done"}));
+
+    SoundEngine::Play(0, u"\\other.wav", SoundEngine::kKeepLevel, u"p");
+    ASSERT_EQ(Plays().size(), 2u);
+    EXPECT_EQ(Plays()[1].file, u"\\other.wav");
+    EXPECT_TRUE(SoundEngine::IsPlaying());
+}
+
+TEST_F(SoundEngineTest, AnEarlyCompletionOfAStoppedSoundDoesNotEndTheNextOne)
+{
+    WriteHostFile(u"\\short.wav", WaveFileOf(400));
+    SoundEngine::Play(0, u"\\short.wav", SoundEngine::kKeepLevel, u"p");
+    Advance(450);
+    SoundEngine::Stop();
+    SoundEngine::Play(0, u"\\tune.wav", SoundEngine::kKeepLevel, u"p");
+    Advance(kEventSoundDefaultMs - 1);
+    EXPECT_TRUE(SoundEngine::IsPlaying());
+    Advance(1);
+    EXPECT_FALSE(SoundEngine::IsPlaying());
 }
 
 TEST_F(SoundEngineTest, LevelSixLeavesTheCategorysVolumeAndSetCategoryVolumeWritesOnlyLevelsBelowSix)

@@ -362,12 +362,11 @@ void ContactCardScreen::ConfirmClearField()
     if (row < 0)
         return;
     const uint32_t field = rows_[size_t(row)].field;
-    auto dialog =
-        std::make_unique<MessageDialog>(AppSettings::Instance(), MessageDialog::DeleteCancel,
-                                        GetLanguageString(StringId::DeleteContactCaption),
-                                        GetLanguageString(field == RingTone ? StringId::DeleteRingToneQuestion
-                                                                            : StringId::DeleteEntryQuestion),
-                                        kClearFieldConfirmationId);
+    auto dialog = std::make_unique<MessageDialog>(
+        AppSettings::Instance(), MessageDialog::DeleteCancel, GetLanguageString(StringId::ContactCaption),
+        GetLanguageString(field == RingTone ? StringId::DeleteRingToneQuestion
+                                            : StringId::DeleteEntryQuestion),
+        kClearFieldConfirmationId);
     dialog->SetRequestCode(int(field));
     owner_.ShowOverWindow(std::move(dialog));
 }

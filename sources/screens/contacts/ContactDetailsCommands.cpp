@@ -176,7 +176,7 @@ void ContactDetailsWindow::RunCommand(int command)
         ToggleFavouriteNumber(*contact_, SelectedPhone());
         break;
     case DeleteContact:
-        Confirm(DeleteContact, StringId::DeleteContactCaption, StringId::DeleteContactQuestion);
+        Confirm(DeleteContact, StringId::ContactCaption, StringId::DeleteContactQuestion);
         break;
     case SendCard:
     case SendCardFromCalls:
@@ -277,7 +277,7 @@ void ContactDetailsWindow::CreateAppointment(bool fromCall)
 void ContactDetailsWindow::ChoosePhoto()
 {
     if (contact_ && contact_->HasPhoto())
-        Confirm(Photo, StringId::DeleteContactCaption, StringId::DeletePhotoQuestion);
+        Confirm(Photo, StringId::ContactCaption, StringId::DeletePhotoQuestion);
     else
         OpenChooser(ChooserMode::Pictures);
 }
@@ -299,7 +299,7 @@ void ContactDetailsWindow::TakeChosen(const FileChooserWindow& chooser)
         const Image* picture = chooser.croppedPicture();
         if (!contact_ || !picture || !contact_->SavePhoto(*picture))
             ShowPopup(std::make_unique<MessageDialog>(
-                AppSettings::Instance(), kFailureNotice, GetLanguageString(StringId::DeleteContactCaption),
+                AppSettings::Instance(), kFailureNotice, GetLanguageString(StringId::ContactCaption),
                 GetLanguageString(StringId::PictureNotStored), kNoticeId));
         LoadPhoto();
         if (card_)

@@ -8,6 +8,7 @@
 #include "platform/windows/message.h"
 #include "platform/windows/window.h"
 #include "support/DeviceTest.h"
+#include "support/TestSounds.h"
 
 #include <gtest/gtest.h>
 
@@ -24,28 +25,6 @@ LRESULT RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == kEventSoundDoneMessage)
         g_received.push_back(message);
     return DefWindowProcW(window, message, wParam, lParam);
-}
-
-// A WAV header saying how many bytes of data at how many bytes a second.
-std::string WaveFile(uint32_t bytesPerSecond, uint32_t dataBytes)
-{
-    std::string bytes;
-    const auto u32 = [&](uint32_t value) { bytes.append(reinterpret_cast<const char*>(&value), 4); };
-    const auto u16 = [&](uint16_t value) { bytes.append(reinterpret_cast<const char*>(&value), 2); };
-    bytes += "RIFF";
-    u32(36 + dataBytes);
-    bytes += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(bytesPerSecond);
-    u32(bytesPerSecond);
-    u16(1);
-    u16(8);
-    bytes += "data";
-    u32(dataBytes);
-    bytes.append(64, '\0');
-    return bytes;
 }
 
 class EventSoundTest : public DeviceTest {

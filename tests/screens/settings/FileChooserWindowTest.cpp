@@ -5,6 +5,7 @@
 #include "support/MovingClock.h"
 #include "support/ScreenTest.h"
 #include "support/TestPictures.h"
+#include "support/TestSkin.h"
 #include "support/TextRecorder.h"
 
 #include "app/AppFolders.h"
@@ -12,6 +13,7 @@
 #include "app/Resources.h"
 #include "image/Image.h"
 #include "platform/com/com.h"
+#include "screens/phone/pages/MainMenuList.h"
 #include "screens/settings/FileChooserMenuBar.h"
 #include "screens/settings/FileChooserTitle.h"
 #include "screens/settings/FileChooserWindow.h"
@@ -170,6 +172,57 @@ TEST_F(FileChooserWindowTest, ThePathLabelFollowsTheFolderAndUpIsDisabledAtTheRo
     EXPECT_EQ(chooser_->list().currentFolder(), u"");
     EXPECT_EQ(chooser_->pathLabel().text(), u"My Device");
     EXPECT_TRUE(Key(FileChooserMenuBar::Up).Has(MenuState::Disabled));
+}
+
+TEST_F(FileChooserWindowTest, ADisabledKeyIsDrawnInTheBarsDisabledLabelColours)
+{
+    namespace I = SkinImageId;
+    // The test skin's neighbouring colour sets draw alike in 5-6-5: the
+    // disabled labels take the last set's colours, which stand apart.
+    constexpr uint32_t kNormal = ColorSetId::MenuBarLabels;
+    constexpr uint32_t kDisabled = kSkinColorSetCount - 1;
+    const TestImageSize key{.width = 100, .height = 60};
+    UseSkin({.width = 480,
+             .height = 800,
+             .sizes = {{102, {4, kLabel}},
+                       {I::MenuBarCell, key},
+                       {I::MenuBarLabelBox, {90, 30}},
+                       {I::MenuBarImageBand, {1, 30}},
+                       {I::TemplatesBackKey, key},
+                       {I::ChooserUpKey, key},
+                       {I::OptionsResetKey, key},
+                       {I::TemplatesSendKey, key}}},
+            [](SkinContent& content) {
+                content.colorSets[ColorSetId::MenuBarLabels + 3] = content.colorSets[kDisabled];
+            });
+    MainMenuList::InstallMenuStyles();
+    Show(ChooserMode::Files);
+    Pass();
+    // Whether the up key's cell on the screen shows the text colour of the
+    // colour set.
+    const auto upLabelIn = [&](uint32_t colourSet) {
+        Paint();
+        const MenuBar& bar = chooser_->menuBar();
+        const MenuItem::Cell& cell = Key(FileChooserMenuBar::Up).cell();
+        const int left = bar.rect().left + cell.x;
+        const int top = bar.rect().top + cell.y;
+        const uint16_t text = TestSkinColorSet(colourSet)[0].To565();
+        for (int y = top; y < top + cell.height; ++y)
+            for (int x = left; x < left + cell.width; ++x)
+                if (At(x, y) == text)
+                    return true;
+        return false;
+    };
+    ASSERT_FALSE(Key(FileChooserMenuBar::Up).Has(MenuState::Disabled));
+    EXPECT_TRUE(upLabelIn(kNormal));
+    EXPECT_FALSE(upLabelIn(kDisabled));
+
+    Command(FileChooserMenuBar::Up);
+    Command(FileChooserMenuBar::Up);
+    Pass();
+    ASSERT_TRUE(Key(FileChooserMenuBar::Up).Has(MenuState::Disabled));
+    EXPECT_FALSE(upLabelIn(kNormal));
+    EXPECT_TRUE(upLabelIn(kDisabled));
 }
 
 TEST_F(FileChooserWindowTest, HomeGoesToTheStartFolderOrToTheProgramFolderWithoutOne)

@@ -1,7 +1,12 @@
 #include "FileListTest.h"
 
 #include "app/SettingsFlags.h"
+#include "platform/base/errors.h"
 #include "platform/device/SoundService.h"
+#include "platform/windows/message.h"
+#include "support/TestSounds.h"
+
+#include <vector>
 
 namespace filelist {
 namespace {
@@ -73,6 +78,34 @@ TEST_F(FileListInputTest, ThePreviewPlaysFromTheRowsRightEndAndStopsElsewhere)
     EXPECT_TRUE(list_->playing());
     list_->ShowFolder(u"\\Program Files\\Media\\Sounds");
     EXPECT_FALSE(list_->playing());
+}
+
+TEST_F(FileListInputTest, APreviewShorterThanHalfASecondEndsAndTheNextOnePlays)
+{
+    Folder(u"\\Program Files\\Media\\Sounds");
+    File(u"\\Program Files\\Media\\a.wav", WaveFileOf(400));
+    Open(ChooserMode::Audio);
+    const int row = RowNamed(u"a.wav");
+    // The sound's end reaches the list through the engine's window.
+    const auto passWithMessages = [&](uint32_t ms) {
+        Pass(ms);
+        MSG message{};
+        while (PeekMessageW(&message, 0, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    };
+    Tap(RowPoint(row));
+    Tap(RowPoint(row, 470));
+    ASSERT_TRUE(list_->playing());
+    passWithMessages(400);
+    EXPECT_TRUE(list_->playing()) << "half a second has not passed";
+    passWithMessages(200);
+    EXPECT_FALSE(list_->playing()) << "the stop icon goes";
+
+    Tap(RowPoint(row, 470));
+    EXPECT_TRUE(list_->playing());
+    std::vector<platform::SoundPlay> plays;
+    ASSERT_EQ(device().sounds().Plays(plays), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(plays.size(), 2u);
 }
 
 TEST_F(FileListInputTest, GridCellsAreChosenByColumnAndEmptyCellsCannotBe)

@@ -250,8 +250,7 @@ void MainMenuList::RunContactsCommand(MainPagesWindow& pages, int32_t command)
         contacts.NewContact();
         break;
     case DeleteContact:
-        Confirm(pages, command, GetLanguageString(StringId::DeleteContactCaption),
-                StringId::DeleteContactQuestion);
+        Confirm(pages, command, GetLanguageString(StringId::ContactCaption), StringId::DeleteContactQuestion);
         break;
     default:
         break;
