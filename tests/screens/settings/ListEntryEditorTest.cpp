@@ -224,7 +224,7 @@ TEST_F(ListEntryEditorTest, TheEditBoxKeepsTheFieldsTextLineAndItsClearButton)
         Shoot("entry-editing");
 
         Tap({int(field.right) - clear / 2, middle});
-        EXPECT_TRUE(edit().IsEditing()) << "the clear button empties the box and the edit goes on";
+        ASSERT_TRUE(edit().IsEditing()) << "the clear button empties the box and the edit goes on";
         EXPECT_EQ(edit().box()->GetText(), u"");
         EXPECT_EQ(entry_.name(), u"");
     }

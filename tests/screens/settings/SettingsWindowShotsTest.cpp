@@ -156,7 +156,7 @@ TEST_F(SettingsWindowShotsTest, ATextRowEditedInPlaceKeepsItsTextLineAndItsClear
         ShootScene("text-editing");
 
         TapRow(row, width - SkinImageWidth(SkinImageId::ClearButton) / 2);
-        EXPECT_TRUE(edit.IsEditing()) << "the clear button empties the box and the edit goes on";
+        ASSERT_TRUE(edit.IsEditing()) << "the clear button empties the box and the edit goes on";
         EXPECT_EQ(edit.box()->GetText(), u"");
         CancelWindow();
     }
