@@ -75,8 +75,8 @@ bool EditControlManager::BeginEdit(EditClient* client, uint32_t kind, const std:
         client_ = client;
         kind_ = kind;
         editArea_ = field.editArea;
-        if (field.clearArea)
-            clearArea_ = *field.clearArea;
+        // A field without a clear button must not inherit an earlier one's.
+        clearArea_ = field.clearArea ? *field.clearArea : RECT{};
         auto box = std::make_unique<EditBox>(
             host_, instance_, field.box,
             field.lines == Lines::Multi ? EditBox::Lines::Multi : EditBox::Lines::Single,

@@ -90,6 +90,18 @@ TEST_F(ListEditTest, ATapOnTheBoxKeepsItAndATapElsewhereEndsIt)
     EXPECT_EQ(list().selectedIndex(), 0);
 }
 
+TEST_F(ListEditTest, ABoxWithoutAClearAreaKeepsItsTextWhereAnEarlierBoxHadOne)
+{
+    OpenBox();
+    manager().EndEdit(false);
+    const POINT topLeft = OnList(0, 60);
+    const RECT box{topLeft.x, topLeft.y, topLeft.x + 200, topLeft.y + 30};
+    ASSERT_TRUE(manager().BeginEdit(&list(), 1, u"typed", {.box = box, .editArea = box}));
+    Tap(190, 75);
+    EXPECT_TRUE(manager().IsEditing());
+    EXPECT_EQ(manager().box()->GetText(), u"typed");
+}
+
 TEST_F(ListEditTest, AMovingListEndsTheEdit)
 {
     OpenBox();

@@ -58,20 +58,29 @@ void EntryTextField::SetText(std::u16string_view text)
     editor_.Apply();
 }
 
-RECT EntryTextField::TextRect(bool clear) const
+RECT EntryTextField::TextLine(LineEnd end) const
 {
-    const int end = BoxEndWidth();
-    const int right = clear ? std::min(width() - end, width() - ClearButtonWidth()) : width() - end;
-    return {end, 0, right, height()};
+    const int boxEnd = BoxEndWidth();
+    int right = width() - boxEnd;
+    if (end == LineEnd::ClearButton)
+        right = std::min(right, width() - ClearButtonWidth());
+    RECT measured{0, 0, width(), height()};
+    MeasureText(SkinElement::MeasuringDC(), FieldFont(), u"Text", measured, 0);
+    const int line = std::min(height(), int(measured.bottom - measured.top));
+    const int top = (height() - line) / 2;
+    return {boxEnd, top, right, top + line};
 }
 
 EditControlManager::Field EntryTextField::EditField() const
 {
     Skin* skin = SkinElement::skin();
     const RECT screen = ScreenRect();
-    const int end = BoxEndWidth();
+    // The clear button shows once text is typed, so the box leaves it free
+    // from the start.
+    const RECT line = TextLine(LineEnd::ClearButton);
     return {
-        .box = {screen.left + end, screen.top, screen.right - end, screen.bottom},
+        .box = {screen.left + line.left, screen.top + line.top, screen.left + line.right,
+                screen.top + line.bottom},
         .editArea = screen,
         .font = FieldFont(),
         .background = skin ? skin->GetColor(SkinColorId::SearchEditBackground)->ToColorRef() : 0,
@@ -100,8 +109,10 @@ void EntryTextField::Process()
             return;
         }
         if (!text_.empty() && local.x >= width() - ClearButtonWidth()) {
+            // The box leaves the button free: typing goes on in the emptied
+            // box.
             if (IsEditingHere())
-                edit.EndEdit(true);
+                edit.box()->SetText(u"");
             SetText(u"");
             Invalidate();
             return;
@@ -135,11 +146,9 @@ void EntryTextField::Draw(Surface& surface, int x, int y)
             button->Draw(surface, x + width() - int(button->width()),
                          y + (height() - int(button->height())) / 2);
     }
-    const RECT inField = TextRect(clear);
-    const RECT rect{x + inField.left, y + inField.top, x + inField.right, y + inField.bottom};
-    const HFONT font = FieldFont();
-    surface.DrawTextInColorSet(font, TextFlag::Ellipsis, text_,
-                               CentreLineVertically(SkinElement::MeasuringDC(), font, text_, rect),
+    const RECT line = TextLine(clear ? LineEnd::ClearButton : LineEnd::Box);
+    surface.DrawTextInColorSet(FieldFont(), TextFlag::Ellipsis, text_,
+                               {x + line.left, y + line.top, x + line.right, y + line.bottom},
                                *skin->GetColorSet(ColorSetId::RowText));
 }
 

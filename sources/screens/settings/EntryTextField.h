@@ -25,7 +25,7 @@ public:
     // Keeps the text and has the editor apply it.
     void SetText(std::u16string_view text);
 
-    // The edit box over the text area, in host client coordinates.
+    // The edit box on the text's line, in host client coordinates.
     EditControlManager::Field EditField() const;
 
     // Hidden, it ends its own edit.
@@ -38,8 +38,13 @@ public:
 
 private:
     bool IsEditingHere() const;
-    // Where the text stands, at the field's top-left corner.
-    RECT TextRect(bool clear) const;
+    // Where the text line ends: inside the value box, or before the clear
+    // button.
+    enum class LineEnd { Box, ClearButton };
+    // The line the text stands on, at the field's top-left corner: the drawn
+    // text and the edit box share it, so that opening the box does not move
+    // the text.
+    RECT TextLine(LineEnd end) const;
 
     ListEntryEditor& editor_;
     std::u16string text_;

@@ -351,21 +351,25 @@ bool OptionsScreen::IsEditingHere() const
     return edit.IsEditing() && edit.client() == static_cast<const EditClient*>(this);
 }
 
-RECT OptionsScreen::TextArea(int index) const
+RECT OptionsScreen::TextLine(int y, int height, LineEnd end) const
 {
-    const ListItem* row = GetItem(index);
-    if (row == nullptr)
-        return {};
-    const int end = SkinImageWidth(SkinImageId::ValueBox) / 3;
-    const int top = row->top - scrollOffset();
-    return {end, top, width() - end, top + row->height};
+    const int third = SkinImageWidth(SkinImageId::ValueBox) / 3;
+    int right = width() - third;
+    if (end == LineEnd::ClearButton)
+        right = std::min(right, width() - SkinImageWidth(SkinImageId::ClearButton));
+    RECT measured{0, 0, width(), height};
+    MeasureText(MeasuringDC(), AppSettings::Instance().GetFont(FontSlot::ContactLine), u"Text", measured, 0);
+    const int line = std::min(height, int(measured.bottom - measured.top));
+    const int top = y + (height - line) / 2;
+    return {third, top, right, top + line};
 }
 
 void OptionsScreen::TapText(int index, int x)
 {
     auto* text = static_cast<TextOptionItem*>(RowItem(index));
+    const ListItem* row = GetItem(index);
     Skin* skin = SkinElement::skin();
-    if (text == nullptr || skin == nullptr)
+    if (text == nullptr || row == nullptr || skin == nullptr)
         return;
     EditControlManager& edit = EditControlManager::Instance();
     if (!text->text().empty() && x >= width() - SkinImageWidth(SkinImageId::ClearButton)) {
@@ -378,12 +382,16 @@ void OptionsScreen::TapText(int index, int x)
     if (IsEditingHere())
         return;
     const RECT screen = ScreenRect();
-    const RECT area = TextArea(index);
-    const RECT box{screen.left + area.left, screen.top + area.top, screen.left + area.right,
-                   screen.top + area.bottom};
+    const int top = int(screen.top) + row->top - scrollOffset();
+    // The clear button shows once text is typed, so the box leaves it free
+    // from the start, and a tap on it empties the box.
+    const RECT line = TextLine(top, row->height, LineEnd::ClearButton);
+    const RECT clear{screen.right - SkinImageWidth(SkinImageId::ClearButton), top, screen.right,
+                     top + row->height};
     edit.BeginEdit(this, 0, text->text(),
-                   {.box = box,
-                    .editArea = box,
+                   {.box = {screen.left + line.left, line.top, screen.left + line.right, line.bottom},
+                    .editArea = {screen.left, top, screen.right, top + row->height},
+                    .clearArea = &clear,
                     .font = AppSettings::Instance().GetFont(FontSlot::ContactLine),
                     .background = skin->GetColor(SkinColorId::SearchEditBackground)->ToColorRef(),
                     .text = (*skin->GetColorSet(ColorSetId::RowText))[0].ToColorRef()});

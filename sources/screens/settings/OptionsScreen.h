@@ -77,8 +77,13 @@ private:
     void TapText(int index, int x);
     void StartPreview(const PathOptionItem& item);
     bool IsEditingHere() const;
-    // The edit field of a text row, in the list's coordinates.
-    RECT TextArea(int index) const;
+    // Where a text row's line ends: inside the value box, or before the
+    // clear button.
+    enum class LineEnd { Box, ClearButton };
+    // The line a text row's text stands on, in the list's coordinates for a
+    // row at y: the drawn text and the edit box share it, so that opening the
+    // box does not move the text.
+    RECT TextLine(int y, int height, LineEnd end) const;
 
     void DrawRowBackground(Surface& surface, int y, int index, int height) const;
     void DrawHeadingRow(Surface& surface, int y, int index, int height);

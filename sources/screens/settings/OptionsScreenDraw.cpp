@@ -271,21 +271,19 @@ void OptionsScreen::DrawTextRow(Surface& surface, int y, int index, int height, 
         }
     }
     const std::u16string text = item.GetFormattedText();
-    RECT area{SkinImageWidth(SkinImageId::ValueBox) / 3, y,
-              width() - SkinImageWidth(SkinImageId::ValueBox) / 3, y + height};
+    bool clear = false;
     if (selected && !text.empty()) {
-        if (const BitmapImage* clear = skin->GetImage(SkinImageId::ClearButton, this)) {
-            clear->Draw(surface, width() - int(clear->width()), y + (height - int(clear->height())) / 2);
-            area.right = std::min(area.right, width() - int(clear->width()));
+        if (const BitmapImage* button = skin->GetImage(SkinImageId::ClearButton, this)) {
+            button->Draw(surface, width() - int(button->width()), y + (height - int(button->height())) / 2);
+            clear = true;
         }
     }
     if (selected && IsEditingHere())
         return;
-    const HFONT font = NameFont();
     const bool hint = text.empty();
     const std::u16string& shown = hint ? item.valueText() : text;
-    surface.DrawTextInColorSet(font, TextFlag::Ellipsis, shown,
-                               CentreLineVertically(SkinElement::MeasuringDC(), font, shown, area),
+    surface.DrawTextInColorSet(NameFont(), TextFlag::Ellipsis, shown,
+                               TextLine(y, height, clear ? LineEnd::ClearButton : LineEnd::Box),
                                *skin->GetColorSet(hint ? ColorSetId::DisabledRowText : ColorSetId::RowText));
 }
 

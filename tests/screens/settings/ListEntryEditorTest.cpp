@@ -5,6 +5,7 @@
 // are saved there as pictures to look at.
 #include "support/ScreenTest.h"
 
+#include "app/AppSettings.h"
 #include "app/LanguageTable.h"
 #include "platform/files/files.h"
 #include "platform/windows/window.h"
@@ -13,7 +14,9 @@
 #include "screens/settings/ListEntryEditor.h"
 #include "screens/settings/ListEntryOptionItem.h"
 #include "screens/settings/MakeMaskExample.h"
+#include "ui/EditBox.h"
 #include "ui/EditControlManager.h"
+#include "ui/TextDrawing.h"
 
 #include <filesystem>
 
@@ -132,7 +135,7 @@ TEST_F(ListEntryEditorTest, ATapOnTheTextOpensTheBoxAndEveryChangeIsAppliedAtOnc
     EXPECT_EQ(edit().box()->GetText(), u"xxx-xx");
     const RECT box = *edit().GetEditRect();
     EXPECT_EQ(box.left, 10) << "inset by a third of the value box";
-    EXPECT_EQ(box.right, 230);
+    EXPECT_EQ(box.right, 240 - kClearSide) << "the clear button free";
 
     Type(u"+49 xxx");
     EXPECT_EQ(entry_.name(), u"+49 xxx");
@@ -192,6 +195,42 @@ TEST_F(ListEntryEditorTest, TheShippedSkinDrawsTheFieldAndTheExample)
         editor->field().SetText(u"+1 xxx xxx xxxx");
         EXPECT_EQ(entry_.valueText(), u"+1 123 456 7890");
         Shoot("entry-editor");
+    }
+}
+
+// The shipped skin at both sizes: the edit box stands on the line the field
+// draws its text on, centred in the field at the height of the text, and
+// ends before the clear button, whose tap empties the box and the entry
+// while the typing goes on.
+TEST_F(ListEntryEditorTest, TheEditBoxKeepsTheFieldsTextLineAndItsClearButton)
+{
+    for (const auto [width, height] : {std::pair{480, 800}, std::pair{240, 320}}) {
+        SCOPED_TRACE(width);
+        edit().EndEdit(false);
+        OpenScreen(width, height, {.red = 0x15, .green = 0x21, .blue = 0x3a, .alpha = 255});
+        UseShippedSkin(kBuiltFiles);
+        ListEntryEditor& editor = Open(std::make_unique<ExampleLabel>(), true);
+        const RECT field = editor.field().ScreenRect();
+        const int middle = int(field.top + field.bottom) / 2;
+        Tap({width / 2, middle});
+        ASSERT_TRUE(edit().IsEditing());
+        Type(u"+1 xxx");
+
+        RECT line{0, 0, width, 0};
+        ASSERT_TRUE(MeasureText(SkinElement::MeasuringDC(),
+                                AppSettings::Instance().GetFont(FontSlot::ContactLine), u"Text", line, 0));
+        const RECT box = edit().box()->Rect();
+        const int clear = int(skin_->GetImageWidth(SkinImageId::ClearButton));
+        EXPECT_EQ(box.bottom - box.top, line.bottom - line.top) << "one line of text high";
+        EXPECT_NEAR((box.top + box.bottom) / 2.0, (field.top + field.bottom) / 2.0, 1.0) << "centred";
+        EXPECT_GE(box.left, field.left + int(skin_->GetImageWidth(SkinImageId::ValueBox)) / 3);
+        EXPECT_LE(box.right, field.right - clear) << "the clear button free";
+        Shoot("entry-editing");
+
+        Tap({int(field.right) - clear / 2, middle});
+        ASSERT_TRUE(edit().IsEditing()) << "the clear button empties the box and the edit goes on";
+        EXPECT_EQ(edit().box()->GetText(), u"");
+        EXPECT_EQ(entry_.name(), u"");
     }
 }
 

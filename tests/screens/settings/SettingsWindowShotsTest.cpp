@@ -3,13 +3,18 @@
 // scene is saved there as a picture to look at.
 #include "SettingsWindowTest.h"
 
+#include "app/AppSettings.h"
 #include "app/LanguageTable.h"
 #include "phone/NewsFeed.h"
 #include "platform/files/files.h"
+#include "screens/common/ScreenDrawing.h"
 #include "screens/phone/pages/MainMenuList.h"
 #include "screens/settings/FontChooser.h"
 #include "screens/settings/PictureView.h"
 #include "ui/AppSkin.h"
+#include "ui/EditBox.h"
+#include "ui/EditControlManager.h"
+#include "ui/TextDrawing.h"
 
 #include <filesystem>
 
@@ -120,6 +125,41 @@ TEST_F(SettingsWindowShotsTest, EveryPageKindDrawsWithTheShippedSkin)
     }
     NewsFeed::Items().clear();
     NewsFeed::SetUnread(0);
+}
+
+// A text row edited in place looks as it does drawn: the edit box stands on
+// the line the row draws its text on, centred in the row at the height of
+// the text, and ends before the clear button, whose tap empties the box
+// while the typing goes on.
+TEST_F(SettingsWindowShotsTest, ATextRowEditedInPlaceKeepsItsTextLineAndItsClearButton)
+{
+    EditControlManager& edit = EditControlManager::Instance();
+    for (const auto& [width, height] : {std::pair{480, 800}, std::pair{240, 320}}) {
+        SCOPED_TRACE(width);
+        UseShippedLooks(width, height);
+        Open();
+        OpenRow(1);
+        static_cast<TextOptionItem&>(*Top().item().FindById(Id::Text)).SetText(u"030");
+        const int row = RowOf(Id::Text);
+        TapRow(row, width / 2);
+        TapRow(row, width / 2);
+        ASSERT_TRUE(edit.IsEditing());
+
+        RECT line{0, 0, width, 0};
+        ASSERT_TRUE(MeasureText(SkinElement::MeasuringDC(),
+                                AppSettings::Instance().GetFont(FontSlot::ContactLine), u"Text", line, 0));
+        const RECT box = edit.box()->Rect();
+        EXPECT_EQ(box.bottom - box.top, line.bottom - line.top) << "one line of text high";
+        EXPECT_NEAR((box.top + box.bottom) / 2.0, RowCentre(row), 1.0) << "centred in the row";
+        EXPECT_GE(box.left, SkinImageWidth(SkinImageId::ValueBox) / 3) << "inside the value box";
+        EXPECT_LE(box.right, width - SkinImageWidth(SkinImageId::ClearButton)) << "the clear button free";
+        ShootScene("text-editing");
+
+        TapRow(row, width - SkinImageWidth(SkinImageId::ClearButton) / 2);
+        ASSERT_TRUE(edit.IsEditing()) << "the clear button empties the box and the edit goes on";
+        EXPECT_EQ(edit.box()->GetText(), u"");
+        CancelWindow();
+    }
 }
 
 } // namespace
