@@ -425,6 +425,22 @@ bool ContactSearchTable::Matches(size_t row, size_t key, const KeyNeeds& needs, 
     return FindInRow(row, key, needs, typedAs, typed, matchLength).has_value();
 }
 
+void ContactSearchTable::MarkMatches(size_t key, const KeyNeeds& needs, PhoneNumber::TypedAs typedAs,
+                                     std::u16string_view typed, size_t matchLength, uint32_t field,
+                                     std::vector<uint32_t>& fieldsByRow) const
+{
+    // The masks alone answer one typed key in a loop of their own.
+    const bool byMasks = needs.single && (needs.mode != PhoneNumber::SearchMode::Number ||
+                                          (key == kPhonesKey && matchLength == numbers_.leadsMatchLength));
+    for (size_t row = 0; row < contacts_.size(); ++row) {
+        const bool matches =
+            byMasks ? PassesMasks(row, key, needs) && (needs.mode != PhoneNumber::SearchMode::Number ||
+                                                       (numbers_.leads[row] & needs.classes) != 0)
+                    : Matches(row, key, needs, typedAs, typed, matchLength);
+        fieldsByRow[row] |= matches ? field : 0;
+    }
+}
+
 std::optional<PhoneNumber::KeyMatch> ContactSearchTable::FindInPhones(size_t row, std::u16string_view typed,
                                                                       size_t matchLength) const
 {
