@@ -76,31 +76,28 @@ void DialMatchList::Walk(std::u16string_view typed, const std::vector<Match>* wi
         }
     };
     findNewWordUnits();
-    // Which of the candidate fields match: the masks tell most of them
-    // without reading the texts.
-    const auto fieldsOf = [&](uint32_t row, uint32_t candidates) {
+    // known: those of the candidate fields already found to match.
+    const auto search = [&](uint32_t row, uint32_t candidates, uint32_t known) {
         uint32_t found = 0;
-        for (const Step& step : steps)
-            if ((candidates & step.field->id) &&
-                table.Matches(row, step.field->key, step.needs, PhoneNumber::TypedAs::Keys, typed,
-                              matchLength))
-                found |= step.field->id;
-        return found;
-    };
-    // Only a hint word needs to know where the keys matched, and only until
-    // the hint is full.
-    const auto addHintWords = [&](uint32_t row, uint32_t found) {
         for (const Step& step : steps) {
-            if (!(found & step.field->id) || step.field->id == kDialPhonesFieldId ||
-                hintWords.size() >= limit)
+            if (!(candidates & step.field->id))
                 continue;
-            if (oneKey && step.field->mode == PhoneNumber::SearchMode::WordStart &&
-                !(table.WordStartUnits(row, step.field->key) & newWordUnits))
+            // Only a hint word needs to know where the keys matched.
+            const auto noNewWord = [&] {
+                return oneKey && step.field->mode == PhoneNumber::SearchMode::WordStart &&
+                       !(table.WordStartUnits(row, step.field->key) & newWordUnits);
+            };
+            if (step.field->id == kDialPhonesFieldId || hintWords.size() >= limit || noNewWord()) {
+                if ((known & step.field->id) || table.Matches(row, step.field->key, step.needs,
+                                                              PhoneNumber::TypedAs::Keys, typed, matchLength))
+                    found |= step.field->id;
                 continue;
+            }
             const std::optional<PhoneNumber::KeyMatch> match = table.FindInRow(
                 row, step.field->key, step.needs, PhoneNumber::TypedAs::Keys, typed, matchLength);
             if (!match)
                 continue;
+            found |= step.field->id;
             const std::u16string_view seen =
                 table.key(row, step.field->key).substr(match->start, typed.size());
             if (std::ranges::find(wordsSeen, seen) != wordsSeen.end())
@@ -111,26 +108,24 @@ void DialMatchList::Walk(std::u16string_view typed, const std::vector<Match>* wi
             hintWords.insert(std::move(word));
             findNewWordUnits();
         }
-    };
-    const auto add = [&](uint32_t row, uint32_t found) {
-        if (!found)
-            return;
-        addHintWords(row, found);
-        matches.push_back({&table.contact(row), found, row});
+        if (found)
+            matches.push_back({&table.contact(row), found, row});
     };
     // A match of a longer text starts where the shorter text matched, in the
     // same field: the shorter text's matches hold every one of them.
     if (within) {
         for (const Match& match : *within)
-            add(match.row, fieldsOf(match.row, match.fields));
+            search(match.row, match.fields, 0);
         return;
     }
-    // Every contact: the table is read in its own order, which the name
-    // order would scatter over memory, and the list is gathered by name.
+    // Every contact: the fields' matches are marked in the table's own
+    // order, which the name order would scatter over memory; the list and
+    // its hint words follow the name order.
     std::vector<uint32_t> fieldsByRow(table.size());
     for (const Step& step : steps)
         table.MarkMatches(step.field->key, step.needs, PhoneNumber::TypedAs::Keys, typed, matchLength,
                           step.field->id, fieldsByRow);
     for (const uint32_t row : contactsByName_.Rows(table))
-        add(row, fieldsByRow[row]);
+        if (fieldsByRow[row])
+            search(row, fieldsByRow[row], fieldsByRow[row]);
 }
