@@ -7,12 +7,24 @@
 
 namespace {
 
-// The separators between words, as the search at word starts takes them.
-constexpr std::u16string_view kWordSeparators = u" ,()\t\n";
-
-bool IsWordSeparator(char16_t unit)
+// FindInKey of one typed key: the first character of its entry, at a word
+// start or anywhere. A single entry bit per character to test spares the
+// general finder's comparison of the typed text at every start.
+std::optional<PhoneNumber::KeyMatch> FindOneKey(std::u16string_view text, uint16_t entry, bool atWordStart,
+                                                const KeyLetters& letters)
 {
-    return kWordSeparators.find(unit) != std::u16string_view::npos;
+    bool wordStart = true;
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char16_t unit = text[at];
+        if (PhoneNumber::IsWordSeparator(unit)) {
+            wordStart = true;
+            continue;
+        }
+        if ((wordStart || !atWordStart) && (letters.EntriesOf(unit) & entry) != 0)
+            return PhoneNumber::KeyMatch{DWORD(at), DWORD(at + 1)};
+        wordStart = false;
+    }
+    return std::nullopt;
 }
 
 // The pairs of key-letter entries that hold two characters in a row.
@@ -91,7 +103,7 @@ ContactSearchTable::Masks ContactSearchTable::MasksOf(std::u16string_view text)
         masks.entries |= entries;
         masks.entryPairs |= EntryPairs(previousEntries, entries);
         previousEntries = entries;
-        if ((at == 0 || IsWordSeparator(text[at - 1])) && !IsWordSeparator(unit)) {
+        if ((at == 0 || PhoneNumber::IsWordSeparator(text[at - 1])) && !PhoneNumber::IsWordSeparator(unit)) {
             masks.wordStartEntries |= entries;
             masks.wordStartUnits |= KeyNeeds::UnitBit(unit);
         }
@@ -348,27 +360,38 @@ void ContactSearchTable::FindInColumn(size_t key, PhoneNumber::SearchMode mode, 
     // One typed digit: the leads tell the rows whose numbers it can start a
     // match in, as Matches takes them.
     const bool byLeads = phones && needs.single && matchLength == numbers_.leadsMatchLength;
+    const bool oneKey = !phones && needs.single && typedAs == PhoneNumber::TypedAs::Keys;
+    const uint16_t entry = oneKey ? KeyLetters::EntryBit(typed.front()) : 0;
+    const bool atWordStart = mode == PhoneNumber::SearchMode::WordStart;
+    const KeyLetters& letters = KeyLetters::Program();
     const Column& column = columns_[key];
-    // In locals, which the matches pushed meanwhile cannot alias.
+    // In locals, which the rows pushed meanwhile cannot alias.
     const uint16_t* const rowClasses = classes.data();
     const uint64_t* const rowPairs = pairs.data();
     const uint16_t* const leads = numbers_.leads.data();
     const uint16_t needClasses = needs.filtered ? needs.classes : 0;
     const uint64_t needPairs = needs.filtered ? needs.pairs : 0;
+    // The masks pick the rows first, in a loop of their own that the
+    // finders' code does not slow down; the finders read only those rows.
+    std::vector<uint32_t> candidates;
+    candidates.reserve(contacts_.size());
     const size_t rows = contacts_.size();
     for (size_t row = 0; row < rows; ++row) {
-        if ((rowClasses[row] & needClasses) != needClasses || (rowPairs[row] & needPairs) != needPairs)
-            continue;
-        if (byLeads && !(leads[row] & needClasses))
-            continue;
+        const bool passes = (rowClasses[row] & needClasses) == needClasses &&
+                            (rowPairs[row] & needPairs) == needPairs &&
+                            (!byLeads || (leads[row] & needClasses));
+        if (passes)
+            candidates.push_back(uint32_t(row));
+    }
+    for (const uint32_t row : candidates) {
+        const std::u16string_view text(column.text.data() + column.starts[row],
+                                       column.starts[row + 1] - column.starts[row]);
         const std::optional<PhoneNumber::KeyMatch> match =
-            phones ? FindInPhones(row, typed, matchLength)
-                   : PhoneNumber::FindInKey(mode, typedAs,
-                                            std::u16string_view(column.text.data() + column.starts[row],
-                                                                column.starts[row + 1] - column.starts[row]),
-                                            typed);
+            phones   ? FindInPhones(row, typed, matchLength)
+            : oneKey ? FindOneKey(text, entry, atWordStart, letters)
+                     : PhoneNumber::FindInKey(mode, typedAs, text, typed);
         if (match)
-            matches.push_back({uint32_t(row), *match});
+            matches.push_back({row, *match});
     }
 }
 
@@ -380,6 +403,9 @@ ContactSearchTable::FindInRow(size_t row, size_t key, const KeyNeeds& needs, Pho
         return std::nullopt;
     if (key == kPhonesKey && needs.mode == PhoneNumber::SearchMode::Number)
         return FindInPhones(row, typed, matchLength);
+    if (needs.single && typedAs == PhoneNumber::TypedAs::Keys)
+        return FindOneKey(this->key(row, key), KeyLetters::EntryBit(typed.front()),
+                          needs.mode == PhoneNumber::SearchMode::WordStart, KeyLetters::Program());
     return PhoneNumber::FindInKey(needs.mode, typedAs, this->key(row, key), typed);
 }
 
@@ -399,11 +425,44 @@ bool ContactSearchTable::Matches(size_t row, size_t key, const KeyNeeds& needs, 
     return FindInRow(row, key, needs, typedAs, typed, matchLength).has_value();
 }
 
+void ContactSearchTable::MarkMatches(size_t key, const KeyNeeds& needs, PhoneNumber::TypedAs typedAs,
+                                     std::u16string_view typed, size_t matchLength, uint32_t field,
+                                     std::vector<uint32_t>& fieldsByRow) const
+{
+    // The masks alone answer one typed key in a loop of their own.
+    const bool byMasks = needs.single && (needs.mode != PhoneNumber::SearchMode::Number ||
+                                          (key == kPhonesKey && matchLength == numbers_.leadsMatchLength));
+    for (size_t row = 0; row < contacts_.size(); ++row) {
+        const bool matches =
+            byMasks ? PassesMasks(row, key, needs) && (needs.mode != PhoneNumber::SearchMode::Number ||
+                                                       (numbers_.leads[row] & needs.classes) != 0)
+                    : Matches(row, key, needs, typedAs, typed, matchLength);
+        fieldsByRow[row] |= matches ? field : 0;
+    }
+}
+
 std::optional<PhoneNumber::KeyMatch> ContactSearchTable::FindInPhones(size_t row, std::u16string_view typed,
                                                                       size_t matchLength) const
 {
     const size_t length = typed.size();
     size_t first = numbers_.dialableStarts[row];
+    if (length == 1) {
+        // One typed digit needs no comparison past the start: the first of
+        // the number's starts that holds it.
+        const size_t remain = std::max<size_t>(1, matchLength);
+        for (uint32_t at = numbers_.countStarts[row]; at < numbers_.countStarts[row + 1]; ++at) {
+            const size_t count = numbers_.counts[at];
+            const size_t starts = count <= remain ? std::min<size_t>(count, 1) : count - remain + 1;
+            const char16_t* const dialable = numbers_.dialable.data() + first;
+            const char16_t* const found = std::find(dialable, dialable + starts, typed.front());
+            if (found != dialable + starts) {
+                const uint32_t position = numbers_.positions[size_t(found - numbers_.dialable.data())];
+                return PhoneNumber::KeyMatch{position, position + 1};
+            }
+            first += count;
+        }
+        return std::nullopt;
+    }
     for (uint32_t at = numbers_.countStarts[row]; at < numbers_.countStarts[row + 1]; ++at) {
         const size_t count = numbers_.counts[at];
         // A match starts at the number's first dialable character or where

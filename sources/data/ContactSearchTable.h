@@ -103,6 +103,11 @@ public:
     // most contacts match.
     bool Matches(size_t row, size_t key, const KeyNeeds& needs, PhoneNumber::TypedAs typedAs,
                  std::u16string_view typed, size_t matchLength) const;
+    // Matches over every row, in row order: adds field to the fields of
+    // each row that matches.
+    void MarkMatches(size_t key, const KeyNeeds& needs, PhoneNumber::TypedAs typedAs,
+                     std::u16string_view typed, size_t matchLength, uint32_t field,
+                     std::vector<uint32_t>& fieldsByRow) const;
     // The KeyNeeds::UnitBit of every character of the row's key that starts
     // a word: a key whose characters have none of a set of bits starts no
     // word with any of them.

@@ -43,13 +43,9 @@ constexpr std::array<bool, 128> AsciiSet(std::u16string_view units)
 }
 
 constexpr std::array<bool, 128> kDialableSet = AsciiSet(kDialable);
-constexpr std::array<bool, 128> kWordSeparatorSet = AsciiSet(u" ,()\t\n");
 
 // Passed to the algorithms as a lambda rather than as a function pointer, so
 // that the scan over every character inlines it.
-constexpr auto IsWordSeparator = [](char16_t unit) {
-    return unit < kWordSeparatorSet.size() && kWordSeparatorSet[unit];
-};
 constexpr auto IsDialableUnit = [](char16_t unit) {
     return unit < kDialableSet.size() && kDialableSet[unit];
 };
@@ -314,7 +310,9 @@ std::optional<Match> FindAtWordStart(std::u16string_view text, std::u16string_vi
             return std::nullopt;
         if (MatchesAt(text, at, typed, typedAs, letters))
             return Match{at, at + typed.size()};
-        at = std::find_if(text.begin() + ptrdiff_t(at) + 1, text.end(), IsWordSeparator) - text.begin() + 1;
+        at = std::find_if(text.begin() + ptrdiff_t(at) + 1, text.end(),
+                          [](char16_t unit) { return IsWordSeparator(unit); }) -
+             text.begin() + 1;
     }
 }
 

@@ -27,6 +27,24 @@ inline constexpr std::u16string_view kDialable = u"+0123456789*#PpWw,";
 
 bool IsDialable(char16_t unit);
 
+// The separators between the words of a key, as the search at word starts
+// takes them. Inline: the searches test every character of every contact's
+// keys.
+constexpr bool IsWordSeparator(char16_t unit)
+{
+    switch (unit) {
+    case u' ':
+    case u',':
+    case u'(':
+    case u')':
+    case u'\t':
+    case u'\n':
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Keeps the dialable characters in order, in place.
 std::u16string& Strip(std::u16string& number);
 

@@ -76,17 +76,20 @@ void DialMatchList::Walk(std::u16string_view typed, const std::vector<Match>* wi
         }
     };
     findNewWordUnits();
-    const auto search = [&](uint32_t row, uint32_t candidates) {
+    // known: those of the candidate fields already found to match.
+    const auto search = [&](uint32_t row, uint32_t candidates, uint32_t known) {
         uint32_t found = 0;
         for (const Step& step : steps) {
             if (!(candidates & step.field->id))
                 continue;
             // Only a hint word needs to know where the keys matched.
-            const bool noNewWord = oneKey && step.field->mode == PhoneNumber::SearchMode::WordStart &&
-                                   !(table.WordStartUnits(row, step.field->key) & newWordUnits);
-            if (step.field->id == kDialPhonesFieldId || hintWords.size() >= limit || noNewWord) {
-                if (table.Matches(row, step.field->key, step.needs, PhoneNumber::TypedAs::Keys, typed,
-                                  matchLength))
+            const auto noNewWord = [&] {
+                return oneKey && step.field->mode == PhoneNumber::SearchMode::WordStart &&
+                       !(table.WordStartUnits(row, step.field->key) & newWordUnits);
+            };
+            if (step.field->id == kDialPhonesFieldId || hintWords.size() >= limit || noNewWord()) {
+                if ((known & step.field->id) || table.Matches(row, step.field->key, step.needs,
+                                                              PhoneNumber::TypedAs::Keys, typed, matchLength))
                     found |= step.field->id;
                 continue;
             }
@@ -112,9 +115,17 @@ void DialMatchList::Walk(std::u16string_view typed, const std::vector<Match>* wi
     // same field: the shorter text's matches hold every one of them.
     if (within) {
         for (const Match& match : *within)
-            search(match.row, match.fields);
+            search(match.row, match.fields, 0);
         return;
     }
+    // Every contact: the fields' matches are marked in the table's own
+    // order, which the name order would scatter over memory; the list and
+    // its hint words follow the name order.
+    std::vector<uint32_t> fieldsByRow(table.size());
+    for (const Step& step : steps)
+        table.MarkMatches(step.field->key, step.needs, PhoneNumber::TypedAs::Keys, typed, matchLength,
+                          step.field->id, fieldsByRow);
     for (const uint32_t row : contactsByName_.Rows(table))
-        search(row, ~uint32_t(0));
+        if (fieldsByRow[row])
+            search(row, fieldsByRow[row], fieldsByRow[row]);
 }
