@@ -120,3 +120,20 @@ TEST_F(ContactsLinkTest, DevicectlsSimChangesReachTheMapOnTheUserInterfaceThread
     simNotifier.AdoptSimSession(0);
     simNotifier.Close();
 }
+
+TEST_F(ContactsLinkTest, OnAStoreThatStartedEmptyDevicectlsNewContactsReachTheMap)
+{
+    // An empty store: the loading makes its temporary contacts and removes
+    // them again before the contacts are ready.
+    ContactsDatabase::InitThreadProc(nullptr);
+    ASSERT_TRUE(ContactsDatabase::IsReady());
+    ASSERT_THAT(ContactsDatabase::Contacts(), IsEmpty());
+    LinkHearing listener;
+
+    const int32_t first = ContactId(Contact({"add", "first=Ada", "last=Byron"}));
+    const int32_t second = ContactId(Contact({"add", "first=Alan", "last=Turing"}));
+    ASSERT_TRUE(PumpMessagesUntil([&] {
+        return ContactsDatabase::Contacts().contains(first) && ContactsDatabase::Contacts().contains(second);
+    }));
+    EXPECT_THAT(listener.heard, ElementsAre("added Byron", "added Turing"));
+}
