@@ -18,13 +18,18 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <poll.h>
 #include <set>
 #include <spawn.h>
+#include <sstream>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -148,6 +153,59 @@ bool AwaitReadable(int descriptor, std::chrono::steady_clock::time_point deadlin
     }
 }
 
+// Who still holds the pipe behind the descriptor open, other than this
+// process: each holder's command line and, per thread, its state and where
+// it sleeps, with gdb's backtraces when gdb is installed. The holders are killed
+// after, so that a stuck one does not outlive the test.
+std::string NamePipeHolders(int descriptor)
+{
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0)
+        return {};
+    const std::string wanted = "pipe:[" + std::to_string(status.st_ino) + "]";
+    const auto slurp = [](const std::filesystem::path& path) {
+        std::ifstream file(path);
+        std::string text{std::istreambuf_iterator<char>(file), {}};
+        std::replace(text.begin(), text.end(), '\0', ' ');
+        return text;
+    };
+    std::error_code error;
+    std::ostringstream said;
+    std::vector<pid_t> holders;
+    for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
+        const pid_t pid = std::atoi(process.path().filename().c_str());
+        if (pid <= 0 || pid == getpid())
+            continue;
+        for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", error)) {
+            if (std::filesystem::read_symlink(fd.path(), error) != wanted)
+                continue;
+            holders.push_back(pid);
+            said << "held by " << pid << ": " << slurp(process.path() / "cmdline") << '\n';
+            for (const auto& task : std::filesystem::directory_iterator(process.path() / "task", error)) {
+                // Its id, name and state; the name may hold spaces.
+                const std::string stat = slurp(task.path() / "stat");
+                const size_t named = stat.rfind(')');
+                said << "  thread " << stat.substr(0, named == std::string::npos ? 0 : named + 3) << " in "
+                     << slurp(task.path() / "wchan") << '\n';
+            }
+            const std::string gdb = "command -v gdb >/dev/null && gdb -batch -p " + std::to_string(pid) +
+                                    " -ex 'thread apply all bt' 2>&1 </dev/null";
+            if (FILE* backtraces = popen(gdb.c_str(), "r")) {
+                char line[512];
+                while (fgets(line, sizeof line, backtraces))
+                    said << "  " << line;
+                pclose(backtraces);
+            }
+            break;
+        }
+    }
+    for (const pid_t pid : holders)
+        kill(pid, SIGKILL);
+    if (holders.empty())
+        said << "no other process holds its output open\n";
+    return said.str();
+}
+
 } // namespace
 
 LinkedDeviceTest::Program::Program(Program&& other) noexcept
@@ -216,7 +274,7 @@ std::string LinkedDeviceTest::Program::ReadRest()
             stalled_ = true;
             ADD_FAILURE() << "program " << pid_ << " did not end its output within " << kWaitLimit.count()
                           << " s:\n"
-                          << text;
+                          << text << NamePipeHolders(output_);
             break;
         }
         const ssize_t n = read(output_, buffer, sizeof buffer);

@@ -278,6 +278,24 @@ TEST_F(ProcessLinkTest, ProgramTheDeviceStartedEndsWithTheDevice)
     close(program);
 }
 
+TEST_F(ProcessLinkTest, ProgramTheDeviceStartedEndsWithTheServiceBeforeItHasLinked)
+{
+    // A program that never links stands for one still starting as the
+    // service stops: it has no link whose loss would end it.
+    const auto program = root_ / "Program Files" / "Probe" / "unlinked.exe";
+    std::filesystem::create_directories(program.parent_path());
+    std::ofstream(program) << "#!/bin/sh\nexec sleep 600\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const PROCESS_INFORMATION info = Launch(u"\\Program Files\\Probe\\unlinked.exe", u"");
+    ASSERT_NE(info.dwProcessId, 0u);
+
+    EXPECT_EQ(Devicectl({"stop"}).first, 0);
+    EXPECT_EQ(service_.Wait(), 0);
+    // The program writes where the service does: that output ends only once
+    // both have gone.
+    service_.ReadRest();
+}
+
 TEST_F(ProcessLinkTest, TheServiceCountsTheRequestsItAnswersForEachLinkedProcess)
 {
     platform::ProcessService& processes = device().processes().service();

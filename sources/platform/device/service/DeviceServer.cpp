@@ -151,6 +151,13 @@ DeviceServer::~DeviceServer()
     // boots nothing once the service stops.
     if (resetThread_.joinable())
         resetThread_.join();
+    // A program ends with its device when it loses its link, but one still
+    // starting has no link to lose: it would find no service and run on
+    // without its device. Nor does a program whose link thread is held up in
+    // a handler see the link go. So whatever the service launched ends with
+    // it.
+    if (auto* processes = static_cast<ProcessServer*>(Service(wire::DeviceServiceId::Processes)))
+        processes->KillLaunched();
     // Processes linked without a connection of their own (Link alone) still
     // have writers, which must be gone before the records they would report
     // to.
