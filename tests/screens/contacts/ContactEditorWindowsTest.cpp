@@ -104,6 +104,25 @@ protected:
         owner_.panel_ = panel_;
         owner_.mode_ = Mode::EditContact;
     }
+    void TearDown() override
+    {
+        if (editHost_) {
+            DestroyWindow(editHost_);
+            UnregisterClassW(kEditHostClass, 0);
+        }
+        ContactCardTest::TearDown();
+    }
+    // The notes' edit box needs a window to live in, as the main window is
+    // on the device.
+    void HostEdits()
+    {
+        const WNDCLASSW windowClass{.lpfnWndProc = DefWindowProcW, .lpszClassName = kEditHostClass};
+        ASSERT_NE(RegisterClassW(&windowClass), 0);
+        editHost_ =
+            CreateWindowExW(0, kEditHostClass, u"", WS_VISIBLE, 0, 0, width_, height_, 0, 0, 0, nullptr);
+        ASSERT_NE(editHost_, HWND(0));
+        EditControlManager::Instance().SetHost(0, editHost_);
+    }
     void Settle()
     {
         for (int pass = 0; pass < 8; ++pass) {
@@ -137,7 +156,9 @@ protected:
     }
 
     ContainerPanel* panel_ = nullptr;
+    static constexpr char16_t kEditHostClass[] = u"NotesHost";
     std::unique_ptr<ContactRecord> contact_;
+    HWND editHost_ = 0;
 };
 
 // Done without a change stores no birthday, so that a window opened on
@@ -360,14 +381,8 @@ TEST_F(ContactEditorWindowsTest, TheLeftKeyFinishesTheDateAndNotesWindowsLikeDon
 // panel down again the area reaches the soft keys at the screen's foot.
 TEST_F(ContactEditorWindowsTest, TheNotesAreaEndsAboveTheInputPanelWhileItIsUp)
 {
-    constexpr char16_t kHostClass[] = u"NotesHost";
-    const WNDCLASSW windowClass{.lpfnWndProc = DefWindowProcW, .lpszClassName = kHostClass};
-    ASSERT_NE(RegisterClassW(&windowClass), 0);
-    const HWND host =
-        CreateWindowExW(0, kHostClass, u"", WS_VISIBLE, 0, 0, width_, height_, 0, 0, 0, nullptr);
-    ASSERT_NE(host, HWND(0));
     EditControlManager& edit = EditControlManager::Instance();
-    edit.SetHost(0, host);
+    ASSERT_NO_FATAL_FAILURE(HostEdits());
     NotesWindow& notes = *Place(std::make_unique<NotesWindow>(u"Notes", u"Gate code 4711"));
     const RECT whole = notes.textArea().ScreenRect();
     EXPECT_EQ(whole.bottom, height_ - notes.menuBar().height());
@@ -396,7 +411,6 @@ TEST_F(ContactEditorWindowsTest, TheNotesAreaEndsAboveTheInputPanelWhileItIsUp)
     edit.OnInputPanelChange();
     EXPECT_EQ(notes.textArea().ScreenRect().bottom, whole.bottom);
     root_->RemoveChild(&notes);
-    DestroyWindow(host);
 }
 
 // Done while a note is still being typed ends the edit first: the input
@@ -404,14 +418,8 @@ TEST_F(ContactEditorWindowsTest, TheNotesAreaEndsAboveTheInputPanelWhileItIsUp)
 // view whole at the card's foot.
 TEST_F(ContactEditorWindowsTest, DoneWhileANoteIsTypedEndsTheEditBeforeTheCardTakesTheNote)
 {
-    constexpr char16_t kHostClass[] = u"NotesDoneHost";
-    const WNDCLASSW windowClass{.lpfnWndProc = DefWindowProcW, .lpszClassName = kHostClass};
-    ASSERT_NE(RegisterClassW(&windowClass), 0);
-    const HWND host =
-        CreateWindowExW(0, kHostClass, u"", WS_VISIBLE, 0, 0, width_, height_, 0, 0, 0, nullptr);
-    ASSERT_NE(host, HWND(0));
     EditControlManager& edit = EditControlManager::Instance();
-    edit.SetHost(0, host);
+    ASSERT_NO_FATAL_FAILURE(HostEdits());
     Show(MakeContact({0, 1, 3, EmailFirst, HomeAddress, Birthday, Manager}));
     Select(Notes, true);
     card_->OpenNotesWindow();
@@ -439,7 +447,6 @@ TEST_F(ContactEditorWindowsTest, DoneWhileANoteIsTypedEndsTheEditBeforeTheCardTa
     const ListItem& row = card_->items()[size_t(card_->selectedIndex())];
     EXPECT_GE(row.top, card_->scrollOffset());
     EXPECT_LE(row.top + row.height, card_->scrollOffset() + card_->height());
-    DestroyWindow(host);
 }
 
 // In the editor the header's photo square chooses a photo and the rest of
