@@ -139,6 +139,12 @@ protected:
         callhistory::SetClock();
         PhoneNumber::SetPatterns({});
         OpenScreen(240, 320);
+        UseSkin(CardSkinOptions());
+        UseTexts(kCardTexts);
+    }
+    // The card's pictures at the sizes its layout constants assume.
+    static TestSkinOptions CardSkinOptions()
+    {
         TestSkinOptions options{.width = 240, .height = 320, .imageSize = {8, 8}};
         options.sizes = {
             {SkinImageId::ListRow, {8, kCardRowHeight}},
@@ -149,8 +155,7 @@ protected:
             {SkinImageId::RowDetailsMark, {kDetailsMarkWidth, 12}},
             {SkinImageId::IncludeMark, {kIncludeMarkWidth, 12}},
         };
-        UseSkin(options);
-        UseTexts(kCardTexts);
+        return options;
     }
     void TearDown() override
     {
@@ -169,6 +174,19 @@ protected:
         card_->BuildRows(ListControl::OffsetReset::Reset);
         return *card_;
     }
+
+    // Selects the row of the field, or its add row.
+    void Select(uint32_t field, bool add = false)
+    {
+        for (int i = 0; i < card_->itemCount(); ++i)
+            if (card_->RowOf(i) >= 0 && card_->rows()[size_t(card_->RowOf(i))].field == field &&
+                (card_->KindOf(i) == ContactCardScreen::ItemKind::Add) == add) {
+                card_->SetSelection(i, ListControl::Search::Forward, ListControl::HeaderPull::Off);
+                return;
+            }
+        FAIL() << "no row for field " << field;
+    }
+    uint32_t SelectedField() const { return card_->rows()[size_t(card_->SelectedRowIndex())].field; }
 
     // Each item: "top", "#" and the group of a header, the field of a field
     // row, "+" and the field of an add row.

@@ -82,18 +82,12 @@ protected:
     void SetUp() override
     {
         ContactCardTest::SetUp();
-        TestSkinOptions options{.width = 240, .height = 320, .imageSize = {8, 8}};
-        options.sizes = {
-            {SkinImageId::ListRow, {8, kCardRowHeight}},
-            {SkinImageId::ListRowSelected, {8, kCardRowHeight}},
-            {SkinImageId::GroupHeader, {8, kCardHeaderHeight}},
-            {SkinImageId::CallerArea, {8, kTopHeight}},
-            {SkinImageId::CallerPhoto, {kPhotoSide, kPhotoSide}},
-            {SkinImageId::RowDetailsMark, {kDetailsMarkWidth, 12}},
+        TestSkinOptions options = CardSkinOptions();
+        options.sizes.insert({
             {SkinImageId::StyleBar, {48, 2 * kDateLabelHeight}},
             {SkinImageId::DatePickerFrame, {60, kPickerFrameHeight}},
             {SkinImageId::DatePickerColumn, {60, 30}},
-        };
+        });
         UseSkin(options);
         UseTexts(
             std::u16string(kCardTexts) +
@@ -136,18 +130,7 @@ protected:
         owner_.contact_ = contact_.get();
         Open();
     }
-    void Select(uint32_t field, bool add = false)
-    {
-        for (int i = 0; i < card_->itemCount(); ++i)
-            if (card_->RowOf(i) >= 0 && card_->rows()[size_t(card_->RowOf(i))].field == field &&
-                (card_->KindOf(i) == ContactCardScreen::ItemKind::Add) == add) {
-                card_->SetSelection(i, ListControl::Search::Forward, ListControl::HeaderPull::Off);
-                return;
-            }
-        FAIL() << "no row for field " << field;
-    }
     template <typename Window> Window* Top() const { return dynamic_cast<Window*>(panel_->topPage()); }
-    uint32_t SelectedField() const { return card_->rows()[size_t(card_->SelectedRowIndex())].field; }
     // The picker brought to rest on the day, as the user turns it.
     static void Pick(DateFieldWindow& window, const SYSTEMTIME& day)
     {

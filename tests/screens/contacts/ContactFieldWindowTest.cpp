@@ -110,18 +110,7 @@ protected:
         // taps meant for them do not reach it.
         card_->SetActive(false);
     }
-    void Select(uint32_t field, bool add = false)
-    {
-        for (int i = 0; i < card_->itemCount(); ++i)
-            if (card_->RowOf(i) >= 0 && card_->rows()[size_t(card_->RowOf(i))].field == field &&
-                (card_->KindOf(i) == ContactCardScreen::ItemKind::Add) == add) {
-                card_->SetSelection(i, ListControl::Search::Forward, ListControl::HeaderPull::Off);
-                return;
-            }
-        FAIL() << "no row for field " << field;
-    }
     ContactFieldWindow& Top() const { return dynamic_cast<ContactFieldWindow&>(*panel_->topPage()); }
-    uint32_t SelectedField() const { return card_->rows()[size_t(card_->SelectedRowIndex())].field; }
 
     ContainerPanel* panel_ = nullptr;
     std::unique_ptr<ContactRecord> contact_;
