@@ -51,17 +51,24 @@ public:
         std::lock_guard guard(mutex_);
         return events_;
     }
-    // The message events alone, once count of them came.
+    // The message events alone: a batch's folder notice may still be on its
+    // way when the message notice before it has come.
+    std::vector<std::u16string> MessageEvents()
+    {
+        std::vector<std::u16string> found;
+        for (const std::u16string& event : Events()) {
+            if (event.starts_with(u"added") || event.starts_with(u"changed") ||
+                event.starts_with(u"removed") || event.starts_with(u"moved"))
+                found.push_back(event);
+        }
+        return found;
+    }
+    // The message events, once count of them came.
     std::vector<std::u16string> AwaitMessageEvents(size_t count)
     {
         std::vector<std::u16string> found;
         AwaitCondition([&] {
-            found.clear();
-            for (const std::u16string& event : Events()) {
-                if (event.starts_with(u"added") || event.starts_with(u"changed") ||
-                    event.starts_with(u"removed") || event.starts_with(u"moved"))
-                    found.push_back(event);
-            }
+            found = MessageEvents();
             return found.size() >= count;
         });
         return found;
@@ -331,7 +338,7 @@ TEST_F(MessageStoresTest, EveryNotificationOfACallIsHandledInOrder)
                             notification(fnevObjectModified, a, &subjectOnly),
                             notification(fnevObjectDeleted, b, nullptr)};
     store->sink->OnNotify(3, batch);
-    EXPECT_EQ(listener_.Events(), std::vector<std::u16string>{u"removed two, edited"});
+    EXPECT_EQ(listener_.MessageEvents(), std::vector<std::u16string>{u"removed two, edited"});
 }
 
 TEST_F(MessageStoresTest, FolderNotificationsReachTheFolderOperations)
