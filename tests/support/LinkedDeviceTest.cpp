@@ -29,6 +29,7 @@
 #include <set>
 #include <spawn.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -70,17 +71,46 @@ void Forget(pid_t pid)
     g_started.erase(pid);
 }
 
+// Whether a started program is asked to end when the test program does, as
+// when ctest kills it: a device service left behind would keep its root and
+// its programs.
+enum class Tie { None, EndsWithTest };
+
+// The program's process with output as its standard output; -1 when it could
+// not start. Only the main thread may tie a program to the test: the request
+// to end comes when the thread that started it ends.
+pid_t Spawn(char* const argv[], char* const envp[], int output, Tie tie)
+{
+    if (tie == Tie::EndsWithTest) {
+        const pid_t test = getpid();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            // Only what is safe after a fork of a process with threads.
+            if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != test || dup2(output, STDOUT_FILENO) < 0)
+                _exit(127);
+            execve(argv[0], argv, envp);
+            _exit(127);
+        }
+        return pid;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
 // Starts a program with its standard output on a pipe and the device root in
 // its environment.
 LinkedDeviceTest::Program SpawnOnDevice(const std::vector<std::string>& command,
-                                        const std::filesystem::path& root)
+                                        const std::filesystem::path& root, Tie tie = Tie::None)
 {
     int ends[2];
     if (command.empty() || pipe2(ends, O_CLOEXEC) != 0)
         return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
     std::vector<char*> argv;
     for (const auto& argument : command)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -94,10 +124,7 @@ LinkedDeviceTest::Program SpawnOnDevice(const std::vector<std::string>& command,
     for (auto& variable : environment)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = Spawn(argv.data(), envp.data(), ends[1], tie);
     close(ends[1]);
     if (pid < 0) {
         close(ends[0]);
@@ -319,7 +346,7 @@ void LinkedDeviceTest::SetUp()
     std::vector<std::string> command{TOLVAR_SIMDEVICE, "--root", root_.string(), "--virtual-clock"};
     if (headless_)
         command.push_back("--headless");
-    service_ = SpawnOnDevice(command, root_);
+    service_ = SpawnOnDevice(command, root_, Tie::EndsWithTest);
     ASSERT_TRUE(service_.running());
     ASSERT_EQ(service_.ReadLine(), "ready");
     platform::Device::Start({.root = root_,

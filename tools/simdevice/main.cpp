@@ -9,8 +9,10 @@
 // device's screen in a window (ScreenWindow) and serves on another thread;
 // with --headless, or without a display, it shows nothing. With its window
 // it also plays the device's sounds through the host's audio (SoundPlayer).
+// SIGTERM, SIGINT and SIGHUP stop it as devicectl's stop does.
 #include "ScreenWindow.h"
 #include "SoundPlayer.h"
+#include "StopSignals.h"
 
 #include "platform/device/Device.h"
 #include "platform/device/DeviceLink.h"
@@ -30,6 +32,7 @@
 
 int main(int argc, char** argv)
 {
+    StopSignals stopSignals;
     std::string root;
     platform::DeviceServerOptions options{.resets = true};
     bool headless = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
@@ -107,6 +110,7 @@ int main(int argc, char** argv)
                      platform::DeviceLink::SocketPath(root).c_str());
         return 1;
     }
+    stopSignals.Watch(server);
     platform::BootDevice(server);
     auto* input = static_cast<platform::InputServer*>(server.Service(platform::wire::DeviceServiceId::Input));
     auto window = headless ? nullptr

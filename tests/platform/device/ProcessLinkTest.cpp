@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <poll.h>
@@ -50,6 +51,17 @@ protected:
     {
         std::filesystem::create_directories(root_ / "Program Files" / "Probe");
         std::filesystem::create_symlink(kProcessProbe, root_ / "Program Files" / "Probe" / "probe.exe");
+    }
+
+    // A program that never links stands for one still starting as the
+    // service stops: it has no link whose loss would end it.
+    DWORD LaunchUnlinked()
+    {
+        const auto program = root_ / "Program Files" / "Probe" / "unlinked.exe";
+        std::filesystem::create_directories(program.parent_path());
+        std::ofstream(program) << "#!/bin/sh\nexec sleep 600\n";
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        return Launch(u"\\Program Files\\Probe\\unlinked.exe", u"").dwProcessId;
     }
 
     PROCESS_INFORMATION Launch(std::u16string_view image, std::u16string commandLine)
@@ -280,19 +292,21 @@ TEST_F(ProcessLinkTest, ProgramTheDeviceStartedEndsWithTheDevice)
 
 TEST_F(ProcessLinkTest, ProgramTheDeviceStartedEndsWithTheServiceBeforeItHasLinked)
 {
-    // A program that never links stands for one still starting as the
-    // service stops: it has no link whose loss would end it.
-    const auto program = root_ / "Program Files" / "Probe" / "unlinked.exe";
-    std::filesystem::create_directories(program.parent_path());
-    std::ofstream(program) << "#!/bin/sh\nexec sleep 600\n";
-    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-    const PROCESS_INFORMATION info = Launch(u"\\Program Files\\Probe\\unlinked.exe", u"");
-    ASSERT_NE(info.dwProcessId, 0u);
+    ASSERT_NE(LaunchUnlinked(), 0u);
 
     EXPECT_EQ(Devicectl({"stop"}).first, 0);
     EXPECT_EQ(service_.Wait(), 0);
     // The program writes where the service does: that output ends only once
     // both have gone.
+    service_.ReadRest();
+}
+
+TEST_F(ProcessLinkTest, AServiceTheHostAsksToEndStopsAsDevicectlStopsIt)
+{
+    ASSERT_NE(LaunchUnlinked(), 0u);
+
+    ASSERT_EQ(kill(service_.pid(), SIGTERM), 0);
+    EXPECT_EQ(service_.Wait(), 0) << "the service ends as it does when stopped, not killed";
     service_.ReadRest();
 }
 
