@@ -6,6 +6,7 @@
 #include "ui/BitmapImage.h"
 #include "ui/ImageLock.h"
 
+#include <algorithm>
 #include <bit>
 #include <exception>
 #include <libdeflate.h>
@@ -24,6 +25,7 @@ constexpr size_t kHeaderSize = 9;
 // Deflate never packs more than 1032 bytes into one, so a size beyond that
 // is refused before its buffer is allocated.
 constexpr uint64_t kMaxInflateRatio = 1032;
+constexpr uint32_t kInflatePadding = 64;
 
 uint32_t U32At(const uint8_t* bytes)
 {
@@ -46,17 +48,22 @@ bool ReadU32(FileReader& reader, uint32_t& value)
 }
 
 // Inflates exactly expected bytes; false for a damaged or short stream, or
-// one that holds more. Called under the image lock, which also guards the
-// one decompressor that every read shares.
+// one that holds more. The inflater decodes in its fast loop only while
+// enough input is left behind the bits it decodes, so the compressed bytes
+// come with kInflatePadding bytes behind them (a deflate stream marks its
+// own end), and a highly compressed picture is not decoded mostly in its
+// slow loop. Called under the image lock, which also guards the one
+// decompressor that every read shares.
 bool Inflate(const uint8_t* compressed, uint32_t length, uint8_t* target, uint64_t expected)
 {
     static libdeflate_decompressor* const decompressor = libdeflate_alloc_decompressor();
     if (decompressor == nullptr)
         return false;
+    size_t read = 0;
     size_t inflated = 0;
-    return libdeflate_zlib_decompress(decompressor, compressed, length, target, size_t(expected),
-                                      &inflated) == LIBDEFLATE_SUCCESS &&
-           inflated == expected;
+    return libdeflate_zlib_decompress_ex(decompressor, compressed, size_t(length) + kInflatePadding, target,
+                                         size_t(expected), &read, &inflated) == LIBDEFLATE_SUCCESS &&
+           read <= length && inflated == expected;
 }
 
 } // namespace
@@ -106,9 +113,10 @@ void ImageFile::Read(FileReader& reader, BitmapImage& bitmap)
         return;
     }
     ImageLock lock;
-    uint8_t* compressed = lock.Scratch(length);
+    uint8_t* compressed = lock.Scratch(size_t(length) + kInflatePadding);
     if (!compressed || !reader.Read(compressed, length))
         return;
+    std::fill_n(compressed + length, kInflatePadding, 0);
     try {
         switch (Kind(kind)) {
         case Kind::Rgb565: {
