@@ -25,6 +25,8 @@ constexpr size_t kHeaderSize = 9;
 // Deflate never packs more than 1032 bytes into one, so a size beyond that
 // is refused before its buffer is allocated.
 constexpr uint64_t kMaxInflateRatio = 1032;
+// Zero bytes behind a stream as it is inflated: more than the 25 or so bytes
+// of input the inflater's fast loop wants left behind what it reads.
 constexpr uint32_t kInflatePadding = 64;
 
 uint32_t U32At(const uint8_t* bytes)
@@ -47,13 +49,13 @@ bool ReadU32(FileReader& reader, uint32_t& value)
     return true;
 }
 
-// Inflates exactly expected bytes; false for a damaged or short stream, or
-// one that holds more. The inflater decodes in its fast loop only while
-// enough input is left behind the bits it decodes, so the compressed bytes
-// come with kInflatePadding bytes behind them (a deflate stream marks its
-// own end), and a highly compressed picture is not decoded mostly in its
-// slow loop. Called under the image lock, which also guards the one
-// decompressor that every read shares.
+// Inflates exactly expected bytes from the length compressed bytes, which
+// kInflatePadding zero bytes follow; false for a damaged or short stream,
+// one that holds more, or one that would end in the padding. Without the
+// padding the inflater would decode the last symbols of a highly compressed
+// picture, often much of its pixels, in its slow loop; a deflate stream
+// marks its own end, so the padding changes nothing else. Called under the
+// image lock, which also guards the one decompressor that every read shares.
 bool Inflate(const uint8_t* compressed, uint32_t length, uint8_t* target, uint64_t expected)
 {
     static libdeflate_decompressor* const decompressor = libdeflate_alloc_decompressor();
