@@ -6,6 +6,7 @@
 #include "ui/BitmapImage.h"
 #include "ui/ImageLock.h"
 
+#include <algorithm>
 #include <bit>
 #include <exception>
 #include <libdeflate.h>
@@ -24,6 +25,9 @@ constexpr size_t kHeaderSize = 9;
 // Deflate never packs more than 1032 bytes into one, so a size beyond that
 // is refused before its buffer is allocated.
 constexpr uint64_t kMaxInflateRatio = 1032;
+// Zero bytes behind a stream as it is inflated: more than the 25 or so bytes
+// of input the inflater's fast loop wants left behind what it reads.
+constexpr uint32_t kInflatePadding = 64;
 
 uint32_t U32At(const uint8_t* bytes)
 {
@@ -45,18 +49,23 @@ bool ReadU32(FileReader& reader, uint32_t& value)
     return true;
 }
 
-// Inflates exactly expected bytes; false for a damaged or short stream, or
-// one that holds more. Called under the image lock, which also guards the
-// one decompressor that every read shares.
+// Inflates exactly expected bytes from the length compressed bytes, which
+// kInflatePadding zero bytes follow; false for a damaged or short stream,
+// one that holds more, or one that would end in the padding. Without the
+// padding the inflater would decode the last symbols of a highly compressed
+// picture, often much of its pixels, in its slow loop; a deflate stream
+// marks its own end, so the padding changes nothing else. Called under the
+// image lock, which also guards the one decompressor that every read shares.
 bool Inflate(const uint8_t* compressed, uint32_t length, uint8_t* target, uint64_t expected)
 {
     static libdeflate_decompressor* const decompressor = libdeflate_alloc_decompressor();
     if (decompressor == nullptr)
         return false;
+    size_t read = 0;
     size_t inflated = 0;
-    return libdeflate_zlib_decompress(decompressor, compressed, length, target, size_t(expected),
-                                      &inflated) == LIBDEFLATE_SUCCESS &&
-           inflated == expected;
+    return libdeflate_zlib_decompress_ex(decompressor, compressed, size_t(length) + kInflatePadding, target,
+                                         size_t(expected), &read, &inflated) == LIBDEFLATE_SUCCESS &&
+           read <= length && inflated == expected;
 }
 
 } // namespace
@@ -106,9 +115,10 @@ void ImageFile::Read(FileReader& reader, BitmapImage& bitmap)
         return;
     }
     ImageLock lock;
-    uint8_t* compressed = lock.Scratch(length);
+    uint8_t* compressed = lock.Scratch(size_t(length) + kInflatePadding);
     if (!compressed || !reader.Read(compressed, length))
         return;
+    std::fill_n(compressed + length, kInflatePadding, 0);
     try {
         switch (Kind(kind)) {
         case Kind::Rgb565: {

@@ -163,6 +163,35 @@ TEST_F(ImageFileTest, AFileCutAtAnyLengthGivesNoPixels)
     }
 }
 
+// The stream is inflated with room behind it, so a length that cuts the
+// stream short must still be refused, even right after the whole stream was
+// read: an image is what its length says, whatever follows it.
+TEST_F(ImageFileTest, AStreamLongerThanItsLengthGivesNoPixelsAndKeepsTheNextImageInStep)
+{
+    const std::string stream = Deflate(std::string(64 * 64 * 4, '\x7F'));
+    const std::string next = Packed(1, 2, 2, Deflate(std::string(16, '\x33')));
+    for (size_t cut = 1; cut < stream.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        BitmapImage bitmap;
+        WriteHostFile(kPath, Packed(1, 64, 64, stream));
+        ASSERT_TRUE(ImageFile::Load(kPath, bitmap));
+        ASSERT_TRUE(bitmap.hasPixels());
+
+        const std::string head =
+            std::string(1, '\x01') + Le32(64) + Le32(64) + Le32(uint32_t(stream.size() - cut));
+        WriteHostFile(kPath, head + stream + next);
+        FileReader reader(FileBuffering::Direct);
+        ASSERT_TRUE(reader.Open(kPath));
+        ImageFile::Read(reader, bitmap);
+        EXPECT_FALSE(bitmap.hasPixels());
+        EXPECT_EQ(reader.Position(), head.size() + stream.size() - cut);
+        ASSERT_TRUE(reader.Seek(uint32_t(head.size() + stream.size())));
+        ImageFile::Read(reader, bitmap);
+        ASSERT_NE(bitmap.pixelCopy(), nullptr);
+        EXPECT_EQ(bitmap.pixelCopy()->Pixel(1, 1), 0x33333333u);
+    }
+}
+
 TEST_F(ImageFileTest, AFileWithAFlippedByteGivesNoPixels)
 {
     ASSERT_TRUE(ImageFile::Save(kPath, Columns({0x80123456, 0xFF00FF00, 0x00FFFFFF}, 4, true)));
