@@ -1,7 +1,7 @@
 // The contacts cache of 10,000 contacts (a tenth of them favourites) saved
 // with its favourites cache and companions, and merged back into the map, each
-// beside the plain file operation it rests on: writing the cache's bytes in
-// one piece, and reading them.
+// beside the plain operations it rests on: laying the cache's records out in
+// memory, writing the cache's bytes in one piece, and reading them.
 #include "app/FileHelpers.h"
 #include "app/FileReader.h"
 #include "app/FileWriter.h"
@@ -73,6 +73,22 @@ BENCHMARK_F(ContactsCacheFixture, SaveCaches)(benchmark::State& state)
 {
     for (auto _ : state)
         ContactsDatabase::SaveCache();
+}
+
+BENCHMARK_F(ContactsCacheFixture, LayOutRecords)(benchmark::State& state)
+{
+    ContactsDatabase::SaveCache();
+    const size_t size = CacheBytes().size();
+    for (auto _ : state) {
+        // Never closed, the writer writes no file; its buffer is taken once,
+        // as a save takes it.
+        FileWriter writer(FileBuffering::Buffered);
+        writer.Open(u"\\Data\\unwritten.qdb");
+        writer.Reserve(size);
+        for (const auto& [id, contact] : ContactsDatabase::Contacts())
+            ContactsDatabase::WriteRecord(writer, *contact, ContactsDatabase::CacheRecord::Short);
+        benchmark::DoNotOptimize(writer.Position());
+    }
 }
 
 BENCHMARK_F(ContactsCacheFixture, WriteCacheBytes)(benchmark::State& state)

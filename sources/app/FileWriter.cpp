@@ -4,7 +4,6 @@
 #include "platform/files/files.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace {
@@ -99,30 +98,6 @@ bool FileWriter::WriteString(std::u16string_view text)
     return Write(unbuffered.data(), unbuffered.size());
 }
 
-BYTE* FileWriter::PutU32(BYTE* at, DWORD value)
-{
-    at[0] = BYTE(value);
-    at[1] = BYTE(value >> 8);
-    at[2] = BYTE(value >> 16);
-    at[3] = BYTE(value >> 24);
-    return at + 4;
-}
-
-BYTE* FileWriter::PutUnits(BYTE* at, std::u16string_view units)
-{
-    at = PutU32(at, DWORD(units.size()));
-    if constexpr (std::endian::native == std::endian::little) {
-        if (!units.empty())
-            std::memcpy(at, units.data(), units.size() * 2);
-    } else {
-        for (size_t i = 0; i < units.size(); ++i) {
-            at[2 * i] = BYTE(units[i]);
-            at[2 * i + 1] = BYTE(units[i] >> 8);
-        }
-    }
-    return at + units.size() * 2;
-}
-
 bool FileWriter::Seek(DWORD position)
 {
     if (!buffered_)
@@ -165,15 +140,34 @@ bool FileWriter::Close()
     }
     if (buffer_.empty())
         return true;
-    const bool committed = CommitBuffer();
+    const bool committed = CommitBuffer(path_);
     buffer_.clear();
     position_ = 0;
     return committed;
 }
 
-bool FileWriter::CommitBuffer()
+bool FileWriter::CloseWithCompanion(std::u16string_view companion)
 {
-    const std::u16string pending = PendingCopyPath(path_);
+    if (!buffered_) {
+        Close();
+        return false;
+    }
+    if (path_.empty() || buffer_.empty())
+        return Close();
+    bool committed = CommitBuffer(path_);
+    if (committed) {
+        const std::u16string copy(companion);
+        SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_NORMAL);
+        committed = CommitBuffer(copy);
+    }
+    buffer_.clear();
+    position_ = 0;
+    return committed;
+}
+
+bool FileWriter::CommitBuffer(const std::u16string& path) const
+{
+    const std::u16string pending = PendingCopyPath(path);
     FILE* file = _wfopen(pending.c_str(), u"wb");
     if (!file)
         return false;
@@ -185,7 +179,7 @@ bool FileWriter::CommitBuffer()
     }
     // In one step: a stop between deleting the old file and naming the new
     // one would leave neither under the file's name.
-    if (MoveFileExW(pending.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING))
+    if (MoveFileExW(pending.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
         return true;
     DeleteFileW(pending.c_str());
     return false;

@@ -10,7 +10,9 @@
 #include "app/UninitializedAllocator.h"
 #include "platform/base/types.h"
 
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,7 +50,14 @@ public:
     // How WriteU32 and WriteString lay their values out, for a caller that
     // fills claimed bytes: each puts its bytes at the place and gives the
     // place after them.
-    static BYTE* PutU32(BYTE* at, DWORD value);
+    static BYTE* PutU32(BYTE* at, DWORD value)
+    {
+        at[0] = BYTE(value);
+        at[1] = BYTE(value >> 8);
+        at[2] = BYTE(value >> 16);
+        at[3] = BYTE(value >> 24);
+        return at + 4;
+    }
     // The units of the text that WriteString writes: those before the first
     // NUL.
     static std::u16string_view UnitsToWrite(std::u16string_view text)
@@ -57,14 +66,34 @@ public:
     }
     // The count of the units, then the units, all of them: what WriteString
     // writes of a text when given its UnitsToWrite.
-    static BYTE* PutUnits(BYTE* at, std::u16string_view units);
+    static BYTE* PutUnits(BYTE* at, std::u16string_view units)
+    {
+        at = PutU32(at, DWORD(units.size()));
+        if constexpr (std::endian::native == std::endian::little) {
+            if (!units.empty())
+                std::memcpy(at, units.data(), units.size() * 2);
+        } else {
+            for (size_t i = 0; i < units.size(); ++i) {
+                at[2 * i] = BYTE(units[i]);
+                at[2 * i + 1] = BYTE(units[i] >> 8);
+            }
+        }
+        return at + units.size() * 2;
+    }
 
     // False when the data did not reach the file. A buffered writer without
     // data creates no file and leaves an existing one alone.
     bool Close();
+    // Buffered: Close, and once the file holds the data, the same bytes
+    // replace the companion the same way, its attributes cleared first: a
+    // copy of the file that needs no read of it. False when either did not
+    // get them; when the file did not, the companion is left as it was. A
+    // direct writer keeps no copy of its data: it closes and returns false.
+    bool CloseWithCompanion(std::u16string_view companion);
 
 private:
-    bool CommitBuffer();
+    // Buffered: replaces the file at the path with the buffer's bytes.
+    bool CommitBuffer(const std::u16string& path) const;
     // Buffered: the buffer's n bytes at the position, which moves past
     // them; null when the file would pass 4 GB.
     BYTE* Room(size_t n);

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <ranges>
 #include <vector>
 
 namespace ContactsDatabase {
@@ -293,95 +292,67 @@ void ReadCache(FileReader& reader, CacheMode mode, ProgressTracker* progress)
         ReadVersion4Records(reader);
 }
 
-// Writes the file whole and only then copies it over its companion, which a
-// failed write leaves as it was.
-template <typename Write>
-bool SaveFile(const std::u16string& path, const std::u16string& companion, Write write)
-{
-    FileWriter writer(FileBuffering::Buffered);
-    if (!writer.Open(path))
-        return false;
-    write(writer);
-    if (!writer.Close())
-        return false;
-    return CopyFileWithProgress(path, companion);
-}
+// Room for a record whose texts have a usual length, so that a map of such
+// contacts is laid out without the buffer growing.
+constexpr size_t kUsualTextBytes = 96;
 
-// At least as many bytes as the record takes: exactly as many unless a text
-// holds a NUL, where the writer cuts it.
-size_t RecordBound(const ContactRecord& contact, CacheRecord form)
+// Both files are laid out in one walk of the map: the walk, which loads the
+// data of thousands of contacts spread through memory, is what a save waits
+// for, not the bytes' writing. The favourites file's count follows once the
+// walk has found them all.
+void LayOutCaches(FileWriter& contacts, FileWriter* favourites)
 {
-    size_t size = 4 + 2 * kTextSize + contact.photoFileName.size() * 2 + contact.ringTone.size() * 2 + 4 +
-                  2 * kTableSize;
-    if (form == CacheRecord::Short)
-        size += 2 * kTextSize + contact.lastName.size() * 2 + contact.mobilePhone.size() * 2;
-    else
-        for (const Field field : kFullRecordTexts)
-            size += kTextSize + (contact.*field).size() * 2;
-    return size;
-}
-
-template <typename Contacts> size_t RecordsBound(const Contacts& contacts, CacheRecord form)
-{
-    size_t size = 0;
-    for (const auto& contact : contacts)
-        size += RecordBound(*contact, form);
-    return size;
-}
-
-void WriteContactsCache(FileWriter& writer)
-{
-    const auto mapped = Contacts() | std::views::values;
-    // The file's size is bounded before its first byte: its buffer is taken
-    // once, and every record is laid out straight into it.
-    writer.Reserve(12 + RecordsBound(mapped, CacheRecord::Short) +
-                   RecordsBound(HeldStoreContacts(), CacheRecord::Short) +
-                   RecordsBound(PendingSimContacts(), CacheRecord::Short) + CacheTrailer().size());
-    writer.WriteU32(kWrittenVersion);
-    writer.WriteU32(DWORD(Contacts().size() + HeldStoreContacts().size() + PendingSimContacts().size()));
-    writer.WriteU32(FavouriteOrder());
-    for (const auto& contact : mapped)
-        WriteRecord(writer, *contact, CacheRecord::Short);
-    for (const std::unique_ptr<ContactRecord>& contact : HeldStoreContacts())
-        WriteRecord(writer, *contact, CacheRecord::Short);
-    for (const std::unique_ptr<ContactRecord>& contact : PendingSimContacts())
-        WriteRecord(writer, *contact, CacheRecord::Short);
-    writer.Write(CacheTrailer().data(), CacheTrailer().size());
-}
-
-void WriteFavouritesCache(FileWriter& writer)
-{
-    std::vector<const ContactRecord*> favourites;
-    for (const auto& [id, contact] : Contacts()) {
-        if (contact->FavouriteCount() > 0)
-            favourites.push_back(contact.get());
+    const size_t count = Contacts().size() + HeldStoreContacts().size() + PendingSimContacts().size();
+    contacts.Reserve(12 + count * (SmallestShortRecord(kWrittenVersion) + kUsualTextBytes) +
+                     CacheTrailer().size());
+    contacts.WriteU32(kWrittenVersion);
+    contacts.WriteU32(DWORD(count));
+    contacts.WriteU32(FavouriteOrder());
+    if (favourites) {
+        favourites->WriteU32(kWrittenVersion);
+        favourites->WriteU32(0);
     }
-    writer.Reserve(8 + RecordsBound(favourites, CacheRecord::Full));
-    writer.WriteU32(kWrittenVersion);
-    writer.WriteU32(DWORD(favourites.size()));
-    for (const ContactRecord* contact : favourites)
-        WriteRecord(writer, *contact, CacheRecord::Full);
+    DWORD favouriteCount = 0;
+    for (const auto& [id, contact] : Contacts()) {
+        WriteRecord(contacts, *contact, CacheRecord::Short);
+        if (favourites && contact->FavouriteCount() > 0) {
+            WriteRecord(*favourites, *contact, CacheRecord::Full);
+            ++favouriteCount;
+        }
+    }
+    for (const std::unique_ptr<ContactRecord>& contact : HeldStoreContacts())
+        WriteRecord(contacts, *contact, CacheRecord::Short);
+    for (const std::unique_ptr<ContactRecord>& contact : PendingSimContacts())
+        WriteRecord(contacts, *contact, CacheRecord::Short);
+    contacts.Write(CacheTrailer().data(), CacheTrailer().size());
+    if (favourites) {
+        favourites->Seek(4);
+        favourites->WriteU32(favouriteCount);
+    }
 }
 
-} // namespace
-
-void WriteRecord(FileWriter& writer, const ContactRecord& contact, CacheRecord form)
+// A record's texts in file order, each cut once for both the size and the
+// bytes, then the record laid out in place: the short form's name and mobile
+// number, the photo and ring tone, the numbers and tables, and the full
+// form's texts.
+template <CacheRecord form> void PutRecord(FileWriter& writer, const ContactRecord& contact)
 {
-    // The texts in file order, each cut once for both the size and the bytes.
-    std::array<std::u16string_view, 4 + kFullRecordTexts.size()> texts;
+    constexpr size_t kNamed = form == CacheRecord::Short ? 2 : 0;
+    constexpr size_t kFull = form == CacheRecord::Full ? kFullRecordTexts.size() : 0;
+    std::array<std::u16string_view, kNamed + 2 + kFull> texts;
+    size_t size = 4 + texts.size() * kTextSize + 4 + 2 * kTableSize;
     size_t count = 0;
-    size_t size = 4 + 4 + 2 * kTableSize;
     const auto take = [&](const CompactText& text) {
         texts[count] = FileWriter::UnitsToWrite(text.view());
-        size += kTextSize + texts[count++].size() * 2;
+        size += texts[count++].size() * 2;
     };
-    if (form == CacheRecord::Short) {
+    if constexpr (form == CacheRecord::Short) {
         take(contact.lastName);
         take(contact.mobilePhone);
     }
     take(contact.photoFileName);
     take(contact.ringTone);
-    if (form == CacheRecord::Full)
+    if constexpr (form == CacheRecord::Full)
         for (const Field field : kFullRecordTexts)
             take(contact.*field);
 
@@ -391,38 +362,56 @@ void WriteRecord(FileWriter& writer, const ContactRecord& contact, CacheRecord f
         unbuffered.resize(size);
         at = unbuffered.data();
     }
-    const std::u16string_view* text = texts.data();
+    auto text = texts.begin();
     at = FileWriter::PutU32(at, DWORD(contact.id));
-    if (form == CacheRecord::Short) {
-        at = FileWriter::PutUnits(at, *text++);
-        at = FileWriter::PutUnits(at, *text++);
-    }
-    at = FileWriter::PutUnits(at, *text++);
-    at = FileWriter::PutUnits(at, *text++);
+    for (; text != texts.begin() + kNamed + 2; ++text)
+        at = FileWriter::PutUnits(at, *text);
     at = FileWriter::PutU32(at, DWORD(contact.defaultPhoneIndex));
     at = PutTable(at, contact.speedDialKeys);
     at = PutTable(at, contact.favouriteSlots);
-    for (; text != texts.data() + count; ++text)
+    for (; text != texts.end(); ++text)
         at = FileWriter::PutUnits(at, *text);
     if (!unbuffered.empty())
         writer.Write(unbuffered.data(), unbuffered.size());
+}
+
+} // namespace
+
+void WriteRecord(FileWriter& writer, const ContactRecord& contact, CacheRecord form)
+{
+    if (form == CacheRecord::Short)
+        PutRecord<CacheRecord::Short>(writer, contact);
+    else
+        PutRecord<CacheRecord::Full>(writer, contact);
 }
 
 void SaveCache()
 {
     if (!IsReady())
         return;
+    // Without the store's contacts the favourites among them could not be
+    // written whole: the file keeps the copies it has.
+    const bool withFavourites = StoreRead();
+    // Each file replaces its companion too once it is written whole; a file
+    // that fails leaves both as they were.
+    FileWriter contacts(FileBuffering::Buffered);
+    FileWriter favourites(FileBuffering::Buffered);
+    bool laidOut = false;
     try {
-        if (!SaveFile(Files().contactsCache, Files().contactsCacheCopy, WriteContactsCache))
+        contacts.Open(Files().contactsCache);
+        favourites.Open(Files().favouritesCache);
+        LayOutCaches(contacts, withFavourites ? &favourites : nullptr);
+        laidOut = true;
+    } catch (...) {
+    }
+    try {
+        if (!laidOut || !contacts.CloseWithCompanion(Files().contactsCacheCopy))
             WriteLogWarning(u"C::EC");
     } catch (...) {
         WriteLogWarning(u"C::EC");
     }
-    // Without the store's contacts the favourites among them could not be
-    // written whole: the file keeps the copies it has.
     try {
-        if (StoreRead() &&
-            !SaveFile(Files().favouritesCache, Files().favouritesCacheCopy, WriteFavouritesCache))
+        if (withFavourites && (!laidOut || !favourites.CloseWithCompanion(Files().favouritesCacheCopy)))
             WriteLogWarning(u"C::ECF");
     } catch (...) {
         WriteLogWarning(u"C::ECF");

@@ -240,3 +240,47 @@ TEST_F(FileStreamsTest, ClaimedBytesFilledInPlaceAreTheBytesTheWritesWouldHaveWr
     EXPECT_EQ(direct.Claim(4), nullptr);
     EXPECT_TRUE(direct.Close());
 }
+
+TEST_F(FileStreamsTest, ACompanionGetsTheFilesBytesOnlyOnceTheFileHasThem)
+{
+    constexpr char16_t kCompanion[] = u"\\data\\cache.copy";
+    const struct {
+        const char* name;
+        DWORD fileAttributes;
+        DWORD companionAttributes;
+        bool written;
+    } cases[] = {
+        {"both replaced", FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_NORMAL, true},
+        {"a read-only companion replaced all the same", FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_READONLY, true},
+        {"a file that cannot be replaced keeps its companion", FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_NORMAL,
+         false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        for (const char16_t* path : {kPath, kCompanion}) {
+            SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
+            WriteHostFile(path, "previous");
+        }
+        ASSERT_TRUE(SetFileAttributesW(kPath, test.fileAttributes));
+        ASSERT_TRUE(SetFileAttributesW(kCompanion, test.companionAttributes));
+        FileWriter writer(FileBuffering::Buffered);
+        ASSERT_TRUE(writer.Open(kPath));
+        WriteRecord(writer);
+
+        EXPECT_EQ(writer.CloseWithCompanion(kCompanion), test.written);
+
+        const std::string expected = test.written ? kRecordBytes : "previous";
+        EXPECT_EQ(ReadHostFile(kPath), expected);
+        EXPECT_EQ(ReadHostFile(kCompanion), expected);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Host(u"\\data")), {}), 2)
+        << "no pending copy may stay behind";
+
+    ASSERT_TRUE(SetFileAttributesW(kPath, FILE_ATTRIBUTE_NORMAL));
+    FileWriter direct(FileBuffering::Direct);
+    ASSERT_TRUE(direct.Open(kPath));
+    WriteRecord(direct);
+    EXPECT_FALSE(direct.CloseWithCompanion(kCompanion)) << "a direct writer has no bytes to copy";
+    EXPECT_EQ(ReadHostFile(kPath), kRecordBytes);
+    EXPECT_EQ(ReadHostFile(kCompanion), "previous");
+}

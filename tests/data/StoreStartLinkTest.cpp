@@ -9,6 +9,8 @@
 #include "platform/device/PimService.h"
 #include "platform/device/PimVolumeLayout.h"
 #include "platform/device/ProcessService.h"
+#include "platform/imaging/imaging.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +25,7 @@ namespace {
 
 constexpr int kContacts = 240;
 constexpr int kCalls = 240;
-constexpr int kPictured = 3;
+constexpr int kPictured = 160;
 
 // The contacts' notes are longer than the raw reads' limit: the program
 // must still hold them whole.
@@ -72,14 +74,16 @@ TEST_F(StoreStartLinkTest, AStartAsksTheServiceInBatchesRatherThanForEachRecord)
     ASSERT_NO_FATAL_FAILURE(FillStore());
     platform::PimService& volume = *device().sharedPim();
     ASSERT_EQ(volume.SetTextLimit(8), DWORD(ERROR_SUCCESS));
-    // A few contacts with pictures, whose bytes the photo's owner reads.
+    // Contacts with pictures, whose bytes only the showing of a picture
+    // reads.
+    const std::vector<BYTE> picture = MakePng(Pixels::Of(1, 1, {0xFF336699}), PngKind::Rgb);
     std::vector<DWORD> pictured;
     for (int i = 0; i < kPictured; ++i) {
         DWORD item = 0;
         CEOID oid = 0;
         ASSERT_EQ(volume.SaveItem(platform::kContactItem, item, oid,
                                   {{.id = platform::kNotesProperty, .text = u"with a picture"},
-                                   {.id = platform::kPictureProperty, .bytes = {1, 2, 3}}}),
+                                   {.id = platform::kPictureProperty, .bytes = picture}}),
                   DWORD(ERROR_SUCCESS));
         pictured.push_back(item);
     }
@@ -107,6 +111,19 @@ TEST_F(StoreStartLinkTest, AStartAsksTheServiceInBatchesRatherThanForEachRecord)
         EXPECT_EQ(contact->categories.view(), number % 10 == 0 ? u"Family" : u"") << last;
     }
     // One request a record would ask at least as many as there are contacts
-    // and calls; the start asks for a few batches, and for the pictures.
+    // and calls, and one a picture's presence as many again as there are
+    // pictures; the start asks for a few batches.
     EXPECT_LT(asked, uint64_t(kContacts + kCalls) / 4 + 100) << asked << " requests";
+
+    // Showing a picture reads its bytes, in one request.
+    const uint64_t beforeShowing = OwnRequests();
+    for (const DWORD item : pictured) {
+        const ContactRecord* contact = ContactsDatabase::InMap(int32_t(item));
+        ASSERT_NE(contact, nullptr);
+        platform::ComPtr<IImage> image;
+        ImageInfo info{};
+        EXPECT_TRUE(contact->LoadPhoto(image.Out(), info));
+        EXPECT_EQ(info.Width, 1u);
+    }
+    EXPECT_EQ(OwnRequests() - beforeShowing, uint64_t(kPictured) + 1) << "and one to count them";
 }

@@ -63,13 +63,13 @@ using PimChangeSink = std::function<void(const PimChange& change)>;
 
 // What the object model reads of an item most often, without the rest of
 // its record: the item's type and record, its categories and notes as a
-// whole read gives them (only those the record holds), and whether its
-// picture holds bytes.
+// whole read gives them (only those the record holds), and how many bytes
+// its picture holds (0 for none).
 struct PimItemSummary {
     DWORD itemType = 0;
     CEOID oid = 0;
     PimProperties texts;
-    bool picture = false;
+    uint32_t pictureBytes = 0;
 };
 
 // One record of a batch read: the record as a raw read gives it, or the

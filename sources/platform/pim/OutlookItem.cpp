@@ -106,7 +106,7 @@ PimProperties OutlookItem::Current(std::span<const DWORD> wanted)
     PimItemSummary summary;
     volume_->ItemSummary(item_, summary);
     // A picture's bytes come with the whole record alone.
-    if (summary.picture && std::ranges::find(wanted, kPictureProperty) != wanted.end())
+    if (summary.pictureBytes != 0 && std::ranges::find(wanted, kPictureProperty) != wanted.end())
         return Current();
     PimProperties properties = std::move(summary.texts);
     for (const PimProperty& property : pending_)
@@ -240,16 +240,21 @@ HRESULT OutlookItem::OpenProperty(CEPROPID id, DWORD access, IStream** stream)
     *stream = nullptr;
     if (id != kPictureProperty || (access != STGM_READ && access != STGM_READWRITE))
         return E_INVALIDARG;
+    const PictureAccess opened = access == STGM_READ ? PictureAccess::Read : PictureAccess::ReadWrite;
+    // A saved picture's size is in the item's summary, which a process may
+    // know without asking: its bytes are read once the stream is read, so
+    // that asking whether an item has a picture costs no read of it.
     std::vector<uint8_t> bytes;
+    uint32_t saved = 0;
     {
         std::lock_guard guard(mutex_);
-        static constexpr DWORD kPicture[] = {kPictureProperty};
-        const PimProperties current = Current(kPicture);
-        if (const PimProperty* picture = FindProperty(current, kPictureProperty))
-            bytes = picture->bytes;
+        PimItemSummary summary;
+        if (const PimProperty* set = FindProperty(pending_, kPictureProperty))
+            bytes = set->bytes;
+        else if (item_ != 0 && volume_->ItemSummary(item_, summary) == ERROR_SUCCESS)
+            saved = summary.pictureBytes;
     }
-    *stream =
-        new PictureStream(this, bytes, access == STGM_READ ? PictureAccess::Read : PictureAccess::ReadWrite);
+    *stream = saved != 0 ? new PictureStream(this, saved, opened) : new PictureStream(this, bytes, opened);
     return S_OK;
 }
 
@@ -257,6 +262,14 @@ void OutlookItem::SetPicture(std::vector<uint8_t> bytes)
 {
     std::lock_guard guard(mutex_);
     Set({.id = kPictureProperty, .bytes = std::move(bytes)});
+}
+
+std::vector<uint8_t> OutlookItem::Picture()
+{
+    std::lock_guard guard(mutex_);
+    const PimProperties current = Current();
+    const PimProperty* picture = FindProperty(current, kPictureProperty);
+    return picture ? picture->bytes : std::vector<uint8_t>();
 }
 
 HRESULT OutlookItem::get_Oid(LONG* id)

@@ -39,6 +39,9 @@ public:
 
     // What the picture stream's commit hands over.
     void SetPicture(std::vector<uint8_t> bytes);
+    // The picture as the item has it now: the one set since its last save,
+    // else its record's.
+    std::vector<uint8_t> Picture();
 
 private:
     // The record's properties with those set since the save over them.

@@ -32,7 +32,7 @@ auto Comparable(const platform::PimRecordRead& read)
 {
     return std::tuple(read.oid, read.status, read.record.oid, read.record.database,
                       Comparable(read.record.properties), read.item, read.summary.itemType, read.summary.oid,
-                      Comparable(read.summary.texts), read.summary.picture);
+                      Comparable(read.summary.texts), read.summary.pictureBytes);
 }
 
 // A contacts database as a damaged, busy store leaves it: items with long
@@ -135,7 +135,8 @@ TEST_F(RecordBatchTest, BatchesOfAnySizeReadWhatOneRequestARecordReads)
     const std::vector<platform::PimRecordRead> expected = OneAtATime();
     ASSERT_EQ(expected.size(), 2 * 14 + 1 - 3u);
     EXPECT_EQ(expected[4].status, DWORD(ERROR_READ_FAULT)) << "the fault stands in the walk";
-    EXPECT_EQ(std::ranges::count_if(expected, [](const auto& read) { return read.summary.picture; }), 3);
+    EXPECT_EQ(
+        std::ranges::count_if(expected, [](const auto& read) { return read.summary.pictureBytes != 0; }), 3);
 
     for (const DWORD size : {1u, 2u, 5u, 1000u}) {
         SCOPED_TRACE(size);
@@ -154,7 +155,7 @@ TEST_F(RecordBatchTest, AnItemsSummaryFollowsItsChangesAfterABatchReadIt)
     InBatches(64);
     platform::PimItemSummary summary;
     ASSERT_EQ(volume().ItemSummary(items_[1], summary), DWORD(ERROR_SUCCESS));
-    EXPECT_TRUE(summary.picture);
+    EXPECT_EQ(summary.pictureBytes, 3u);
 
     DWORD item = items_[1];
     CEOID oid = 0;
@@ -163,7 +164,7 @@ TEST_F(RecordBatchTest, AnItemsSummaryFollowsItsChangesAfterABatchReadIt)
                   {{.id = platform::kNotesProperty, .text = u"changed"}, {.id = platform::kPictureProperty}}),
               DWORD(ERROR_SUCCESS));
     ASSERT_EQ(volume().ItemSummary(items_[1], summary), DWORD(ERROR_SUCCESS));
-    EXPECT_FALSE(summary.picture);
+    EXPECT_EQ(summary.pictureBytes, 0u);
     ASSERT_EQ(summary.texts.size(), 1u);
     EXPECT_EQ(summary.texts[0].text, u"changed");
 

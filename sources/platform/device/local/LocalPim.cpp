@@ -570,7 +570,7 @@ DWORD LocalPim::ReadRecords(CEOID database, CEOID after, DWORD limit, std::vecto
                     if (property.id == kCategoriesProperty || property.id == kNotesProperty)
                         read.summary.texts.push_back(property);
                     else if (property.id == kPictureProperty)
-                        read.summary.picture = !property.bytes.empty();
+                        read.summary.pictureBytes = uint32_t(property.bytes.size());
                 }
             } else {
                 read.summary = {};
@@ -684,7 +684,7 @@ DWORD LocalPim::ItemSummary(DWORD item, PimItemSummary& summary)
         if (property.id == kCategoriesProperty || property.id == kNotesProperty)
             found.texts.push_back(std::move(property));
         else if (property.id == kPictureProperty)
-            found.picture = !property.bytes.empty();
+            found.pictureBytes = uint32_t(property.bytes.size());
     }
     summary = std::move(found);
     return ERROR_SUCCESS;

@@ -41,17 +41,13 @@ void WritePimItemSummary(WireWriter& writer, const PimItemSummary& summary)
 {
     writer.U32(summary.itemType).U32(summary.oid);
     WireValue<PimProperties>::Write(writer, summary.texts);
-    writer.U8(summary.picture ? 1 : 0);
+    writer.U32(summary.pictureBytes);
 }
 
 bool ReadPimItemSummary(WireReader& reader, PimItemSummary& summary)
 {
-    uint8_t picture = 0;
-    if (!reader.U32(summary.itemType) || !reader.U32(summary.oid) ||
-        !WireValue<PimProperties>::Read(reader, summary.texts) || !reader.U8(picture) || picture > 1)
-        return false;
-    summary.picture = picture == 1;
-    return true;
+    return reader.U32(summary.itemType) && reader.U32(summary.oid) &&
+           WireValue<PimProperties>::Read(reader, summary.texts) && reader.U32(summary.pictureBytes);
 }
 
 void WritePimRecordRead(WireWriter& writer, const PimRecordRead& read)
