@@ -111,20 +111,35 @@ std::optional<size_t> FrameSocket::WriteFrame(std::span<const uint8_t> payload, 
     return sent;
 }
 
+std::optional<size_t> FrameSocket::ReadStart(uint8_t* bytes, size_t count)
+{
+    for (;;) {
+        const ssize_t read = ::recv(descriptor_, bytes, count, 0);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            return std::nullopt;
+        return size_t(read);
+    }
+}
+
 bool FrameSocket::ReadAll(uint8_t* bytes, size_t count, int limit)
 {
     while (count > 0) {
-        if (limit >= 0) {
+        // The rest of a frame is nearly always there already, written with
+        // its start: asking first spares a poll, a system call per piece.
+        const ssize_t read = ::recv(descriptor_, bytes, count, limit >= 0 ? MSG_DONTWAIT : 0);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0 && limit >= 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             pollfd wanted{.fd = descriptor_, .events = POLLIN, .revents = 0};
             const int ready = ::poll(&wanted, 1, limit);
             if (ready < 0 && errno == EINTR)
                 continue;
             if (ready <= 0)
                 return false;
-        }
-        const ssize_t read = ::recv(descriptor_, bytes, count, 0);
-        if (read < 0 && errno == EINTR)
             continue;
+        }
         if (read <= 0)
             return false;
         bytes += read;
@@ -158,7 +173,8 @@ std::optional<std::vector<uint8_t>> FrameSocket::Receive(uint32_t maxSize,
 {
     const int limit = stallLimit.count() > 0 ? int(std::min<int64_t>(stallLimit.count(), INT32_MAX)) : -1;
     uint8_t header[4];
-    if (!valid() || !ReadAll(header, 1, -1) || !ReadAll(header + 1, sizeof header - 1, limit)) {
+    const auto started = valid() ? ReadStart(header, sizeof header) : std::nullopt;
+    if (!started || !ReadAll(header + *started, sizeof header - *started, limit)) {
         Close();
         return std::nullopt;
     }

@@ -58,6 +58,9 @@ private:
     // socket is full. How many of the frame's bytes have gone; nothing on a
     // failure.
     std::optional<size_t> WriteFrame(std::span<const uint8_t> payload, size_t sent, int flags);
+    // Waits as long as it takes for the first of count bytes, and takes
+    // what has come of them: how many; nothing when the connection failed.
+    std::optional<size_t> ReadStart(uint8_t* bytes, size_t count);
     // limit: how long to wait for each piece, in milliseconds; -1 for ever.
     bool ReadAll(uint8_t* bytes, size_t count, int limit);
 
