@@ -10,7 +10,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -43,6 +45,26 @@ public:
     }
 
     bool ready() const { return ready_; }
+    // Runs devicectl on the device with the arguments, started directly so
+    // that no shell's time counts with it; its exit status.
+    int Tool(std::vector<std::string> arguments) const
+    {
+        arguments.insert(arguments.begin(), {TOLVAR_DEVICECTL, "--root", root_.string()});
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        if (started != 0 || waitpid(pid, &status, 0) != pid)
+            return -1;
+        return status;
+    }
     // Runs the shell command with ROOT and DEVICECTL in its environment; its
     // exit status.
     int Shell(const std::string& command) const
@@ -67,7 +89,7 @@ double ChildrenCpuSeconds()
 }
 
 // One devicectl call that asks the device's clock: the host CPU time of the
-// tool (and the shell that starts it, a small share) per call.
+// tool per call, its start and end included.
 void ToolCall(benchmark::State& state)
 {
     const RunningDevice device;
@@ -79,7 +101,7 @@ void ToolCall(benchmark::State& state)
     for (auto _ : state) {
         const double before = ChildrenCpuSeconds();
         for (int call = 0; call < kCalls; ++call) {
-            if (device.Shell("exec \"$DEVICECTL\" --root \"$ROOT\" clock") != 0) {
+            if (device.Tool({"clock"}) != 0) {
                 state.SkipWithError("devicectl failed");
                 return;
             }
