@@ -316,14 +316,18 @@ void FrameWindow::SetProcessing(bool on, Pace pace)
             SetProcessing(true, Pace::Slow);
             return;
         }
-        const Skin* appSkin = skin();
-        const bool idleWork = appSkin != nullptr && !appSkin->releaseQueue().empty();
-        if (inCall_ || PhoneWindow::PromptState() != 0 || idleWork) {
+        // Pictures are decoded once: the images the screens gave back only
+        // move aside, so an idle frame takes them all now rather than a few
+        // a pass at the slow pace.
+        if (Skin* appSkin = skin()) {
+            while (!appSkin->releaseQueue().empty())
+                appSkin->TrimImageCache();
+        }
+        if (inCall_ || PhoneWindow::PromptState() != 0) {
             lastProcessingTick_ = GetTickTotal();
-            // Only the frame's own idle work needs the slow pace: what a call
-            // or a prompt waits for comes with a wake (WakePass) or at a time
-            // a screen asked for (see ArmNextPass).
-            parked_ = !idleWork;
+            // What a call or a prompt waits for comes with a wake (WakePass)
+            // or at a time a screen asked for (see ArmNextPass).
+            parked_ = true;
             return;
         }
         DestroyTimer(processingTimer_);

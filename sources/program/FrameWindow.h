@@ -286,8 +286,8 @@ private:
     UINT_PTR concealingTimer_ = 0;
     UINT_PTR newsTimer_ = 0;
     bool fast_ = true;
-    // The slow timer is kept while idle only for a call or a prompt: it
-    // sleeps until the next time a screen waits for.
+    // The slow timer is kept while idle for a call or a prompt: it sleeps
+    // until the next time a screen waits for.
     bool parked_ = false;
     uint32_t lastProcessingTick_ = 0;
     uint32_t lastFrameTick_ = 0;
