@@ -44,10 +44,13 @@ inline constexpr WPARAM kReminderUnreadMessages = 1;
 inline constexpr UINT kMessageKeyDown = 1141;
 inline constexpr UINT kMessageKeyUp = 1142;
 inline constexpr UINT kMessageChar = 1143;
+// Another thread of the program handed the frame's pass work (WakePass): a
+// pass runs next.
+inline constexpr UINT kMessagePassWork = 1144;
 // Every number from the first private message to the last is the main
 // window's.
 inline constexpr UINT kMainWindowMessageFirst = kMessageExit;
-inline constexpr UINT kMainWindowMessageLast = kMessageChar;
+inline constexpr UINT kMainWindowMessageLast = kMessagePassWork;
 
 // The data kinds of WM_COPYDATA the main window answers.
 inline constexpr ULONG_PTR kCopyDataPhoneLink = 1128;

@@ -2,6 +2,7 @@
 
 #include "app/FileHelpers.h"
 #include "app/Log.h"
+#include "app/PassWake.h"
 #include "app/PathHelpers.h"
 #include "app/ReplacedFile.h"
 #include "app/Tagged.h"
@@ -484,6 +485,7 @@ DWORD InitThreadProc(ProgressTracker* progress)
     // Raised once the tracker has heard the end: what follows the
     // announcement may hand the tracker to other work.
     g_loadEnded = true;
+    WakePass();
     CloseLoadingThread();
     return 0;
 }

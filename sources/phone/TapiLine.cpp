@@ -3,6 +3,7 @@
 #include "app/DateTime.h"
 #include "app/LanguageTable.h"
 #include "app/Log.h"
+#include "app/PassWake.h"
 #include "app/Resources.h"
 #include "phone/CallList.h"
 #include "phone/ShellFunctions.h"
@@ -642,6 +643,7 @@ void LineCallback(DWORD device, DWORD message, DWORD_PTR, DWORD_PTR param1, DWOR
                 RefreshCallNumber(device, followUps);
             }
             MakeFollowUps(followUps);
+            WakePass();
             return;
         case LINE_DEVSPECIFIC:
             OnDevSpecific(device, param1, param2, param3);
@@ -664,6 +666,9 @@ void LineCallback(DWORD device, DWORD message, DWORD_PTR, DWORD_PTR param1, DWOR
             MakeFollowUps(followUps);
             if (newCall && g_line.hooks.callListRefreshed)
                 g_line.hooks.callListRefreshed();
+            // The screens follow the call list on the user-interface thread's
+            // pass.
+            WakePass();
             return;
         }
         case LINE_APPNEWCALL:

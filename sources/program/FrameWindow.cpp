@@ -3,6 +3,7 @@
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
 #include "app/Log.h"
+#include "app/PassWake.h"
 #include "app/PowerNotifier.h"
 #include "app/SystemUtils.h"
 #include "app/TickCounter.h"
@@ -159,6 +160,7 @@ bool FrameWindow::inCallDisplay() const
 FrameWindow::~FrameWindow()
 {
     SkinElement::SetRedrawHook(nullptr);
+    SetPassWakeTarget(0, 0);
     DeleteCriticalSection(&lock_);
     PowerNotifier::Terminate();
 }
@@ -174,6 +176,7 @@ bool FrameWindow::Create(std::u16string_view className, std::u16string_view titl
                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, AppInstance(), nullptr);
     if (window_ == 0)
         return false;
+    SetPassWakeTarget(window_, kMessagePassWork);
     MoveTimers(TimerMove::Restore);
     return true;
 }
@@ -186,6 +189,7 @@ bool FrameWindow::Destroy(HWND window)
         Keys::Release(window_, Keys::kTalk, Keys::ReleaseMode::Forced);
         MoveTimers(TimerMove::Save);
     }
+    SetPassWakeTarget(0, 0);
     window_ = 0;
     const BOOL destroyed = DestroyWindow(window);
     if (visibility() == Visibility::Shown)
@@ -312,10 +316,18 @@ void FrameWindow::SetProcessing(bool on, Pace pace)
             SetProcessing(true, Pace::Slow);
             return;
         }
-        const Skin* appSkin = skin();
-        if (inCall_ || PhoneWindow::PromptState() != 0 ||
-            (appSkin != nullptr && !appSkin->releaseQueue().empty())) {
+        // Pictures are decoded once: the images the screens gave back only
+        // move aside, so an idle frame takes them all now rather than a few
+        // a pass at the slow pace.
+        if (Skin* appSkin = skin()) {
+            while (!appSkin->releaseQueue().empty())
+                appSkin->TrimImageCache();
+        }
+        if (inCall_ || PhoneWindow::PromptState() != 0) {
             lastProcessingTick_ = GetTickTotal();
+            // What a call or a prompt waits for comes with a wake (WakePass)
+            // or at a time a screen asked for (see ArmNextPass).
+            parked_ = true;
             return;
         }
         DestroyTimer(processingTimer_);
@@ -328,11 +340,15 @@ void FrameWindow::SetProcessing(bool on, Pace pace)
     }
     UpdateTicks();
     lastProcessingTick_ = GetTickTotal();
+    const bool wasParked = std::exchange(parked_, false);
     if (processingTimer_ != 0) {
         if (fast_ == fast) {
-            // A pass that slept while nothing moved comes at once again.
+            // A pass that slept while nothing moved comes at once again, and
+            // a parked slow pace takes up its period.
             if (fast)
                 SetPassWait(kFastPeriodMs);
+            else if (wasParked)
+                SetPassWait(kSlowPeriodMs);
             return;
         }
         DestroyTimer(processingTimer_);
@@ -373,8 +389,8 @@ FrameWindow::PassState FrameWindow::ProcessPass(bool paint)
         if (!inCall_ && callWatchTick_ != 0) {
             if (GetTickTotal() - callWatchTick_ >= kCallWatchLimitMs)
                 OnCallsEnded();
-            else if (TapiLine::IsCallInProgress(true))
-                CheckCallStarted();
+            else if (!TapiLine::IsCallInProgress(true) || !CheckCallStarted())
+                RequestPassBy(callWatchTick_ + kCallWatchLimitMs);
         }
         if (phone_ != nullptr)
             phone_->ProcessPrompts();
@@ -405,31 +421,29 @@ FrameWindow::PassState FrameWindow::ProcessPass(bool paint)
 void FrameWindow::ArmNextPass(PassState state)
 {
     const std::optional<uint32_t> due = SkinElement::TakePassDeadline();
-    if (processingTimer_ == 0 || !fast_)
+    if (processingTimer_ == 0)
         return;
     const uint32_t now = GetTickTotal();
+    const auto untilDue = [&] { return UINT(std::max<int32_t>(int32_t(*due - now), 0)); };
+    if (!fast_) {
+        if (parked_)
+            SetPassWait(std::max<UINT>(due ? untilDue() : kParkedWaitMs, kFastPeriodMs));
+        return;
+    }
     // The pass that finds the frame idle comes on time.
     UINT wait = kIdleLimitMs + 1;
     if (lastProcessingTick_ != 0) {
         const uint32_t idleFor = now - lastProcessingTick_;
         wait = idleFor <= kIdleLimitMs ? kIdleLimitMs + 1 - idleFor : 1;
     }
-    if (WatchesOtherThreads())
-        wait = std::min(wait, kSlowPeriodMs);
     if (due)
-        wait = std::min<UINT>(wait, UINT(std::max<int32_t>(int32_t(*due - now), 0)));
+        wait = std::min(wait, untilDue());
     if (state == PassState::Pressed)
         wait = kFastPeriodMs;
     else if (state == PassState::Moving)
         wait = std::min<UINT>(wait,
                               kFramePeriodMs - std::min<uint32_t>(now - lastFrameTick_, kFramePeriodMs - 1));
     SetPassWait(std::max<UINT>(wait, kFastPeriodMs));
-}
-
-bool FrameWindow::WatchesOtherThreads() const
-{
-    return inCall_ || callWatchTick_ != 0 || IncomingCallWindow::State() != IncomingCallState::Idle ||
-           PhoneWindow::PromptState() != 0 || ContactsDatabase::IsLoading();
 }
 
 void FrameWindow::SetPassWait(UINT wait)

@@ -12,7 +12,10 @@
 // repeats keep their times; while something moves the passes come once per
 // display refresh, each presenting what changed, and while nothing moves they
 // sleep until the first time a screen waits for (SkinElement::RequestPassBy),
-// a redraw request or an input (see ArmNextPass).
+// a redraw request or an input (see ArmNextPass). During a call or a start-up
+// prompt the timer is kept once idle, parked until such a time: work that
+// other threads hand the pass (calls, the incoming window's requests, a
+// load's end) comes with a wake (WakePass, kMessagePassWork).
 //
 // Everything runs on the user-interface thread under the application lock,
 // except CheckCallStarted, which TAPI's hook calls on TAPI's thread under the
@@ -90,6 +93,9 @@ public:
     // The display shows at most one new frame per refresh (60 a second).
     static constexpr UINT kFramePeriodMs = 16;
     static constexpr UINT kSlowPeriodMs = 200;
+    // A parked pass with no time to wait for waits for a wake: the longest
+    // wait a timer takes.
+    static constexpr UINT kParkedWaitMs = 0x7FFFFFFF;
     static constexpr uint32_t kIdleLimitMs = 1000;
     static constexpr DWORD kPowerWatchMs = 300;
     // The child element ids.
@@ -190,6 +196,8 @@ public:
     void OnPopupActivated();
     // Input reached the popup: a fast pass soon, the autohide timer stopped.
     void RedrawAfterInput() { Redraw(Pace::Fast, Autohide::Stop); }
+    // Another thread handed the pass work (kMessagePassWork): a pass soon.
+    void OnPassWork() { Redraw(Pace::Fast, Autohide::Keep); }
     // The popup paints: passes go on at their pace, the autohide timer
     // stopped.
     void KeepRedrawing() { Redraw(fast_ ? Pace::Fast : Pace::Slow, Autohide::Stop); }
@@ -224,6 +232,7 @@ public:
     // How long the processing timer waits before the next pass; 0 when
     // none runs.
     UINT nextPassWait() const { return processingTimer_ != 0 ? passWait_ : 0; }
+    bool parked() const { return parked_; }
     bool turnOffAfterCall() const { return turnOffAfterCall_; }
 
     // The timer slots: the id of the running timer, 0 when none runs.
@@ -255,9 +264,6 @@ private:
     // Sets the running fast timer to wake for what the last pass found: the
     // timer's record keeps the pace, only its next wait changes.
     void ArmNextPass(PassState state);
-    // What other threads hand the pass (calls, the incoming window's
-    // requests, prompts) is looked for at the slow pace at least.
-    bool WatchesOtherThreads() const;
     void SetPassWait(UINT wait);
     void OnTurnOffTick();
     void ApplyModeRefresh();
@@ -280,6 +286,9 @@ private:
     UINT_PTR concealingTimer_ = 0;
     UINT_PTR newsTimer_ = 0;
     bool fast_ = true;
+    // The slow timer is kept while idle for a call or a prompt: it sleeps
+    // until the next time a screen waits for.
+    bool parked_ = false;
     uint32_t lastProcessingTick_ = 0;
     uint32_t lastFrameTick_ = 0;
     UINT passWait_ = 0;

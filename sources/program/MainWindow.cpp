@@ -4,6 +4,7 @@
 #include "app/AppSettings.h"
 #include "app/DbChangeListener.h"
 #include "app/Log.h"
+#include "app/PassWake.h"
 #include "app/PowerNotifier.h"
 #include "app/ScreenMetrics.h"
 #include "app/Tagged.h"
@@ -284,6 +285,10 @@ LRESULT Dispatch(FrameWindow& frame, HWND window, UINT message, WPARAM wParam, L
         if (frame.ready())
             PowerNotifier::Start(FrameWindow::kPowerWatchMs);
         return 0;
+    case kMessagePassWork:
+        if (frame.ready())
+            frame.OnPassWork();
+        return 0;
     case kMessageConcealTimer:
         frame.SetConcealingTimer(wParam != 0);
         return 0;
@@ -563,9 +568,10 @@ void OnTapiNewCall()
 void OnTapiCallerId(const std::u16string& number)
 {
     try {
-        if (OwnIncomingCallScreen())
+        if (OwnIncomingCallScreen() &&
             WithSlot(IncomingCallWindow::Instance(),
-                     [&](IncomingCallWindow& incoming) { incoming.SetCallerText(number); });
+                     [&](IncomingCallWindow& incoming) { incoming.SetCallerText(number); }))
+            WakePass();
     } catch (...) {
         WriteLogWarning(u"M: TCI");
     }
@@ -579,6 +585,7 @@ void OnTapiIncomingCall(bool show)
             if (show && state.load() == IncomingCallState::Idle) {
                 state.store(IncomingCallState::ShowRequested);
                 CheckCallStarted();
+                WakePass();
                 return;
             }
             if (!show && state.load() != IncomingCallState::Idle) {
@@ -590,6 +597,7 @@ void OnTapiIncomingCall(bool show)
                        GetTickCount() - start < kIncomingShowWaitMs)
                     Sleep(kIncomingShowPollMs);
                 state.store(IncomingCallState::HideRequested);
+                WakePass();
             }
         }
         if (show)

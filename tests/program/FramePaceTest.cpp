@@ -1,14 +1,18 @@
 #include "FrameTest.h"
 
+#include "app/PassWake.h"
 #include "phone/Keys.h"
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 namespace {
 
 // A child that counts its passes and, while moving, changes on every pass as
 // an animation does; while it waits for a time it asks for a pass then, and
-// notes when the pass that finds the time come arrives.
+// notes when the pass that finds the time come arrives. Another thread may
+// hand it work, which it notes taking.
 class PacedChild : public SkinElement {
 public:
     PacedChild() : SkinElement(60) {}
@@ -16,6 +20,8 @@ public:
     void Process() override
     {
         ++passes;
+        if (handed.exchange(false))
+            tookHandedAt = GetTickTotal();
         if (moving)
             Invalidate();
         if (!due)
@@ -32,6 +38,8 @@ public:
     bool moving = false;
     std::optional<uint32_t> due;
     std::optional<uint32_t> arrivedAt;
+    std::atomic<bool> handed = false;
+    std::optional<uint32_t> tookHandedAt;
 };
 
 class FramePaceTest : public FrameTest {
@@ -106,17 +114,49 @@ TEST_F(FramePaceTest, AWaitingScreenGetsItsPassOnTimeAndNoneBefore)
     }
 }
 
-TEST_F(FramePaceTest, WhileAnotherThreadMayHandThePassWorkItLooksAtTheSlowPace)
+TEST_F(FramePaceTest, WorkAnotherThreadHandsOverIsTakenAtOnceWithNoLookBefore)
 {
     frame().SetProcessing(true, FrameWindow::Pace::Fast);
     IncomingCallWindow::State() = IncomingCallState::Shown;
-    const Counted counted = RunCounting(FrameWindow::kIdleLimitMs / 2);
-    EXPECT_TRUE(frame().fast());
-    EXPECT_EQ(frame().nextPassWait(), FrameWindow::kSlowPeriodMs);
-    const int expected = int(FrameWindow::kIdleLimitMs / 2 / FrameWindow::kSlowPeriodMs);
-    EXPECT_GE(counted.passes, expected - 1);
-    EXPECT_LE(counted.passes, expected + 1);
+    const Counted quiet = RunCounting(FrameWindow::kIdleLimitMs / 2);
+    EXPECT_LE(quiet.passes, 1) << "nothing looked for what other threads might hand over";
+
+    UpdateTicks();
+    const uint32_t handedAt = GetTickTotal();
+    std::thread([this] {
+        child_->handed = true;
+        WakePass();
+    }).join();
+    RunCounting(2);
+    ASSERT_TRUE(child_->tookHandedAt.has_value());
+    EXPECT_LE(*child_->tookHandedAt - handedAt, 2u);
     IncomingCallWindow::State() = IncomingCallState::Idle;
+}
+
+TEST_F(FramePaceTest, AQuietCallWakesThePassOnlyForWhatIsDue)
+{
+    const DWORD call = PlaceIncomingCall();
+    AnswerCall(call);
+    Pump();
+    ASSERT_TRUE(frame().CheckCallStarted());
+    // The call's page shows and its first frames go out.
+    RunCounting(3 * FrameWindow::kIdleLimitMs);
+
+    const uint32_t due = GetTickTotal() + 2500;
+    child_->due = due;
+    child_->arrivedAt.reset();
+    child_->Invalidate();
+    const uint64_t seconds = 5;
+    const Counted counted = RunCounting(seconds * 1000);
+    ASSERT_TRUE(child_->arrivedAt.has_value());
+    EXPECT_EQ(*child_->arrivedAt, due);
+    EXPECT_LE(counted.passes, int(3 * seconds + 4))
+        << "the call's clock once a second and the child's time, each with its frame; no look between";
+
+    // The call's end reaches the pass from the telephony thread.
+    EndCall(call);
+    RunCounting(2 * FrameWindow::kFramePeriodMs);
+    EXPECT_FALSE(frame().inCall()) << "taken at once, not at a look later";
 }
 
 TEST_F(FramePaceTest, AnAnimationIsPresentedOncePerDisplayRefresh)

@@ -36,6 +36,10 @@ LRESULT MainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case kMessageRetryPhoneWindow:
         frame->RestartRetryTimer();
         return 0;
+    case kMessagePassWork:
+        if (frame->ready())
+            frame->OnPassWork();
+        return 0;
     // The tab pages, as the main window opens them.
     case kMainWindowOpenPage:
     case kMainWindowOpenPage + 1:

@@ -1,9 +1,8 @@
 // A device with a 240 x 320 screen, a display, a test skin and the frame
 // window made as the start-up makes it: its main window of class "QLTolvar"
-// runs a small procedure that routes timers, paints, the tab pages' requests
-// and the retry request to the frame under the application lock, as the main
-// window does. The clock is
-// virtual: Run advances it and delivers what became due.
+// runs a small procedure that routes timers, paints, the tab pages' requests,
+// the retry request and the pass wakes to the frame, as the main window does.
+// The clock is virtual: Run advances it and delivers what became due.
 #pragma once
 
 #include "support/DeviceTest.h"

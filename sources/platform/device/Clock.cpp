@@ -3,6 +3,7 @@
 #include "platform/base/wstring.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 
 namespace platform {
@@ -65,17 +66,24 @@ ClockState Clock::State() const
 
 void Clock::Follow(const ClockState& state)
 {
+    bool wallMoved = false;
     {
         std::lock_guard held(mutex_);
         if (mode_ == ClockMode::Virtual && state.ticks > virtualTicks_)
             virtualTicks_ = state.ticks;
-        wallOffset_ = state.wallOffset;
+        wallMoved = wallOffset_.exchange(state.wallOffset) != state.wallOffset;
     }
     {
         std::lock_guard held(zoneMutex_);
+        wallMoved = wallMoved || std::memcmp(&zone_, &state.zone, sizeof zone_) != 0;
         zone_ = state.zone;
     }
-    changed_.notify_all();
+    // Deadlines are counted in ticks; what waits for a time of day looks
+    // again when the wall clock or its zone changes.
+    if (wallMoved)
+        Notify();
+    else
+        WakeDue();
 }
 
 uint64_t Clock::Ticks() const
@@ -113,7 +121,7 @@ void Clock::Advance(uint64_t milliseconds)
         std::lock_guard held(mutex_);
         virtualTicks_ += milliseconds;
     }
-    changed_.notify_all();
+    WakeDue();
 }
 
 TIME_ZONE_INFORMATION Clock::TimeZone() const
@@ -131,37 +139,62 @@ void Clock::SetTimeZone(const TIME_ZONE_INFORMATION& zone)
 }
 
 bool Clock::WaitUntil(std::unique_lock<std::mutex>& held, uint64_t deadline,
-                      const std::function<bool()>& ready)
+                      const std::function<bool()>& ready, Channel channel)
 {
-    bool counted = false;
+    const auto due = [&] { return deadline != kNoDeadline && Ticks() >= deadline; };
     bool done = ready();
-    while (!done && (deadline == kNoDeadline || Ticks() < deadline)) {
-        if (!counted) {
-            counted = true;
-            ++waiters_;
-            ++waitsStarted_;
-            changed_.notify_all();
-        }
+    if (done || due())
+        return done;
+    Sleeper self{.deadline = deadline, .channel = channel};
+    {
+        std::lock_guard listed(sleepersMutex_);
+        sleepers_.push_back(&self);
+    }
+    ++waiters_;
+    ++waitsStarted_;
+    waitsChanged_.notify_all();
+    while (!done && !due()) {
         if (mode_ == ClockMode::Virtual || deadline == kNoDeadline)
-            changed_.wait(held);
+            self.wake.wait(held);
         else
-            changed_.wait_until(held, start_ + std::chrono::milliseconds(deadline));
+            self.wake.wait_until(held, start_ + std::chrono::milliseconds(deadline));
         done = ready();
     }
-    if (counted)
-        --waiters_;
+    --waiters_;
+    {
+        std::lock_guard listed(sleepersMutex_);
+        std::erase(sleepers_, &self);
+    }
     return done;
 }
 
-void Clock::Notify()
+size_t Clock::Notify(Channel channel)
 {
-    changed_.notify_all();
+    std::lock_guard listed(sleepersMutex_);
+    size_t woken = 0;
+    for (Sleeper* sleeper : sleepers_) {
+        if (channel != kAnyChannel && sleeper->channel != kAnyChannel && sleeper->channel != channel)
+            continue;
+        sleeper->wake.notify_one();
+        ++woken;
+    }
+    return woken;
+}
+
+void Clock::WakeDue()
+{
+    const uint64_t now = Ticks();
+    std::lock_guard listed(sleepersMutex_);
+    for (Sleeper* sleeper : sleepers_) {
+        if (sleeper->deadline != kNoDeadline && sleeper->deadline <= now)
+            sleeper->wake.notify_one();
+    }
 }
 
 bool Clock::AwaitWaiters(size_t count, std::chrono::milliseconds limit)
 {
     std::unique_lock held(mutex_);
-    return changed_.wait_for(held, limit, [&] { return waiters_ >= count; });
+    return waitsChanged_.wait_for(held, limit, [&] { return waiters_ >= count; });
 }
 
 uint64_t Clock::WaitsStarted() const
@@ -173,7 +206,7 @@ uint64_t Clock::WaitsStarted() const
 bool Clock::AwaitWaitsStarted(uint64_t count, std::chrono::milliseconds limit)
 {
     std::unique_lock held(mutex_);
-    return changed_.wait_for(held, limit, [&] { return waitsStarted_ >= count; });
+    return waitsChanged_.wait_for(held, limit, [&] { return waitsStarted_ >= count; });
 }
 
 } // namespace platform

@@ -2,6 +2,13 @@
 // and wait time-outs. Real in normal runs; virtual in tests, where it moves
 // only when Advance is called, and every sleeper or waiter whose deadline is
 // reached then wakes. The clock also holds the device's time zone.
+//
+// Every wait of a process blocks under the clock's one lock, but each waiter
+// sleeps on its own: a waiter names what it waits on (its channel: a thread's
+// message queue, a point-to-point queue, one wait for objects), and a change
+// told to a channel wakes only that channel's waiters and the waiters that
+// named none. An idle thread thus wakes for its own deadline and its own
+// channel, not whenever another thread of the process starts or ends a wait.
 #pragma once
 
 #include "platform/base/types.h"
@@ -14,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 
@@ -74,13 +82,23 @@ public:
     TIME_ZONE_INFORMATION TimeZone() const;
     void SetTimeZone(const TIME_ZONE_INFORMATION& zone);
 
+    // What a waiter waits on besides its deadline; kAnyChannel for anything
+    // that may change under lock().
+    using Channel = const void*;
+    static constexpr Channel kAnyChannel = nullptr;
+
     // Blocks until ready() holds or the tick count reaches deadline
     // (kNoDeadline for none). ready() runs under lock(); callers that change
-    // what it reads do so under lock() and then call Notify(). Returns
-    // ready()'s last result.
-    bool WaitUntil(std::unique_lock<std::mutex>& held, uint64_t deadline, const std::function<bool()>& ready);
+    // what it reads do so under lock() and then call Notify() with the
+    // waiter's channel (or with none, for every waiter). Returns ready()'s
+    // last result.
+    bool WaitUntil(std::unique_lock<std::mutex>& held, uint64_t deadline, const std::function<bool()>& ready,
+                   Channel channel = kAnyChannel);
     std::mutex& lock() { return mutex_; }
-    void Notify();
+    // Wakes the waiters on channel and those that named none; with
+    // kAnyChannel, every waiter. May be called with or without lock() held.
+    // Returns how many waiters it woke.
+    size_t Notify(Channel channel = kAnyChannel);
 
     // For tests that drive a virtual clock from another thread: a waiter's
     // deadline counts from the moment it starts to wait, so a test must know
@@ -97,10 +115,23 @@ public:
     bool AwaitWaitsStarted(uint64_t count, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 private:
+    // A thread blocked in WaitUntil.
+    struct Sleeper {
+        std::condition_variable wake;
+        uint64_t deadline = kNoDeadline;
+        Channel channel = kAnyChannel;
+    };
+    // The ticks moved: wakes the waiters whose deadline they reached.
+    void WakeDue();
+
     ClockMode mode_;
     const std::shared_ptr<ClockDriver> driver_;
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
+    // Only the tests' waits for waiters sleep on it.
+    std::condition_variable waitsChanged_;
+    // Its own lock, so that Notify may be called with or without lock().
+    std::mutex sleepersMutex_;
+    std::vector<Sleeper*> sleepers_;
     // Atomic so that Ticks and SystemTime may be read with or without lock().
     std::atomic<uint64_t> virtualTicks_ = 0;
     std::atomic<int64_t> wallOffset_ = 0;

@@ -82,7 +82,7 @@ void MsgQueue::Detach(MsgQueueObject& end)
 {
     std::erase(ends_, &end);
     // A reader or writer blocked on the other side may now find it broken.
-    clock_->Notify();
+    clock_->Notify(this);
 }
 
 bool MsgQueue::Broken(MsgQueueSide side) const
@@ -100,7 +100,7 @@ void MsgQueue::Signal(MsgQueueSide side)
         if (end->side() == side)
             end->QueueChanged();
     }
-    clock_->Notify();
+    clock_->Notify(this);
 }
 
 void MsgQueue::Await(std::unique_lock<std::mutex>& held, DWORD timeout, const std::function<bool()>& ready)
@@ -109,7 +109,8 @@ void MsgQueue::Await(std::unique_lock<std::mutex>& held, DWORD timeout, const st
     if (self)
         self->ThrowIfTerminated();
     const uint64_t deadline = timeout == INFINITE ? Clock::kNoDeadline : clock_->Ticks() + timeout;
-    clock_->WaitUntil(held, deadline, [&] { return ready() || (self && self->TerminationRequested()); });
+    clock_->WaitUntil(
+        held, deadline, [&] { return ready() || (self && self->TerminationRequested()); }, this);
     if (self)
         self->ThrowIfTerminated();
 }

@@ -48,8 +48,8 @@ DWORD Waitable::Wait(Clock& clock, std::span<const std::shared_ptr<Waitable>> ob
             waiter.acquired = watched;
         ++watched;
     }
-    clock.WaitUntil(held, deadline,
-                    [&] { return waiter.acquired || (self && self->TerminationRequested()); });
+    clock.WaitUntil(
+        held, deadline, [&] { return waiter.acquired || (self && self->TerminationRequested()); }, &waiter);
     for (const auto& object : objects)
         std::erase(object->waiters_, &waiter);
     for (size_t i = 0; i < watched; ++i)
@@ -68,7 +68,7 @@ bool Waitable::Grant(WaitToken token)
     Waiter& waiter = **found;
     const auto self = std::ranges::find(waiter.objects, this, &std::shared_ptr<Waitable>::get);
     waiter.acquired = size_t(self - waiter.objects.begin());
-    clock_->Notify();
+    clock_->Notify(&waiter);
     return true;
 }
 
@@ -82,15 +82,12 @@ bool Waitable::TryAcquire()
 
 void Waitable::Signalled()
 {
-    bool released = false;
     for (Waiter* waiter : waiters_) {
         if (!IsSignalled())
             break;
         if (!waiter->acquired && TrySatisfy(*waiter, Attempt::Again))
-            released = true;
+            clock_->Notify(waiter);
     }
-    if (released)
-        clock_->Notify();
 }
 
 bool Waitable::TrySatisfy(Waiter& waiter, Attempt attempt)

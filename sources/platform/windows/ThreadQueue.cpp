@@ -36,7 +36,7 @@ bool ThreadQueue::Post(const MSG& message)
             return false;
         posted_.push_back(message);
     }
-    clock_->Notify();
+    clock_->Notify(this);
     return true;
 }
 
@@ -48,7 +48,7 @@ bool ThreadQueue::PostFirst(const MSG& message)
             return false;
         posted_.push_front(message);
     }
-    clock_->Notify();
+    clock_->Notify(this);
     return true;
 }
 
@@ -60,7 +60,7 @@ bool ThreadQueue::Deliver(std::shared_ptr<SentMessage> sent)
             return false;
         sent_.push_back(std::move(sent));
     }
-    clock_->Notify();
+    clock_->Notify(this);
     return true;
 }
 
@@ -70,7 +70,7 @@ void ThreadQueue::PaintChanged()
         std::lock_guard held(clock_->lock());
         ++paintGeneration_;
     }
-    clock_->Notify();
+    clock_->Notify(this);
 }
 
 void ThreadQueue::Forget(HWND window)
@@ -113,7 +113,7 @@ void ThreadQueue::PostQuit(int exitCode)
         quit_ = true;
         exitCode_ = exitCode;
     }
-    clock_->Notify();
+    clock_->Notify(this);
 }
 
 void ThreadQueue::SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure)
@@ -195,10 +195,13 @@ void ThreadQueue::Wait(const MessageFilter& filter, uint64_t paintGeneration)
 {
     std::unique_lock held(clock_->lock());
     ThrowIfTerminated();
-    clock_->WaitUntil(held, timers_.NextDue(filter), [&] {
-        return !sent_.empty() || HasPosted(filter) || QuitTaken(filter) ||
-               paintGeneration_ != paintGeneration || TerminationRequested();
-    });
+    clock_->WaitUntil(
+        held, timers_.NextDue(filter),
+        [&] {
+            return !sent_.empty() || HasPosted(filter) || QuitTaken(filter) ||
+                   paintGeneration_ != paintGeneration || TerminationRequested();
+        },
+        this);
     ThrowIfTerminated();
 }
 
@@ -234,9 +237,10 @@ ThreadQueue::Reply ThreadQueue::AwaitReply(const SentMessage& sent, uint64_t dea
 {
     std::unique_lock held(clock_->lock());
     ThrowIfTerminated();
-    clock_->WaitUntil(held, deadline, [&] {
-        return sent.answered || (takeIncoming && !sent_.empty()) || TerminationRequested();
-    });
+    // The answer comes from the receiver's queue, which tells every waiter.
+    clock_->WaitUntil(
+        held, deadline,
+        [&] { return sent.answered || (takeIncoming && !sent_.empty()) || TerminationRequested(); }, this);
     ThrowIfTerminated();
     if (sent.answered)
         return Reply::Answered;

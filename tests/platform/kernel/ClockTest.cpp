@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <ctime>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -56,4 +58,34 @@ TEST(RealClock, WaitEndsAtOnceWhenReadyOrPastItsDeadline)
     std::unique_lock held(clock.lock());
     EXPECT_TRUE(clock.WaitUntil(held, platform::Clock::kNoDeadline, [] { return true; }));
     EXPECT_FALSE(clock.WaitUntil(held, clock.Ticks(), [] { return false; }));
+}
+
+TEST(VirtualClock, ANotifyWakesTheWaitersOnItsChannelAndThoseThatNamedNone)
+{
+    platform::Clock clock(platform::ClockMode::Virtual, 0);
+    const int queue = 0;
+    const int otherQueue = 0;
+    bool ended = false;
+    const auto waitOn = [&](platform::Clock::Channel channel) {
+        return std::thread([&clock, &ended, channel] {
+            std::unique_lock held(clock.lock());
+            clock.WaitUntil(
+                held, platform::Clock::kNoDeadline, [&] { return ended; }, channel);
+        });
+    };
+    std::thread waiters[] = {waitOn(&queue), waitOn(&otherQueue), waitOn(platform::Clock::kAnyChannel)};
+    ASSERT_TRUE(clock.AwaitWaiters(3));
+
+    EXPECT_EQ(clock.Notify(&queue), 2u) << "the other queue's waiter slept on";
+    EXPECT_EQ(clock.Notify(&otherQueue), 2u);
+    EXPECT_EQ(clock.Notify(), 3u);
+
+    {
+        std::lock_guard held(clock.lock());
+        ended = true;
+    }
+    clock.Notify();
+    for (std::thread& waiter : waiters)
+        waiter.join();
+    EXPECT_EQ(clock.Notify(), 0u);
 }

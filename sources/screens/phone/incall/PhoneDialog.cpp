@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/LanguageTable.h"
 #include "app/Log.h"
+#include "app/PassWake.h"
 #include "app/Resources.h"
 #include "app/SystemUtils.h"
 #include "app/TaskBar.h"
@@ -374,6 +375,7 @@ void PhoneDialog::OnHardwareStateChanged(DWORD kind, DWORD)
     if (kind == HandsfreeAudio::kBluetoothChanged)
         bluetoothChanged_ = true;
     audioChanged_ = true;
+    WakePass();
 }
 
 void PhoneDialog::SetVolumeKeys(bool take)
