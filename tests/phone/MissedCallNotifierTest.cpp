@@ -113,6 +113,16 @@ protected:
     {
         SetState(u"System\\State\\Phone", u"Missed Call Count", count);
     }
+    // A missed call and an unread message, both told at once: the second
+    // reminder waits for the first.
+    static void StartWithBothRemindersDue()
+    {
+        SetMissedCalls(1);
+        SetState(u"System\\State\\Messages\\SMS\\Unread", u"Count", 1);
+        MissedCallNotifier::Start();
+        MissedCallNotifier::OnCountChanged(MissedCallNotifier::kMissedCalls);
+        MissedCallNotifier::OnCountChanged(MissedCallNotifier::kUnreadMessages);
+    }
 
     // The launcher's notification with these arguments.
     std::optional<platform::NotificationRecord> Reminder(const std::u16string& arguments)
@@ -209,11 +219,7 @@ TEST_F(MissedCallNotifierTest, RemindersComeEveryIntervalUntilTheFullTimeIsUsedU
 
 TEST_F(MissedCallNotifierTest, TwoRemindersDueTogetherPlayOneAfterTheOtherAndACountOfZeroStopsThem)
 {
-    SetMissedCalls(1);
-    SetState(u"System\\State\\Messages\\SMS\\Unread", u"Count", 1);
-    MissedCallNotifier::Start();
-    MissedCallNotifier::OnCountChanged(MissedCallNotifier::kMissedCalls);
-    MissedCallNotifier::OnCountChanged(MissedCallNotifier::kUnreadMessages);
+    StartWithBothRemindersDue();
     ASSERT_EQ(Plays().size(), 1u);
     ASSERT_EQ(MissedCallNotifier::SoundQueue()->queued(), 1u);
     Advance(kEventSoundDefaultMs);
@@ -235,11 +241,7 @@ TEST_F(MissedCallNotifierTest, TwoRemindersDueTogetherPlayOneAfterTheOtherAndACo
 TEST_F(MissedCallNotifierTest, RemindersShorterThanHalfASecondStillPlayOneAfterTheOther)
 {
     WriteHostFile(kSound, WaveFileOf(400));
-    SetMissedCalls(1);
-    SetState(u"System\\State\\Messages\\SMS\\Unread", u"Count", 1);
-    MissedCallNotifier::Start();
-    MissedCallNotifier::OnCountChanged(MissedCallNotifier::kMissedCalls);
-    MissedCallNotifier::OnCountChanged(MissedCallNotifier::kUnreadMessages);
+    StartWithBothRemindersDue();
     ASSERT_EQ(Plays().size(), 1u);
     Advance(500);
     EXPECT_EQ(Plays().size(), 1u) << "the first counts as playing for half a second";
