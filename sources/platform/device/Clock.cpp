@@ -1,6 +1,7 @@
 #include "platform/device/Clock.h"
 
 #include "platform/base/wstring.h"
+#include "platform/device/RunningThreads.h"
 
 #include <algorithm>
 #include <cstring>
@@ -145,7 +146,7 @@ bool Clock::WaitUntil(std::unique_lock<std::mutex>& held, uint64_t deadline,
     bool done = ready();
     if (done || due())
         return done;
-    Sleeper self{.deadline = deadline, .channel = channel};
+    Sleeper self{.deadline = deadline, .channel = channel, .counted = RunningThreads::CurrentCounts()};
     {
         std::lock_guard listed(sleepersMutex_);
         sleepers_.push_back(&self);
@@ -154,6 +155,7 @@ bool Clock::WaitUntil(std::unique_lock<std::mutex>& held, uint64_t deadline,
     ++waitsStarted_;
     waitsChanged_.notify_all();
     while (!done && !due()) {
+        MarkBlocked(self);
         if (mode_ == ClockMode::Virtual || deadline == kNoDeadline)
             self.wake.wait(held);
         else
@@ -163,9 +165,36 @@ bool Clock::WaitUntil(std::unique_lock<std::mutex>& held, uint64_t deadline,
     --waiters_;
     {
         std::lock_guard listed(sleepersMutex_);
+        // Woken by its own time-out, or by a spurious wake-up.
+        Unblock(self);
         std::erase(sleepers_, &self);
     }
     return done;
+}
+
+void Clock::MarkBlocked(Sleeper& self)
+{
+    std::lock_guard listed(sleepersMutex_);
+    if (self.counted && !self.blocked) {
+        self.blocked = true;
+        RunningThreads::Blocked();
+    }
+}
+
+void Clock::Wake(Sleeper& sleeper)
+{
+    // The waker counts the sleeper as running before it is scheduled, so that
+    // nobody waiting for the process's threads to settle misses it.
+    Unblock(sleeper);
+    sleeper.wake.notify_one();
+}
+
+void Clock::Unblock(Sleeper& sleeper)
+{
+    if (sleeper.blocked) {
+        sleeper.blocked = false;
+        RunningThreads::Woken();
+    }
 }
 
 size_t Clock::Notify(Channel channel)
@@ -175,7 +204,7 @@ size_t Clock::Notify(Channel channel)
     for (Sleeper* sleeper : sleepers_) {
         if (channel != kAnyChannel && sleeper->channel != kAnyChannel && sleeper->channel != channel)
             continue;
-        sleeper->wake.notify_one();
+        Wake(*sleeper);
         ++woken;
     }
     return woken;
@@ -187,7 +216,7 @@ void Clock::WakeDue()
     std::lock_guard listed(sleepersMutex_);
     for (Sleeper* sleeper : sleepers_) {
         if (sleeper->deadline != kNoDeadline && sleeper->deadline <= now)
-            sleeper->wake.notify_one();
+            Wake(*sleeper);
     }
 }
 

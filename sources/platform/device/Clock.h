@@ -120,9 +120,17 @@ private:
         std::condition_variable wake;
         uint64_t deadline = kNoDeadline;
         Channel channel = kAnyChannel;
+        // A thread RunningThreads counts, and whether it is counted as
+        // blocked; under sleepersMutex_.
+        bool counted = false;
+        bool blocked = false;
     };
     // The ticks moved: wakes the waiters whose deadline they reached.
     void WakeDue();
+    // Under sleepersMutex_.
+    static void Wake(Sleeper& sleeper);
+    static void Unblock(Sleeper& sleeper);
+    void MarkBlocked(Sleeper& self);
 
     ClockMode mode_;
     const std::shared_ptr<ClockDriver> driver_;

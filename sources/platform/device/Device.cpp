@@ -9,6 +9,7 @@
 #include "platform/device/OwnModulePath.h"
 #include "platform/device/ProcessEnvironment.h"
 #include "platform/device/ProgramPath.h"
+#include "platform/device/RunningThreads.h"
 #include "platform/device/StorageCardList.h"
 #include "platform/device/local/LocalClipboard.h"
 #include "platform/device/local/LocalHotKeys.h"
@@ -49,6 +50,7 @@
 #include "platform/windows/message.h"
 
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <unistd.h>
@@ -68,10 +70,22 @@ std::condition_variable g_started;
 bool g_starting = false;
 std::unique_ptr<Device> g_device;
 
+// How long a device being put away waits for the process's threads to come
+// to a wait; only a thread that never does (one held up on a host lock the
+// stopping thread holds) makes it go on without them.
+constexpr auto kThreadsSettleLimit = std::chrono::seconds(10);
+
 // Swaps the device under the device's lock; the old one goes after the lock
-// is let go.
+// is let go, once no thread of the process still runs on it.
 std::unique_ptr<Device> Exchange(std::unique_ptr<Device> device, bool starting)
 {
+    bool replacing = false;
+    {
+        std::lock_guard guard(g_deviceLock);
+        replacing = g_device != nullptr;
+    }
+    if (replacing && !RunningThreads::AwaitNone(kThreadsSettleLimit))
+        std::fprintf(stderr, "platform: a thread still runs as its device goes\n");
     {
         std::lock_guard guard(g_deviceLock);
         std::swap(g_device, device);

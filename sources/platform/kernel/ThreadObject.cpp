@@ -1,5 +1,7 @@
 #include "platform/kernel/ThreadObject.h"
 
+#include "platform/device/RunningThreads.h"
+
 #include <system_error>
 #include <thread>
 
@@ -51,16 +53,19 @@ DWORD ThreadObject::CurrentId()
 
 bool ThreadObject::Launch()
 {
+    RunningThreads::Started();
     try {
         std::thread(&ThreadObject::Run, shared_from_this()).detach();
         return true;
     } catch (const std::system_error&) {
+        RunningThreads::Ended();
         return false;
     }
 }
 
 void ThreadObject::Run(std::shared_ptr<ThreadObject> self)
 {
+    RunningThreads::CountCurrent();
     t_thread = self.get();
     t_threadId = self->id_;
     DWORD exitCode = 0;
@@ -75,6 +80,7 @@ void ThreadObject::Run(std::shared_ptr<ThreadObject> self)
         self->End(exitCode);
     }
     t_thread = nullptr;
+    RunningThreads::Ended();
 }
 
 DWORD ThreadObject::Resume()

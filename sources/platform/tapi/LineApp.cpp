@@ -1,5 +1,7 @@
 #include "platform/tapi/LineApp.h"
 
+#include "platform/device/RunningThreads.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -14,6 +16,7 @@ std::vector<std::weak_ptr<LineApp>> g_apps;
 std::shared_ptr<LineApp> LineApp::Create(LINECALLBACK callback)
 {
     auto app = std::make_shared<LineApp>(callback);
+    RunningThreads::Started();
     // The thread keeps its application alive until it has stopped.
     app->thread_ = std::thread([app] { app->Run(); });
     std::lock_guard guard(g_appsLock);
@@ -34,7 +37,16 @@ void LineApp::Post(DWORD device, DWORD message, DWORD_PTR instance, DWORD_PTR pa
     if (stopping_)
         return;
     queue_.push_back({device, message, instance, param1, param2, param3});
+    Unpark();
     changed_.notify_all();
+}
+
+void LineApp::Unpark()
+{
+    if (parked_) {
+        parked_ = false;
+        RunningThreads::Woken();
+    }
 }
 
 void LineApp::Stop()
@@ -43,6 +55,7 @@ void LineApp::Stop()
         std::lock_guard guard(mutex_);
         stopping_ = true;
         queue_.clear();
+        Unpark();
         changed_.notify_all();
     }
     if (!thread_.joinable())
@@ -92,11 +105,18 @@ bool LineApp::AwaitIdle(std::chrono::milliseconds limit)
 
 void LineApp::Run()
 {
+    RunningThreads::CountCurrent();
     std::unique_lock held(mutex_);
     while (true) {
-        changed_.wait(held, [this] { return stopping_ || !queue_.empty(); });
-        if (stopping_)
+        if (!stopping_ && queue_.empty()) {
+            parked_ = true;
+            RunningThreads::Blocked();
+            changed_.wait(held, [this] { return stopping_ || !queue_.empty(); });
+        }
+        if (stopping_) {
+            RunningThreads::Ended();
             return;
+        }
         const Message next = queue_.front();
         queue_.pop_front();
         calling_ = true;

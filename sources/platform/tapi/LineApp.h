@@ -50,6 +50,9 @@ private:
 
     void Run();
     bool Idle() const { return queue_.empty() && !calling_; }
+    // Under mutex_: whoever gives the parked thread work counts it as running
+    // again (RunningThreads).
+    void Unpark();
 
     const LINECALLBACK callback_;
     std::mutex mutex_;
@@ -57,6 +60,7 @@ private:
     std::deque<Message> queue_;
     bool stopping_ = false;
     bool calling_ = false;
+    bool parked_ = false;
     std::vector<HLINE> lines_;
     std::thread thread_;
 };

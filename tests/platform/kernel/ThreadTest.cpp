@@ -1,8 +1,12 @@
 #include "KernelTest.h"
 
+#include "platform/device/Device.h"
+#include "platform/device/RunningThreads.h"
 #include "platform/kernel/time.h"
 
 #include <atomic>
+#include <latch>
+#include <thread>
 
 TEST_F(KernelTest, SleepWakesOnlyWhenTheClockReachesItsEnd)
 {
@@ -16,6 +20,56 @@ TEST_F(KernelTest, SleepWakesOnlyWhenTheClockReachesItsEnd)
     EXPECT_TRUE(Running(thread));
     AdvanceClock(1);
     EXPECT_EQ(Join(thread), 1000u);
+}
+
+TEST_F(KernelTest, AThreadRunsFromItsStartUntilItBlocksAndAgainFromTheMomentItIsWoken)
+{
+    using platform::RunningThreads;
+    std::latch let(1);
+    const HANDLE thread = Start([&] {
+        Sleep(100);
+        // A wait the device knows nothing of: to it, the thread runs.
+        let.wait();
+        return DWORD(0);
+    });
+    ASSERT_TRUE(Blocked(1));
+    EXPECT_TRUE(RunningThreads::AwaitNone(kWaitLimit)) << "asleep on the clock";
+
+    AdvanceClock(100);
+    EXPECT_FALSE(RunningThreads::AwaitNone(std::chrono::milliseconds(0)))
+        << "woken by the clock, whether or not it was scheduled yet";
+    let.count_down();
+    EXPECT_EQ(Join(thread), 0u);
+    EXPECT_TRUE(RunningThreads::AwaitNone(kWaitLimit)) << "ended";
+}
+
+// A thread woken at a test's end used to find its device gone when it was
+// scheduled after the test had stopped it.
+TEST_F(KernelTest, ADeviceStopsOnlyOnceTheThreadsWokenOnItHaveDoneWithIt)
+{
+    struct Shared {
+        std::latch let{1};
+        std::filesystem::path seen;
+    } shared;
+    const auto body = [](LPVOID parameter) -> DWORD {
+        auto& shared = *static_cast<Shared*>(parameter);
+        Sleep(100);
+        shared.let.wait();
+        shared.seen = platform::Device::Current().root();
+        return 0;
+    };
+    // Not the fixture's: its handle must not outlive the device.
+    CloseHandle(CreateThread(nullptr, 0, body, &shared, 0, nullptr));
+    ASSERT_TRUE(Blocked(1));
+    AdvanceClock(100);
+    const std::filesystem::path root = device().root();
+
+    std::thread stopping([] { platform::Device::Stop(); });
+    EXPECT_TRUE(AwaitCondition([] { return platform::RunningThreads::Awaiting() > 0; }))
+        << "the stop waits for the woken thread";
+    shared.let.count_down();
+    stopping.join();
+    EXPECT_EQ(shared.seen, root);
 }
 
 TEST_F(KernelTest, SleepZeroOnlyYields)
