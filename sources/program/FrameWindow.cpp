@@ -421,13 +421,28 @@ FrameWindow::PassState FrameWindow::ProcessPass(bool paint)
 void FrameWindow::ArmNextPass(PassState state)
 {
     const std::optional<uint32_t> due = SkinElement::TakePassDeadline();
-    if (processingTimer_ == 0)
-        return;
     const uint32_t now = GetTickTotal();
     const auto untilDue = [&] { return UINT(std::max<int32_t>(int32_t(*due - now), 0)); };
+    if (processingTimer_ == 0) {
+        // An idle frame stopped its passes, but a screen still waits for a
+        // time: one parked pass comes then.
+        if (due) {
+            fast_ = false;
+            parked_ = true;
+            passWait_ = std::max<UINT>(untilDue(), kFastPeriodMs);
+            processingTimer_ = CreateTimer(passWait_, kProcessingTimerId);
+        }
+        return;
+    }
     if (!fast_) {
-        if (parked_)
-            SetPassWait(std::max<UINT>(due ? untilDue() : kParkedWaitMs, kFastPeriodMs));
+        if (!parked_)
+            return;
+        if (due)
+            SetPassWait(std::max<UINT>(untilDue(), kFastPeriodMs));
+        else if (inCall_ || PhoneWindow::PromptState() != 0)
+            SetPassWait(kParkedWaitMs);
+        else
+            SetProcessing(false, Pace::Slow);
         return;
     }
     // The pass that finds the frame idle comes on time.

@@ -94,10 +94,18 @@ TEST_F(FramePaceTest, WithNothingMovingOrWaitingTheFastPaceSleepsUntilTheFrameGo
 
 TEST_F(FramePaceTest, AWaitingScreenGetsItsPassOnTimeAndNoneBefore)
 {
+    // Once the frame goes idle it keeps the slow pace for as long again
+    // before its passes stop.
+    constexpr int kIdleSteps = 1 + int(FrameWindow::kIdleLimitMs / FrameWindow::kSlowPeriodMs) + 1;
     const struct {
         const char* name;
         uint32_t waitMs;
-    } cases[] = {{.name = "soon", .waitMs = 37}, {.name = "later", .waitMs = 420}};
+        int passes;
+    } cases[] = {{.name = "soon", .waitMs = 37, .passes = 4},
+                 {.name = "later", .waitMs = 420, .passes = 4},
+                 {.name = "after the frame went idle",
+                  .waitMs = 5 * FrameWindow::kIdleLimitMs,
+                  .passes = 4 + kIdleSteps}};
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
         frame().SetProcessing(true, FrameWindow::Pace::Fast);
@@ -110,7 +118,7 @@ TEST_F(FramePaceTest, AWaitingScreenGetsItsPassOnTimeAndNoneBefore)
         const Counted counted = RunCounting(each.waitMs + 10);
         ASSERT_TRUE(child_->arrivedAt.has_value());
         EXPECT_EQ(*child_->arrivedAt, due);
-        EXPECT_LE(counted.passes, 4) << "a pass for the redraw, one after its frame, one on time";
+        EXPECT_LE(counted.passes, each.passes) << "a pass for the redraw, one after its frame, one on time";
     }
 }
 
