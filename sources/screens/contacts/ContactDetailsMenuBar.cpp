@@ -17,8 +17,10 @@ struct ItemSpec {
     Command command;
     uint32_t kind;
     int32_t text;
-    // Normal, then the disabled form at the next number.
+    // Normal, then at the next number the disabled form, or a soft key's
+    // pressed background.
     int32_t image;
+    bool softKey = false;
 };
 
 constexpr uint32_t kCommand = MenuKind::Command;
@@ -36,13 +38,30 @@ std::unique_ptr<MenuItem> Make(const ItemSpec& spec)
 {
     if (spec.image == kNoMenuId)
         return std::make_unique<MenuItem>(spec.command, spec.kind, spec.text);
+    // A soft key has no disabled form: drawn in its place, the pressed
+    // background would hide the key's image while a menu covers it.
+    if (spec.softKey)
+        return std::make_unique<MenuItem>(spec.command, spec.kind, spec.text, spec.image, kNoMenuId,
+                                          kNoMenuId, spec.image + 1);
     return std::make_unique<MenuItem>(spec.command, spec.kind, spec.text, spec.image, spec.image + 1);
 }
 
-constexpr ItemSpec kBack{Command::Close, kCommand, StringId::StatisticsBack, SkinImageId::StatisticsBackKey};
+constexpr ItemSpec kBack{.command = Command::Close,
+                         .kind = kCommand,
+                         .text = StringId::StatisticsBack,
+                         .image = SkinImageId::StatisticsBackKey,
+                         .softKey = true};
 constexpr ItemSpec kSms{Command::Message, kCommand, StringId::MenuSms, SkinImageId::MenuSmsIcon};
-constexpr ItemSpec kCancel{Command::Cancel, kCommand, StringId::TemplatesBack, SkinImageId::TemplatesBackKey};
-constexpr ItemSpec kSave{Command::Save, kCommand, StringId::TemplatesSend, SkinImageId::TemplatesSendKey};
+constexpr ItemSpec kCancel{.command = Command::Cancel,
+                           .kind = kCommand,
+                           .text = StringId::TemplatesBack,
+                           .image = SkinImageId::TemplatesBackKey,
+                           .softKey = true};
+constexpr ItemSpec kSave{.command = Command::Save,
+                         .kind = kCommand,
+                         .text = StringId::TemplatesSend,
+                         .image = SkinImageId::TemplatesSendKey,
+                         .softKey = true};
 
 } // namespace
 

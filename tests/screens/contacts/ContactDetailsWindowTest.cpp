@@ -3,6 +3,7 @@
 
 #include "app/AppFolders.h"
 #include "app/FileHelpers.h"
+#include "app/Resources.h"
 #include "app/SystemUtils.h"
 #include "data/CallLogDatabase.h"
 #include "data/CallLogEntry.h"
@@ -29,6 +30,9 @@
 #include "screens/settings/TextOptionItem.h"
 #include "support/BoundedWait.h"
 #include "support/MovingClock.h"
+#include "support/TestSkin.h"
+#include "ui/MenuBar.h"
+#include "ui/MenuItem.h"
 #include "ui/MessageDialog.h"
 #include "ui/WaitCursor.h"
 
@@ -355,6 +359,26 @@ TEST_F(ContactDetailsWindowTest, TheViewCommandsRebuildTheCardAndTheMenu)
     Pass();
     EXPECT_EQ(window.card()->view(), View::Fields);
     EXPECT_NE(MenuBar::FindItem(window.menuBar()->items(), Command::ShowCalls), nullptr);
+}
+
+// The soft key's second image is its pressed background: the more menu,
+// which covers the key, leaves the key's own image where it stands.
+TEST_F(ContactDetailsWindowTest, TheOpenMoreMenuLeavesTheBackKeysImage)
+{
+    ContactDetailsWindow& window = Open(AddContact(-2, u"030111"), {}, View::Fields);
+    MenuBar& bar = *window.menuBar();
+    const MenuItem* back = MenuBar::FindItem(bar.items(), Command::Close);
+    ASSERT_NE(back, nullptr);
+    bar.SetOpenItem(MenuBar::Opening::Open, MenuBar::FindItem(bar.items(), Command::FieldsMore), bar.items());
+    for (int pass = 0; pass < 40 && bar.isSliding(); ++pass)
+        Pass();
+    ASSERT_TRUE(back->Has(MenuState::Covered));
+    Paint();
+    const RECT screen = bar.ScreenRect();
+    const MenuItem::Cell& cell = back->cell();
+    const int x = int(screen.left) + cell.x + 1;
+    const int y = int(screen.bottom) - bar.barThickness() + cell.y + 1;
+    EXPECT_EQ(At(x, y), TestSkinPixel565(SkinImageId::StatisticsBackKey));
 }
 
 // The appointments carry the contact's name and, from the fields, the
