@@ -7,8 +7,9 @@
 // announces the contacts to the page); and how many requests the device
 // service answered for the program by then. Once on an empty device, once
 // on a device that scripts/make-book filled with 5,000 contacts and 5,000
-// calls. Goals: the first frame under 150 ms empty and under 200 ms full,
-// the list under 1 s and fewer than 1,000 requests with 5,000 contacts.
+// calls, and once more with a picture on every tenth contact. Goals: the
+// first frame under 150 ms empty and under 200 ms full, the list under 1 s
+// and fewer than 1,000 requests with 5,000 contacts.
 #include "HeadlessDevice.h"
 
 #include "deviceshell/TaskBarMessages.h"
@@ -40,6 +41,8 @@ namespace {
 
 constexpr char16_t kProgram[] = u"\\Program Files\\Tolvar\\Tolvar.exe";
 constexpr auto kGiveUp = std::chrono::seconds(60);
+// A camera's picture, 480 by 800, as contacts' pictures often are.
+constexpr char kPicture[] = TOLVAR_SOURCE_DIR "/resources/device/my-pictures/Harbour.jpg";
 
 std::filesystem::path NewRoot(const char* name)
 {
@@ -55,11 +58,14 @@ void StopService(pid_t pid)
     }
 }
 
+enum class Pictures { None, EveryTenthContact };
+
 // A device root with the program installed and, with contacts, the store
 // that scripts/make-book fills; made once, copied for each start.
 class TemplateRoot {
 public:
-    TemplateRoot(int contacts, int calls) : root_(NewRoot("tolvar-bench-start-template"))
+    TemplateRoot(int contacts, int calls, Pictures pictures = Pictures::None)
+        : root_(NewRoot("tolvar-bench-start-template"))
     {
         if (root_.empty())
             return;
@@ -75,9 +81,12 @@ public:
         const pid_t service = StartHeadlessDevice(root_);
         if (service <= 0)
             return;
-        const std::string command = "'" TOLVAR_SOURCE_DIR "/scripts/make-book' " + std::to_string(contacts) +
-                                    " " + std::to_string(calls) + " | '" TOLVAR_DEVICECTL "' --root '" +
-                                    root_.string() + "' run - >/dev/null";
+        const std::string options =
+            pictures == Pictures::EveryTenthContact ? "--pictures '" + std::string(kPicture) + "' " : "";
+        const std::string command = "'" TOLVAR_SOURCE_DIR "/scripts/make-book' " + options +
+                                    std::to_string(contacts) + " " + std::to_string(calls) +
+                                    " | '" TOLVAR_DEVICECTL "' --root '" + root_.string() +
+                                    "' run - >/dev/null";
         ready_ = std::system(command.c_str()) == 0;
         StopService(service);
         // The device's state is made anew at each start; the store stays.
@@ -180,11 +189,8 @@ std::optional<StartFigures> Start(const TemplateRoot& from)
     return figures;
 }
 
-void StartOn(benchmark::State& state, int contacts, int calls)
+void StartOn(benchmark::State& state, const TemplateRoot& from)
 {
-    static TemplateRoot empty(0, 0);
-    static TemplateRoot full(5000, 5000);
-    const TemplateRoot& from = contacts == 0 ? empty : full;
     if (!from.ready()) {
         state.SkipWithError("the device could not be made");
         return;
@@ -204,14 +210,26 @@ void StartOn(benchmark::State& state, int contacts, int calls)
 
 void EmptyDevice(benchmark::State& state)
 {
-    StartOn(state, 0, 0);
+    static const TemplateRoot empty(0, 0);
+    StartOn(state, empty);
 }
 BENCHMARK(EmptyDevice)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void FiveThousandContactsAndCalls(benchmark::State& state)
 {
-    StartOn(state, 5000, 5000);
+    static const TemplateRoot full(5000, 5000);
+    StartOn(state, full);
 }
 BENCHMARK(FiveThousandContactsAndCalls)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void FiveThousandContactsAndCallsWithPictures(benchmark::State& state)
+{
+    static const TemplateRoot pictured(5000, 5000, Pictures::EveryTenthContact);
+    StartOn(state, pictured);
+}
+BENCHMARK(FiveThousandContactsAndCallsWithPictures)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 } // namespace

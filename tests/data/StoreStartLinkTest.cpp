@@ -3,6 +3,7 @@
 #include "data/CallLogDatabase.h"
 #include "data/ContactRecord.h"
 #include "data/ContactsDatabase.h"
+#include "image/Image.h"
 #include "platform/base/errors.h"
 #include "platform/base/wstring.h"
 #include "platform/device/DeviceProcesses.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -115,15 +117,25 @@ TEST_F(StoreStartLinkTest, AStartAsksTheServiceInBatchesRatherThanForEachRecord)
     // pictures; the start asks for a few batches.
     EXPECT_LT(asked, uint64_t(kContacts + kCalls) / 4 + 100) << asked << " requests";
 
-    // Showing a picture reads its bytes, in one request.
+    // Showing one picture reads its bytes, in one request, and no others.
+    const ContactRecord* shown = ContactsDatabase::InMap(int32_t(pictured[kPictured / 2]));
+    ASSERT_NE(shown, nullptr);
     const uint64_t beforeShowing = OwnRequests();
-    for (const DWORD item : pictured) {
-        const ContactRecord* contact = ContactsDatabase::InMap(int32_t(item));
-        ASSERT_NE(contact, nullptr);
-        platform::ComPtr<IImage> image;
-        ImageInfo info{};
-        EXPECT_TRUE(contact->LoadPhoto(image.Out(), info));
-        EXPECT_EQ(info.Width, 1u);
+    platform::ComPtr<IImage> image;
+    ImageInfo info{};
+    EXPECT_TRUE(shown->LoadPhoto(image.Out(), info));
+    EXPECT_EQ(info.Width, 1u);
+    EXPECT_EQ(OwnRequests() - beforeShowing, 2u) << "one, and one to count them";
+
+    // The contacts page's first fill makes every contact's picture, in the
+    // contacts' order: the pictures come many to a request.
+    const uint64_t beforeFill = OwnRequests();
+    int made = 0;
+    for (const auto& [id, contact] : ContactsDatabase::Contacts()) {
+        std::unique_ptr<Image> picture;
+        made += contact->HasPhoto() && contact->LoadPhotoImage(16, PhotoBox::Fit, nullptr, &picture) ? 1 : 0;
     }
-    EXPECT_EQ(OwnRequests() - beforeShowing, uint64_t(kPictured) + 1) << "and one to count them";
+    const uint64_t filling = OwnRequests() - beforeFill;
+    EXPECT_EQ(made, kPictured);
+    EXPECT_LT(filling, uint64_t(kPictured) / 10) << filling << " requests";
 }

@@ -173,6 +173,7 @@ void WriteCalls(SeedWriter& seeds)
     seeds.Call<pim_calls::Watch>("pim-Watch", first);
     seeds.Call<pim_calls::Unwatch>("pim-Unwatch", first);
     seeds.Call<pim_calls::FindItem>("pim-FindItem", first);
+    seeds.Call<pim_calls::ReadPictures>("pim-ReadPictures", first);
     seeds.Call<pim_calls::SaveItem>("pim-SaveItem", first);
     seeds.Call<pim_calls::DeleteItem>("pim-DeleteItem", first);
     seeds.Call<pim_calls::ItemCount>("pim-ItemCount", first);

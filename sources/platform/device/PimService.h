@@ -83,6 +83,19 @@ struct PimRecordRead {
     PimItemSummary summary;
 };
 
+// One item's picture as a bulk read gives it: the bytes a whole read of the
+// item's record holds (none for an item without a picture), or the error
+// finding or reading the item gives.
+struct PimPicture {
+    DWORD item = 0;
+    DWORD status = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// About as many bytes as one answer of a bulk read holds, so that it stays
+// well within a frame; a single larger record or picture still comes alone.
+inline constexpr size_t kPimAnswerBytes = 1 << 20;
+
 // What a test or tool can make fail: mounting the volume, opening one
 // database, reading one record.
 enum class PimFault : uint8_t { Mount = 1, OpenDatabase, ReadRecord };
@@ -139,6 +152,10 @@ public:
     virtual DWORD FindItem(DWORD item, DWORD& itemType, CEOID& oid) = 0;
     // FindItem's answer with the item's summary; its errors.
     virtual DWORD ItemSummary(DWORD item, PimItemSummary& summary) = 0;
+    // The pictures of the items, in the order asked, in one answer: as many
+    // as kPimAnswerBytes holds, but at least the first; the caller asks again
+    // for those left out.
+    virtual DWORD ReadPictures(const std::vector<DWORD>& items, std::vector<PimPicture>& pictures) = 0;
     // Saves an item of the contacts (itemType 2) or appointments (1)
     // database: a new one (item 0, which then names it) or the properties
     // given on an existing one.

@@ -267,9 +267,14 @@ void OutlookItem::SetPicture(std::vector<uint8_t> bytes)
 std::vector<uint8_t> OutlookItem::Picture()
 {
     std::lock_guard guard(mutex_);
-    const PimProperties current = Current();
-    const PimProperty* picture = FindProperty(current, kPictureProperty);
-    return picture ? picture->bytes : std::vector<uint8_t>();
+    if (const PimProperty* set = FindProperty(pending_, kPictureProperty))
+        return set->bytes;
+    // The picture alone, which a process walking its items' pictures may
+    // have read ahead.
+    std::vector<PimPicture> pictures;
+    if (item_ == 0 || volume_->ReadPictures({item_}, pictures) != ERROR_SUCCESS || pictures.empty())
+        return {};
+    return std::move(pictures.front().bytes);
 }
 
 HRESULT OutlookItem::get_Oid(LONG* id)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -33,6 +35,11 @@ auto Comparable(const platform::PimRecordRead& read)
     return std::tuple(read.oid, read.status, read.record.oid, read.record.database,
                       Comparable(read.record.properties), read.item, read.summary.itemType, read.summary.oid,
                       Comparable(read.summary.texts), read.summary.pictureBytes);
+}
+
+auto Comparable(const platform::PimPicture& picture)
+{
+    return std::tuple(picture.item, picture.status, picture.bytes);
 }
 
 // A contacts database as a damaged, busy store leaves it: items with long
@@ -123,6 +130,55 @@ protected:
             after = batch.back().oid;
             reads.insert(reads.end(), batch.begin(), batch.end());
         }
+    }
+
+    // What the object model reads of one item's picture: the item's record
+    // whole.
+    platform::PimPicture PictureReadWhole(DWORD item)
+    {
+        platform::PimPicture picture{.item = item};
+        DWORD type = 0;
+        platform::PimRecord record;
+        picture.status = volume().FindItem(item, type, record.oid);
+        if (picture.status == ERROR_SUCCESS)
+            picture.status = volume().ReadRecord(record.oid, platform::PimRead::Whole, record);
+        for (const PimProperty& property : record.properties) {
+            if (property.id == platform::kPictureProperty)
+                picture.bytes = property.bytes;
+        }
+        return picture;
+    }
+    // Every item's picture, asking again for those an answer left out; each
+    // answer holds at least one and stays within an answer's bytes unless it
+    // holds one alone.
+    std::vector<platform::PimPicture> PicturesInBulk(const std::vector<DWORD>& items)
+    {
+        std::vector<platform::PimPicture> pictures;
+        while (pictures.size() < items.size()) {
+            std::vector<platform::PimPicture> answer;
+            EXPECT_EQ(
+                volume().ReadPictures({items.begin() + ptrdiff_t(pictures.size()), items.end()}, answer),
+                DWORD(ERROR_SUCCESS));
+            if (answer.empty()) {
+                ADD_FAILURE() << "an answer without the first item asked";
+                break;
+            }
+            size_t bytes = 0;
+            for (const platform::PimPicture& picture : answer)
+                bytes += picture.bytes.size();
+            EXPECT_TRUE(answer.size() == 1 || bytes <= platform::kPimAnswerBytes) << bytes << " bytes";
+            std::ranges::move(answer, std::back_inserter(pictures));
+        }
+        return pictures;
+    }
+    // The items of the fixture with an unknown one and a record's id among
+    // them.
+    std::vector<DWORD> ItemsAsked() const
+    {
+        std::vector<DWORD> asked = items_;
+        asked.insert(asked.begin() + 3, platform::kItemIdBit | 0x00FFFFFF);
+        asked.push_back(records_[2]);
+        return asked;
     }
 
     CEOID contacts_ = 0;
@@ -242,6 +298,103 @@ TEST_F(RecordBatchTest, AWalkThroughAHandleReadsEachRecordAsItsOwnRequestWould)
     EXPECT_EQ(readCurrent(texts), DWORD(ERROR_SUCCESS));
     EXPECT_EQ(texts, expectedTexts(expected[3]));
     CloseHandle(open);
+}
+
+// Deleted, unknown and twinned items, and a record whose raw read fails: the
+// object model reads each item's picture alike, whichever way it asks.
+TEST_F(RecordBatchTest, PicturesReadInBulkAreThoseEachItemsWholeRecordHolds)
+{
+    const std::vector<DWORD> asked = ItemsAsked();
+    std::vector<platform::PimPicture> expected;
+    for (const DWORD item : asked)
+        expected.push_back(PictureReadWhole(item));
+    EXPECT_EQ(std::ranges::count_if(expected, [](const auto& picture) { return !picture.bytes.empty(); }), 3);
+    EXPECT_EQ(expected[3].status, DWORD(ERROR_FILE_NOT_FOUND)) << "the unknown item";
+    EXPECT_EQ(expected[6].status, DWORD(ERROR_FILE_NOT_FOUND)) << "the deleted item";
+
+    const std::vector<platform::PimPicture> bulk = PicturesInBulk(asked);
+    ASSERT_EQ(bulk.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(Comparable(bulk[i]), Comparable(expected[i])) << "item " << i;
+    // One at a time, in order, as a walk of the items asks after a batch read
+    // them, and again in reverse.
+    InBatches(64);
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "reversed" : "in order");
+        for (size_t n = 0; n < asked.size(); ++n) {
+            const size_t i = reversed ? asked.size() - 1 - n : n;
+            std::vector<platform::PimPicture> one;
+            ASSERT_EQ(volume().ReadPictures({asked[i]}, one), DWORD(ERROR_SUCCESS));
+            ASSERT_EQ(one.size(), 1u);
+            EXPECT_EQ(Comparable(one[0]), Comparable(expected[i])) << "item " << i;
+        }
+    }
+    std::vector<platform::PimPicture> none = {{.item = 1}};
+    EXPECT_EQ(volume().ReadPictures({}, none), DWORD(ERROR_SUCCESS));
+    EXPECT_TRUE(none.empty());
+}
+
+TEST_F(RecordBatchTest, PicturesLargerThanAnAnswerComeOneAnAnswer)
+{
+    const size_t large = platform::kPimAnswerBytes * 3 / 5;
+    std::vector<DWORD> items;
+    for (const size_t size : {large, large, platform::kPimAnswerBytes * 3 / 2, size_t(3), large}) {
+        DWORD item = 0;
+        CEOID oid = 0;
+        ASSERT_EQ(volume().SaveItem(platform::kContactItem, item, oid,
+                                    {{.id = platform::kPictureProperty,
+                                      .bytes = std::vector<uint8_t>(size, uint8_t(items.size() + 1))}}),
+                  DWORD(ERROR_SUCCESS));
+        items.push_back(item);
+    }
+    std::vector<platform::PimPicture> answer;
+    ASSERT_EQ(volume().ReadPictures(items, answer), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(answer.size(), 1u) << "two would fill more than an answer";
+
+    const std::vector<platform::PimPicture> bulk = PicturesInBulk(items);
+    ASSERT_EQ(bulk.size(), items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(Comparable(bulk[i]), Comparable(PictureReadWhole(items[i]))) << "item " << i;
+}
+
+// A walk through the items' pictures may have the next ones read ahead; a
+// change of one after that reading shows as it would have without it.
+TEST_F(RecordBatchTest, APictureChangedAfterAWalkBeganReadsAsChanged)
+{
+    std::vector<DWORD> items;
+    for (int i = 0; i < 6; ++i) {
+        DWORD item = 0;
+        CEOID oid = 0;
+        ASSERT_EQ(volume().SaveItem(platform::kContactItem, item, oid,
+                                    {{.id = platform::kPictureProperty, .bytes = {0x89, uint8_t(i)}}}),
+                  DWORD(ERROR_SUCCESS));
+        items.push_back(item);
+    }
+    InBatches(64);
+    const auto picture = [&](DWORD item) {
+        std::vector<platform::PimPicture> one;
+        EXPECT_EQ(volume().ReadPictures({item}, one), DWORD(ERROR_SUCCESS));
+        return one.empty() ? std::vector<uint8_t>() : one.front().bytes;
+    };
+    EXPECT_EQ(picture(items[0]), (std::vector<uint8_t>{0x89, 0}));
+    EXPECT_EQ(picture(items[1]), (std::vector<uint8_t>{0x89, 1}));
+
+    DWORD changed = items[2];
+    CEOID oid = 0;
+    ASSERT_EQ(volume().SaveItem(platform::kContactItem, changed, oid,
+                                {{.id = platform::kPictureProperty, .bytes = {0x47, 0x49}}}),
+              DWORD(ERROR_SUCCESS));
+    ASSERT_EQ(volume().DeleteItem(items[3]), DWORD(ERROR_SUCCESS));
+    DWORD type = 0;
+    CEOID written = 0;
+    ASSERT_EQ(volume().FindItem(items[4], type, written), DWORD(ERROR_SUCCESS));
+    ASSERT_EQ(volume().WriteRecord(contacts_, written, {{.id = platform::kPictureProperty}}),
+              DWORD(ERROR_SUCCESS));
+
+    EXPECT_EQ(picture(items[2]), (std::vector<uint8_t>{0x47, 0x49}));
+    EXPECT_EQ(picture(items[3]), std::vector<uint8_t>()) << "deleted";
+    EXPECT_EQ(picture(items[4]), std::vector<uint8_t>()) << "emptied by a record write";
+    EXPECT_EQ(picture(items[5]), (std::vector<uint8_t>{0x89, 5}));
 }
 
 } // namespace

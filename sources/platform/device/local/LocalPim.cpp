@@ -25,7 +25,6 @@ constexpr int64_t kFirstItemNumber = 1;
 constexpr int64_t kFirstCategoryId = 1;
 // As many properties as a read's count (a WORD) can name.
 constexpr size_t kMaxProperties = 0xFFFF;
-constexpr size_t kBatchBytes = 1 << 20;
 // The latest item writes the log keeps.
 constexpr size_t kMaxWrites = 1024;
 // The platform's longest database name.
@@ -547,7 +546,7 @@ DWORD LocalPim::ReadRecords(CEOID database, CEOID after, DWORD limit, std::vecto
     // The answer stays well within a frame: a batch of large records ends
     // early, after at least one, and the next takes up after it.
     size_t bytes = 0;
-    while (bytes < kBatchBytes && batch.Step()) {
+    while (bytes < kPimAnswerBytes && batch.Step()) {
         const std::vector<uint8_t> encoded = batch.Blob(1);
         bytes += encoded.size();
         PimRecordRead& read = reads.emplace_back();
@@ -687,6 +686,31 @@ DWORD LocalPim::ItemSummary(DWORD item, PimItemSummary& summary)
             found.pictureBytes = uint32_t(property.bytes.size());
     }
     summary = std::move(found);
+    return ERROR_SUCCESS;
+}
+
+DWORD LocalPim::ReadPictures(const std::vector<DWORD>& items, std::vector<PimPicture>& pictures)
+{
+    std::lock_guard guard(mutex_);
+    pictures.clear();
+    if (!Ready())
+        return ERROR_ACCESS_DENIED;
+    size_t bytes = 0;
+    for (const DWORD item : items) {
+        PimPicture picture{.item = item};
+        DWORD itemType = 0;
+        PimRecord record;
+        picture.status = FoundItem(item, itemType, record.oid);
+        if (picture.status == ERROR_SUCCESS)
+            picture.status = Load(record.oid, record);
+        const auto found = std::ranges::find(record.properties, kPictureProperty, &PimProperty::id);
+        if (picture.status == ERROR_SUCCESS && found != record.properties.end())
+            picture.bytes = std::move(found->bytes);
+        if (!pictures.empty() && bytes + picture.bytes.size() > kPimAnswerBytes)
+            break;
+        bytes += picture.bytes.size();
+        pictures.push_back(std::move(picture));
+    }
     return ERROR_SUCCESS;
 }
 

@@ -60,6 +60,7 @@ public:
     DWORD Unwatch(DWORD watch) override;
     DWORD FindItem(DWORD item, DWORD& itemType, CEOID& oid) override;
     DWORD ItemSummary(DWORD item, PimItemSummary& summary) override;
+    DWORD ReadPictures(const std::vector<DWORD>& items, std::vector<PimPicture>& pictures) override;
     DWORD SaveItem(DWORD itemType, DWORD& item, CEOID& oid, const PimProperties& properties) override;
     DWORD DeleteItem(DWORD item) override;
     DWORD ItemCount(DWORD itemType, DWORD& count) override;

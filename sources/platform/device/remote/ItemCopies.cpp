@@ -1,5 +1,7 @@
 #include "platform/device/remote/ItemCopies.h"
 
+#include <algorithm>
+
 namespace platform {
 
 void ItemCopies::Watching(CEOID database)
@@ -46,10 +48,64 @@ std::optional<PimItemSummary> ItemCopies::Find(DWORD item) const
     return found->second;
 }
 
+std::vector<DWORD> ItemCopies::ReadAhead(DWORD item, size_t bytes)
+{
+    std::lock_guard guard(mutex_);
+    const auto pictured = [](const auto& copy) { return copy.second.pictureBytes != 0; };
+    const auto next = [&](DWORD after) {
+        return std::ranges::find_if(items_.upper_bound(after), items_.end(), pictured);
+    };
+    const auto asked = items_.find(item);
+    const bool walking = asked != items_.end() && lastPicture_ && next(*lastPicture_) == asked;
+    lastPicture_ = item;
+    std::vector<DWORD> ahead;
+    if (!walking)
+        return ahead;
+    size_t total = asked->second.pictureBytes;
+    for (auto copy = next(item); copy != items_.end(); copy = next(copy->first)) {
+        total += copy->second.pictureBytes;
+        if (total > bytes)
+            break;
+        ahead.push_back(copy->first);
+    }
+    return ahead;
+}
+
+void ItemCopies::KeepPictures(uint64_t changes, std::vector<PimPicture> pictures)
+{
+    std::lock_guard guard(mutex_);
+    pictures_.clear();
+    if (changes != allChanges_)
+        return;
+    for (PimPicture& picture : pictures) {
+        if (items_.contains(picture.item))
+            pictures_[picture.item] = std::move(picture);
+    }
+}
+
+std::optional<PimPicture> ItemCopies::TakePicture(DWORD item)
+{
+    std::lock_guard guard(mutex_);
+    const auto found = pictures_.find(item);
+    if (found == pictures_.end())
+        return std::nullopt;
+    lastPicture_ = item;
+    PimPicture picture = std::move(found->second);
+    pictures_.erase(found);
+    return picture;
+}
+
+uint64_t ItemCopies::AllChanges() const
+{
+    std::lock_guard guard(mutex_);
+    return allChanges_;
+}
+
 void ItemCopies::Changed(const PimChange& change)
 {
     std::lock_guard guard(mutex_);
     ++changes_[change.parent];
+    ++allChanges_;
     ForgetRecordLocked(change.oid);
 }
 
@@ -66,6 +122,7 @@ void ItemCopies::ForgetItemLocked(DWORD item)
         return;
     itemOfRecord_.erase(found->second.oid);
     items_.erase(found);
+    pictures_.erase(item);
 }
 
 void ItemCopies::ForgetRecord(CEOID oid)
@@ -80,6 +137,7 @@ void ItemCopies::ForgetRecordLocked(CEOID oid)
     if (found == itemOfRecord_.end())
         return;
     items_.erase(found->second);
+    pictures_.erase(found->second);
     itemOfRecord_.erase(found);
 }
 

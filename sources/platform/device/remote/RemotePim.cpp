@@ -3,6 +3,9 @@
 #include "platform/base/errors.h"
 #include "platform/device/wire/PimWire.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace platform {
 
 namespace pim_calls = wire::pim_calls;
@@ -128,6 +131,26 @@ DWORD RemotePim::ItemSummary(DWORD item, PimItemSummary& summary)
         return ERROR_SUCCESS;
     }
     return wire::Invoke<pim_calls::ItemSummary>(channel_.get(), item, summary);
+}
+
+DWORD RemotePim::ReadPictures(const std::vector<DWORD>& items, std::vector<PimPicture>& pictures)
+{
+    pictures.clear();
+    if (auto held = items.empty() ? std::nullopt : copies_->TakePicture(items.front())) {
+        pictures.push_back(std::move(*held));
+        return ERROR_SUCCESS;
+    }
+    std::vector<DWORD> asked = items;
+    if (items.size() == 1)
+        std::ranges::copy(copies_->ReadAhead(items.front(), kPimAnswerBytes), std::back_inserter(asked));
+    const uint64_t changes = copies_->AllChanges();
+    const DWORD status = wire::Invoke<pim_calls::ReadPictures>(channel_.get(), asked, pictures);
+    if (status == ERROR_SUCCESS && pictures.size() > items.size()) {
+        copies_->KeepPictures(changes, {std::make_move_iterator(pictures.begin() + ptrdiff_t(items.size())),
+                                        std::make_move_iterator(pictures.end())});
+        pictures.resize(items.size());
+    }
+    return status;
 }
 
 DWORD RemotePim::SaveItem(DWORD itemType, DWORD& item, CEOID& oid, const PimProperties& properties)

@@ -1,7 +1,8 @@
 // A process's (or a tool's) side of \pim.vol: each call is one request to the
 // device service, but for the items a batch read found, which a process that
 // takes the pushes answers from its copies (ItemCopies) while it watches
-// their database. A channel that fails answers RPC_S_SERVER_UNAVAILABLE.
+// their database, and the pictures those copies read ahead for a walk. A
+// channel that fails answers RPC_S_SERVER_UNAVAILABLE.
 // Sinks run on the link's thread, which hands the pushes to PushHandler's
 // handler.
 #pragma once
@@ -38,6 +39,7 @@ public:
     DWORD Unwatch(DWORD watch) override;
     DWORD FindItem(DWORD item, DWORD& itemType, CEOID& oid) override;
     DWORD ItemSummary(DWORD item, PimItemSummary& summary) override;
+    DWORD ReadPictures(const std::vector<DWORD>& items, std::vector<PimPicture>& pictures) override;
     DWORD SaveItem(DWORD itemType, DWORD& item, CEOID& oid, const PimProperties& properties) override;
     DWORD DeleteItem(DWORD item) override;
     DWORD ItemCount(DWORD itemType, DWORD& count) override;

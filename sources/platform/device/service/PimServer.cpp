@@ -23,6 +23,7 @@ PimServer::PimServer(const std::filesystem::path& volume, PushFunction push)
     calls_.On<calls::Unwatch>(this, &PimServer::Unwatch);
     calls_.On<calls::FindItem>(&volume_, &LocalPim::FindItem);
     calls_.On<calls::ItemSummary>(&volume_, &LocalPim::ItemSummary);
+    calls_.On<calls::ReadPictures>(&volume_, &LocalPim::ReadPictures);
     calls_.On<calls::SaveItem>(&volume_, &LocalPim::SaveItem);
     calls_.On<calls::DeleteItem>(&volume_, &LocalPim::DeleteItem);
     calls_.On<calls::ItemCount>(&volume_, &LocalPim::ItemCount);

@@ -64,6 +64,16 @@ bool ReadPimRecordRead(WireReader& reader, PimRecordRead& read)
            reader.U32(read.item) && ReadPimItemSummary(reader, read.summary);
 }
 
+void WritePimPicture(WireWriter& writer, const PimPicture& picture)
+{
+    writer.U32(picture.item).U32(picture.status).Bytes(picture.bytes);
+}
+
+bool ReadPimPicture(WireReader& reader, PimPicture& picture)
+{
+    return reader.U32(picture.item) && reader.U32(picture.status) && reader.Bytes(picture.bytes);
+}
+
 void WritePimChange(WireWriter& writer, const PimChange& change)
 {
     writer.U32(change.type).U32(change.oid).U32(change.parent);

@@ -38,6 +38,7 @@ enum class PimCall : uint8_t {
     RecordCount,
     ReadRecords,
     ItemSummary,
+    ReadPictures,
 };
 
 enum class PimPush : uint8_t {
@@ -55,6 +56,8 @@ void WritePimItemSummary(WireWriter& writer, const PimItemSummary& summary);
 bool ReadPimItemSummary(WireReader& reader, PimItemSummary& summary);
 void WritePimRecordRead(WireWriter& writer, const PimRecordRead& read);
 bool ReadPimRecordRead(WireReader& reader, PimRecordRead& read);
+void WritePimPicture(WireWriter& writer, const PimPicture& picture);
+bool ReadPimPicture(WireReader& reader, PimPicture& picture);
 void WritePimChange(WireWriter& writer, const PimChange& change);
 bool ReadPimChange(WireReader& reader, PimChange& change);
 void WritePimWrite(WireWriter& writer, const PimWrite& write);
@@ -88,6 +91,7 @@ using AddCategory = StatusCall<PimCall::AddCategory, decltype(&PimService::AddCa
 using RecordCount = StatusCall<PimCall::RecordCount, decltype(&PimService::RecordCount)>;
 using ReadRecords = StatusCall<PimCall::ReadRecords, decltype(&PimService::ReadRecords)>;
 using ItemSummary = StatusCall<PimCall::ItemSummary, decltype(&PimService::ItemSummary)>;
+using ReadPictures = StatusCall<PimCall::ReadPictures, decltype(&PimService::ReadPictures)>;
 } // namespace pim_calls
 
 } // namespace platform::wire
@@ -97,5 +101,6 @@ TOLVAR_WIRE_VALUE(platform::PimDatabase, WritePimDatabase, ReadPimDatabase)
 TOLVAR_WIRE_VALUE(platform::PimRecord, WritePimRecord, ReadPimRecord)
 TOLVAR_WIRE_VALUE(platform::PimItemSummary, WritePimItemSummary, ReadPimItemSummary)
 TOLVAR_WIRE_VALUE(platform::PimRecordRead, WritePimRecordRead, ReadPimRecordRead)
+TOLVAR_WIRE_VALUE(platform::PimPicture, WritePimPicture, ReadPimPicture)
 TOLVAR_WIRE_VALUE(platform::PimChange, WritePimChange, ReadPimChange)
 TOLVAR_WIRE_VALUE(platform::PimWrite, WritePimWrite, ReadPimWrite)
