@@ -119,7 +119,7 @@ FILE* OpenStream(LPCWSTR path, LPCWSTR mode)
         return FailSettingErrno(ERROR_INVALID_PARAMETER);
     const DevicePath entry(path);
     DWORD error = entry.exists() || parsed->mustExist ? entry.CheckExists() : entry.CheckCreatable();
-    if (error == NO_ERROR && (entry.isDirectory() || (parsed->writes && IsReadOnlyFile(entry.host()))))
+    if (error == NO_ERROR && (entry.isDirectory() || (parsed->writes && entry.isReadOnlyFile())))
         error = ERROR_ACCESS_DENIED;
     if (error != NO_ERROR)
         return FailSettingErrno(error);
