@@ -74,11 +74,12 @@ FILE* FailSettingErrno(DWORD error)
 }
 
 // A stream on a full disk: the file is there, but nothing written reaches
-// it, the runtime's buffer failing when it is flushed.
+// it, the runtime's buffer failing when it is flushed. Nothing written rather
+// than -1: a stream without a buffer counts a -1 as bytes written.
 ssize_t WriteToFullDisk(void*, const char*, size_t)
 {
     errno = ENOSPC;
-    return -1;
+    return 0;
 }
 
 ssize_t ReadHost(void* cookie, char* buffer, size_t size)
