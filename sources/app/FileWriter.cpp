@@ -171,6 +171,9 @@ bool FileWriter::CommitBuffer(const std::u16string& path) const
     FILE* file = _wfopen(pending.c_str(), u"wb");
     if (!file)
         return false;
+    // The whole file is in the buffer: it goes to the host in one write, not
+    // through the stream's own small buffer.
+    setvbuf(file, nullptr, _IONBF, 0);
     const bool written = fwrite(buffer_.data(), 1, buffer_.size(), file) == buffer_.size();
     const bool closed = fclose(file) == 0;
     if (!written || !closed) {

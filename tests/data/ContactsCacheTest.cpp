@@ -443,6 +443,7 @@ TEST_F(ContactsCacheTest, AStopAtAnyStepOfASaveLeavesTheOldOrTheNewCacheLoaded)
         {"a cut new one alone, the old one deleted", std::nullopt, newer.substr(0, newer.size() - 3),
          u"\\old.wav"},
         {"the new file in place", newer, std::nullopt, u"\\new.wav"},
+        {"the new file in place, the old one left under the pending name", newer, older, u"\\new.wav"},
         {"a damaged file beside a whole new one", older.substr(0, 20), newer, u"\\new.wav"},
     };
     for (const auto& test : cases) {

@@ -5,6 +5,7 @@
 #include "platform/device/Device.h"
 #include "platform/files/hostfs.h"
 
+#include <optional>
 #include <sys/stat.h>
 
 namespace platform {
@@ -24,11 +25,15 @@ bool IsValidName(std::u16string_view name)
 }
 
 // The entry of folder that name stands for, as stored; empty when none.
-std::u16string FindEntry(const std::filesystem::path& folder, const std::u16string& name, bool isRoot)
+// Found under the name as given, exact holds the entry's own status.
+std::u16string FindEntry(const std::filesystem::path& folder, const std::u16string& name, bool isRoot,
+                         std::optional<struct stat>& exact)
 {
     struct stat status = {};
-    if (lstat((folder / ToUtf8(name)).c_str(), &status) == 0)
+    if (lstat((folder / ToUtf8(name)).c_str(), &status) == 0) {
+        exact = status;
         return name;
+    }
     for (auto& entry : ListFolder(folder, isRoot)) {
         if (EqualsNoCase(entry, name))
             return std::move(entry);
@@ -88,12 +93,13 @@ void DevicePath::Resolve(const std::vector<std::u16string>& given, const std::fi
     bool folder = true;
     for (size_t i = 0; i < given.size(); ++i) {
         std::u16string name = given[i];
+        std::optional<struct stat> exact;
         if (!found || !folder) {
             found = false;
         } else if (i == 0 && IsStateFolderName(name)) {
             reserved_ = true;
             found = false;
-        } else if (std::u16string stored = FindEntry(host_, name, i == 0); !stored.empty()) {
+        } else if (std::u16string stored = FindEntry(host_, name, i == 0, exact); !stored.empty()) {
             name = std::move(stored);
         } else {
             found = false;
@@ -101,9 +107,14 @@ void DevicePath::Resolve(const std::vector<std::u16string>& given, const std::fi
         host_ /= ToUtf8(name);
         components_.push_back(std::move(name));
         if (found) {
+            // A link's status is its target's; any other entry's is its own.
             struct stat status = {};
-            found = stat(host_.c_str(), &status) == 0;
+            if (exact)
+                status = *exact;
+            if (!exact || S_ISLNK(status.st_mode))
+                found = stat(host_.c_str(), &status) == 0;
             folder = found && S_ISDIR(status.st_mode);
+            readOnly_ = found && !folder && !(status.st_mode & S_IWUSR);
         }
         if (i + 1 < given.size() && !(found && folder))
             folderFound_ = false;

@@ -29,6 +29,9 @@ public:
     bool isRoot() const { return error_ == NO_ERROR && components_.empty(); }
     bool exists() const { return error_ == NO_ERROR && exists_; }
     bool isDirectory() const { return exists() && directory_; }
+    // An existing file that is read-only (IsReadOnlyFile), as it was when
+    // the path was resolved.
+    bool isReadOnlyFile() const { return exists() && readOnly_; }
     // The host path: empty when error() is set.
     const std::filesystem::path& host() const { return host_; }
     // The last component as stored when it exists, else as given.
@@ -59,6 +62,7 @@ private:
     bool folderFound_ = true;
     bool exists_ = false;
     bool directory_ = false;
+    bool readOnly_ = false;
     bool reserved_ = false;
 };
 

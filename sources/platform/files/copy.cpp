@@ -90,7 +90,7 @@ DWORD Copy(LPCWSTR existing, LPCWSTR target, LPPROGRESS_ROUTINE progress, LPVOID
     if (to.exists()) {
         if (failIfExists)
             return ERROR_FILE_EXISTS;
-        if (to.isDirectory() || IsReadOnlyFile(to.host()))
+        if (to.isDirectory() || to.isReadOnlyFile())
             return ERROR_ACCESS_DENIED;
     }
 
@@ -159,9 +159,12 @@ DWORD Copy(LPCWSTR existing, LPCWSTR target, LPPROGRESS_ROUTINE progress, LPVOID
     // The progress routine may have changed the target meanwhile.
     if (!failIfExists && IsReadOnlyFile(to.host()))
         return ERROR_ACCESS_DENIED;
-    if (renameat2(AT_FDCWD, pending.path.c_str(), AT_FDCWD, to.host().c_str(),
-                  failIfExists ? RENAME_NOREPLACE : 0) != 0)
-        return failIfExists && errno == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(errno);
+    if (failIfExists) {
+        if (renameat2(AT_FDCWD, pending.path.c_str(), AT_FDCWD, to.host().c_str(), RENAME_NOREPLACE) != 0)
+            return errno == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(errno);
+    } else if (!ReplaceHostFile(pending.path, to.host())) {
+        return ErrorFromErrno(errno);
+    }
     pending.kept = true;
     return NO_ERROR;
 }

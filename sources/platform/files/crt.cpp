@@ -74,11 +74,12 @@ FILE* FailSettingErrno(DWORD error)
 }
 
 // A stream on a full disk: the file is there, but nothing written reaches
-// it, the runtime's buffer failing when it is flushed.
+// it, the runtime's buffer failing when it is flushed. Nothing written rather
+// than -1: a stream without a buffer counts a -1 as bytes written.
 ssize_t WriteToFullDisk(void*, const char*, size_t)
 {
     errno = ENOSPC;
-    return -1;
+    return 0;
 }
 
 ssize_t ReadHost(void* cookie, char* buffer, size_t size)
@@ -119,7 +120,7 @@ FILE* OpenStream(LPCWSTR path, LPCWSTR mode)
         return FailSettingErrno(ERROR_INVALID_PARAMETER);
     const DevicePath entry(path);
     DWORD error = entry.exists() || parsed->mustExist ? entry.CheckExists() : entry.CheckCreatable();
-    if (error == NO_ERROR && (entry.isDirectory() || (parsed->writes && IsReadOnlyFile(entry.host()))))
+    if (error == NO_ERROR && (entry.isDirectory() || (parsed->writes && entry.isReadOnlyFile())))
         error = ERROR_ACCESS_DENIED;
     if (error != NO_ERROR)
         return FailSettingErrno(error);

@@ -46,7 +46,7 @@ DWORD DeleteEntry(LPCWSTR path)
     const DevicePath entry(path);
     if (const DWORD error = entry.CheckExists(); error != NO_ERROR)
         return error;
-    if (entry.isDirectory() || IsReadOnlyFile(entry.host()))
+    if (entry.isDirectory() || entry.isReadOnlyFile())
         return ERROR_ACCESS_DENIED;
     return unlink(entry.host().c_str()) == 0 ? NO_ERROR : ErrorFromErrno(errno);
 }
@@ -72,9 +72,9 @@ DWORD MoveEntry(LPCWSTR existing, LPCWSTR target, Replace replace)
         if (to.host() != from.host()) {
             if (replace == Replace::Never)
                 return ERROR_ALREADY_EXISTS;
-            if (from.isDirectory() || to.isDirectory() || IsReadOnlyFile(to.host()))
+            if (from.isDirectory() || to.isDirectory() || to.isReadOnlyFile())
                 return ERROR_ACCESS_DENIED;
-            return rename(from.host().c_str(), to.host().c_str()) == 0 ? NO_ERROR : ErrorFromErrno(errno);
+            return ReplaceHostFile(from.host(), to.host()) ? NO_ERROR : ErrorFromErrno(errno);
         }
         destination = to.host().parent_path() / ToUtf8(to.givenName());
         if (destination == from.host())

@@ -91,8 +91,10 @@ BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes);
 BOOL DeleteFileW(LPCWSTR path);
 BOOL MoveFileW(LPCWSTR existing, LPCWSTR target);
 // With MOVEFILE_REPLACE_EXISTING, a file moves over an existing file in one
-// step: whoever looks finds the old file or the new one, never neither. A
-// folder is never replaced, nor a read-only file.
+// step: whoever looks finds the old file or the new one, never neither. The
+// old file is then deleted under the name the moved file had, where a process
+// stopped in between leaves it. A folder is never replaced, nor a read-only
+// file.
 BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags);
 BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists);
 BOOL CopyFileExW(LPCWSTR existing, LPCWSTR target, LPPROGRESS_ROUTINE progress, LPVOID data, BOOL* cancel,

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -92,6 +94,25 @@ std::vector<std::u16string> ListFolder(const std::filesystem::path& host, bool i
     }
     std::sort(names.begin(), names.end(), NameOrder);
     return names;
+}
+
+bool ReplaceHostFile(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    // A rename over a file makes ext4 start writing the new file to the disk
+    // at once, its guard for programs that replace files without flushing
+    // them, and the next replacement then waits for that write before it can
+    // drop the file. The device promises a file on the disk only after
+    // FlushFileBuffers, so the two are exchanged instead, in one step as well,
+    // and the old file is deleted under the name the new one had.
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) != 0)
+        return rename(from.c_str(), to.c_str()) == 0;
+    if (unlink(from.c_str()) == 0)
+        return true;
+    // Both put back, as a failed rename leaves them.
+    const int error = errno;
+    renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
+    errno = error;
+    return false;
 }
 
 DWORD ErrorFromErrno(int error)

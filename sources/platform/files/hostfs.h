@@ -38,6 +38,11 @@ std::vector<std::u16string> ListFolder(const std::filesystem::path& host, bool i
 // spelling of it reaches the device's own state.
 bool IsStateFolderName(std::u16string_view name);
 
+// Puts the host file at from in the place of the file at to in one step, as
+// rename does: whoever looks at to finds the old file or the new one. False
+// with errno set when it did not.
+bool ReplaceHostFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // The platform error for a failed host call whose errno is error.
 DWORD ErrorFromErrno(int error);
 

@@ -37,7 +37,7 @@ DWORD Open(LPCWSTR path, DWORD access, DWORD creation, DWORD flags, std::shared_
             return ERROR_FILE_EXISTS;
         const bool writes =
             (access & GENERIC_WRITE) || creation == CREATE_ALWAYS || creation == TRUNCATE_EXISTING;
-        if (writes && IsReadOnlyFile(entry.host()))
+        if (writes && entry.isReadOnlyFile())
             return ERROR_ACCESS_DENIED;
     } else if (creation == OPEN_EXISTING || creation == TRUNCATE_EXISTING) {
         return entry.CheckExists();

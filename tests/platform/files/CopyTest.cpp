@@ -170,10 +170,12 @@ TEST_F(CopyTest, ExistingTargetsAreReplacedUnlessTheCallerSaysNot)
     EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
     EXPECT_EQ(ReadHostFile(u"\\Old.bin"), "old");
 
+    const auto stateBefore = StateFolderEntries();
     EXPECT_TRUE(CopyFileW(u"\\Source.bin", u"\\old.bin", FALSE));
     EXPECT_EQ(ReadHostFile(u"\\Old.bin"), content_);
     EXPECT_EQ(FindNames(u"\\old*"), std::vector<std::u16string>{u"Old.bin"})
         << "the target's name keeps its case";
+    EXPECT_EQ(StateFolderEntries(), stateBefore) << "the replaced file left behind";
 }
 
 TEST_F(CopyTest, ATargetMadeReadOnlyDuringTheCopyIsKept)

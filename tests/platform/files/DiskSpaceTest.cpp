@@ -81,7 +81,8 @@ TEST_F(DiskSpaceTest, OnAFullDiskNoWriteReachesAFileAndNothingElseChanges)
     ASSERT_TRUE(GetDiskFreeSpaceExW(u"\\", nullptr, nullptr, &free));
     EXPECT_EQ(free.QuadPart, 0u);
 
-    const HANDLE file = CreateFileW(u"\\note.txt", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, 0);
+    const HANDLE file =
+        CreateFileW(u"\\note.txt", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, 0);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD written = 0xdeadbeef;
     SetLastError(0);
@@ -102,6 +103,14 @@ TEST_F(DiskSpaceTest, OnAFullDiskNoWriteReachesAFileAndNothingElseChanges)
     EXPECT_EQ(std::fseek(stream, 0, SEEK_SET), 0);
     std::fwrite("over", 1, 4, stream);
     EXPECT_NE(std::fclose(stream), 0);
+    EXPECT_EQ(ReadHostFile(u"\\note.txt"), "note");
+    // Without the stream's buffer, the write itself fails.
+    stream = _wfopen(u"\\note.txt", u"r+b");
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(std::setvbuf(stream, nullptr, _IONBF, 0), 0);
+    EXPECT_EQ(std::fwrite("over", 1, 4, stream), 0u);
+    EXPECT_TRUE(std::ferror(stream));
+    std::fclose(stream);
     EXPECT_EQ(ReadHostFile(u"\\note.txt"), "note");
 
     Set({});
