@@ -7,19 +7,24 @@ namespace platform {
 
 namespace {
 
-std::mutex g_mutex;
-std::condition_variable g_changed;
-// Started and not ended, less those blocked.
-size_t g_running = 0;
-size_t g_awaiting = 0;
+// Never destroyed: a detached thread may still block or end while the
+// process exits.
+struct Counts {
+    std::mutex mutex;
+    std::condition_variable changed;
+    // Started and not ended, less those blocked.
+    size_t running = 0;
+    size_t awaiting = 0;
+};
+Counts& g_counts = *new Counts;
 thread_local bool t_counted = false;
 
 } // namespace
 
 void RunningThreads::Started()
 {
-    std::lock_guard held(g_mutex);
-    ++g_running;
+    std::lock_guard held(g_counts.mutex);
+    ++g_counts.running;
 }
 
 void RunningThreads::Ended()
@@ -39,33 +44,31 @@ bool RunningThreads::CurrentCounts()
 
 void RunningThreads::Blocked()
 {
-    {
-        std::lock_guard held(g_mutex);
-        --g_running;
-    }
-    g_changed.notify_all();
+    std::lock_guard held(g_counts.mutex);
+    --g_counts.running;
+    g_counts.changed.notify_all();
 }
 
 void RunningThreads::Woken()
 {
-    std::lock_guard held(g_mutex);
-    ++g_running;
+    std::lock_guard held(g_counts.mutex);
+    ++g_counts.running;
 }
 
 bool RunningThreads::AwaitNone(std::chrono::milliseconds limit)
 {
     const size_t self = t_counted ? 1 : 0;
-    std::unique_lock held(g_mutex);
-    ++g_awaiting;
-    const bool none = g_changed.wait_for(held, limit, [&] { return g_running <= self; });
-    --g_awaiting;
+    std::unique_lock held(g_counts.mutex);
+    ++g_counts.awaiting;
+    const bool none = g_counts.changed.wait_for(held, limit, [&] { return g_counts.running <= self; });
+    --g_counts.awaiting;
     return none;
 }
 
 size_t RunningThreads::Awaiting()
 {
-    std::lock_guard held(g_mutex);
-    return g_awaiting;
+    std::lock_guard held(g_counts.mutex);
+    return g_counts.awaiting;
 }
 
 } // namespace platform
