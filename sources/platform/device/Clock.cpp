@@ -174,8 +174,11 @@ bool Clock::WaitUntil(std::unique_lock<std::mutex>& held, uint64_t deadline,
 
 void Clock::MarkBlocked(Sleeper& self)
 {
+    // Most waits are of threads nobody counts: they take no lock for it.
+    if (!self.counted)
+        return;
     std::lock_guard listed(sleepersMutex_);
-    if (self.counted && !self.blocked) {
+    if (!self.blocked) {
         self.blocked = true;
         RunningThreads::Blocked();
     }
