@@ -28,6 +28,10 @@ struct SentMessage {
     // A message from another process: takes the answer back to it. Called
     // once, when the message is answered, outside the queue's lock.
     std::function<void(LRESULT)> reply;
+    // The queue whose thread waits for the answer in this process, the one
+    // waiter its answer wakes; none when the sender is another process or
+    // nobody waits.
+    const void* waiter = nullptr;
 
     // Under the device clock's lock.
     bool answered = false;

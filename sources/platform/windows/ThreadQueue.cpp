@@ -227,7 +227,10 @@ void ThreadQueue::Settle(SentMessage& sent, LRESULT result, bool windowGone)
         sent.answered = true;
         reply = std::move(sent.reply);
     }
-    clock_->Notify();
+    // Only the sender waits on its answer: waking every waiter of the process
+    // would cost each a wake-up per send.
+    if (sent.waiter)
+        clock_->Notify(sent.waiter);
     if (reply)
         reply(result);
 }
@@ -237,7 +240,7 @@ ThreadQueue::Reply ThreadQueue::AwaitReply(const SentMessage& sent, uint64_t dea
 {
     std::unique_lock held(clock_->lock());
     ThrowIfTerminated();
-    // The answer comes from the receiver's queue, which tells every waiter.
+    // The answer wakes this queue's waiter (SentMessage::waiter).
     clock_->WaitUntil(
         held, deadline,
         [&] { return sent.answered || (takeIncoming && !sent_.empty()) || TerminationRequested(); }, this);

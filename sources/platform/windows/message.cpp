@@ -231,6 +231,7 @@ SendOutcome Transmit(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DW
     Recipient target =
         elsewhere ? Recipient(local.route()) : Recipient(local, procedure ? procedure->host : *thread);
     const auto sent = NewSent(window, message, wParam, lParam);
+    sent->waiter = &mine;
     if (procedure)
         sent->procedure = *procedure;
     if (const auto settled = target.Deliver(sent, local.QueueOf(mine.threadId())))

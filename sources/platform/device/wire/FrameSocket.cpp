@@ -114,9 +114,19 @@ std::optional<size_t> FrameSocket::WriteFrame(std::span<const uint8_t> payload, 
 std::optional<size_t> FrameSocket::ReadStart(uint8_t* bytes, size_t count)
 {
     for (;;) {
-        const ssize_t read = ::recv(descriptor_, bytes, count, 0);
+        const ssize_t read = ::recv(descriptor_, bytes, count, MSG_DONTWAIT);
         if (read < 0 && errno == EINTR)
             continue;
+        // A reader blocked in recv is woken whenever its peer reads what this
+        // end wrote (the room to write came back), which on a busy link is
+        // a wake-up per frame, each on the way of the frame that follows; a
+        // poll for input sleeps through those.
+        if (read < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd wanted{.fd = descriptor_, .events = POLLIN, .revents = 0};
+            if (::poll(&wanted, 1, -1) < 0 && errno != EINTR)
+                return std::nullopt;
+            continue;
+        }
         if (read <= 0)
             return std::nullopt;
         return size_t(read);
