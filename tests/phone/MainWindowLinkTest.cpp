@@ -84,14 +84,11 @@ TEST_F(MainWindowLinkTest, AMissingMainWindowIsStartedFromTheStoredFolder)
     BoundedThread caller([] { ActivateMainWindow(kPhoneKeyPageOffset, MessageDelivery::Send); });
     EXPECT_EQ(AwaitObject(up), WAIT_OBJECT_0) << "the started program is up";
     // The program keeps running, so the caller waits out its 5 s for it to
-    // end, then gives it half a second more. The caller counts among the
-    // waiters until it runs again after the first advance, so the second
-    // waits until it has begun its next wait.
+    // end, then gives it half a second more.
     platform::Clock& clock = device().clock();
-    ASSERT_TRUE(clock.AwaitWaiters(1));
-    const uint64_t waits = clock.WaitsStarted();
+    ASSERT_TRUE(clock.AwaitWaiterUntil(clock.Ticks() + 5000));
     AdvanceClock(5000);
-    ASSERT_TRUE(clock.AwaitWaitsStarted(waits + 1));
+    ASSERT_TRUE(clock.AwaitWaiterUntil(clock.Ticks() + 500));
     AdvanceClock(500);
     caller.Join();
     CloseHandle(up);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -101,9 +102,13 @@ TEST_F(TapiLineCallsTest, ARequestsFailureIsLoggedWithItsSlotsNameAndAMissingRep
         SCOPED_TRACE(c.name);
         ConnectTwoCalls();
         NextReply(c.kind, c.reply);
+        // The steps move one wait to its end.
+        uint64_t left = std::accumulate(c.steps.begin(), c.steps.end(), uint64_t(0));
         std::vector<ClockStep> steps;
-        for (const uint64_t ms : c.steps)
-            steps.push_back({.ms = ms, .after = Ordered(c.kind, OrdersOf(c.kind) + 1)});
+        for (const uint64_t ms : c.steps) {
+            steps.push_back({.ms = ms, .wait = left, .after = Ordered(c.kind, OrdersOf(c.kind) + 1)});
+            left -= ms;
+        }
         RunAdvancing(c.operation, steps);
         if (TapiLine::CommandWorker())
             AwaitWorker();
@@ -259,7 +264,7 @@ TEST_F(TapiLineCallsTest, WaitForConnectedCallGivesTheConnectedCallOrAfterItsTri
     Records();
     std::vector<ClockStep> pauses;
     for (int tries = 1; tries <= TapiLine::kConnectedCallTries; ++tries)
-        pauses.push_back({.ms = TapiLine::kConnectedCallPauseMs, .waits = uint64_t(tries)});
+        pauses.push_back({.ms = TapiLine::kConnectedCallPauseMs});
     std::optional<CallRecord> found;
     RunAdvancing([&] { found = TapiLine::WaitForConnectedCall(); }, pauses);
     EXPECT_FALSE(found) << "two held calls and no conference";
@@ -325,8 +330,10 @@ TEST_F(TapiLineCallsTest, RejectAndDialDropsTheRingingCallAndCallsTheCallerBackW
     // Once the line has told of the drop and its answer, the only wait left
     // is the pause before the call back.
     const auto dropped = [this] { return Records().at(1).starts_with("6 "); };
-    RunAdvancing([] { TapiLine::RejectAndDial(u"0 30"); },
-                 {{.ms = TapiLine::kCallBackPauseMs - 1, .after = dropped}, {.ms = 1}});
+    RunAdvancing(
+        [] { TapiLine::RejectAndDial(u"0 30"); },
+        {{.ms = TapiLine::kCallBackPauseMs - 1, .wait = TapiLine::kCallBackPauseMs, .after = dropped},
+         {.ms = 1}});
     EXPECT_EQ(TakeOrders(), Words{"drop r"});
     NetworkState network;
     device().telephony().State(network);
@@ -344,10 +351,9 @@ TEST_F(TapiLineCallsTest, RejectAndDialLooksForTheCallBackABoundedTimeAndKeepsAn
     Records();
     NextReply(CallAction::Drop, ReplyMode::None);
     NextReply(CallAction::Dial, ReplyMode::Refuse);
-    std::vector<ClockStep> steps{{.ms = TapiLine::kDropWaitMs, .waits = 1},
-                                 {.ms = TapiLine::kCallBackPauseMs, .waits = 2}};
+    std::vector<ClockStep> steps{{.ms = TapiLine::kDropWaitMs}, {.ms = TapiLine::kCallBackPauseMs}};
     for (int look = 0; look < TapiLine::kCallBackTries; ++look)
-        steps.push_back({.ms = TapiLine::kCallBackLookPauseMs, .waits = uint64_t(3 + look)});
+        steps.push_back({.ms = TapiLine::kCallBackLookPauseMs});
     RunAdvancing([] { TapiLine::RejectAndDial(u"030"); }, steps);
     std::vector<CallOrder> requests;
     device().telephony().Requests(requests);
@@ -361,6 +367,6 @@ TEST_F(TapiLineCallsTest, RejectAndDialLooksForTheCallBackABoundedTimeAndKeepsAn
     Records();
     NextReply(CallAction::Drop, ReplyMode::None);
     RunAdvancing([] { TapiLine::RejectAndDial(u"030"); },
-                 {{.ms = TapiLine::kDropWaitMs, .waits = 1}, {.ms = TapiLine::kCallBackPauseMs, .waits = 2}});
+                 {{.ms = TapiLine::kDropWaitMs}, {.ms = TapiLine::kCallBackPauseMs}});
     EXPECT_EQ(OrdersOf(CallAction::Dial), 1) << "a caller without a number is not called back";
 }

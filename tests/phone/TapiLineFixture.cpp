@@ -227,18 +227,16 @@ void TapiLineTest::AwaitWorker()
 
 void TapiLineTest::RunAdvancing(const std::function<void()>& work, const std::vector<ClockStep>& steps)
 {
-    const uint64_t started = device().clock().WaitsStarted();
+    platform::Clock& clock = device().clock();
     BoundedThread thread(work);
     for (const ClockStep& step : steps) {
         if (step.after) {
             ASSERT_TRUE(AwaitCondition(step.after))
                 << "what the wait before " << step.ms << " ms comes after";
         }
-        if (step.waits) {
-            ASSERT_TRUE(device().clock().AwaitWaitsStarted(started + step.waits))
-                << "the wait before " << step.ms << " ms";
-        }
-        ASSERT_TRUE(device().clock().AwaitWaiters(1)) << "a wait on the clock before " << step.ms << " ms";
+        const uint64_t left = step.wait ? step.wait : step.ms;
+        ASSERT_TRUE(clock.AwaitWaiterUntil(clock.Ticks() + left))
+            << "a wait with " << left << " ms left before a move of " << step.ms << " ms";
         AdvanceClock(step.ms);
     }
     thread.Join();

@@ -64,14 +64,15 @@ protected:
     void RunCommand(DWORD command);
     // Waits in real time for the worker started last to end.
     void AwaitWorker();
-    // A move of the clock, made once a thread waits on it and what the wait
-    // comes after has happened (a condition, or a number of waits started
-    // since the work began): a thread woken by a move, or waiting a moment
-    // for a reply on its way, counts among the waiters too.
+    // A move of the clock, made once what the wait comes after has happened
+    // and a thread is in the wait, with wait ms of it left (0: the move's
+    // own ms). Only the wait's end tells it has begun: a thread woken by a
+    // move, or waiting a moment for a reply on its way, counts among the
+    // clock's waiters too.
     struct ClockStep {
         uint64_t ms = 0;
+        uint64_t wait = 0;
         std::function<bool()> after;
-        uint64_t waits = 0;
     };
     // Runs work on a thread of its own while the test makes each step in
     // turn; then waits for the work to end.

@@ -98,6 +98,7 @@ TEST_F(TapiLineUssdTest, ACodeGetsTheNetworksAnswerOrTellsWhyNot)
         std::vector<ClockStep> steps{{.ms = kCursorMs}};
         if (c.silent) {
             steps.push_back({.ms = TapiLine::kUssdReplyWaitMs - 1,
+                             .wait = TapiLine::kUssdReplyWaitMs,
                              .after = Ordered(CallAction::SendUssd, OrdersOf(CallAction::SendUssd) + 1)});
             steps.push_back({.ms = 1});
         }

@@ -98,8 +98,9 @@ TEST_F(TapiPhoneTest, OwnershipOfADeviceOpenForMonitoringFailsAfterAPause)
 {
     ASSERT_TRUE(TapiPhone::Open(false));
     bool opened = true;
-    RunAdvancing([&] { opened = TapiPhone::Open(true); },
-                 {{.ms = TapiPhone::kOwnerRefusedPauseMs - 1}, {.ms = 1}});
+    RunAdvancing(
+        [&] { opened = TapiPhone::Open(true); },
+        {{.ms = TapiPhone::kOwnerRefusedPauseMs - 1, .wait = TapiPhone::kOwnerRefusedPauseMs}, {.ms = 1}});
     EXPECT_FALSE(opened);
     TapiPhone::Close();
     EXPECT_FALSE(TapiPhone::IsOpen()) << "the refused open was not counted";
@@ -167,7 +168,9 @@ TEST_F(TapiPhoneTest, AHookSwitchReplyThatNeverComesTimesOutOnTheClock)
     NextReply(CallAction::SetHookSwitch, ReplyMode::None);
     bool switched = true;
     RunAdvancing([&] { switched = TapiPhone::SetHookSwitch(true); },
-                 {{.ms = TapiPhone::kHookSwitchWaitMs - 1, .after = Ordered(CallAction::SetHookSwitch, 1)},
+                 {{.ms = TapiPhone::kHookSwitchWaitMs - 1,
+                   .wait = TapiPhone::kHookSwitchWaitMs,
+                   .after = Ordered(CallAction::SetHookSwitch, 1)},
                   {.ms = 1}});
     EXPECT_FALSE(switched);
     EXPECT_NE(Log().find("Waiting failed: timeout."), std::string::npos);
@@ -179,8 +182,8 @@ TEST_F(TapiPhoneTest, AReinitialisingPhoneIsAskedAgainAfterPausesAndGivenUpOnAft
 {
     Act({.action = CallAction::Reinit, .other = 2});
     bool opened = false;
-    RunAdvancing([&] { opened = TapiPhone::Open(false); }, {{.ms = TapiPhone::kReinitPauseMs, .waits = 1},
-                                                            {.ms = TapiPhone::kReinitPauseMs, .waits = 2}});
+    RunAdvancing([&] { opened = TapiPhone::Open(false); },
+                 {{.ms = TapiPhone::kReinitPauseMs}, {.ms = TapiPhone::kReinitPauseMs}});
     EXPECT_TRUE(opened);
     TapiPhone::Shutdown();
 
@@ -188,7 +191,7 @@ TEST_F(TapiPhoneTest, AReinitialisingPhoneIsAskedAgainAfterPausesAndGivenUpOnAft
     const ptrdiff_t before = Initialisations();
     std::vector<ClockStep> pauses;
     for (uint64_t pause = 1; pause < TapiPhone::kReinitTries; ++pause)
-        pauses.push_back({.ms = TapiPhone::kReinitPauseMs, .waits = pause});
+        pauses.push_back({.ms = TapiPhone::kReinitPauseMs});
     RunAdvancing([&] { opened = TapiPhone::Open(false); }, pauses);
     EXPECT_FALSE(opened);
     EXPECT_EQ(Initialisations() - before, TapiPhone::kReinitTries);

@@ -241,4 +241,14 @@ bool Clock::AwaitWaitsStarted(uint64_t count, std::chrono::milliseconds limit)
     return waitsChanged_.wait_for(held, limit, [&] { return waitsStarted_ >= count; });
 }
 
+bool Clock::AwaitWaiterUntil(uint64_t deadline, std::chrono::milliseconds limit)
+{
+    std::unique_lock held(mutex_);
+    return waitsChanged_.wait_for(held, limit, [&] {
+        std::lock_guard listed(sleepersMutex_);
+        return std::ranges::any_of(sleepers_,
+                                   [&](const Sleeper* sleeper) { return sleeper->deadline == deadline; });
+    });
+}
+
 } // namespace platform

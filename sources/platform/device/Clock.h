@@ -113,6 +113,11 @@ public:
     // counts among the waiters until it runs).
     uint64_t WaitsStarted() const;
     bool AwaitWaitsStarted(uint64_t count, std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Blocks (in real time) until a thread is blocked in WaitUntil with this
+    // deadline: the one sure sign that a given wait has begun, where other
+    // threads wait on the clock too and a woken thread still counts among
+    // the waiters until it runs.
+    bool AwaitWaiterUntil(uint64_t deadline, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 private:
     // A thread blocked in WaitUntil.
