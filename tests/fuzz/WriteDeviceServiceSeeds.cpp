@@ -237,7 +237,7 @@ void WriteNotes(SeedWriter& seeds)
     });
     note("note-WindowSend", [](const SeedSubjects& subjects) {
         WireWriter frame = ServiceMessage(WindowNote::Send);
-        frame.U64(1);
+        frame.U64(1).U32(0);
         WriteSent(frame,
                   SentMessage{.window = subjects.window, .message = WM_USER, .wParam = 1, .lParam = 2});
         return frame.Take();

@@ -185,8 +185,9 @@ TEST_F(EditBoxTest, TheOpenedBoxCoversWhatWasUnderItWithItsColoursAndText)
         FillRect(screen, &kField, old);
         DeleteObject(old);
         ReleaseDC(0, screen);
-        if (each.then == Then::Typed)
+        if (each.then == Then::Typed) {
             ASSERT_EQ(device().input().Type(u'b'), box());
+        }
         if (each.then == Then::Erased)
             InvalidateRect(box(), nullptr, TRUE);
         Pump();

@@ -488,8 +488,9 @@ TEST_F(MainWindowTest, ATurnOfTheScreenLaysTheFrameOutForItAndKeepsItsDisplayMod
             EXPECT_EQ(Display::Instance()->backSurface().height(), uint32_t(height));
             EXPECT_EQ(frame().displayMode(), c.mode);
             EXPECT_EQ(frame().visibility() == Visibility::Shown, c.shown);
-            if (c.shown)
+            if (c.shown) {
                 EXPECT_EQ(CurrentTab(), MainPagesWindow::Contacts);
+            }
         }
     }
 }

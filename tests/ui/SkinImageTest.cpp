@@ -96,8 +96,9 @@ TEST_F(SkinImageTest, AnImageIsDecodedOncePerLoadHoweverOftenItLeavesItsSlot)
         for (const uint32_t number : page) {
             const BitmapImage* image = skin_.GetImage(number);
             ASSERT_NE(image, nullptr);
-            if (number != 12)
+            if (number != 12) {
                 EXPECT_EQ(DrawnPixel(*image), TestSkinPixel565(number));
+            }
         }
         while (!skin_.releaseQueue().empty())
             skin_.TrimImageCache();

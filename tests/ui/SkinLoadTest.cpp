@@ -567,7 +567,8 @@ TEST_F(SkinLoadTest, ASkinWithAnImageNotWhollyInTheFileGivesWayAsADamagedOne)
         EXPECT_EQ(skin.GetFileName(), row.loads ? u"Cobalt.qlt" : u"Quillent Default.qlt");
         EXPECT_TRUE(skin.HasImage(5));
         EXPECT_NE(skin.GetImage(5), nullptr);
-        if (!row.loads)
+        if (!row.loads) {
             EXPECT_THAT(Log(), HasSubstr("Warning: Skin Cobalt.qlt is damaged: it ends before its images"));
+        }
     }
 }

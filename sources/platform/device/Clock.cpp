@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -35,6 +38,25 @@ TIME_ZONE_INFORMATION HostTimeZone()
     }
     return zone;
 }
+
+// This thread's wake-up for waits on a descriptor of its own: made at its
+// first such wait, closed with the thread.
+class WakeDescriptor {
+public:
+    WakeDescriptor() : descriptor_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    ~WakeDescriptor()
+    {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+    }
+    WakeDescriptor(const WakeDescriptor&) = delete;
+    WakeDescriptor& operator=(const WakeDescriptor&) = delete;
+
+    int descriptor() const { return descriptor_; }
+
+private:
+    const int descriptor_;
+};
 
 } // namespace
 
@@ -140,13 +162,21 @@ void Clock::SetTimeZone(const TIME_ZONE_INFORMATION& zone)
 }
 
 bool Clock::WaitUntil(std::unique_lock<std::mutex>& held, uint64_t deadline,
-                      const std::function<bool()>& ready, Channel channel)
+                      const std::function<bool()>& ready, Channel channel, int descriptor, bool* readable)
 {
     const auto due = [&] { return deadline != kNoDeadline && Ticks() >= deadline; };
     bool done = ready();
     if (done || due())
         return done;
     Sleeper self{.deadline = deadline, .channel = channel, .counted = RunningThreads::CurrentCounts()};
+    if (descriptor >= 0) {
+        thread_local const WakeDescriptor wakeDescriptor;
+        self.wakeDescriptor = wakeDescriptor.descriptor();
+        // Without one, the descriptor is not watched: its reader learns of
+        // what came when it looks next.
+        if (self.wakeDescriptor < 0)
+            descriptor = -1;
+    }
     {
         std::lock_guard listed(sleepersMutex_);
         sleepers_.push_back(&self);
@@ -156,10 +186,17 @@ bool Clock::WaitUntil(std::unique_lock<std::mutex>& held, uint64_t deadline,
     waitsChanged_.notify_all();
     while (!done && !due()) {
         MarkBlocked(self);
-        if (mode_ == ClockMode::Virtual || deadline == kNoDeadline)
+        if (descriptor >= 0) {
+            if (PollOnce(held, self, descriptor, deadline)) {
+                *readable = true;
+                done = ready();
+                break;
+            }
+        } else if (mode_ == ClockMode::Virtual || deadline == kNoDeadline) {
             self.wake.wait(held);
-        else
+        } else {
             self.wake.wait_until(held, start_ + std::chrono::milliseconds(deadline));
+        }
         done = ready();
     }
     --waiters_;
@@ -170,6 +207,28 @@ bool Clock::WaitUntil(std::unique_lock<std::mutex>& held, uint64_t deadline,
         std::erase(sleepers_, &self);
     }
     return done;
+}
+
+bool Clock::PollOnce(std::unique_lock<std::mutex>& held, const Sleeper& self, int descriptor,
+                     uint64_t deadline)
+{
+    int timeout = -1;
+    if (mode_ == ClockMode::Real && deadline != kNoDeadline) {
+        const uint64_t now = Ticks();
+        timeout = int(std::min<uint64_t>(deadline > now ? deadline - now : 0, INT32_MAX));
+    }
+    pollfd wanted[2] = {{.fd = descriptor, .events = POLLIN, .revents = 0},
+                        {.fd = self.wakeDescriptor, .events = POLLIN, .revents = 0}};
+    // The sleeper is listed before the lock goes: a change made after ready()
+    // looked writes to its wake-up descriptor, which the poll then finds.
+    held.unlock();
+    const int woken = ::poll(wanted, 2, timeout);
+    if (woken > 0 && wanted[1].revents != 0) {
+        uint64_t count = 0;
+        [[maybe_unused]] const ssize_t drained = ::read(self.wakeDescriptor, &count, sizeof count);
+    }
+    held.lock();
+    return woken > 0 && wanted[0].revents != 0;
 }
 
 void Clock::MarkBlocked(Sleeper& self)
@@ -189,7 +248,12 @@ void Clock::Wake(Sleeper& sleeper)
     // The waker counts the sleeper as running before it is scheduled, so that
     // nobody waiting for the process's threads to settle misses it.
     Unblock(sleeper);
-    sleeper.wake.notify_one();
+    if (sleeper.wakeDescriptor < 0) {
+        sleeper.wake.notify_one();
+        return;
+    }
+    constexpr uint64_t kOne = 1;
+    [[maybe_unused]] const ssize_t written = ::write(sleeper.wakeDescriptor, &kOne, sizeof kOne);
 }
 
 void Clock::Unblock(Sleeper& sleeper)

@@ -92,8 +92,12 @@ public:
     // what it reads do so under lock() and then call Notify() with the
     // waiter's channel (or with none, for every waiter). Returns ready()'s
     // last result.
+    //
+    // Given a descriptor, the wait ends as well once it has something to
+    // read, which *readable then says: a thread that waits for what comes on
+    // a socket of its own reads it without another thread's hand-over.
     bool WaitUntil(std::unique_lock<std::mutex>& held, uint64_t deadline, const std::function<bool()>& ready,
-                   Channel channel = kAnyChannel);
+                   Channel channel = kAnyChannel, int descriptor = -1, bool* readable = nullptr);
     std::mutex& lock() { return mutex_; }
     // Wakes the waiters on channel and those that named none; with
     // kAnyChannel, every waiter. May be called with or without lock() held.
@@ -123,6 +127,9 @@ private:
     // A thread blocked in WaitUntil.
     struct Sleeper {
         std::condition_variable wake;
+        // The thread's wake-up descriptor, for a sleeper that sleeps in poll
+        // on a descriptor of its own; -1 for one that sleeps on wake.
+        int wakeDescriptor = -1;
         uint64_t deadline = kNoDeadline;
         Channel channel = kAnyChannel;
         // A thread RunningThreads counts, and whether it is counted as
@@ -136,6 +143,9 @@ private:
     static void Wake(Sleeper& sleeper);
     static void Unblock(Sleeper& sleeper);
     void MarkBlocked(Sleeper& self);
+    // One sleep of a sleeper that also waits for descriptor, with held let go
+    // meanwhile; whether descriptor has something to read.
+    bool PollOnce(std::unique_lock<std::mutex>& held, const Sleeper& self, int descriptor, uint64_t deadline);
 
     ClockMode mode_;
     const std::shared_ptr<ClockDriver> driver_;

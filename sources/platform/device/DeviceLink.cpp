@@ -13,13 +13,15 @@ namespace platform {
 namespace {
 
 std::optional<wire::FrameSocket> Attach(const std::filesystem::path& socketPath, DWORD processId,
-                                        wire::ConnectionRole role)
+                                        wire::ConnectionRole role, uint32_t number = 0)
 {
     auto connection = wire::FrameSocket::Connect(socketPath);
     if (!connection)
         return std::nullopt;
     wire::WireWriter attach = wire::ServiceMessage(wire::SessionCall::Attach);
     attach.U32(processId).U8(uint8_t(role));
+    if (role == wire::ConnectionRole::Answers)
+        attach.U32(number);
     if (!connection->Send(attach.data()))
         return std::nullopt;
     // A push connection waits for its answer as well: the service counts it
@@ -115,6 +117,42 @@ std::optional<std::vector<uint8_t>> DeviceLink::Request(std::span<const uint8_t>
         std::lock_guard guard(poolMutex_);
         idle_.push_back(std::move(*connection));
     }
+    AwaitHandled(lastOwnPush);
+    answer->erase(answer->begin(), answer->begin() + sizeof lastOwnPush);
+    return answer;
+}
+
+std::optional<DeviceLink::AnswerConnection> DeviceLink::LendAnswerConnection()
+{
+    uint32_t number = 0;
+    {
+        std::lock_guard guard(poolMutex_);
+        if (!idleAnswers_.empty()) {
+            AnswerConnection lent = std::move(idleAnswers_.back());
+            idleAnswers_.pop_back();
+            return lent;
+        }
+        number = ++lastAnswerNumber_;
+    }
+    auto connection = Attach(socketPath_, processId_, wire::ConnectionRole::Answers, number);
+    if (!connection)
+        return std::nullopt;
+    return AnswerConnection{.socket = std::move(*connection), .number = number};
+}
+
+void DeviceLink::ReturnAnswerConnection(AnswerConnection connection)
+{
+    std::lock_guard guard(poolMutex_);
+    idleAnswers_.push_back(std::move(connection));
+}
+
+std::optional<std::vector<uint8_t>> DeviceLink::TakeAnswer(wire::FrameSocket& connection)
+{
+    auto answer = connection.Receive();
+    wire::WireReader reader(answer ? std::span<const uint8_t>(*answer) : std::span<const uint8_t>());
+    uint64_t lastOwnPush = 0;
+    if (!answer || !reader.U64(lastOwnPush))
+        return std::nullopt;
     AwaitHandled(lastOwnPush);
     answer->erase(answer->begin(), answer->begin() + sizeof lastOwnPush);
     return answer;

@@ -5,7 +5,9 @@
 // answer never holds up another; a request made from a push handler would
 // deadlock nothing either. One more connection carries what the service pushes
 // to the process, read by the link's own thread and handed to the handler of
-// the service that sent it, and the one-way notes the process sends back.
+// the service that sent it, and the one-way notes the process sends back. A
+// send to another process's window waits on a connection of a pool of its own,
+// where the service writes the send's answer for the sending thread to read.
 // Handlers run on the link thread one at a time, in the order the pushes came;
 // they must not block for long. A request returns once the link thread has
 // handled what answering it made the service push to this process (see
@@ -51,6 +53,22 @@ public:
 
     // Any thread. Nothing when the service has gone.
     std::optional<std::vector<uint8_t>> Request(std::span<const uint8_t> request) override;
+
+    // A connection that a send names for its answer (ConnectionRole::Answers),
+    // lent to one send at a time: the service writes the answer there and the
+    // sending thread reads it itself.
+    struct AnswerConnection {
+        wire::FrameSocket socket;
+        uint32_t number = 0;
+    };
+    // Nothing when none can be attached.
+    std::optional<AnswerConnection> LendAnswerConnection();
+    // Once its answer has been read: none other comes on it.
+    void ReturnAnswerConnection(AnswerConnection connection);
+    // Reads the answer that came on the connection, once the link thread has
+    // handled what the service pushed to the process before it; nothing when
+    // the connection failed.
+    std::optional<std::vector<uint8_t>> TakeAnswer(wire::FrameSocket& connection);
     // One-way, on the push connection; false when the service has gone.
     bool Note(std::span<const uint8_t> note);
 
@@ -78,6 +96,8 @@ private:
     const DWORD processId_;
     std::mutex poolMutex_;
     std::vector<wire::FrameSocket> idle_;
+    std::vector<AnswerConnection> idleAnswers_;
+    uint32_t lastAnswerNumber_ = 0;
     std::mutex noteMutex_;
     wire::FrameSocket pushes_;
     // Another duplicate of the push connection's socket, open for as long as

@@ -37,6 +37,12 @@ public:
     virtual Sending Send(std::shared_ptr<SentMessage> sent, std::shared_ptr<ThreadQueue> replyTo) = 0;
     // The sender stopped waiting: its answer is dropped when it comes.
     virtual void Abandon(const std::shared_ptr<SentMessage>& sent) = 0;
+    // The descriptor a send's answer comes on, for its sender to wait on and
+    // then take it with TakeAnswer; -1 when it reaches replyTo by itself.
+    virtual int AnswerDescriptor(const SentMessage& /*sent*/) { return -1; }
+    // Reads the answer that came on the send's descriptor and sets it on sent
+    // through replyTo.
+    virtual void TakeAnswer(const std::shared_ptr<SentMessage>& /*sent*/) {}
     // A window of the thread may have become worth painting.
     virtual void PaintChanged(const WindowThread& thread) = 0;
 };

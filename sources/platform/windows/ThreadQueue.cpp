@@ -215,7 +215,12 @@ void ThreadQueue::AnswerWindowGone(SentMessage& sent)
     Settle(sent, 0, true);
 }
 
-void ThreadQueue::Settle(SentMessage& sent, LRESULT result, bool windowGone)
+void ThreadQueue::TakeOwnAnswer(SentMessage& sent, LRESULT result, bool windowGone)
+{
+    Settle(sent, result, windowGone, Waking::Nobody);
+}
+
+void ThreadQueue::Settle(SentMessage& sent, LRESULT result, bool windowGone, Waking waking)
 {
     std::function<void(LRESULT)> reply;
     {
@@ -228,25 +233,31 @@ void ThreadQueue::Settle(SentMessage& sent, LRESULT result, bool windowGone)
         reply = std::move(sent.reply);
     }
     // Only the sender waits on its answer: waking every waiter of the process
-    // would cost each a wake-up per send.
-    if (sent.waiter)
+    // would cost each a wake-up per send; one that took its answer itself
+    // waits for nothing.
+    if (sent.waiter && waking == Waking::Waiters)
         clock_->Notify(sent.waiter);
     if (reply)
         reply(result);
 }
 
 ThreadQueue::Reply ThreadQueue::AwaitReply(const SentMessage& sent, uint64_t deadline, bool takeIncoming,
-                                           std::shared_ptr<SentMessage>& incoming)
+                                           std::shared_ptr<SentMessage>& incoming, int answerDescriptor)
 {
     std::unique_lock held(clock_->lock());
     ThrowIfTerminated();
-    // The answer wakes this queue's waiter (SentMessage::waiter).
-    clock_->WaitUntil(
-        held, deadline,
-        [&] { return sent.answered || (takeIncoming && !sent_.empty()) || TerminationRequested(); }, this);
+    const auto ready = [&] {
+        return sent.answered || (takeIncoming && !sent_.empty()) || TerminationRequested();
+    };
+    // The answer wakes this queue's waiter (SentMessage::waiter), or comes on
+    // the descriptor.
+    bool arrived = false;
+    clock_->WaitUntil(held, deadline, ready, this, answerDescriptor, &arrived);
     ThrowIfTerminated();
     if (sent.answered)
         return Reply::Answered;
+    if (arrived)
+        return Reply::Arrived;
     if (takeIncoming && !sent_.empty()) {
         incoming = std::move(sent_.front());
         sent_.pop_front();

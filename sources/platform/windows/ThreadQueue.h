@@ -77,20 +77,25 @@ public:
     // Answers a message this thread sent to another process's window that
     // was gone before the message could go to its thread.
     void AnswerWindowGone(SentMessage& sent);
+    // Sets the answer of a message this thread sent to another process, read
+    // by this thread itself: its waiter is the caller, whom nothing need wake.
+    void TakeOwnAnswer(SentMessage& sent, LRESULT result, bool windowGone);
 
-    enum class Reply { Answered, Incoming, TimedOut };
+    enum class Reply { Answered, Incoming, TimedOut, Arrived };
     // The sender's wait, on the sender's own queue: until sent is answered,
     // deadline passes or (when takeIncoming) a message is sent to this thread,
-    // which it gets in incoming to run before waiting again. Throws
-    // ThreadTerminated on a terminated thread.
+    // which it gets in incoming to run before waiting again; or, given the
+    // descriptor its answer comes on, until that has something to read
+    // (Arrived). Throws ThreadTerminated on a terminated thread.
     Reply AwaitReply(const SentMessage& sent, uint64_t deadline, bool takeIncoming,
-                     std::shared_ptr<SentMessage>& incoming);
+                     std::shared_ptr<SentMessage>& incoming, int answerDescriptor = -1);
 
 private:
     // Under the clock's lock.
     bool HasPosted(const MessageFilter& filter) const;
     bool QuitTaken(const MessageFilter& filter) const { return quit_ && filter.Takes(WM_QUIT); }
-    void Settle(SentMessage& sent, LRESULT result, bool windowGone);
+    enum class Waking { Waiters, Nobody };
+    void Settle(SentMessage& sent, LRESULT result, bool windowGone, Waking waking = Waking::Waiters);
     // Outside the clock's lock: answers may travel to another process.
     void AnswerAll(const std::deque<std::shared_ptr<SentMessage>>& sent);
 

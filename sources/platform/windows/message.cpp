@@ -192,6 +192,17 @@ public:
         return SendOutcome::NoWindow;
     }
 
+    // The descriptor its answer comes on, when it is another process's.
+    int AnswerDescriptor(const SentMessage& sent) const
+    {
+        return !queue_ && route_ ? route_->AnswerDescriptor(sent) : -1;
+    }
+    void TakeAnswer(const std::shared_ptr<SentMessage>& sent)
+    {
+        if (!queue_ && route_)
+            route_->TakeAnswer(sent);
+    }
+
     void Withdraw(const std::shared_ptr<SentMessage>& sent)
     {
         if (queue_)
@@ -239,10 +250,16 @@ SendOutcome Transmit(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DW
 
     Clock& clock = Device::Current().clock();
     const uint64_t deadline = timeout == INFINITE ? Clock::kNoDeadline : clock.Ticks() + timeout;
+    int answerDescriptor = target.AnswerDescriptor(*sent);
     try {
         for (;;) {
             std::shared_ptr<SentMessage> incoming;
-            switch (mine.AwaitReply(*sent, deadline, blocking == SendBlocking::AnswerSends, incoming)) {
+            switch (mine.AwaitReply(*sent, deadline, blocking == SendBlocking::AnswerSends, incoming,
+                                    answerDescriptor)) {
+            case ThreadQueue::Reply::Arrived:
+                target.TakeAnswer(sent);
+                answerDescriptor = -1;
+                break;
             case ThreadQueue::Reply::Answered:
                 if (sent->windowGone)
                     return SendOutcome::NoWindow;

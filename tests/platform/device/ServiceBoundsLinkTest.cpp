@@ -228,7 +228,7 @@ TEST_F(ServiceBoundsLinkTest, TheServiceStaysWithinBoundsWhateverItsPeersDo)
         SentMessage sent{.window = window, .message = WM_COPYDATA, .notify = true};
         sent.cargo = MessageCargo::CopyData(1, std::vector<std::byte>(1024 * 1024));
         WireWriter note;
-        note.U8(uint8_t(DeviceServiceId::Windows)).U8(uint8_t(WindowNote::Send)).U64(0);
+        note.U8(uint8_t(DeviceServiceId::Windows)).U8(uint8_t(WindowNote::Send)).U64(0).U32(0);
         WriteSent(note, sent);
         for (int i = 0; i < 64 && pushes->Send(note.data()); ++i)
             measure();

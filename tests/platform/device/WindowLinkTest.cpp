@@ -20,6 +20,7 @@
 #include "probe/ProbeMessages.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -60,8 +61,11 @@ protected:
 
     static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        if (message == kCalledBack)
-            return SendMessageW(probe_window_, kDouble, wParam, 0);
+        if (message == kCalledBack) {
+            const LRESULT doubled = SendMessageW(probe_window_, kDouble, wParam, 0);
+            ++calledBack_;
+            return doubled;
+        }
         if (message == WM_ACTIVATE)
             lastActivate_ = LOWORD(wParam);
         return DefWindowProcW(window, message, wParam, lParam);
@@ -70,6 +74,7 @@ protected:
     Program probe_;
     static inline HWND probe_window_ = 0;
     static inline int lastActivate_ = -1;
+    static inline std::atomic<int> calledBack_ = 0;
 };
 
 } // namespace
@@ -181,6 +186,40 @@ TEST_F(WindowLinkTest, ASendWithATimeOutToAProcessThatDoesNotAnswerTimesOut)
     EXPECT_EQ(result, 0xdeadbeefu) << "left alone on failure";
     EXPECT_TRUE(IsWindow(probe));
     EXPECT_TRUE(PostMessageW(probe, kPosted, 0, 0)) << "the window still takes posts";
+}
+
+TEST_F(WindowLinkTest, AnAnswerThatComesAfterItsSendTimedOutIsNotTakenForALaterSendsAnswer)
+{
+    const HWND probe = StartProbe("serve");
+    const HWND mine = NewWindow();
+    calledBack_ = 0;
+    const uint64_t deadline = device().clock().Ticks() + 500;
+    LRESULT returned = -1;
+    DWORD error = 0;
+    // The probe calls back to this thread's window, which answers only once
+    // the send has timed out.
+    BoundedThread sender([&] {
+        DWORD_PTR result = 0;
+        returned = SendMessageTimeoutW(probe, kCallBack, WPARAM(mine), 5, SMTO_NORMAL, 500, &result);
+        error = GetLastError();
+    });
+    ASSERT_TRUE(device().clock().AwaitWaiterUntil(deadline));
+    AdvanceClock(500);
+    sender.Join();
+    EXPECT_EQ(returned, 0);
+    EXPECT_EQ(error, DWORD(ERROR_TIMEOUT));
+
+    // Answering the call back lets the probe answer the send that timed out
+    // (11), ahead of every later send.
+    ASSERT_TRUE(AwaitCondition([&] {
+        MSG message{};
+        PeekMessageW(&message, 0, 0, 0, PM_NOREMOVE);
+        return calledBack_ > 0;
+    }));
+    EXPECT_EQ(SendMessageW(probe, kDouble, 6, 0), 12);
+    BoundedThread other([&] { returned = SendMessageW(probe, kDouble, 7, 0); });
+    other.Join();
+    EXPECT_EQ(returned, 14);
 }
 
 TEST_F(WindowLinkTest, AProcessThatEndsTakesItsWindowsAndAnswersWhatWasSentToIt)
@@ -350,6 +389,22 @@ TEST_F(WindowLinkTest, WhatAnotherProcessDidToThisOnesWindowsShowsHereBeforeWhat
     EXPECT_EQ(GetWindowLongW(inProbes, GWL_STYLE), 0);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_WINDOW_HANDLE));
     EXPECT_TRUE(IsWindow(mine));
+}
+
+TEST_F(WindowLinkTest, WhatAnotherProcessDidBeforeAnsweringASendShowsHereWhenTheSendReturns)
+{
+    const HWND probe = StartProbe("serve");
+    const HWND mine = NewWindow(WS_VISIBLE);
+
+    // The probe restyles and moves this process's window, and posts to it,
+    // before it answers.
+    EXPECT_EQ(SendMessageW(probe, kRestyle, WPARAM(mine), LPARAM(WS_DISABLED)), 0);
+    EXPECT_EQ(GetWindowLongW(mine, GWL_STYLE), LONG_PTR(WS_DISABLED));
+    RECT rect{};
+    ASSERT_TRUE(GetWindowRect(mine, &rect));
+    EXPECT_EQ(std::tuple(rect.left, rect.top, rect.right, rect.bottom), std::tuple(7, 9, 37, 49));
+    MSG done{};
+    EXPECT_TRUE(PeekMessageW(&done, mine, kDone, kDone, PM_REMOVE)) << "its post came before its answer";
 }
 
 TEST_F(WindowLinkTest, TheForegroundAndDesktopWindowsAreAnsweredHereAsAnyProcessChangesThem)

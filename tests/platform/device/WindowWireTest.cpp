@@ -109,7 +109,7 @@ WireWriter SendNote(uint64_t token, HWND window, UINT message, const MessageCarg
                     bool notify = false, std::optional<HostedProcedure> procedure = std::nullopt)
 {
     WireWriter note = ServiceMessage(WindowNote::Send);
-    note.U64(token).U32(window).U32(message).U64(5).I64(-6);
+    note.U64(token).U32(0).U32(window).U32(message).U64(5).I64(-6);
     WriteCargo(note, cargo);
     note.U8(notify);
     note.Optional(procedure, WriteProcedure);
@@ -756,12 +756,14 @@ TEST_F(WindowServerTest, NotesThatCannotBeReadAreDropped)
                  w.U8(uint8_t(DeviceServiceId::Windows)).U8(99).U32(1);
                  return w;
              }()},
-        {.name = "a send cut short", .note = std::move(note(WindowNote::Send).U64(1).U32(window))},
+        {.name = "a send cut short", .note = std::move(note(WindowNote::Send).U64(1).U32(0).U32(window))},
         {.name = "a send of an unknown cargo",
-         .note = std::move(note(WindowNote::Send).U64(1).U32(window).U32(kPing).U64(0).I64(0).U8(9).U8(0))},
+         .note = std::move(
+             note(WindowNote::Send).U64(1).U32(0).U32(window).U32(kPing).U64(0).I64(0).U8(9).U8(0))},
         {.name = "a send with data claiming more bytes than follow",
          .note = std::move(note(WindowNote::Send)
                                .U64(1)
+                               .U32(0)
                                .U32(window)
                                .U32(WM_COPYDATA)
                                .U64(0)
@@ -1079,7 +1081,7 @@ TEST_F(MessageLinkTest, ASendWhosePushWouldNotFitAFrameIsTooLargeAndNeverNoted)
         return sent;
     };
     WireWriter withoutData = ServiceMessage(WindowNote::Send);
-    withoutData.U64(1);
+    withoutData.U64(1).U32(0);
     WriteSent(withoutData, *sentWith(MessageCargo::CopyData(1, {})));
     const struct {
         const char* name;

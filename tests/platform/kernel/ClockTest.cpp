@@ -6,6 +6,7 @@
 #include <ctime>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -88,4 +89,51 @@ TEST(VirtualClock, ANotifyWakesTheWaitersOnItsChannelAndThoseThatNamedNone)
     for (std::thread& waiter : waiters)
         waiter.join();
     EXPECT_EQ(clock.Notify(), 0u);
+}
+
+TEST(VirtualClock, AWaitOnADescriptorEndsWhenItHasSomethingToReadAsWellAsWhenReadyOrDue)
+{
+    enum class End { Readable, Ready, Due };
+    struct Case {
+        End end;
+        bool done;
+        bool readable;
+    };
+    for (const Case c :
+         {Case{End::Readable, false, true}, Case{End::Ready, true, false}, Case{End::Due, false, false}}) {
+        SCOPED_TRACE(int(c.end));
+        platform::Clock clock(platform::ClockMode::Virtual, 0);
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        const int queue = 0;
+        bool ready = false;
+        bool done = !c.done;
+        bool readable = !c.readable;
+        std::thread waiter([&] {
+            std::unique_lock held(clock.lock());
+            readable = false;
+            done = clock.WaitUntil(
+                held, 100, [&] { return ready; }, &queue, ends[0], &readable);
+        });
+        EXPECT_TRUE(clock.AwaitWaiterUntil(100));
+        switch (c.end) {
+        case End::Readable:
+            EXPECT_EQ(::write(ends[1], "x", 1), 1);
+            break;
+        case End::Ready: {
+            std::lock_guard held(clock.lock());
+            ready = true;
+        }
+            EXPECT_EQ(clock.Notify(&queue), 1u);
+            break;
+        case End::Due:
+            clock.Advance(100);
+            break;
+        }
+        waiter.join();
+        EXPECT_EQ(done, c.done);
+        EXPECT_EQ(readable, c.readable);
+        ::close(ends[0]);
+        ::close(ends[1]);
+    }
 }

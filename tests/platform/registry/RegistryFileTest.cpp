@@ -155,8 +155,9 @@ TEST(RegistryFileTest, AStoreDamagedInItsHeaderOrInARecordKeepsEveryValueAfterIt
             std::vector<BYTE> damaged = bytes;
             damaged[at] ^= flip;
             const RegistryFile::Contents contents = RegistryFile::Decode(damaged);
-            if (at != 100)
+            if (at != 100) {
                 EXPECT_FALSE(contents.whole) << "a byte of a name reads as another name";
+            }
             const RegistryNode* read = contents.top->FindChild(u"HKEY_CURRENT_USER");
             read = read ? read->FindChild(u"Test") : nullptr;
             ASSERT_NE(read, nullptr);

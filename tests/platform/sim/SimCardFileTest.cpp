@@ -80,8 +80,9 @@ TEST(SimCardFileTest, AByteDamagedAnywhereCostsNoOtherEntryAndMakesNone)
             const std::vector<SimEntry>& read = contents.card.entries;
             const auto holding = sample.EntryHolding(at);
             for (size_t i = 0; i < sample.card.entries.size(); ++i) {
-                if (i != holding)
+                if (i != holding) {
                     EXPECT_NE(std::ranges::find(read, sample.card.entries[i]), read.end()) << "entry " << i;
+                }
             }
             // The damaged entry is kept unless one of its lengths was what
             // changed; nothing else is made.
@@ -93,8 +94,9 @@ TEST(SimCardFileTest, AByteDamagedAnywhereCostsNoOtherEntryAndMakesNone)
             EXPECT_TRUE(std::ranges::all_of(read, [&](const SimEntry& entry) {
                 return entry.index >= 1 && entry.index <= contents.card.size;
             }));
-            if (!holding)
+            if (!holding) {
                 EXPECT_EQ(read, sample.card.entries) << "a damaged header costs no entry";
+            }
         }
     }
 }

@@ -108,10 +108,12 @@ TEST_F(ContactCardDefaultSkinTest, EveryFieldHasItsIconLabelAndGroupTitleInTheSh
         for (uint32_t field = 0; field < Count; ++field) {
             SCOPED_TRACE(field);
             const int icon = CardFieldIcon(field, false);
-            if (field != Anniversary)
+            if (field != Anniversary) {
                 ASSERT_NE(skin->GetImage(uint32_t(icon)), nullptr);
-            if (field != Notes)
+            }
+            if (field != Notes) {
                 EXPECT_FALSE(GetLanguageString(CardFieldLabel(field)).empty());
+            }
             EXPECT_FALSE(GetLanguageString(CardGroupTitle(CardFieldGroup(field))).empty());
         }
         ASSERT_NE(skin->GetImage(SkinImageId::CardSimPhoneIcon), nullptr);

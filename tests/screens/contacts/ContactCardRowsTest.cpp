@@ -256,8 +256,9 @@ TEST_F(ContactCardTest, TheCallsViewGroupsCallsByLocalDayAndSelectsTheAskedCall)
     EXPECT_EQ(card_->selectedIndex(), 5);
     EXPECT_EQ(owner_.callToSelect_, nullptr);
     for (const ListItem& item : card_->items())
-        if (item.selectable)
+        if (item.selectable) {
             EXPECT_EQ(item.height, card_->FieldRowHeight(PhoneFirst, u"Phone"));
+        }
 
     // A rebuild no longer jumps to it; without a contact every call is the
     // first phone.

@@ -352,8 +352,9 @@ TEST_F(ContactFieldWindowTest, DoneWritesTheWindowIntoTheRecordAndKeepsThePlace)
         test.edit(Top().root());
         Top().Finish();
         test.check(*contact_);
-        if (test.selected != kNoRow)
+        if (test.selected != kNoRow) {
             EXPECT_EQ(SelectedField(), test.selected);
+        }
         Settle();
         ASSERT_EQ(panel_->pageCount(), 1u);
     }
@@ -466,8 +467,9 @@ TEST_F(ContactFieldWindowTest, AccountChooserStartsOnTheFirstOwnAccount)
         EXPECT_EQ(chooser->root().childCount(), c.accounts.size());
         EXPECT_EQ(ChosenAccount(*chooser), c.preselected);
         const int row = chooser->list().selectedIndex();
-        if (c.preselected)
+        if (c.preselected) {
             EXPECT_EQ(chooser->root().child(size_t(row - 1))->name(), *c.preselected);
+        }
     }
 }
 

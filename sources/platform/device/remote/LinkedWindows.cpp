@@ -9,10 +9,12 @@ LinkedWindows LinkWindows(const std::shared_ptr<DeviceLink>& link, std::shared_p
 {
     // The route holds the link weakly: the link holds the route through its
     // push handler.
-    auto route = std::make_shared<MessageLink>([weak = std::weak_ptr(link)](std::span<const uint8_t> note) {
-        const auto strong = weak.lock();
-        return strong && strong->Note(note);
-    });
+    auto route = std::make_shared<MessageLink>(
+        [weak = std::weak_ptr(link)](std::span<const uint8_t> note) {
+            const auto strong = weak.lock();
+            return strong && strong->Note(note);
+        },
+        link);
     LinkedWindows windows;
     windows.own = std::make_shared<OwnWindows>();
     windows.foreground = std::make_shared<ForegroundCopy>();

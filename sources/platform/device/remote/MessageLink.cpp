@@ -3,6 +3,8 @@
 #include "platform/device/wire/ServiceMessage.h"
 #include "platform/device/wire/WindowWire.h"
 
+#include <algorithm>
+
 namespace platform {
 
 void MessageLink::Receive(wire::WireReader& push)
@@ -47,13 +49,19 @@ MessageRoute::Sending MessageLink::Send(std::shared_ptr<SentMessage> sent,
                                         std::shared_ptr<ThreadQueue> replyTo)
 {
     uint64_t token = 0;
+    uint32_t answerConnection = 0;
     if (!sent->notify) {
+        std::optional<DeviceLink::AnswerConnection> connection;
+        if (const auto link = answers_.lock())
+            connection = link->LendAnswerConnection();
+        answerConnection = connection ? connection->number : 0;
         std::lock_guard held(mutex_);
         token = nextToken_++;
-        waiting_.emplace(token, Waiting{.sent = sent, .replyTo = std::move(replyTo)});
+        waiting_.emplace(
+            token, Waiting{.sent = sent, .replyTo = std::move(replyTo), .connection = std::move(connection)});
     }
     wire::WireWriter note = wire::ServiceMessage(wire::WindowNote::Send);
-    note.U64(token);
+    note.U64(token).U32(answerConnection);
     wire::WriteSent(note, *sent);
     const bool tooLarge = note.data().size() > wire::kMaxSendNoteSize;
     if (!tooLarge && notes_(note.data()))
@@ -67,6 +75,44 @@ void MessageLink::Abandon(const std::shared_ptr<SentMessage>& sent)
 {
     std::lock_guard held(mutex_);
     std::erase_if(waiting_, [&](const auto& entry) { return entry.second.sent == sent; });
+}
+
+int MessageLink::AnswerDescriptor(const SentMessage& sent)
+{
+    std::lock_guard held(mutex_);
+    const auto it =
+        std::ranges::find_if(waiting_, [&](const auto& entry) { return entry.second.sent.get() == &sent; });
+    return it != waiting_.end() && it->second.connection ? it->second.connection->socket.descriptor() : -1;
+}
+
+void MessageLink::TakeAnswer(const std::shared_ptr<SentMessage>& sent)
+{
+    uint64_t token = 0;
+    Waiting waiting;
+    {
+        std::lock_guard held(mutex_);
+        const auto it =
+            std::ranges::find_if(waiting_, [&](const auto& entry) { return entry.second.sent == sent; });
+        // Its answer was pushed after all.
+        if (it == waiting_.end() || !it->second.connection)
+            return;
+        token = it->first;
+        waiting = std::move(it->second);
+        waiting_.erase(it);
+    }
+    const auto link = answers_.lock();
+    const auto answer = link ? link->TakeAnswer(waiting.connection->socket) : std::nullopt;
+    wire::WireReader reader(answer ? std::span<const uint8_t>(*answer) : std::span<const uint8_t>());
+    uint64_t answered = 0;
+    int64_t result = 0;
+    bool windowGone = false;
+    // A connection that failed (the device service went) answers 0, as for a
+    // receiver that left; it is not lent again.
+    const bool read = answer && reader.U64(answered) && reader.I64(result) && reader.Flag(windowGone) &&
+                      reader.AtEnd() && answered == token;
+    if (read)
+        link->ReturnAnswerConnection(std::move(*waiting.connection));
+    waiting.replyTo->TakeOwnAnswer(*sent, read ? LRESULT(result) : 0, read && windowGone);
 }
 
 void MessageLink::PaintChanged(const WindowThread& thread)

@@ -4,9 +4,12 @@
 // in their queues, where a pushed send is answered like any other and its
 // answer goes back as a note. A sender waiting for an answer is remembered by
 // a token until the answer comes or it gives up; an answer for a token no
-// longer remembered is dropped.
+// longer remembered is dropped. A send names a connection of the link for its
+// answer, which the sending thread waits on and reads itself (TakeAnswer); one
+// that cannot, and a link with no such connections, gets its answer pushed.
 #pragma once
 
+#include "platform/device/DeviceLink.h"
 #include "platform/device/wire/WireReader.h"
 #include "platform/windows/MessageRoute.h"
 #include "platform/windows/ProcessWindows.h"
@@ -15,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 
 namespace platform {
@@ -24,7 +28,12 @@ public:
     // Sends a note to the device service; false once it is gone.
     using Notes = std::function<bool(std::span<const uint8_t> note)>;
 
-    explicit MessageLink(Notes notes) : notes_(std::move(notes)) {}
+    // answers: where sends borrow the connection their answer comes on; held
+    // weakly, as the link holds the route through its push handler.
+    explicit MessageLink(Notes notes, std::weak_ptr<DeviceLink> answers = {})
+        : notes_(std::move(notes)), answers_(std::move(answers))
+    {
+    }
 
     // Where pushed messages go. Set before the first push can come; held
     // weakly, so that pushes after the device stopped find nobody.
@@ -36,6 +45,8 @@ public:
     bool Post(const MSG& message) override;
     Sending Send(std::shared_ptr<SentMessage> sent, std::shared_ptr<ThreadQueue> replyTo) override;
     void Abandon(const std::shared_ptr<SentMessage>& sent) override;
+    int AnswerDescriptor(const SentMessage& sent) override;
+    void TakeAnswer(const std::shared_ptr<SentMessage>& sent) override;
     void PaintChanged(const WindowThread& thread) override;
 
 private:
@@ -51,9 +62,13 @@ private:
     struct Waiting {
         std::shared_ptr<SentMessage> sent;
         std::shared_ptr<ThreadQueue> replyTo;
+        // Where the answer comes, unless it is pushed. Closed with the entry
+        // when the sender gives up, as a late answer may still come on it.
+        std::optional<DeviceLink::AnswerConnection> connection;
     };
 
     const Notes notes_;
+    const std::weak_ptr<DeviceLink> answers_;
     std::weak_ptr<ProcessWindows> local_;
     std::mutex mutex_;
     std::map<uint64_t, Waiting> waiting_;

@@ -94,15 +94,18 @@ DeviceServer::DeviceServer(const std::filesystem::path& root, const DeviceServer
     // Process handles are objects of the object service.
     AddService(wire::DeviceServiceId::Processes, std::make_unique<ProcessServer>(*this));
     AddService(wire::DeviceServiceId::Notifications, std::make_unique<NotificationServer>(*this));
-    AddService(wire::DeviceServiceId::Windows, std::make_unique<WindowServer>(
-                                                   clock_,
-                                                   [this](DWORD processId, std::vector<uint8_t> push) {
-                                                       return Push(processId, std::move(push));
-                                                   },
-                                                   [this](const std::vector<uint8_t>& push) {
-                                                       for (const DWORD processId : LinkedProcesses())
-                                                           Push(processId, push);
-                                                   }));
+    AddService(
+        wire::DeviceServiceId::Windows,
+        std::make_unique<WindowServer>(
+            clock_,
+            [this](DWORD processId, std::vector<uint8_t> push) { return Push(processId, std::move(push)); },
+            [this](const std::vector<uint8_t>& push) {
+                for (const DWORD processId : LinkedProcesses())
+                    Push(processId, push);
+            },
+            [this](DWORD processId, uint32_t connection, std::span<const uint8_t> answer) {
+                return AnswerOn(processId, connection, answer);
+            }));
     AddService(
         wire::DeviceServiceId::Input,
         std::make_unique<InputServer>(*static_cast<WindowServer*>(Service(wire::DeviceServiceId::Windows)),
@@ -288,6 +291,38 @@ bool DeviceServer::Push(DWORD processId, std::vector<uint8_t> push)
     return place != 0;
 }
 
+bool DeviceServer::AnswerOn(DWORD processId, uint32_t connection, std::span<const uint8_t> answer)
+{
+    std::shared_ptr<ServedProcess> process;
+    {
+        std::lock_guard guard(processesMutex_);
+        const auto found = processes_.find(processId);
+        if (found == processes_.end())
+            return false;
+        process = found->second.process;
+    }
+    std::shared_ptr<wire::FrameSocket> end;
+    {
+        std::lock_guard guard(answerEndsMutex_);
+        const auto found = answerEnds_.find({processId, connection});
+        if (found == answerEnds_.end())
+            return false;
+        end = found->second;
+    }
+    // What was pushed to the process before the answer is there when its
+    // send returns, as when the answer was pushed after it.
+    std::vector<uint8_t> framed = wire::WireWriter().U64(process->LastPlace()).Take();
+    framed.insert(framed.end(), answer.begin(), answer.end());
+    // Without waiting: the sender reads each answer as it waits for it, so
+    // only one that stopped reading leaves no room, and it must hold up no
+    // receiver's notes; its connection, with a frame cut short, ends.
+    const auto written = end->TrySend(framed);
+    if (written && *written == framed.size() + sizeof(uint32_t))
+        return true;
+    ::shutdown(end->descriptor(), SHUT_RDWR);
+    return false;
+}
+
 std::vector<DWORD> DeviceServer::LinkedProcesses() const
 {
     std::lock_guard guard(processesMutex_);
@@ -334,6 +369,7 @@ void DeviceServer::ReleaseProcessId(DWORD processId)
 void DeviceServer::Serve(wire::FrameSocket connection)
 {
     DWORD caller = 0;
+    std::optional<std::pair<DWORD, uint32_t>> answerEnd;
     while (auto request = connection.Receive(wire::kMaxFrameSize, frameStallLimit_)) {
         std::vector<uint8_t> answer;
         wire::WireReader reader(*request);
@@ -346,11 +382,21 @@ void DeviceServer::Serve(wire::FrameSocket connection)
             } else if (call == uint8_t(wire::SessionCall::Attach)) {
                 uint32_t processId = 0;
                 uint8_t role = 0;
-                if (!reader.U32(processId) || !reader.U8(role) || !reader.AtEnd() ||
-                    !Joined(processId, connection.descriptor()))
+                uint32_t number = 0;
+                if (!reader.U32(processId) || !reader.U8(role) ||
+                    (role == uint8_t(wire::ConnectionRole::Answers) &&
+                     (!reader.U32(number) || number == 0)) ||
+                    !reader.AtEnd() || !Joined(processId, connection.descriptor()))
                     return;
                 caller = processId;
                 answer = wire::StatusAnswer(ERROR_SUCCESS);
+                if (number != 0) {
+                    auto end = std::make_shared<wire::FrameSocket>(
+                        ::fcntl(connection.descriptor(), F_DUPFD_CLOEXEC, 0));
+                    std::lock_guard guard(answerEndsMutex_);
+                    if (end->valid() && answerEnds_.try_emplace({caller, number}, std::move(end)).second)
+                        answerEnd.emplace(caller, number);
+                }
                 if (role == uint8_t(wire::ConnectionRole::Pushes)) {
                     // Only now does the push connection count for the
                     // process, which sends no note before this answer: one
@@ -378,6 +424,10 @@ void DeviceServer::Serve(wire::FrameSocket connection)
             BeginSoftReset();
         if (!sent)
             break;
+    }
+    if (answerEnd) {
+        std::lock_guard guard(answerEndsMutex_);
+        answerEnds_.erase(*answerEnd);
     }
     if (caller != 0)
         Left(caller, connection.descriptor());

@@ -111,6 +111,10 @@ public:
 
     // Queues a push; false when the process is not linked (any more).
     bool Push(DWORD processId, std::vector<uint8_t> push);
+    // Writes an answer on the process's Answers connection of that number,
+    // after the place of the last push queued for the process, as a request's
+    // answer; false when there is no such connection (any more).
+    bool AnswerOn(DWORD processId, uint32_t connection, std::span<const uint8_t> answer);
     // The processes linked now.
     std::vector<DWORD> LinkedProcesses() const;
     // How many requests the service has answered for the process since it
@@ -205,6 +209,11 @@ private:
         uint64_t requests = 0;
     };
     std::map<DWORD, Linked> processes_;
+    // The Answers connections by process and number: a duplicate of each
+    // socket, so that an answer written as the connection closes reaches no
+    // other.
+    std::mutex answerEndsMutex_;
+    std::map<std::pair<DWORD, uint32_t>, std::shared_ptr<wire::FrameSocket>> answerEnds_;
     DWORD nextProcessId_ = 0;
     // The ids of processes the device started, held until they end, even
     // while they are not linked; true once the process's Hello claimed it.

@@ -53,6 +53,12 @@ uint64_t ServedProcess::Push(std::vector<uint8_t> push)
     return place;
 }
 
+uint64_t ServedProcess::LastPlace()
+{
+    std::lock_guard guard(mutex_);
+    return lastPlace_;
+}
+
 bool ServedProcess::WriteOrQueue(std::vector<uint8_t> push)
 {
     size_t sent = 0;

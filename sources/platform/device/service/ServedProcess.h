@@ -48,6 +48,8 @@ public:
     // 0 once the process has left or fallen behind, and for a push no frame
     // can carry.
     uint64_t Push(std::vector<uint8_t> push);
+    // The place of the last push queued for the process; 0 for none.
+    uint64_t LastPlace();
     // Stops the writer; what is still queued is dropped.
     void Leave();
 

@@ -9,8 +9,9 @@
 
 namespace platform {
 
-WindowServer::WindowServer(std::shared_ptr<Clock> clock, PushTo push, PushToAll pushToAll)
-    : clock_(std::move(clock)), push_(std::move(push)), pushToAll_(std::move(pushToAll))
+WindowServer::WindowServer(std::shared_ptr<Clock> clock, PushTo push, PushToAll pushToAll, AnswerOn answerOn)
+    : clock_(std::move(clock)), push_(std::move(push)), pushToAll_(std::move(pushToAll)),
+      answerOn_(std::move(answerOn))
 {
 #define TOLVAR_ANSWER_WINDOW_CALL(Name, method)                                                              \
     calls_.On<wire::window_calls::Name>(&table_, &WindowTable::method);
@@ -135,10 +136,11 @@ void WindowServer::Post(wire::WireReader& note)
 void WindowServer::Send(DWORD caller, wire::WireReader& note)
 {
     uint64_t token = 0;
+    uint32_t answerConnection = 0;
     SentMessage outgoing;
-    if (!note.U64(token) || !wire::ReadSent(note, outgoing) || !note.AtEnd())
+    if (!note.U64(token) || !note.U32(answerConnection) || !wire::ReadSent(note, outgoing) || !note.AtEnd())
         return;
-    const InFlight waiting{.sender = caller, .senderToken = token};
+    const InFlight waiting{.sender = caller, .senderToken = token, .answerConnection = answerConnection};
     // A sender that is not a linked process (a tool) would wait for nothing:
     // it sends with a request instead.
     if (PushSend(outgoing, waiting) || outgoing.notify || caller == 0)
@@ -284,6 +286,16 @@ void WindowServer::Deliver(const InFlight& waiting, LRESULT result, Reach reach)
     }
     if (waiting.sender == 0)
         return;
+    // Straight to the sending thread, which waits on that connection, when it
+    // named one: a push would wait for the process's link thread to hand it on.
+    // A connection that is gone was given up by its sender, or failed: the
+    // push reaches the sender if it still waits.
+    if (waiting.answerConnection != 0 && answerOn_) {
+        wire::WireWriter answer;
+        answer.U64(waiting.senderToken).I64(result).Flag(reach == Reach::NoWindow);
+        if (answerOn_(waiting.sender, waiting.answerConnection, answer.data()))
+            return;
+    }
     wire::WireWriter push = wire::ServiceMessage(wire::WindowPush::Answer);
     push.U64(waiting.senderToken).I64(result).Flag(reach == Reach::NoWindow);
     push_(waiting.sender, push.Take());

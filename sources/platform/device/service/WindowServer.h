@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 
 namespace platform {
 
@@ -33,9 +34,14 @@ public:
     // Queues a push to every linked process.
     using PushToAll = std::function<void(const std::vector<uint8_t>& push)>;
 
+    // Writes a send's answer on the connection the sender named for it (see
+    // ConnectionRole::Answers); false when it is not there (any more).
+    using AnswerOn =
+        std::function<bool(DWORD processId, uint32_t connection, std::span<const uint8_t> answer)>;
+
     // Without pushToAll, no process keeps a copy of the desktop and active
-    // windows: each asks.
-    WindowServer(std::shared_ptr<Clock> clock, PushTo push, PushToAll pushToAll = {});
+    // windows: each asks. Without answerOn, every answer is pushed.
+    WindowServer(std::shared_ptr<Clock> clock, PushTo push, PushToAll pushToAll = {}, AnswerOn answerOn = {});
 
     LocalWindowTable& table() { return table_; }
     LocalHotKeys& hotKeys() { return hotKeys_; }
@@ -62,6 +68,8 @@ private:
         // 0 for a tool, which waits on tool.
         DWORD sender = 0;
         uint64_t senderToken = 0;
+        // The sender's connection the answer goes on; 0: pushed.
+        uint32_t answerConnection = 0;
         DWORD receiver = 0;
         std::shared_ptr<ToolWait> tool;
     };
@@ -90,6 +98,7 @@ private:
     const std::shared_ptr<Clock> clock_;
     const PushTo push_;
     const PushToAll pushToAll_;
+    const AnswerOn answerOn_;
     LocalWindowTable table_;
     wire::CallTable calls_;
     LocalHotKeys hotKeys_{[this](HWND window) { return table_.Exists(window); }};

@@ -44,7 +44,8 @@ enum class SessionCall : uint8_t {
     // the clock's state (see ClockWire).
     Hello = 1,
     // The first frame of a process's further connections: u32 device process
-    // id and u8 ConnectionRole. Answer: an ERROR_SUCCESS u32, on a push
+    // id and u8 ConnectionRole, for Answers then the u32 nonzero number the
+    // process gives the connection. Answer: an ERROR_SUCCESS u32, on a push
     // connection too, before which the process sends nothing on it.
     Attach = 2,
 };
@@ -61,6 +62,11 @@ enum class ConnectionRole : uint8_t {
     // Pushes from the service to the process, and the process's one-way notes
     // to the service.
     Pushes = 2,
+    // As Requests, and the connection a send names for its answer: the
+    // service writes the answer there, as it would answer a request, once the
+    // receiver has given it, so that the thread waiting for it reads it
+    // without another thread's hand-over.
+    Answers = 3,
 };
 
 } // namespace platform::wire

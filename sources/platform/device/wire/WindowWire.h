@@ -99,9 +99,12 @@ enum class WindowCall : uint8_t {
 enum class WindowNote : uint8_t {
     // A message (see WriteMessage) for the queue of its window's thread.
     Post = 1,
-    // u64 token (0 for a notification), u32 window, u32 message, u64 wParam,
-    // i64 lParam, cargo, u8 notification, then the optional procedure to run
-    // it with (it goes to that procedure's thread instead of the window's).
+    // u64 token (0 for a notification), u32 the number of the sender's
+    // Answers connection its answer goes on (0: it is pushed), u32 window,
+    // u32 message, u64 wParam, i64 lParam, cargo, u8 notification, then the
+    // optional procedure to run it with (it goes to that procedure's thread
+    // instead of the window's). The answer on a connection is as a request's
+    // (see ConnectionRole::Requests), then as the Answer push after its byte.
     Send,
     // u64 token, i64 result: a process's answer to a pushed send.
     Answer,
@@ -112,7 +115,8 @@ enum class WindowNote : uint8_t {
 enum class WindowPush : uint8_t {
     // u32 thread id, then a message.
     Post = 1,
-    // u64 token (0 for a notification), u32 thread id, then as the note.
+    // u64 token (0 for a notification), u32 thread id, then as the note
+    // from its window on.
     Send,
     // u64 token of the sender, i64 result, flag: the window was gone before
     // the send could go to its thread.
@@ -137,8 +141,9 @@ enum class WindowPush : uint8_t {
 };
 
 // The longest send note whose push still fits a frame: the push carries the
-// receiving thread's id besides. A longer send cannot reach its window.
-inline constexpr size_t kMaxSendNoteSize = kMaxFrameSize - sizeof(uint32_t);
+// receiving thread's id where the note carries its answer's connection. A
+// longer send cannot reach its window.
+inline constexpr size_t kMaxSendNoteSize = kMaxFrameSize;
 
 void WriteRect(WireWriter& writer, const RECT& rect);
 bool ReadRect(WireReader& reader, RECT& rect);

@@ -11,8 +11,8 @@
 //   kSendTo (posted)  sends kCalledBack(lParam) to the window in wParam and
 //                     posts kDone(answer) back to it
 //   kCalledBack       answers wParam + 100
-//   kRestyle (posted) sets the style of the window in wParam to lParam, moves
-//                     it to (7, 9) at 30 x 40 and posts kDone to it
+//   kRestyle          sets the style of the window in wParam to lParam, moves
+//                     it to (7, 9) at 30 x 40, posts kDone to it and answers 0
 //   kDestroy (posted) destroys its window and posts kDone to the window in
 //                     wParam
 //   WM_COPYDATA       "copydata TAG TEXT", overwrites its copy with '#' and

@@ -126,16 +126,18 @@ TEST_F(DialKeyButtonTest, FeedbackFollowsTheVolumeSetting)
         // time on at once, and its stop (or the next key's tone) would cut it
         // before it was written, as a person's next key never comes that
         // soon.
-        if (c.tones != 0)
+        if (c.tones != 0) {
             ASSERT_TRUE(AwaitCondition([&] { return Tones().size() == before + 1; }));
+        }
         for (int i = 0; i < 30; ++i)
             Pass();
         // Likewise the held key's tone, before the hold's long press can
         // stop it.
         Down(KeyPoint(0));
         Pass();
-        if (c.tones != 0)
+        if (c.tones != 0) {
             ASSERT_TRUE(AwaitCondition([&] { return Tones().size() == before + c.tones; }));
+        }
         for (uint32_t held = kPassMs; held < 750; held += kPassMs)
             Pass();
         const uint64_t letGo = device().clock().Ticks();

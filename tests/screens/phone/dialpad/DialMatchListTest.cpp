@@ -281,8 +281,9 @@ TEST_F(DialMatchListTest, EveryRowOfAContactWithAPictureShowsItAndOtherRowsThePl
         List().SetSelection(c.selected, ListControl::Search::Forward, ListControl::HeaderPull::On);
         Paint();
         EXPECT_EQ(pictureOf(c.selected), c.picture);
-        if (c.other >= 0)
+        if (c.other >= 0) {
             EXPECT_EQ(pictureOf(c.other) == annas, c.otherIsAnnas) << "a row not chosen";
+        }
     }
 }
 
