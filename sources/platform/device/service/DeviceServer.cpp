@@ -275,16 +275,18 @@ void DeviceServer::Stop()
     }
 }
 
+std::shared_ptr<ServedProcess> DeviceServer::Served(DWORD processId) const
+{
+    std::lock_guard guard(processesMutex_);
+    const auto found = processes_.find(processId);
+    return found != processes_.end() ? found->second.process : nullptr;
+}
+
 bool DeviceServer::Push(DWORD processId, std::vector<uint8_t> push)
 {
-    std::shared_ptr<ServedProcess> process;
-    {
-        std::lock_guard guard(processesMutex_);
-        const auto found = processes_.find(processId);
-        if (found == processes_.end())
-            return false;
-        process = found->second.process;
-    }
+    const std::shared_ptr<ServedProcess> process = Served(processId);
+    if (!process)
+        return false;
     const uint64_t place = process->Push(std::move(push));
     if (place != 0 && processId == t_asking)
         t_lastOwnPush = place;
@@ -293,14 +295,9 @@ bool DeviceServer::Push(DWORD processId, std::vector<uint8_t> push)
 
 bool DeviceServer::AnswerOn(DWORD processId, uint32_t connection, std::span<const uint8_t> answer)
 {
-    std::shared_ptr<ServedProcess> process;
-    {
-        std::lock_guard guard(processesMutex_);
-        const auto found = processes_.find(processId);
-        if (found == processes_.end())
-            return false;
-        process = found->second.process;
-    }
+    const std::shared_ptr<ServedProcess> process = Served(processId);
+    if (!process)
+        return false;
     std::shared_ptr<wire::FrameSocket> end;
     {
         std::lock_guard guard(answerEndsMutex_);
@@ -484,12 +481,7 @@ DWORD DeviceServer::Link(const ProcessIntro& intro, DWORD& processId, int connec
 
 void DeviceServer::ServePushes(DWORD caller, wire::FrameSocket connection)
 {
-    std::shared_ptr<ServedProcess> process;
-    {
-        std::lock_guard guard(processesMutex_);
-        if (const auto found = processes_.find(caller); found != processes_.end())
-            process = found->second.process;
-    }
+    const std::shared_ptr<ServedProcess> process = Served(caller);
     if (process && process->AttachPushes(connection)) {
         while (auto note = connection.Receive(wire::kMaxFrameSize, frameStallLimit_))
             Note(caller, *note);

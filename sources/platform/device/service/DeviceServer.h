@@ -160,6 +160,8 @@ private:
     // Answer's answer to a linked process, after the place of the last push
     // that answering queued for the process (see ConnectionRole::Requests).
     std::vector<uint8_t> AnswerProcess(DWORD caller, std::span<const uint8_t> request);
+    // The linked process; null when it is not linked (any more).
+    std::shared_ptr<ServedProcess> Served(DWORD processId) const;
     // Under processesMutex_.
     DWORD FreeProcessId();
     std::vector<uint8_t> Hello(wire::WireReader& request, DWORD& caller, int connection);
