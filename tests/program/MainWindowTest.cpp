@@ -465,7 +465,7 @@ TEST_F(MainWindowTest, ATurnOfTheScreenLaysTheFrameOutForItAndKeepsItsDisplayMod
         } else
             frame().SetDisplayMode(DisplayMode::Hidden);
         ASSERT_EQ(frame().displayMode(), c.mode);
-        for (const auto [width, height, orientation] :
+        for (const auto& [width, height, orientation] :
              {std::tuple{kHeight, kWidth, ScreenOrientation::Landscape},
               std::tuple{kWidth, kHeight, ScreenOrientation::Portrait}}) {
             SCOPED_TRACE(width);

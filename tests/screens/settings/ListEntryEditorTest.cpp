@@ -179,7 +179,7 @@ TEST_F(ListEntryEditorTest, WithoutLabelTheEditorAppliesToTheNameAlone)
 // for.
 TEST_F(ListEntryEditorTest, TheShippedSkinDrawsTheFieldAndTheExample)
 {
-    for (const auto [width, height] : {std::pair{480, 800}, std::pair{240, 320}}) {
+    for (const auto& [width, height] : {std::pair{480, 800}, std::pair{240, 320}}) {
         SCOPED_TRACE(width);
         OpenScreen(width, height, {.red = 0x15, .green = 0x21, .blue = 0x3a, .alpha = 255});
         UseShippedSkin(kBuiltFiles);
@@ -204,7 +204,7 @@ TEST_F(ListEntryEditorTest, TheShippedSkinDrawsTheFieldAndTheExample)
 // while the typing goes on.
 TEST_F(ListEntryEditorTest, TheEditBoxKeepsTheFieldsTextLineAndItsClearButton)
 {
-    for (const auto [width, height] : {std::pair{480, 800}, std::pair{240, 320}}) {
+    for (const auto& [width, height] : {std::pair{480, 800}, std::pair{240, 320}}) {
         SCOPED_TRACE(width);
         edit().EndEdit(false);
         OpenScreen(width, height, {.red = 0x15, .green = 0x21, .blue = 0x3a, .alpha = 255});
