@@ -358,7 +358,8 @@ void ContactCardScreen::StartPreview()
         return;
     const std::u16string path = contact->ringTone.str();
     SoundEngine::Play(TapiPhone::Instance(), path.c_str(), kPreviewLevel, kPreviewScript);
-    playing_ = true;
+    // A file the device cannot play starts nothing: no stop icon for it.
+    playing_ = SoundEngine::IsPlaying();
     InvalidateItem(selectedIndex());
 }
 

@@ -106,8 +106,9 @@ void ContactsFilterScreen::TogglePreview(const std::u16string& path)
         SoundEngine::Stop();
         previewPlaying_ = false;
     } else {
-        previewPlaying_ = true;
         SoundEngine::Play(TapiPhone::Instance(), path.c_str(), kFilterPreviewLevel, kFilterPreviewScript);
+        // A file the device cannot play starts nothing: no stop icon for it.
+        previewPlaying_ = SoundEngine::IsPlaying();
     }
     ShowTab(AppSettings::Instance().GetContactsFilter(), editMode_);
 }

@@ -232,5 +232,6 @@ void FileListControl::TogglePreview()
         return;
     const std::u16string path = currentFolder_ + u"\\" + entries_[size_t(entry)].name;
     SoundEngine::Play(TapiPhone::Instance(), path.c_str(), kPreviewLevel, kPreviewScript);
-    playing_ = true;
+    // A file the device cannot play starts nothing: no stop icon for it.
+    playing_ = SoundEngine::IsPlaying();
 }

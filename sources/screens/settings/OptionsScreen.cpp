@@ -341,7 +341,8 @@ void OptionsScreen::StartPreview(const PathOptionItem& item)
     if (item.path().empty())
         return;
     SoundEngine::Play(TapiPhone::Instance(), item.path().c_str(), SoundEngine::kKeepLevel, kPreviewScript);
-    playing_ = true;
+    // A file the device cannot play starts nothing: no stop icon for it.
+    playing_ = SoundEngine::IsPlaying();
     InvalidateItem(selectedIndex());
 }
 

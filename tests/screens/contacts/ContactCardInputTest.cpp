@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/SettingsFlags.h"
 #include "phone/KeyNavigation.h"
+#include "platform/files/files.h"
 #include "platform/windows/keyboard.h"
 #include "screens/phone/sms/SmsTemplatesWindow.h"
 
@@ -223,6 +224,7 @@ TEST_F(ContactCardInputTest, AnEmailIsWrittenFromTheLastAccountThatIsNotTheDeskt
 // tap on another row or a key stops it too.
 TEST_F(ContactCardInputTest, TheRingToneMarkPlaysAndStopsThePreview)
 {
+    WriteHostFile(u"\\My Documents\\Tones\\Bells.wav", "x");
     contact_ = MakeContact({0, 24});
     owner_.contact_ = contact_.get();
     Open();
@@ -245,6 +247,13 @@ TEST_F(ContactCardInputTest, TheRingToneMarkPlaysAndStopsThePreview)
     Key(VK_UP);
     EXPECT_FALSE(card_->playing());
     EXPECT_THAT(owner_.dialled, IsEmpty());
+
+    // A ring tone the device cannot open starts nothing, and no stop icon
+    // claims it does.
+    ASSERT_TRUE(DeleteFileW(u"\\My Documents\\Tones\\Bells.wav"));
+    TapRow(24);
+    TapRow(24, 238);
+    EXPECT_FALSE(card_->playing());
 }
 
 } // namespace

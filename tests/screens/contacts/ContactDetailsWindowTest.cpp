@@ -427,6 +427,7 @@ TEST_F(ContactDetailsWindowTest, HidingTheWindowStopsThePreview)
 {
     ContactRecord* contact = AddContact(-2, u"030111");
     contact->ringTone = u"\\Windows\\Ring.wav";
+    WriteHostFile(u"\\Windows\\Ring.wav", "x");
     ContactDetailsWindow& window = Open(contact, {}, View::Fields);
     Select(CardField::RingTone);
     window.card()->StartPreview();

@@ -8,6 +8,8 @@
 #include "data/CompanyRecord.h"
 #include "image/Image.h"
 #include "platform/device/MessagingService.h"
+#include "platform/files/files.h"
+#include "platform/files/files.h"
 #include "screens/contacts/CategoriesList.h"
 #include "screens/contacts/CompaniesList.h"
 #include "screens/contacts/ContactsFilterMenuBar.h"
@@ -298,6 +300,26 @@ TEST_F(ContactsFilterScreenTest, ThePictureAndRingToneCommandsFollowTheSelectedR
         EXPECT_FALSE(tones->Has(MenuState::Covered));
         EXPECT_EQ(erase->Has(MenuState::Disabled), !c.eraseEnabled);
     }
+}
+
+TEST_F(ContactsFilterScreenTest, ARingToneThatDoesNotPlayLeavesItsPreviewStopped)
+{
+    DeleteFileW(u"\\Windows\\Ring.wav");
+    CategoryDatabase::FindByName(u"Work")->sound = u"\\Windows\\Ring.wav";
+    ContactsFilterScreen& screen = Open(MainMenuList::FilterCategories);
+    ContactsFilterMenuBar& bar = screen.menuBar();
+    bar.SetOpenItem(MenuBar::Opening::Open, MenuBar::FindItem(bar.items(), FilterCmd::CategoriesTab),
+                    bar.items());
+    ASSERT_TRUE(screen.editMode());
+    const POINT mark =
+        ListRowPoint(screen.categoriesList(), IndexOfName(screen.categoriesList(), u"Work"), true);
+    Tap(mark);
+    Tap(mark);
+    EXPECT_FALSE(screen.previewPlaying()) << "the file is not on the device";
+
+    WriteHostFile(u"\\Windows\\Ring.wav", "x");
+    Tap(mark);
+    EXPECT_TRUE(screen.previewPlaying());
 }
 
 TEST_F(ContactsFilterScreenTest, RemovingARingToneThroughItsConfirmationClearsItAndTheRowShowsIt)

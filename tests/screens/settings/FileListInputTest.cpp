@@ -6,6 +6,7 @@
 #include "platform/windows/message.h"
 #include "support/TestSounds.h"
 
+#include <filesystem>
 #include <vector>
 
 namespace filelist {
@@ -78,6 +79,18 @@ TEST_F(FileListInputTest, ThePreviewPlaysFromTheRowsRightEndAndStopsElsewhere)
     EXPECT_TRUE(list_->playing());
     list_->ShowFolder(u"\\Program Files\\Media\\Sounds");
     EXPECT_FALSE(list_->playing());
+}
+
+TEST_F(FileListInputTest, AFileThatDoesNotPlayLeavesThePreviewStopped)
+{
+    File(u"\\Program Files\\Media\\a.wav");
+    Open(ChooserMode::Audio);
+    const int row = RowNamed(u"a.wav");
+    // Gone since the list was read: the device cannot open it.
+    std::filesystem::remove(Host(u"\\Program Files\\Media\\a.wav"));
+    Tap(RowPoint(row));
+    Tap(RowPoint(row, 470));
+    EXPECT_FALSE(list_->playing()) << "a stop icon for a sound that never started";
 }
 
 TEST_F(FileListInputTest, APreviewShorterThanHalfASecondEndsAndTheNextOnePlays)

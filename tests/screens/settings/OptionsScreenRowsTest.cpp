@@ -4,6 +4,7 @@
 #include "SettingsWindowTest.h"
 
 #include "platform/device/SoundService.h"
+#include "platform/files/files.h"
 #include "screens/settings/FileChooserWindow.h"
 #include "ui/WaitCursor.h"
 
@@ -307,6 +308,18 @@ TEST_F(OptionsScreenRowsTest, ASoundRowPlaysAtItsRightEndAndTheNextTapStopsIt)
     plays = Plays();
     ASSERT_EQ(plays.size(), 2u);
     EXPECT_TRUE(plays[1].stoppedAt.has_value());
+}
+
+TEST_F(OptionsScreenRowsTest, ASoundRowWhoseFileDoesNotPlayShowsNoStopIcon)
+{
+    // Gone from the device: its preview starts nothing.
+    ASSERT_TRUE(DeleteFileW(u"\\Windows\\ring.wav"));
+    Open();
+    OpenRow(1);
+    const int row = RowOf(Id::Sound);
+    TapRow(row, RightArea() + 5);
+    TapRow(row, RightArea() + 5);
+    EXPECT_FALSE(List().isPlaying());
 }
 
 } // namespace
