@@ -188,7 +188,8 @@ bool Clock::WaitUntil(std::unique_lock<std::mutex>& held, uint64_t deadline,
         MarkBlocked(self);
         if (descriptor >= 0) {
             if (PollOnce(held, self, descriptor, deadline)) {
-                *readable = true;
+                if (readable)
+                    *readable = true;
                 done = ready();
                 break;
             }

@@ -108,17 +108,25 @@ std::optional<std::vector<uint8_t>> DeviceLink::Request(std::span<const uint8_t>
         connection = Attach(socketPath_, processId_, wire::ConnectionRole::Requests);
     if (!connection || !connection->Send(request))
         return std::nullopt;
-    auto answer = connection->Receive();
-    wire::WireReader reader(answer ? std::span<const uint8_t>(*answer) : std::span<const uint8_t>());
     uint64_t lastOwnPush = 0;
-    if (!answer || !reader.U64(lastOwnPush))
+    auto answer = ReceivePlaced(*connection, lastOwnPush);
+    if (!answer)
         return std::nullopt;
     {
         std::lock_guard guard(poolMutex_);
         idle_.push_back(std::move(*connection));
     }
     AwaitHandled(lastOwnPush);
-    answer->erase(answer->begin(), answer->begin() + sizeof lastOwnPush);
+    return answer;
+}
+
+std::optional<std::vector<uint8_t>> DeviceLink::ReceivePlaced(wire::FrameSocket& connection, uint64_t& place)
+{
+    auto answer = connection.Receive();
+    wire::WireReader reader(answer ? std::span<const uint8_t>(*answer) : std::span<const uint8_t>());
+    if (!answer || !reader.U64(place))
+        return std::nullopt;
+    answer->erase(answer->begin(), answer->begin() + sizeof place);
     return answer;
 }
 
@@ -148,13 +156,10 @@ void DeviceLink::ReturnAnswerConnection(AnswerConnection connection)
 
 std::optional<std::vector<uint8_t>> DeviceLink::TakeAnswer(wire::FrameSocket& connection)
 {
-    auto answer = connection.Receive();
-    wire::WireReader reader(answer ? std::span<const uint8_t>(*answer) : std::span<const uint8_t>());
     uint64_t lastOwnPush = 0;
-    if (!answer || !reader.U64(lastOwnPush))
-        return std::nullopt;
-    AwaitHandled(lastOwnPush);
-    answer->erase(answer->begin(), answer->begin() + sizeof lastOwnPush);
+    auto answer = ReceivePlaced(connection, lastOwnPush);
+    if (answer)
+        AwaitHandled(lastOwnPush);
     return answer;
 }
 

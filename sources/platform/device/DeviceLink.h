@@ -88,6 +88,9 @@ public:
 
 private:
     void ReadPushes();
+    // An answer led by the place of the last push the service queued for the
+    // process before it (see ConnectionRole::Requests), without the place.
+    static std::optional<std::vector<uint8_t>> ReceivePlaced(wire::FrameSocket& connection, uint64_t& place);
     // Until the link thread has handled the push at place, or stopped
     // reading.
     void AwaitHandled(uint64_t place);

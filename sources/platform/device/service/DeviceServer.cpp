@@ -27,6 +27,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <ranges>
+#include <span>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -57,6 +58,15 @@ thread_local bool t_resetAsked = false;
 // program that the host cannot end must not keep the device from booting.
 constexpr auto kResetRound = std::chrono::milliseconds(10);
 constexpr auto kResetLimit = std::chrono::seconds(10);
+
+// An answer to a process led by the place of the last push queued for it
+// before the answer (see ConnectionRole::Requests).
+std::vector<uint8_t> Placed(uint64_t place, std::span<const uint8_t> payload)
+{
+    std::vector<uint8_t> framed = wire::WireWriter().U64(place).Take();
+    framed.insert(framed.end(), payload.begin(), payload.end());
+    return framed;
+}
 
 } // namespace
 
@@ -308,8 +318,7 @@ bool DeviceServer::AnswerOn(DWORD processId, uint32_t connection, std::span<cons
     }
     // What was pushed to the process before the answer is there when its
     // send returns, as when the answer was pushed after it.
-    std::vector<uint8_t> framed = wire::WireWriter().U64(process->LastPlace()).Take();
-    framed.insert(framed.end(), answer.begin(), answer.end());
+    const std::vector<uint8_t> framed = Placed(process->LastPlace(), answer);
     // Without waiting: the sender reads each answer as it waits for it, so
     // only one that stopped reading leaves no room, and it must hold up no
     // receiver's notes; its connection, with a frame cut short, ends.
@@ -529,12 +538,10 @@ std::vector<uint8_t> DeviceServer::AnswerProcess(DWORD caller, std::span<const u
     t_lastOwnPush = 0;
     std::vector<uint8_t> payload = Answer(caller, request);
     t_asking = 0;
-    std::vector<uint8_t> answer = wire::WireWriter().U64(t_lastOwnPush).Take();
     // The push's number goes ahead of the answer, which must leave it room.
-    if (answer.size() + payload.size() > wire::kMaxFrameSize)
+    if (sizeof t_lastOwnPush + payload.size() > wire::kMaxFrameSize)
         payload = wire::StatusAnswer(ERROR_NOT_ENOUGH_MEMORY);
-    answer.insert(answer.end(), payload.begin(), payload.end());
-    return answer;
+    return Placed(t_lastOwnPush, payload);
 }
 
 bool DeviceServer::Joined(DWORD processId, int connection)

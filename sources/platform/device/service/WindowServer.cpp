@@ -290,14 +290,17 @@ void WindowServer::Deliver(const InFlight& waiting, LRESULT result, Reach reach)
     // named one: a push would wait for the process's link thread to hand it on.
     // A connection that is gone was given up by its sender, or failed: the
     // push reaches the sender if it still waits.
+    const auto writeAnswer = [&](wire::WireWriter& writer) {
+        writer.U64(waiting.senderToken).I64(result).Flag(reach == Reach::NoWindow);
+    };
     if (waiting.answerConnection != 0 && answerOn_) {
         wire::WireWriter answer;
-        answer.U64(waiting.senderToken).I64(result).Flag(reach == Reach::NoWindow);
+        writeAnswer(answer);
         if (answerOn_(waiting.sender, waiting.answerConnection, answer.data()))
             return;
     }
     wire::WireWriter push = wire::ServiceMessage(wire::WindowPush::Answer);
-    push.U64(waiting.senderToken).I64(result).Flag(reach == Reach::NoWindow);
+    writeAnswer(push);
     push_(waiting.sender, push.Take());
 }
 
